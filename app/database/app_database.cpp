@@ -1,0 +1,185 @@
+#include "database/app_database.h"
+
+#include "database/database_factory.h"
+#include "database/database_platform.h"
+#include "database/state_error.h"
+#include "platform/core/clock.h"
+#include "platform/core/credential_protector.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPromise>
+#include <QUuid>
+
+#include <qcoro/qcorofuture.h>
+
+namespace {
+
+const QString kDatabaseFile = QStringLiteral("dorvel.db");
+const QString kUserTable = QStringLiteral("dorvel_utilisateur");
+
+} // namespace
+
+AppDatabase& AppDatabase::instance()
+{
+    static AppDatabase store;
+    return store;
+}
+
+QString AppDatabase::databasesFolder()
+{
+    return DatabaseFactory::databasesFolder();
+}
+
+QString AppDatabase::databasePath()
+{
+    return QDir(databasesFolder()).filePath(kDatabaseFile);
+}
+
+QCoro::Task<void> AppDatabase::initialize()
+{
+    if (m_connection)
+        co_return;
+    if (m_opening) {
+        // A second caller while the first open runs shares it (and its failure).
+        QFuture<void> pending = *m_opening;
+        co_await pending;
+        co_return;
+    }
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_opening = promise->future();
+    std::exception_ptr failure;
+    try {
+        co_await open();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_opening.reset();
+    if (failure) {
+        promise->setException(failure);
+        promise->finish();
+        std::rethrow_exception(failure);
+    }
+    promise->finish();
+}
+
+QCoro::Task<void> AppDatabase::open()
+{
+    co_await initializeDatabasePlatform();
+    DatabaseFactory::OpenOptions options;
+    options.version = 1;
+    options.singleInstance = true;
+    options.onConfigure = [](SqlExecutor& db) -> QCoro::Task<void> {
+        co_await db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    };
+    options.onCreate = [](SqlExecutor& db) -> QCoro::Task<void> {
+        co_await _createSchema(db);
+        co_await _ensureSchemaCompatibility(db);
+    };
+    options.onOpen = options.onCreate;
+    m_connection = co_await DatabaseFactory::open(databasePath(), options);
+}
+
+QCoro::Task<std::shared_ptr<SqlConnection>> AppDatabase::database()
+{
+    co_await initialize();
+    if (!m_connection)
+        throw StateError(QStringLiteral("La base de donnees SQLite n'est pas disponible."));
+    co_return m_connection;
+}
+
+QString AppDatabase::demoCopyName(const QDateTime& localTime)
+{
+    return QStringLiteral("dorvel_demo_") + localTime.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"))
+        + QStringLiteral(".db");
+}
+
+QCoro::Task<QString> AppDatabase::fermerEtRenommer()
+{
+    if (auto connection = std::exchange(m_connection, nullptr))
+        co_await connection->close();
+    const QString current = databasePath();
+    const QString copy = QDir(databasesFolder()).filePath(demoCopyName(Clock::localNow()));
+    if (QFile::exists(current)) {
+        if (!QFile::rename(current, copy))
+            throw StateError(QStringLiteral("Impossible de renommer la base de données en ") + copy);
+    }
+    co_return copy;
+}
+
+void AppDatabase::markRowPendingSyncNow(SqliteDatabase& db, const QString& table, const QString& uuid)
+{
+    db.execute(QStringLiteral("UPDATE ") + SqliteDatabase::quoteIdentifier(table)
+                   + QStringLiteral(" SET sync = CASE WHEN sync > 0 THEN -sync WHEN sync IS NULL THEN 0 "
+                                    "ELSE sync END WHERE uuid = ?"),
+               {uuid});
+}
+
+QCoro::Task<void> AppDatabase::_markRowPendingSync(SqlExecutor& executor, QString table, QString uuid)
+{
+    co_await executor.run([table, uuid](SqliteDatabase& db) { markRowPendingSyncNow(db, table, uuid); });
+}
+
+QString AppDatabase::newUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+qint64 AppDatabase::nextId(SqliteDatabase& db, const QString& table)
+{
+    const SqlRows rows = db.query(QStringLiteral("SELECT MAX(ABS(id)) AS max_id FROM ")
+                                  + SqliteDatabase::quoteIdentifier(table));
+    const auto maxId = rows.isEmpty() ? std::nullopt : rows.first().integer(QStringLiteral("max_id"));
+    return maxId ? *maxId + 1 : 1;
+}
+
+AppDatabase::NewRow AppDatabase::insertNewRowNow(SqliteDatabase& db, const QString& table, SqlRow values)
+{
+    NewRow created{newUuid(), nextId(db, table)};
+    SqlRow row{{QStringLiteral("uuid"), created.uuid},
+               {QStringLiteral("id"), created.id},
+               {QStringLiteral("sync"), 0}};
+    for (const auto& [column, value] : values)
+        if (column != QLatin1String("uuid") && column != QLatin1String("id") && column != QLatin1String("sync"))
+            row.insert(column, value);
+    db.insert(table, protectCredentials(table, row));
+    return created;
+}
+
+QCoro::Task<AppDatabase::NewRow> AppDatabase::insertNewRow(SqlExecutor& executor, QString table, SqlRow values)
+{
+    auto result = co_await executor.run(
+        [table, values](SqliteDatabase& db) { return insertNewRowNow(db, table, values); });
+    co_return result;
+}
+
+bool AppDatabase::isCredentialColumn(const QString& table, const QString& column)
+{
+    return table == kUserTable
+        && (column == QLatin1String("code_validation") || column == QLatin1String("mot_de_passe"));
+}
+
+SqlRow AppDatabase::protectCredentials(const QString& table, SqlRow row)
+{
+    if (table != kUserTable)
+        return row;
+    for (const QString& column : {QStringLiteral("code_validation"), QStringLiteral("mot_de_passe")}) {
+        const QVariant value = row.value(column);
+        if (!value.isNull() && !CredentialProtector::isProtected(value.toString()))
+            row.insert(column, CredentialProtector::protect(value.toString()));
+    }
+    return row;
+}
+
+SqlRow AppDatabase::unprotectCredentials(const QString& table, SqlRow row)
+{
+    if (table != kUserTable)
+        return row;
+    for (const QString& column : {QStringLiteral("code_validation"), QStringLiteral("mot_de_passe")}) {
+        const QVariant value = row.value(column);
+        if (!value.isNull())
+            row.insert(column, CredentialProtector::unprotect(value.toString()));
+    }
+    return row;
+}

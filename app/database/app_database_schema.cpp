@@ -1,0 +1,173 @@
+// Schema creation and the conversions of older layouts, run at every open.
+#include "database/app_database.h"
+
+#include "database/schema_definition.h"
+
+namespace {
+
+// 4-2-2-2-6 random bytes in lower-case hexadecimal, made by SQLite itself.
+const QString kRandomIdentifier = QStringLiteral(
+    "lower(hex(randomblob(4))) || '-' || lower(hex(randomblob(2))) || '-' || lower(hex(randomblob(2))) || '-' || "
+    "lower(hex(randomblob(2))) || '-' || lower(hex(randomblob(6)))");
+
+bool hasColumn(SqliteDatabase& db, const QString& table, const QString& column)
+{
+    return db.columnsOf(table).contains(column);
+}
+
+void ensureColumnNow(SqliteDatabase& db, const QString& table, const QString& column, const QString& declaration)
+{
+    if (hasColumn(db, table, column))
+        return;
+    db.execute(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + column + QLatin1Char(' ')
+               + declaration);
+}
+
+void convertOneTableStatistics(SqliteDatabase& db)
+{
+    db.execute(QStringLiteral("ALTER TABLE statistiques_ecole RENAME TO statistiques_ecole_legacy"));
+    for (const char* table : {"info_ecole", "statistiques_ecole", "statistiques_ecole_personnel"})
+        db.execute(SchemaDefinition::createStatement(QString::fromLatin1(table)));
+    db.execute(QStringLiteral(
+        "INSERT INTO info_ecole (uuid, id, sync, province, province_educationnelle, sous_province_educ, type_ecole, "
+        "id_dinacope, nom_etablissement, adresse_etablissement, nom_chef_etab, numero_promoteur, telephone, "
+        "niveau_option, utilisateur_uuid) "
+        "SELECT uuid, id, 0, province, province_educationnelle, sous_province_educ, type_ecole, id_dinacope_arrete, "
+        "nom_etablissement, adresse_etablissement, nom_chef_etab, numero_promoteur, telephone, "
+        "'Enseignement primaire', utilisateur_uuid FROM statistiques_ecole_legacy"));
+    db.execute(QStringLiteral(
+        "INSERT INTO statistiques_ecole (uuid, id, sync, info_ecole_uuid, niveau_option, nbre_eleve, "
+        "nbre_eleve_garcon, nbre_eleve_fille) "
+        "SELECT uuid, id, 0, uuid, 'Enseignement primaire', COALESCE(nbre_eleve_garcon, 0) + "
+        "COALESCE(nbre_eleve_fille, 0), nbre_eleve_garcon, nbre_eleve_fille FROM statistiques_ecole_legacy"));
+    db.execute(QStringLiteral(
+        "INSERT INTO statistiques_ecole_personnel (uuid, id, sync, info_ecole_uuid, nbre_enseignant, "
+        "nbre_enseignant_homme, nbre_enseignant_femme, nbre_administratif, nbre_administratif_h, "
+        "nbre_administratif_f, nbre_ouvrier, nbre_ouvrier_h, nbre_ouvrier_f) "
+        "SELECT ") + kRandomIdentifier + QStringLiteral(
+        ", id, 0, uuid, COALESCE(nbre_enseignant_homme, 0) + COALESCE(nbre_enseignant_femme, 0), "
+        "nbre_enseignant_homme, nbre_enseignant_femme, "
+        "COALESCE(nbre_administratif_h, 0) + COALESCE(nbre_administratif_f, 0), nbre_administratif_h, "
+        "nbre_administratif_f, COALESCE(nbre_ouvrier_h, 0) + COALESCE(nbre_ouvrier_f, 0), nbre_ouvrier_h, "
+        "nbre_ouvrier_f FROM statistiques_ecole_legacy"));
+    db.execute(QStringLiteral("DROP TABLE statistiques_ecole_legacy"));
+}
+
+void movePersonnelCounts(SqliteDatabase& db)
+{
+    db.execute(SchemaDefinition::createStatement(QStringLiteral("statistiques_ecole_personnel")));
+    db.execute(QStringLiteral(
+        "INSERT INTO statistiques_ecole_personnel (uuid, id, sync, info_ecole_uuid, annee_scoalire, trimestre, "
+        "nbre_enseignant, nbre_enseignant_homme, nbre_enseignant_femme, nbre_administratif, nbre_administratif_h, "
+        "nbre_administratif_f, nbre_ouvrier, nbre_ouvrier_h, nbre_ouvrier_f, etape_saisie, terminee) "
+        "SELECT ") + kRandomIdentifier + QStringLiteral(
+        ", id, sync, info_ecole_uuid, annee_scoalire, trimestre, nbre_enseignant, nbre_enseignant_homme, "
+        "nbre_enseignant_femme, nbre_administratif, nbre_administratif_h, nbre_administratif_f, nbre_ouvrier, "
+        "nbre_ouvrier_h, nbre_ouvrier_f, etape_saisie, terminee FROM statistiques_ecole"));
+    db.execute(QStringLiteral("ALTER TABLE statistiques_ecole RENAME TO statistiques_ecole_old"));
+    db.execute(SchemaDefinition::createStatement(QStringLiteral("statistiques_ecole")));
+    db.execute(QStringLiteral(
+        "INSERT INTO statistiques_ecole (uuid, id, sync, info_ecole_uuid, annee_scoalire, trimestre, niveau_option, "
+        "nbre_eleve, nbre_eleve_garcon, nbre_eleve_fille, nbre_eleve_par_classe, nbre_salle, etape_saisie, terminee) "
+        "SELECT uuid, id, sync, info_ecole_uuid, annee_scoalire, trimestre, niveau_option, nbre_eleve, "
+        "nbre_eleve_garcon, nbre_eleve_fille, NULL, nbre_salle, MIN(etape_saisie, 2), terminee "
+        "FROM statistiques_ecole_old"));
+    db.execute(QStringLiteral("DROP TABLE statistiques_ecole_old"));
+}
+
+// A step without a column runs the table's creation statement.
+struct ColumnStep {
+    const char* table;
+    const char* column;
+    const char* declaration;
+};
+
+// Columns and tables that older files lack, in the order they are brought in.
+const ColumnStep kColumnSteps[] = {
+    {"info_ecole", "latitude", "REAL"},
+    {"info_ecole", "longitude", "REAL"},
+    {"info_ecole", "altitude", "REAL"},
+    {"info_ecole", "precision", "REAL"},
+    {"info_ecole", "photo_1", "BLOB"},
+    {"info_ecole", "photo_2", "BLOB"},
+    {"info_ecole", "photo_3", "BLOB"},
+    {"statistiques_ecole", "nbre_eleve_par_classe", "TEXT"},
+    {"statistiques_ecole", "etape_saisie", "INT DEFAULT 0"},
+    {"statistiques_ecole", "terminee", "INT DEFAULT 1"},
+    {"dorvel_utilisateur", "adresse", "TEXT"},
+    {"dorvel_utilisateur", "photo", "BLOB"},
+    {"dorvel_utilisateur", "code_validation", "TEXT"},
+    {"dorvel_utilisateur", "type_utilisateur", "INT DEFAULT 0"},
+    {"dorvel_cours_classe", "salle_uuid", "TEXT"},
+    {"dorvel_cours_classe", "nom_professeur", "TEXT"},
+    {"dorvel_cout_frais", "sigle_monnaie", "TEXT"},
+    {"dorvel_cours_classe", "nombre_heure_semaine", "INT"},
+    {"dorvel_cours_classe", "nombre_heure_total", "INT"},
+    {"dorvel_cours_salle_annee", nullptr, nullptr},
+    {"dorvel_lecon", "periode_uuid", "TEXT"},
+    {"dorvel_message", nullptr, nullptr},
+    {"dorvel_message", "point_retrancher", "INT DEFAULT 0"},
+    {"dorvel_ecole", "pays_id", "INT"},
+    {"dorvel_ecole", "province_id", "INT"},
+    {"dorvel_ecole", "territoire_ville_id", "INT"},
+    {"dorvel_ecole", "secteur_chefferie_commune_id", "INT"},
+    {"dorvel_ecole", "groupement_quartier_id", "INT"},
+    {"dorvel_province", "uuid", "TEXT"},
+    {"dorvel_province", "sync", "INT DEFAULT 0"},
+    {"dorvel_territoire_ville", "uuid", "TEXT"},
+    {"dorvel_territoire_ville", "sync", "INT DEFAULT 0"},
+    {"dorvel_secteur_chafferie_commune", "uuid", "TEXT"},
+    {"dorvel_secteur_chafferie_commune", "sync", "INT DEFAULT 0"},
+    {"dorvel_pays", nullptr, nullptr},
+};
+
+} // namespace
+
+QCoro::Task<void> AppDatabase::_createSchema(SqlExecutor& executor)
+{
+    for (const SchemaDefinition::Table& table : SchemaDefinition::tables())
+        co_await executor.execute(table.createStatement());
+}
+
+QCoro::Task<void> AppDatabase::_ensureColumnExists(SqlExecutor& executor, QString table, QString column,
+                                                   QString declaration)
+{
+    co_await executor.run([table, column, declaration](SqliteDatabase& db) {
+        ensureColumnNow(db, table, column, declaration);
+    });
+}
+
+// Each conversion runs in one transaction: an interrupted one leaves the old layout whole and
+// is tried again at the next open.
+QCoro::Task<void> AppDatabase::_ensureStatistiquesSchema(SqlExecutor& executor)
+{
+    co_await executor.run([](SqliteDatabase& db) {
+        if (!hasColumn(db, QStringLiteral("statistiques_ecole"), QStringLiteral("nom_etablissement")))
+            return;
+        db.transaction([&] { convertOneTableStatistics(db); });
+    });
+}
+
+QCoro::Task<void> AppDatabase::_migratePersonnelStatistiques(SqlExecutor& executor)
+{
+    co_await executor.run([](SqliteDatabase& db) {
+        if (!hasColumn(db, QStringLiteral("statistiques_ecole"), QStringLiteral("nbre_enseignant")))
+            return;
+        db.transaction([&] { movePersonnelCounts(db); });
+    });
+}
+
+QCoro::Task<void> AppDatabase::_ensureSchemaCompatibility(SqlExecutor& executor)
+{
+    co_await _ensureStatistiquesSchema(executor);
+    co_await _migratePersonnelStatistiques(executor);
+    co_await executor.run([](SqliteDatabase& db) {
+        for (const ColumnStep& step : kColumnSteps) {
+            const QString table = QString::fromLatin1(step.table);
+            if (!step.column)
+                db.execute(SchemaDefinition::createStatement(table));
+            else
+                ensureColumnNow(db, table, QString::fromLatin1(step.column), QString::fromLatin1(step.declaration));
+        }
+    });
+}

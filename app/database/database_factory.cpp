@@ -1,0 +1,52 @@
+#include "database/database_factory.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QHash<QString, std::weak_ptr<SqlConnection>>& openConnections()
+{
+    static QHash<QString, std::weak_ptr<SqlConnection>> connections;
+    return connections;
+}
+
+} // namespace
+
+QString DatabaseFactory::databasesFolder()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("var/dorvel/databases"));
+}
+
+QCoro::Task<std::shared_ptr<SqlConnection>> DatabaseFactory::open(QString path, OpenOptions options)
+{
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (options.singleInstance) {
+        if (auto existing = openConnections().value(key).lock(); existing && existing->isOpen())
+            co_return existing;
+    }
+    auto db = co_await SqlWorker::instance().run([key] {
+        QDir().mkpath(QFileInfo(key).absolutePath());
+        auto opened = std::make_shared<SqliteDatabase>(key);
+        // WAL keeps readers and the writer apart; closing the last connection folds the
+        // journal back so a single file remains.
+        opened->query(QStringLiteral("PRAGMA journal_mode = WAL"));
+        opened->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        return opened;
+    });
+    auto connection = std::make_shared<SqlConnection>(db);
+    if (options.onConfigure)
+        co_await options.onConfigure(*connection);
+    const SqlRows versionRows = co_await connection->query(QStringLiteral("PRAGMA user_version"));
+    const qint64 version = versionRows.isEmpty() ? 0 : versionRows.first().integer(QStringLiteral("user_version")).value_or(0);
+    if (version == 0) {
+        if (options.onCreate)
+            co_await options.onCreate(*connection);
+        co_await connection->execute(QStringLiteral("PRAGMA user_version = %1").arg(options.version));
+    }
+    if (options.onOpen)
+        co_await options.onOpen(*connection);
+    if (options.singleInstance)
+        openConnections().insert(key, connection);
+    co_return connection;
+}

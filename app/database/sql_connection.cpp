@@ -1,0 +1,44 @@
+#include "database/sql_connection.h"
+
+#include "database/sqlite_error.h"
+
+SqlConnection::SqlConnection(std::shared_ptr<SqliteDatabase> db) : SqlExecutor(db), m_path(db->path())
+{
+}
+
+QCoro::Task<AsyncMutex::Lease> SqlConnection::enter()
+{
+    auto result = co_await m_gate.lock();
+    co_return result;
+}
+
+QCoro::Task<void> SqlConnection::transaction(TransactionBody body)
+{
+    auto lease = co_await m_gate.lock();
+    auto db = m_db;
+    auto& worker = SqlWorker::instance();
+    co_await worker.run([db] { db->execute(QStringLiteral("BEGIN IMMEDIATE")); });
+    std::exception_ptr failure;
+    try {
+        SqlTransaction txn(db);
+        co_await body(txn);
+        co_await worker.run([db] { db->execute(QStringLiteral("COMMIT")); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await worker.run([db] {
+            if (db->inTransaction())
+                db->executeScript(QStringLiteral("ROLLBACK"));
+        });
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> SqlConnection::close()
+{
+    auto lease = co_await m_gate.lock();
+    auto db = m_db;
+    m_open = false;
+    co_await SqlWorker::instance().run([db] { db->close(); });
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "database/sql_row.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One SQLite connection, used synchronously. Only the database worker thread touches it;
+// the rest of the application goes through SqlExecutor.
+class SqliteDatabase {
+public:
+    explicit SqliteDatabase(const QString& path);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    QString path() const { return m_path; }
+
+    SqlRows query(const QString& sql, const QVariantList& args = {});
+    void execute(const QString& sql, const QVariantList& args = {});
+    // Runs several statements without parameters (a script).
+    void executeScript(const QString& sql);
+    qint64 lastInsertRowId() const;
+    int changes() const;
+
+    // Generic writes of a row given as column -> value. Column names are checked against the
+    // table's columns and quoted; unknown ones are dropped. Answers the rowid / changed rows.
+    qint64 insert(const QString& table, const SqlRow& values, const QString& conflict = {});
+    int update(const QString& table, const SqlRow& values, const QString& where,
+               const QVariantList& whereArgs = {});
+    SqlRow knownColumnsOnly(const QString& table, const SqlRow& values);
+
+    QStringList columnsOf(const QString& table);
+    bool tableExists(const QString& table);
+
+    // BEGIN IMMEDIATE ... COMMIT around body; ROLLBACK and rethrow on failure.
+    void transaction(const std::function<void()>& body);
+    bool inTransaction() const;
+
+    void close();
+
+    static QString quoteIdentifier(const QString& name);
+
+private:
+    sqlite3_stmt* prepare(const QString& sql);
+    void bind(sqlite3_stmt* statement, const QVariantList& args, const QString& sql);
+    SqlRow readRow(sqlite3_stmt* statement);
+    [[noreturn]] void fail(int code, const QString& sql) const;
+    void forgetSchemaCaches();
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    QHash<QString, sqlite3_stmt*> m_statements;
+    QHash<QString, QStringList> m_columns;
+};

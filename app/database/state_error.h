@@ -1,0 +1,10 @@
+#pragma once
+
+#include "database/app_error.h"
+
+// A row or resource that an operation needs is missing or unusable.
+class StateError : public AppError {
+public:
+    using AppError::AppError;
+    QString displayText() const override { return QStringLiteral("Bad state: ") + message(); }
+};

@@ -1,0 +1,6 @@
+#include "mocks/cours_item.h"
+
+QString CoursItem::code() const
+{
+    return nom.left(2).toUpper();
+}

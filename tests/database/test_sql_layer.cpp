@@ -1,0 +1,114 @@
+#include "database/database_factory.h"
+#include "database/sqlite_error.h"
+#include "support/test_environment.h"
+
+#include <QTest>
+
+#include <qcoro/qcorotimer.h>
+
+class TestSqlLayer : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::shared_ptr<SqlConnection> db;
+
+    QCoro::Task<std::shared_ptr<SqlConnection>> openScratch()
+    {
+        DatabaseFactory::OpenOptions options;
+        options.singleInstance = false;
+        options.onCreate = [](SqlExecutor& e) -> QCoro::Task<void> {
+            co_await e.execute(QStringLiteral("CREATE TABLE t (uuid TEXT PRIMARY KEY, id INT, nom TEXT, photo BLOB)"));
+        };
+        co_return co_await DatabaseFactory::open(env->path(QStringLiteral("scratch.db")), options);
+    }
+
+    qint64 count()
+    {
+        const SqlRows rows = await(db->query(QStringLiteral("SELECT COUNT(*) AS n FROM t")));
+        return rows.first().integer(QStringLiteral("n")).value_or(-1);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        db = await(openScratch());
+    }
+
+    void cleanup()
+    {
+        await(db->close());
+        db.reset();
+        env.reset();
+    }
+
+    void valuesRoundTripWithTheirTypes()
+    {
+        await(db->execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?)"),
+                          {QStringLiteral("a"), 7, QStringLiteral("Élève"), QByteArray("\x00\x01", 2)}));
+        const SqlRows rows = await(db->query(QStringLiteral("SELECT uuid, id, nom, photo, NULL AS rien FROM t")));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().columns(), QStringList({"uuid", "id", "nom", "photo", "rien"}));
+        QCOMPARE(rows.first().integer("id"), 7);
+        QCOMPARE(rows.first().text("nom"), QStringLiteral("Élève"));
+        QCOMPARE(rows.first().value("photo").toByteArray(), QByteArray("\x00\x01", 2));
+        QVERIFY(rows.first().isNull("rien"));
+    }
+
+    void failedTransactionRollsBackEverything()
+    {
+        bool failed = false;
+        try {
+            await(db->transaction([](SqlTransaction& txn) -> QCoro::Task<void> {
+                co_await txn.execute(QStringLiteral("INSERT INTO t (uuid) VALUES ('a')"));
+                co_await txn.execute(QStringLiteral("INSERT INTO t (uuid) VALUES ('a')"));
+            }));
+        } catch (const SqliteError&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(count(), 0);
+    }
+
+    void statementsFromOutsideWaitForTheTransaction()
+    {
+        QStringList order;
+        auto outside = [&]() -> QCoro::Task<void> {
+            co_await db->execute(QStringLiteral("INSERT INTO t (uuid) VALUES ('outside')"));
+            order << QStringLiteral("outside");
+        };
+        auto inside = [&]() -> QCoro::Task<void> {
+            co_await db->transaction([&](SqlTransaction& txn) -> QCoro::Task<void> {
+                co_await txn.execute(QStringLiteral("INSERT INTO t (uuid) VALUES ('inside')"));
+                QTimer timer;
+                timer.start(50);
+                co_await timer;
+                // Still alone in the table: the outside insert has not run.
+                const SqlRows rows = co_await txn.query(QStringLiteral("SELECT uuid FROM t"));
+                order << QStringLiteral("inside:%1").arg(rows.size());
+            });
+        };
+        auto first = inside();
+        auto second = outside();
+        await(std::move(first));
+        await(std::move(second));
+        QCOMPARE(order, QStringList({"inside:1", "outside"}));
+        QCOMPARE(count(), 2);
+    }
+
+    void genericWritesDropUnknownAndQuoteKnownColumns()
+    {
+        SqlRow row{{"uuid", "a"}, {"nom", "x"}, {"nom) VALUES ('pirate'); --", "y"}, {"absent", 1}};
+        await(db->insert(QStringLiteral("t"), row));
+        await(db->update(QStringLiteral("t"), SqlRow{{"nom", "z"}, {"id = 99, nom", "w"}}, QStringLiteral("uuid = ?"),
+                         {QStringLiteral("a")}));
+        const SqlRows rows = await(db->query(QStringLiteral("SELECT * FROM t")));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().text("nom"), QStringLiteral("z"));
+        QVERIFY(rows.first().isNull("id"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSqlLayer)
+#include "test_sql_layer.moc"
