@@ -1,0 +1,246 @@
+#include "database/app_database.h"
+#include "database/schema_definition.h"
+#include "platform/core/credential_protector.h"
+#include "support/test_environment.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+QCoro::Task<SqlRows> queryStore(QString sql, QVariantList args = {})
+{
+    auto db = co_await AppDatabase::instance().database();
+    SqlRows rows = co_await db->query(sql, args);
+    co_return rows;
+}
+
+QCoro::Task<void> executeStore(QString sql, QVariantList args = {})
+{
+    auto db = co_await AppDatabase::instance().database();
+    co_await db->execute(sql, args);
+}
+
+QStringList tableNames()
+{
+    QStringList names;
+    for (const SqlRow& row : await(queryStore(
+             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))))
+        names << row.textOr(QStringLiteral("name"));
+    return names;
+}
+
+QString layoutOf(const QString& table)
+{
+    QStringList columns;
+    for (const SqlRow& row : await(queryStore(QStringLiteral("PRAGMA table_info(%1)").arg(table))))
+        columns << row.textOr(QStringLiteral("name")) + QLatin1Char(' ') + row.textOr(QStringLiteral("type"))
+                + QLatin1Char('|') + row.textOr(QStringLiteral("dflt_value")) + QLatin1Char('|')
+                + QString::number(row.integer(QStringLiteral("pk")).value_or(0));
+    return columns.join(QLatin1Char(','));
+}
+
+} // namespace
+
+class TestAppDatabase : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+
+private Q_SLOTS:
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    void firstOpenCreatesExactlyTheSchema()
+    {
+        await(AppDatabase::instance().initialize());
+        QVERIFY(QFile::exists(env->path(QStringLiteral("var/dorvel/databases/dorvel.db"))));
+        QStringList expected;
+        for (const auto& table : SchemaDefinition::tables())
+            expected << table.name;
+        QCOMPARE(expected.size(), 38);
+        QCOMPARE(tableNames(), expected);
+        QVERIFY(!tableNames().contains(QStringLiteral("media_lecon")));
+        QCOMPARE(layoutOf(QStringLiteral("dorvel_utilisateur")).section(QLatin1Char(','), 0, 2),
+                 QStringLiteral("uuid VARCHAR(36)||1,id INT||0,sync INT|0|0"));
+        QCOMPARE(layoutOf(QStringLiteral("dorvel_province")).section(QLatin1Char(','), 0, 2),
+                 QStringLiteral("uuid TEXT||0,id INT||1,sync INT|0|0"));
+        QCOMPARE(layoutOf(QStringLiteral("dorvel_pays")), QStringLiteral("id INT||1,nom TEXT||0"));
+        QVERIFY(layoutOf(QStringLiteral("statistiques_ecole")).contains(QStringLiteral("annee_scoalire TEXT")));
+    }
+
+    void stepsRunAgainAndReopenAddNothing()
+    {
+        await(AppDatabase::instance().initialize());
+        QStringList before;
+        for (const auto& table : SchemaDefinition::tables())
+            before << layoutOf(table.name);
+        auto db = await(AppDatabase::instance().database());
+        await(AppDatabase::_createSchema(*db));
+        await(AppDatabase::_ensureSchemaCompatibility(*db));
+        await(AppDatabase::instance().fermerEtRenommer());
+        // The renamed copy is moved back so the reopen finds the same file.
+        const QString folder = AppDatabase::databasesFolder();
+        const QStringList copies = QDir(folder).entryList({QStringLiteral("dorvel_demo_*.db")});
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(QFile::rename(folder + QLatin1Char('/') + copies.first(), AppDatabase::databasePath()));
+        await(AppDatabase::instance().initialize());
+        QStringList after;
+        for (const auto& table : SchemaDefinition::tables())
+            after << layoutOf(table.name);
+        QCOMPARE(after, before);
+    }
+
+    void defaultSyncOfNewRows()
+    {
+        await(executeStore(QStringLiteral("INSERT INTO dorvel_ecole (uuid, id) VALUES ('e', 1)")));
+        await(executeStore(QStringLiteral("INSERT INTO info_ecole (uuid, id) VALUES ('i', 1)")));
+        QCOMPARE(await(queryStore(QStringLiteral("SELECT sync FROM dorvel_ecole"))).first().integer("sync"), 0);
+        QVERIFY(await(queryStore(QStringLiteral("SELECT sync FROM info_ecole"))).first().isNull("sync"));
+    }
+
+    void nextIdCountsTombstones_data()
+    {
+        QTest::addColumn<QVariantList>("ids");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("empty") << QVariantList{} << qint64(1);
+        QTest::newRow("1, 2, -3") << QVariantList{1, 2, -3} << qint64(4);
+        QTest::newRow("NULL and 5") << QVariantList{QVariant(), 5} << qint64(6);
+    }
+
+    void nextIdCountsTombstones()
+    {
+        QFETCH(QVariantList, ids);
+        QFETCH(qint64, expected);
+        for (int i = 0; i < ids.size(); ++i)
+            await(executeStore(QStringLiteral("INSERT INTO dorvel_frais (uuid, id) VALUES (?, ?)"),
+                               {QStringLiteral("f%1").arg(i), ids.at(i)}));
+        auto db = await(AppDatabase::instance().database());
+        const auto created = await(AppDatabase::insertNewRow(*db, QStringLiteral("dorvel_frais"),
+                                                             SqlRow{{"nom", "Minerval"}}));
+        QCOMPARE(created.id, expected);
+        QCOMPARE(created.uuid.size(), 36);
+        QCOMPARE(created.uuid.at(14), QLatin1Char('4'));
+        const SqlRow row = await(queryStore(QStringLiteral("SELECT * FROM dorvel_frais WHERE uuid = ?"),
+                                            {created.uuid}))
+                               .first();
+        QCOMPARE(row.integer("sync"), 0);
+        QCOMPARE(row.text("nom"), QStringLiteral("Minerval"));
+    }
+
+    void concurrentInsertsNeverShareAnId()
+    {
+        auto db = await(AppDatabase::instance().database());
+        auto insertOne = [db]() -> QCoro::Task<qint64> {
+            const auto created = co_await AppDatabase::insertNewRow(*db, QStringLiteral("dorvel_frais"), SqlRow{});
+            co_return created.id;
+        };
+        auto a = insertOne();
+        auto b = insertOne();
+        auto c = insertOne();
+        QSet<qint64> ids{await(std::move(a)), await(std::move(b)), await(std::move(c))};
+        QCOMPARE(ids, (QSet<qint64>{1, 2, 3}));
+    }
+
+    void markingRule_data()
+    {
+        QTest::addColumn<QVariant>("before");
+        QTest::addColumn<QVariant>("after");
+        QTest::newRow("stamp") << QVariant(12) << QVariant(-12);
+        QTest::newRow("never sent") << QVariant(0) << QVariant(0);
+        QTest::newRow("already marked") << QVariant(-12) << QVariant(-12);
+        QTest::newRow("null") << QVariant() << QVariant(0);
+    }
+
+    void markingRule()
+    {
+        QFETCH(QVariant, before);
+        QFETCH(QVariant, after);
+        await(executeStore(QStringLiteral("INSERT INTO dorvel_eleve (uuid, id, sync) VALUES ('u', 1, ?)"), {before}));
+        auto db = await(AppDatabase::instance().database());
+        await(AppDatabase::_markRowPendingSync(*db, QStringLiteral("dorvel_eleve"), QStringLiteral("u")));
+        await(AppDatabase::_markRowPendingSync(*db, QStringLiteral("dorvel_eleve"), QStringLiteral("absent")));
+        const SqlRow row = await(queryStore(QStringLiteral("SELECT sync FROM dorvel_eleve"))).first();
+        QCOMPARE(row.integer("sync"), after.toLongLong());
+    }
+
+    void fermerEtRenommerNamesTheDemoCopy()
+    {
+        env->fixClock(QDateTime(QDate(2025, 3, 7), QTime(9, 5, 2)));
+        await(executeStore(QStringLiteral("INSERT INTO dorvel_droit (uuid, id, nom) VALUES ('d', 1, 'Parent')")));
+        const QString copy = await(AppDatabase::instance().fermerEtRenommer());
+        const QString expected = AppDatabase::databasesFolder() + QStringLiteral("/dorvel_demo_2025-03-07_09-05-02.db");
+        QCOMPARE(copy, expected);
+        QVERIFY(QFile::exists(copy));
+        QVERIFY(!QFile::exists(AppDatabase::databasePath()));
+        // Nothing else than the one file is left beside it.
+        QCOMPARE(QDir(AppDatabase::databasesFolder()).entryList(QDir::Files), QStringList{QFileInfo(copy).fileName()});
+
+        // The next access opens a new, empty database with the full schema.
+        QCOMPARE(tableNames().size(), 38);
+        QVERIFY(await(queryStore(QStringLiteral("SELECT * FROM dorvel_droit"))).isEmpty());
+
+        // Without a file no file moves, and the same kind of path comes back.
+        env->fixClock(QDateTime(QDate(2025, 3, 7), QTime(9, 5, 3)));
+        await(AppDatabase::instance().fermerEtRenommer());
+        env->fixClock(QDateTime(QDate(2025, 3, 7), QTime(9, 5, 4)));
+        const QString second = await(AppDatabase::instance().fermerEtRenommer());
+        QVERIFY(second.endsWith(QStringLiteral("/dorvel_demo_2025-03-07_09-05-04.db")));
+        QVERIFY(!QFile::exists(second));
+    }
+
+    void concurrentInitializeSharesOneOpen()
+    {
+        auto first = AppDatabase::instance().initialize();
+        auto second = AppDatabase::instance().initialize();
+        await(std::move(first));
+        await(std::move(second));
+        auto a = await(AppDatabase::instance().database());
+        auto b = await(AppDatabase::instance().database());
+        QCOMPARE(a.get(), b.get());
+        QCOMPARE(tableNames().size(), 38);
+    }
+
+    void credentialsAreStoredProtected()
+    {
+        auto db = await(AppDatabase::instance().database());
+        const auto created = await(AppDatabase::insertNewRow(
+            *db, QStringLiteral("dorvel_utilisateur"),
+            SqlRow{{"nom", "Kabasele"}, {"code_validation", "AB12CD3"}, {"type_utilisateur", 1}}));
+        const SqlRow stored = await(queryStore(QStringLiteral("SELECT code_validation FROM dorvel_utilisateur WHERE uuid = ?"),
+                                               {created.uuid}))
+                                  .first();
+        const QString text = stored.textOr(QStringLiteral("code_validation"));
+        QVERIFY(text != QStringLiteral("AB12CD3"));
+        QVERIFY(!text.contains(QStringLiteral("AB12CD3")));
+        QCOMPARE(AppDatabase::unprotectCredentials(QStringLiteral("dorvel_utilisateur"), stored).text("code_validation"),
+                 QStringLiteral("AB12CD3"));
+        // A value written before protection existed reads as itself.
+        QCOMPARE(CredentialProtector::unprotect(QStringLiteral("ZZ99ZZ9")), QStringLiteral("ZZ99ZZ9"));
+        QCOMPARE(CredentialProtector::unprotect(QStringLiteral("dvp1:not-base64")), QStringLiteral("dvp1:not-base64"));
+        QFile key(CredentialProtector::keyPath());
+        QVERIFY(key.exists());
+        QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions{});
+    }
+
+    void missingConnectionIsAStateError()
+    {
+        // A folder where the database file should be makes the open fail; every access retries.
+        QDir().mkpath(AppDatabase::databasePath());
+        bool failed = false;
+        try {
+            await(AppDatabase::instance().database());
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QDir().rmdir(AppDatabase::databasePath());
+        QCOMPARE(tableNames().size(), 38);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppDatabase)
+#include "test_app_database.moc"

@@ -1,0 +1,167 @@
+#include "database/app_database.h"
+#include "database/sqlite_database.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const char* kLegacyStatistics =
+    "CREATE TABLE statistiques_ecole (uuid TEXT PRIMARY KEY, id INT, sync INT, province TEXT, "
+    "province_educationnelle TEXT, sous_province_educ TEXT, type_ecole TEXT, id_dinacope_arrete TEXT, "
+    "nom_etablissement TEXT, adresse_etablissement TEXT, nom_chef_etab TEXT, numero_promoteur TEXT, telephone TEXT, "
+    "utilisateur_uuid TEXT, nbre_eleve_garcon INT, nbre_eleve_fille INT, nbre_enseignant_homme INT, "
+    "nbre_enseignant_femme INT, nbre_administratif_h INT, nbre_administratif_f INT, nbre_ouvrier_h INT, "
+    "nbre_ouvrier_f INT)";
+
+const char* kIntermediateStatistics =
+    "CREATE TABLE statistiques_ecole (uuid TEXT PRIMARY KEY, id INT, sync INT, info_ecole_uuid TEXT, "
+    "annee_scoalire TEXT, trimestre TEXT, niveau_option TEXT, nbre_eleve INT, nbre_eleve_garcon INT, "
+    "nbre_eleve_fille INT, nbre_salle TEXT, nbre_enseignant INT, nbre_enseignant_homme INT, "
+    "nbre_enseignant_femme INT, nbre_administratif INT, nbre_administratif_h INT, nbre_administratif_f INT, "
+    "nbre_ouvrier INT, nbre_ouvrier_h INT, nbre_ouvrier_f INT, etape_saisie INT DEFAULT 0, terminee INT DEFAULT 1)";
+
+// Writes an older database file where the store will open it.
+void writeOldFile(const QStringList& statements)
+{
+    QDir().mkpath(AppDatabase::databasesFolder());
+    SqliteDatabase file(AppDatabase::databasePath());
+    for (const QString& statement : statements)
+        file.execute(statement);
+}
+
+SqlRows rowsOf(const QString& sql)
+{
+    auto db = await(AppDatabase::instance().database());
+    return await(db->query(sql));
+}
+
+QStringList columnsOf(const QString& table)
+{
+    auto db = await(AppDatabase::instance().database());
+    return await(db->columnsOf(table));
+}
+
+bool tableExists(const QString& table)
+{
+    return !rowsOf(QStringLiteral("SELECT name FROM sqlite_master WHERE name = '%1'").arg(table)).isEmpty();
+}
+
+} // namespace
+
+class TestSchemaCompatibility : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+
+private Q_SLOTS:
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    void oneTableLayoutIsSplitIntoThree()
+    {
+        writeOldFile({kLegacyStatistics,
+                      "INSERT INTO statistiques_ecole (uuid, id, nom_etablissement, id_dinacope_arrete, "
+                      "nbre_eleve_garcon, nbre_enseignant_homme, nbre_enseignant_femme) "
+                      "VALUES ('U', 4, 'EP Lumière', 'D-77', 10, 3, 2)"});
+
+        const SqlRow sheet = rowsOf(QStringLiteral("SELECT * FROM info_ecole")).value(0);
+        QCOMPARE(sheet.text("uuid"), QStringLiteral("U"));
+        QCOMPARE(sheet.integer("id"), 4);
+        QCOMPARE(sheet.integer("sync"), 0);
+        QCOMPARE(sheet.text("niveau_option"), QStringLiteral("Enseignement primaire"));
+        QCOMPARE(sheet.text("id_dinacope"), QStringLiteral("D-77"));
+        QCOMPARE(sheet.text("nom_etablissement"), QStringLiteral("EP Lumière"));
+
+        const SqlRows pupils = rowsOf(QStringLiteral("SELECT * FROM statistiques_ecole"));
+        QCOMPARE(pupils.size(), 1);
+        QCOMPARE(pupils.first().text("info_ecole_uuid"), QStringLiteral("U"));
+        QCOMPARE(pupils.first().integer("nbre_eleve"), 10);
+        QCOMPARE(pupils.first().integer("etape_saisie"), 0);
+        QCOMPARE(pupils.first().integer("terminee"), 1);
+
+        const SqlRows staff = rowsOf(QStringLiteral("SELECT * FROM statistiques_ecole_personnel"));
+        QCOMPARE(staff.size(), 1);
+        QCOMPARE(staff.first().integer("nbre_enseignant"), 5);
+        QCOMPARE(staff.first().integer("nbre_administratif"), 0);
+        QCOMPARE(staff.first().text("info_ecole_uuid"), QStringLiteral("U"));
+        const QString id = staff.first().textOr(QStringLiteral("uuid"));
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"))
+                    .match(id)
+                    .hasMatch());
+        QVERIFY(!tableExists(QStringLiteral("statistiques_ecole_legacy")));
+        QVERIFY(!columnsOf(QStringLiteral("statistiques_ecole")).contains(QStringLiteral("nom_etablissement")));
+    }
+
+    void intermediateLayoutMovesStaffCounts()
+    {
+        writeOldFile({kIntermediateStatistics,
+                      "INSERT INTO statistiques_ecole (uuid, id, sync, info_ecole_uuid, nbre_eleve, nbre_enseignant, "
+                      "etape_saisie) VALUES ('a', 1, 7, 'S', 30, 4, 3)",
+                      "INSERT INTO statistiques_ecole (uuid, id, sync, info_ecole_uuid, nbre_eleve, nbre_enseignant, "
+                      "etape_saisie) VALUES ('b', 2, -8, 'S', 12, 2, 1)"});
+
+        const SqlRows pupils = rowsOf(QStringLiteral("SELECT uuid, etape_saisie, nbre_eleve FROM statistiques_ecole ORDER BY id"));
+        QCOMPARE(pupils.size(), 2);
+        QCOMPARE(pupils.at(0).integer("etape_saisie"), 2);
+        QCOMPARE(pupils.at(1).integer("etape_saisie"), 1);
+        QCOMPARE(pupils.at(0).integer("nbre_eleve"), 30);
+
+        const SqlRows staff = rowsOf(QStringLiteral("SELECT id, sync, nbre_enseignant FROM statistiques_ecole_personnel ORDER BY id"));
+        QCOMPARE(staff.size(), 2);
+        QCOMPARE(staff.at(0).integer("id"), 1);
+        QCOMPARE(staff.at(0).integer("sync"), 7);
+        QCOMPARE(staff.at(0).integer("nbre_enseignant"), 4);
+        QCOMPARE(staff.at(1).integer("sync"), -8);
+        QVERIFY(!columnsOf(QStringLiteral("statistiques_ecole")).contains(QStringLiteral("nbre_enseignant")));
+        QVERIFY(!tableExists(QStringLiteral("statistiques_ecole_old")));
+    }
+
+    void interruptedConversionLeavesTheOldLayoutWhole()
+    {
+        // A legacy table without nbre_ouvrier_f makes the staff copy fail half-way.
+        QString broken = QString::fromLatin1(kLegacyStatistics);
+        broken.replace(QStringLiteral(", nbre_ouvrier_f INT"), QString());
+        writeOldFile({broken, "INSERT INTO statistiques_ecole (uuid, id, nom_etablissement) VALUES ('U', 1, 'X')"});
+
+        bool failed = false;
+        try {
+            await(AppDatabase::instance().initialize());
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+
+        SqliteDatabase file(AppDatabase::databasePath());
+        QVERIFY(file.columnsOf(QStringLiteral("statistiques_ecole")).contains(QStringLiteral("nom_etablissement")));
+        QVERIFY(!file.tableExists(QStringLiteral("statistiques_ecole_legacy")));
+        QVERIFY(file.query(QStringLiteral("SELECT * FROM info_ecole")).isEmpty());
+        QCOMPARE(file.query(QStringLiteral("SELECT * FROM statistiques_ecole")).size(), 1);
+    }
+
+    void missingColumnsAreAddedWithTheirDefaults()
+    {
+        writeOldFile({"CREATE TABLE dorvel_utilisateur (uuid VARCHAR(36) PRIMARY KEY, id INT, sync INT DEFAULT 0, "
+                      "nom TEXT, email TEXT, telephone TEXT, mot_de_passe TEXT, date_enregistrement DATE)",
+                      "INSERT INTO dorvel_utilisateur (uuid, id, nom) VALUES ('u', 1, 'Mbuyi')",
+                      "CREATE TABLE dorvel_message (uuid TEXT PRIMARY KEY, id INT, sync INT DEFAULT 0, objet TEXT, "
+                      "message TEXT, date_message DATE, niveau_uuid TEXT, annee_scolaire_uuid TEXT)",
+                      "INSERT INTO dorvel_message (uuid, id, objet) VALUES ('m', 1, 'Absence')",
+                      "CREATE TABLE dorvel_province (id INT PRIMARY KEY, nom TEXT)"});
+
+        const SqlRow user = rowsOf(QStringLiteral("SELECT * FROM dorvel_utilisateur")).value(0);
+        QVERIFY(user.contains(QStringLiteral("code_validation")));
+        QVERIFY(user.isNull(QStringLiteral("code_validation")));
+        QCOMPARE(user.integer("type_utilisateur"), 0);
+        QCOMPARE(rowsOf(QStringLiteral("SELECT point_retrancher FROM dorvel_message")).value(0).integer("point_retrancher"), 0);
+        QCOMPARE(columnsOf(QStringLiteral("dorvel_province")), QStringList({"id", "nom", "uuid", "sync"}));
+        QVERIFY(tableExists(QStringLiteral("dorvel_cours_salle_annee")));
+        QVERIFY(tableExists(QStringLiteral("dorvel_pays")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchemaCompatibility)
+#include "test_schema_compatibility.moc"

@@ -1,0 +1,73 @@
+#include "mocks/cours_item.h"
+#include "mocks/eleve_item.h"
+#include "models/eleve_resume.h"
+#include "models/role_utilisateur.h"
+
+#include <QTest>
+
+class TestRecords : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eleveNames_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("postnom");
+        QTest::addColumn<QString>("prenom");
+        QTest::addColumn<QString>("initiales");
+        QTest::addColumn<QString>("nomComplet");
+        QTest::newRow("full") << "Kabila" << "Lunda" << "Ana" << "KL" << "Kabila Lunda Ana";
+        QTest::newRow("no postnom") << "Kabila" << "" << "Ana" << "K" << "Kabila  Ana";
+        QTest::newRow("no names") << "" << "" << "" << "" << "  ";
+        QTest::newRow("accented") << "Élonga" << "Ñsele" << "" << "ÉÑ" << "Élonga Ñsele ";
+    }
+
+    void eleveNames()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, postnom);
+        QFETCH(QString, prenom);
+        EleveItem eleve;
+        eleve.nom = nom;
+        eleve.postnom = postnom;
+        eleve.prenom = prenom;
+        QTEST(eleve.initiales(), "initiales");
+        QTEST(eleve.nomComplet(), "nomComplet");
+    }
+
+    void resumeIsTrimmed()
+    {
+        QCOMPARE((EleveResume{"u", "Kabila", "Lunda", "", ""}).nomComplet(), QStringLiteral("Kabila Lunda"));
+        QCOMPARE((EleveResume{"u", "", "", "Ana", ""}).nomComplet(), QStringLiteral("Ana"));
+    }
+
+    void coursCode_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("long") << "Mathématiques" << "MA";
+        QTest::newRow("one letter") << "x" << "X";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("accent") << "éducation civique" << "ÉD";
+    }
+
+    void coursCode()
+    {
+        QFETCH(QString, nom);
+        CoursItem cours;
+        cours.nom = nom;
+        QTEST(cours.code(), "code");
+    }
+
+    void roleLabelsInOrder()
+    {
+        QStringList labels;
+        for (RoleUtilisateur role : allRoles())
+            labels << roleLabel(role);
+        QCOMPARE(labels, QStringList({"Administrateur", "Enseignant", "Parent", "Tuteur", "Élève", "Caissier", "Préfet",
+                                      "Inspecteur", "Directeur des études", "Directeur de discipline", "Promoteur"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecords)
+#include "test_records.moc"
