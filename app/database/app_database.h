@@ -1,11 +1,21 @@
 #pragma once
 
 #include "database/sql_connection.h"
+#include "database/import_eleves_result.h"
+#include "database/insert_affectation_result.h"
+#include "database/insert_utilisateur_result.h"
+#include "mocks/evaluation_item.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QFuture>
+#include <QMap>
 #include <QString>
 
 #include <memory>
+#include <optional>
+
+#include <nlohmann/json_fwd.hpp>
 
 // The single owner of the local database. Every operation is asynchronous; rows come back as
 // column -> value maps. Operations catch nothing: SQLite, file and JSON errors reach the caller.
@@ -52,15 +62,427 @@ public:
 
     // ---- Users, code validation and assignments ----
 
+    struct NouvelUtilisateur {
+        QString nom;
+        QString adresse;
+        QString telephone;
+        QString email;
+        std::optional<QByteArray> photo;
+    };
+    // Registers the local user. An installation keeps one local user: a repeated registration
+    // updates that row in place and keeps its uuid.
+    QCoro::Task<InsertUtilisateurResult> insertUtilisateur(NouvelUtilisateur utilisateur);
+    // Store the stamps that the server answers.
+    QCoro::Task<void> updateUtilisateurSync(QString uuid, qint64 sync);
+    QCoro::Task<void> updatePhotoUtilisateurSync(QString uuid, qint64 sync);
+    QCoro::Task<void> updateAffectationSync(QString uuid, qint64 sync);
+
+    // Any user row counts, local or not.
+    QCoro::Task<bool> hasUtilisateur();
+    // True when the local user has no code or a blank one; false without a local user.
+    QCoro::Task<bool> needsCodeValidation();
+    QCoro::Task<std::optional<QString>> getUtilisateurUuid();
+    QCoro::Task<std::optional<QString>> getUtilisateurTelephone();
+    // The plain code, untrimmed; nothing when it is missing or blank.
+    QCoro::Task<std::optional<QString>> getUtilisateurCodeValidation();
+    QCoro::Task<void> updateCodeValidation(QString uuid, QString telephone, QString code);
+
+    // The local user's live assignments with their schools, by school name.
+    QCoro::Task<SqlRows> getEcolesAvecRole();
+    // The live assignments of a school with their users, by role then user name.
+    QCoro::Task<SqlRows> getUtilisateursByEcole(QString ecoleUuid);
+    QCoro::Task<void> approuverAffectation(QString uuid);
+    // Leaves the assignment as a tombstone until the server has the refusal.
+    QCoro::Task<void> refuserAffectation(QString uuid);
+
+    // A request to join a school found by the server's search.
+    struct DemandeAffectation {
+        std::optional<QString> eleveUuid;  // the child, for a parent
+        std::optional<QString> adresse;
+        std::optional<QString> devise;
+        std::optional<qint64> id;
+        std::optional<QString> nom;
+        std::optional<QString> sigle;
+        std::optional<qint64> sync;
+        QString uuid;
+        QString role;  // the role's label
+    };
+    QCoro::Task<InsertAffectationResult> insertAffectation(DemandeAffectation demande);
+
     // ---- Schools and reference lookups ----
+
+    QCoro::Task<SqlRows> getProvinces();
+    QCoro::Task<SqlRows> getTerritoiresParProvince(qint64 provinceId);
+    QCoro::Task<SqlRows> getSecteursByTerritoire(qint64 territoireId);
+    QCoro::Task<SqlRows> getSections();
+    QCoro::Task<SqlRows> getSectionsByEcole(QString ecoleUuid);
+    QCoro::Task<SqlRows> getClassesBySection(QString sectionUuid);
+    // An empty list answers an empty list without a statement.
+    QCoro::Task<SqlRows> getClassesBySections(QStringList sectionUuids);
+    QCoro::Task<SqlRows> getSallesByClasseAndEcole(QString classeUuid, QString ecoleUuid);
+    // Newest year first (text order).
+    QCoro::Task<SqlRows> getAnneesScolaires();
+    QCoro::Task<SqlRows> getAnneesScolairesByEcole(QString ecoleUuid);
+    QCoro::Task<SqlRows> getPeriodes();
+    QCoro::Task<std::optional<SqlRow>> getEcoleByUuid(QString uuid);
+
+    // Answers the new room's uuid.
+    QCoro::Task<QString> insertSalle(QString classeUuid, QString ecoleUuid, QString numSalle);
+
+    struct NouvelleEcole {
+        QString nom;
+        QString sigle;
+        QString adresse;
+        QString devise;
+        QString telephone;  // not stored when empty
+        std::optional<QDateTime> dateCreation;
+        std::optional<QByteArray> photo;
+        std::optional<qint64> provinceId;
+        std::optional<qint64> territoireId;
+        std::optional<qint64> secteurId;
+        QStringList sectionUuids;
+        // Class key ("section uuid|class uuid") with the labels of its rooms, in entry order.
+        QList<std::pair<QString, QStringList>> salles;
+    };
+    // The school, its photo, sections, rooms and the creator's approved assignment, all together
+    // or not at all.
+    QCoro::Task<void> insertEcoleAvecSectionsEtSalles(NouvelleEcole ecole);
 
     // ---- Students, enrolment and import ----
 
+    struct FiltresEleves {
+        QString anneeScolaireUuid;
+        QString classeUuid;
+        QString ecoleUuid;
+        QString sectionUuid;
+        std::optional<QString> salleUuid;  // none: the whole class
+    };
+    // Students with their enrolment and the points their messages of the year deduct
+    // (total_points_retranches).
+    QCoro::Task<SqlRows> getElevesByFiltres(FiltresEleves filtres);
+
+    struct ClasseAnnee {
+        QString anneeScolaireUuid;
+        QString classeUuid;
+        std::optional<QString> salleUuid;
+    };
+    QCoro::Task<SqlRows> getElevesByClasseEtAnnee(ClasseAnnee filtres);
+
+    struct NouvelEleve {
+        QString nom;
+        QString postnom;
+        QString prenom;
+        QString sexe;
+        std::optional<QDateTime> dateNaissance;
+        std::optional<QDateTime> dateInscription;
+        std::optional<QString> lieuxNaissance;
+        std::optional<QString> adresse;
+        std::optional<QString> nomPere;
+        std::optional<QString> nomMere;
+        std::optional<QString> nomTuteur;
+        std::optional<QString> telephone1;
+        std::optional<QString> telephone2;
+        std::optional<QString> emailTuteur;
+        std::optional<QString> matriculeEpst;
+        std::optional<qint64> provinceOrigineId;
+        std::optional<qint64> territoireOrigineId;
+        std::optional<QByteArray> photo;
+        QString ecoleUuid;
+        QString anneeScolaireUuid;
+        QString classeUuid;
+        std::optional<QString> salleUuid;
+    };
+    // The student and the enrolment together; answers the student's uuid.
+    QCoro::Task<QString> insertEleve(NouvelEleve eleve);
+    // Tells the synchronisation that the student's photo must be sent.
+    QCoro::Task<void> _markElevePhotoPending(QString eleveUuid);
+
+    struct ModificationEleve {
+        QString uuid;
+        QString nom;
+        QString postnom;
+        QString prenom;
+        QString sexe;
+        std::optional<QString> dateNaissance;  // as shown, dd/MM/yyyy
+        std::optional<QString> lieuxNaissance;
+        std::optional<QString> adresse;
+        std::optional<QString> nomPere;
+        std::optional<QString> nomMere;
+        std::optional<QString> nomTuteur;
+        std::optional<QString> telephone1;
+        std::optional<QString> telephone2;
+        std::optional<QString> emailTuteur;
+        std::optional<QString> matriculeEpst;
+        std::optional<QByteArray> photo;  // none keeps the stored one
+    };
+    QCoro::Task<void> updateEleve(ModificationEleve eleve);
+
+    struct AffectationSalle {
+        QString anneeScolaireUuid;
+        QString classeUuid;
+        QString ecoleUuid;
+        QString eleveUuid;
+        std::optional<QString> salleUuid;
+    };
+    // Moves the student's enrolments of that year and class to the room, marked for the push.
+    QCoro::Task<void> updateEleveSalleAnnee(AffectationSalle affectation);
+
+    using LigneImport = QMap<QString, QString>;
+    struct ImportElevesDemande {
+        QString anneeScolaireUuid;
+        QString classeUuid;
+        QString ecoleUuid;
+        QList<LigneImport> lignes;  // column name -> text, as read from the file
+        std::optional<QString> salleUuid;
+    };
+    // Each row is written in a transaction of its own; a failure keeps the rows before it.
+    QCoro::Task<ImportElevesResult> importEleves(ImportElevesDemande demande);
+
     // ---- Fees, payments, reductions and messages ----
+
+    // An absent year, section or class matches no cost row at the levels that compare it.
+    struct FraisFiltres {
+        std::optional<QString> anneeScolaireUuid;
+        std::optional<QString> classeUuid;
+        QString ecoleUuid;
+        std::optional<QString> sectionUuid;
+    };
+    // One row per fee of the school: uuid, nom, and the cost and currency of the most specific
+    // level that has one, each chosen on its own.
+    QCoro::Task<SqlRows> getFraisByFiltres(FraisFiltres filtres);
+
+    struct NouveauFrais {
+        std::optional<QString> anneeScolaireUuid;
+        std::optional<QString> classeUuid;
+        std::optional<qint64> cout;
+        QString ecoleUuid;
+        QString nom;
+        std::optional<QString> sectionUuid;
+        std::optional<QString> sigleMonnaie;
+    };
+    QCoro::Task<void> insertFrais(NouveauFrais frais);
+
+    struct FraisModifie {
+        std::optional<QString> anneeScolaireUuid;
+        std::optional<QString> classeUuid;
+        std::optional<qint64> cout;
+        QString fraisUuid;
+        QString nom;
+        std::optional<QString> sectionUuid;
+        std::optional<QString> sigleMonnaie;
+    };
+    QCoro::Task<void> updateFrais(FraisModifie frais);
+
+    struct EleveEtAnnee {
+        QString anneeScolaireUuid;
+        QString eleveUuid;
+    };
+    QCoro::Task<SqlRows> getPaiementsByEleveEtAnnee(EleveEtAnnee cle);
+
+    struct NouveauPaiement {
+        QString anneeScolaireUuid;
+        std::optional<QString> datePaiement;
+        QString eleveUuid;
+        QString fraisUuid;
+        double montant = 0;
+        std::optional<QString> observation;
+    };
+    QCoro::Task<void> insertPaiement(NouveauPaiement paiement);
+
+    QCoro::Task<SqlRows> getRaisonsReductionByEcole(QString ecoleUuid);
+    QCoro::Task<QString> insertRaisonReduction(QString ecoleUuid, QString nom);
+    QCoro::Task<SqlRows> getReductionsByEleveEtAnnee(EleveEtAnnee cle);
+
+    struct NouvelleReduction {
+        QString anneeScolaireUuid;
+        QString eleveUuid;
+        QString fraisUuid;
+        double montant = 0;
+        QString raisonReductionUuid;
+    };
+    QCoro::Task<void> insertReduction(NouvelleReduction reduction);
+
+    struct ReductionModifiee {
+        double montant = 0;
+        QString raisonReductionUuid;
+        QString reductionUuid;
+    };
+    QCoro::Task<void> updateReduction(ReductionModifiee reduction);
+    // A reduction never sent is removed; one the server has stays as a tombstone.
+    QCoro::Task<void> deleteReduction(QString reductionUuid);
+
+    struct NouveauMessage {
+        std::optional<QString> anneeScolaireUuid;
+        QString message;
+        QString niveauUuid;
+        QString objet;
+        qint64 pointRetrancher = 0;
+    };
+    QCoro::Task<void> insertMessage(NouveauMessage message);
+    QCoro::Task<SqlRows> getMessagesByNiveau(QString niveauUuid);
+
+    // The children the local user follows as parent or tutor in the school.
+    QCoro::Task<SqlRows> getEnfantsParentByEcole(QString ecoleUuid, std::optional<QString> anneeScolaireUuid = {});
+    QCoro::Task<SqlRows> getResultatsEleveByAnnee(EleveEtAnnee cle);
 
     // ---- Courses, lessons, evaluations and marks ----
 
+    struct CoursFiltres {
+        QString anneeScolaireUuid;
+        QString classeUuid;
+        std::optional<QString> salleUuid;
+    };
+    // One row per course linked to the class for the year, with the room's own settings when a
+    // room is given.
+    QCoro::Task<SqlRows> getCoursByClasseAndAnnee(CoursFiltres filtres);
+    QCoro::Task<void> updateHeuresCours(QString coursClasseUuid, std::optional<qint64> nombreHeureSemaine,
+                                        std::optional<qint64> nombreHeureTotal,
+                                        std::optional<QString> salleUuid = {});
+    QCoro::Task<void> updateNomProfesseur(QString coursClasseUuid, QString nomProfesseur,
+                                          std::optional<QString> salleUuid = {});
+
+    struct CoursSalleAnneeValeurs {
+        std::optional<QString> nomProfesseur;
+        std::optional<qint64> nombreHeureSemaine;
+        std::optional<qint64> nombreHeureTotal;
+    };
+    // Writes the given values into the course link's settings for the room (or no room).
+    static QCoro::Task<void> _upsertCoursSalleAnnee(SqlExecutor& executor, QString coursClasseUuid,
+                                                    std::optional<QString> salleUuid,
+                                                    CoursSalleAnneeValeurs valeurs);
+
+    struct LeconFiltres {
+        QString anneeScolaireUuid;
+        QString classeUuid;
+        QString coursUuid;
+        QString ecoleUuid;
+        std::optional<QString> periodeUuid;
+        std::optional<QString> salleUuid;
+    };
+    QCoro::Task<SqlRows> getLeconsByCours(LeconFiltres filtres);
+
+    // Up to five media paths; an absent slot is std::nullopt.
+    using MediasLecon = QList<std::optional<QString>>;
+
+    struct NouvelleLecon {
+        QString anneeScolaireUuid;
+        QString classeUuid;
+        std::optional<QString> contennu;
+        QString coursUuid;
+        std::optional<QString> date;  // as shown, dd/MM/yyyy
+        QString ecoleUuid;
+        MediasLecon medias;
+        std::optional<QString> periodeUuid;
+        std::optional<QString> resume;
+        std::optional<QString> salleUuid;
+        QString titre;
+    };
+    // Copies the media into the lesson's folder, then writes the lesson; answers its uuid.
+    QCoro::Task<QString> insertLecon(NouvelleLecon lecon);
+
+    struct LeconModifiee {
+        QString anneeScolaireUuid;
+        std::optional<QString> contennu;
+        std::optional<QString> date;
+        QString ecoleUuid;
+        QString leconUuid;
+        MediasLecon medias;
+        std::optional<QString> periodeUuid;
+        std::optional<QString> resume;
+        std::optional<QString> salleUuid;
+        QString titre;
+    };
+    QCoro::Task<void> updateLecon(LeconModifiee lecon);
+
+    // databases folder / media / school / year / room or "_" / lesson
+    static QString _mediaTargetDir(const QString& ecoleUuid, const QString& anneeScolaireUuid,
+                                   const std::optional<QString>& salleUuid, const QString& leconUuid);
+    // Copies one media file into the folder under its base name; none for a blank source.
+    static QCoro::Task<std::optional<QString>> _copyMediaToTarget(std::optional<QString> source, QString folder);
+    // dd/MM/yyyy -> yyyy-MM-dd, parts kept as typed; none for any other shape.
+    static std::optional<QString> _displayDateToIso(const QString& displayed);
+
+    struct EvaluationFiltres {
+        QString anneeScolaireUuid;
+        QString coursUuid;
+        std::optional<QString> periodeUuid;
+    };
+    QCoro::Task<SqlRows> getEvaluationsByCours(EvaluationFiltres filtres);
+    // An absent school has no types.
+    QCoro::Task<SqlRows> getTypesEvaluationByEcole(std::optional<QString> ecoleUuid);
+    QCoro::Task<void> insertTypeEvaluation(QString ecoleUuid, QString nom);
+
+    struct NouvelleEvaluation {
+        QString anneeScolaireUuid;
+        Cotes cotes;
+        QString coursUuid;
+        std::optional<QString> date;
+        QString matiere;
+        double maximum = 20;
+        std::optional<QString> periodeUuid;
+        std::optional<QString> typeEvaluationUuid;
+    };
+    // The evaluation and its marks row land together; a mark or maximum that is not a finite
+    // number is refused before anything is written.
+    QCoro::Task<QString> insertEvaluation(NouvelleEvaluation evaluation);
+
+    struct EvaluationModifiee {
+        Cotes cotes;
+        std::optional<QString> date;
+        QString evaluationUuid;
+        QString matiere;
+        double maximum = 20;
+        std::optional<QString> periodeUuid;
+        std::optional<QString> typeEvaluationUuid;
+    };
+    // An empty marks list keeps the stored marks.
+    QCoro::Task<void> updateEvaluation(EvaluationModifiee evaluation);
+    QCoro::Task<Cotes> getCotesByEvaluation(QString evaluationUuid);
+
     // ---- Statistics tables ----
+
+    // Reads leave out tombstones (negative id).
+    QCoro::Task<SqlRows> getInfosEcole();
+    QCoro::Task<SqlRows> getStatistiquesEcole(QString infoEcoleUuid);
+    QCoro::Task<SqlRows> getStatistiquesEcolePersonnel(QString infoEcoleUuid);
+
+    struct StatistiquesPrecedentesCle {
+        QString anneeScolaire;
+        QString infoEcoleUuid;
+        QString niveauOption;
+        QString trimestre;
+    };
+    // The pupil row of the trimester before the given one, for carrying its figures over.
+    QCoro::Task<std::optional<SqlRow>> getStatistiquesPrecedentes(StatistiquesPrecedentesCle cle);
+
+    // The sheet always belongs to the local user.
+    QCoro::Task<QString> insertInfoEcole(SqlRow valeurs);
+    QCoro::Task<void> updateInfoEcole(QString infoEcoleUuid, SqlRow valeurs);
+    QCoro::Task<QString> insertStatistiquesEcole(QString infoEcoleUuid, SqlRow valeurs);
+    QCoro::Task<void> updateStatistiquesEcole(QString uuid, SqlRow valeurs);
+    QCoro::Task<QString> insertStatistiquesEcolePersonnel(QString infoEcoleUuid, SqlRow valeurs);
+    QCoro::Task<void> updateStatistiquesEcolePersonnel(QString uuid, SqlRow valeurs);
+    // Tombstones the sheet's statistics rows, and the sheet itself when it is the local user's.
+    QCoro::Task<void> supprimerInfoEcole(QString infoEcoleUuid);
+
+    // An empty text means no filter; only the most specific non-empty one applies.
+    struct ZoneStatistiques {
+        QString province;
+        QString provinceEducationnelle;
+        QString sousProvinceEduc;
+    };
+    QCoro::Task<qint64> getInfoEcoleMaxSync(ZoneStatistiques zone);
+    QCoro::Task<qint64> getStatistiquesEcoleMaxSync(QString infoEcoleUuid);
+    QCoro::Task<qint64> getStatistiquesEcolePersonnelMaxSync(QString infoEcoleUuid);
+    QCoro::Task<SqlRows> getInfosEcolePourSynchronisation(ZoneStatistiques zone);
+
+    // Apply the server's rows (a JSON list) in one transaction; answer the number applied.
+    QCoro::Task<int> applyInfoEcoleActions(nlohmann::json rows);
+    QCoro::Task<int> applyStatistiquesEcoleActions(QString infoEcoleUuid, nlohmann::json rows);
+    QCoro::Task<int> applyStatistiquesEcolePersonnelActions(QString infoEcoleUuid, nlohmann::json rows);
+    // A sheet photo as the server sends it (base64 text, possibly behind a data-address prefix,
+    // or a list of byte values) -> bytes; NULL for nothing, blanks or text that is not base64.
+    static QVariant _decodeBase64Blob(const nlohmann::json& value);
 
 private:
     AppDatabase() = default;

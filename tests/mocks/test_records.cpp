@@ -16,8 +16,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("prenom");
         QTest::addColumn<QString>("initiales");
         QTest::addColumn<QString>("nomComplet");
-        QTest::newRow("full") << "Kabila" << "Lunda" << "Ana" << "KL" << "Kabila Lunda Ana";
-        QTest::newRow("no postnom") << "Kabila" << "" << "Ana" << "K" << "Kabila  Ana";
+        QTest::newRow("full") << "Kabongo" << "Lunda" << "Ana" << "KL" << "Kabongo Lunda Ana";
+        QTest::newRow("no postnom") << "Kabongo" << "" << "Ana" << "K" << "Kabongo  Ana";
         QTest::newRow("no names") << "" << "" << "" << "" << "  ";
         QTest::newRow("accented") << "Élonga" << "Ñsele" << "" << "ÉÑ" << "Élonga Ñsele ";
     }
@@ -37,7 +37,7 @@ private Q_SLOTS:
 
     void resumeIsTrimmed()
     {
-        QCOMPARE((EleveResume{"u", "Kabila", "Lunda", "", ""}).nomComplet(), QStringLiteral("Kabila Lunda"));
+        QCOMPARE((EleveResume{"u", "Kabongo", "Lunda", "", ""}).nomComplet(), QStringLiteral("Kabongo Lunda"));
         QCOMPARE((EleveResume{"u", "", "", "Ana", ""}).nomComplet(), QStringLiteral("Ana"));
     }
 

@@ -1,0 +1,227 @@
+#include "database/app_database.h"
+
+#include "database/display_date_text.h"
+#include "database/student_import.h"
+#include "platform/core/clock.h"
+
+namespace {
+
+const QString kStudents = QStringLiteral("dorvel_eleve");
+const QString kEnrolments = QStringLiteral("dorvel_eleve_salle_annee");
+const QString kStudentPhotos = QStringLiteral("dorvel_photo_eleve");
+
+// Rows per worker job of an import: other statements get the connection between two batches.
+constexpr int kImportBatch = 250;
+
+QVariant orNull(const std::optional<QString>& value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+void insertWhenFilled(SqlRow& row, const QString& column, const std::optional<QString>& value)
+{
+    if (value && !value->isEmpty())
+        row.insert(column, *value);
+}
+
+QString calendarDate(const QDateTime& moment)
+{
+    return moment.date().toString(Qt::ISODate);
+}
+
+SqlRow newStudentValues(const AppDatabase::NouvelEleve& eleve, const QString& registeredAt)
+{
+    SqlRow row{{QStringLiteral("nom"), eleve.nom},
+               {QStringLiteral("postnom"), eleve.postnom},
+               {QStringLiteral("prenom"), eleve.prenom},
+               {QStringLiteral("sexe"), eleve.sexe}};
+    if (eleve.dateNaissance)
+        row.insert(QStringLiteral("date_naissance"), calendarDate(*eleve.dateNaissance));
+    insertWhenFilled(row, QStringLiteral("lieux_naissance"), eleve.lieuxNaissance);
+    insertWhenFilled(row, QStringLiteral("nom_pere"), eleve.nomPere);
+    insertWhenFilled(row, QStringLiteral("nom_mere"), eleve.nomMere);
+    insertWhenFilled(row, QStringLiteral("nom_tuteur"), eleve.nomTuteur);
+    insertWhenFilled(row, QStringLiteral("adresse"), eleve.adresse);
+    insertWhenFilled(row, QStringLiteral("telephone_1"), eleve.telephone1);
+    insertWhenFilled(row, QStringLiteral("telephone_2"), eleve.telephone2);
+    insertWhenFilled(row, QStringLiteral("email_tuteur"), eleve.emailTuteur);
+    insertWhenFilled(row, QStringLiteral("matricule_epst"), eleve.matriculeEpst);
+    if (eleve.photo)
+        row.insert(QStringLiteral("photo"), *eleve.photo);
+    if (eleve.provinceOrigineId)
+        row.insert(QStringLiteral("province_origine_id"), *eleve.provinceOrigineId);
+    if (eleve.territoireOrigineId)
+        row.insert(QStringLiteral("territoire_origine_id"), *eleve.territoireOrigineId);
+    if (eleve.dateInscription)
+        row.insert(QStringLiteral("date_inscription"), calendarDate(*eleve.dateInscription));
+    row.insert(QStringLiteral("date_enregistrement"), registeredAt);
+    return row;
+}
+
+SqlRow enrolmentValues(const QString& studentUuid, const AppDatabase::NouvelEleve& eleve)
+{
+    SqlRow row{{QStringLiteral("eleve_uuid"), studentUuid},
+               {QStringLiteral("annee_scolaire_uuid"), eleve.anneeScolaireUuid},
+               {QStringLiteral("ecole_uuid"), eleve.ecoleUuid},
+               {QStringLiteral("classe_uuid"), eleve.classeUuid}};
+    insertWhenFilled(row, QStringLiteral("salle_uuid"), eleve.salleUuid);
+    return row;
+}
+
+SqlRow editedStudentValues(const AppDatabase::ModificationEleve& eleve)
+{
+    const std::optional<QString> birthDate =
+        eleve.dateNaissance ? DisplayDateText::toStored(*eleve.dateNaissance) : std::nullopt;
+    SqlRow row{{QStringLiteral("nom"), eleve.nom},
+               {QStringLiteral("postnom"), eleve.postnom},
+               {QStringLiteral("prenom"), eleve.prenom},
+               {QStringLiteral("sexe"), eleve.sexe},
+               {QStringLiteral("date_naissance"), orNull(birthDate)},
+               {QStringLiteral("lieux_naissance"), orNull(eleve.lieuxNaissance)},
+               {QStringLiteral("adresse"), orNull(eleve.adresse)},
+               {QStringLiteral("nom_pere"), orNull(eleve.nomPere)},
+               {QStringLiteral("nom_mere"), orNull(eleve.nomMere)},
+               {QStringLiteral("nom_tuteur"), orNull(eleve.nomTuteur)},
+               {QStringLiteral("telephone_1"), orNull(eleve.telephone1)},
+               {QStringLiteral("telephone_2"), orNull(eleve.telephone2)},
+               {QStringLiteral("email_tuteur"), orNull(eleve.emailTuteur)},
+               {QStringLiteral("matricule_epst"), orNull(eleve.matriculeEpst)}};
+    if (eleve.photo)
+        row.insert(QStringLiteral("photo"), *eleve.photo);
+    return row;
+}
+
+void markPhotoPendingNow(SqliteDatabase& db, const QString& studentUuid)
+{
+    const SqlRows rows =
+        db.query(QStringLiteral("SELECT uuid FROM dorvel_photo_eleve WHERE eleve_uuid = ? LIMIT 1"), {studentUuid});
+    if (!rows.isEmpty() && !rows.first().isNull(QStringLiteral("uuid"))) {
+        AppDatabase::markRowPendingSyncNow(db, kStudentPhotos, rows.first().textOr(QStringLiteral("uuid")));
+        return;
+    }
+    AppDatabase::insertNewRowNow(db, kStudentPhotos, {{QStringLiteral("eleve_uuid"), studentUuid}});
+}
+
+// Marks only the enrolments whose room really changes, then moves them all.
+void moveEnrolmentsNow(SqliteDatabase& db, const AppDatabase::AffectationSalle& affectation)
+{
+    const QVariant room = orNull(affectation.salleUuid);
+    const QString match = QStringLiteral("eleve_uuid = ? AND ecole_uuid = ? AND annee_scolaire_uuid = ? AND "
+                                         "classe_uuid = ?");
+    const QVariantList matchArgs{affectation.eleveUuid, affectation.ecoleUuid, affectation.anneeScolaireUuid,
+                                 affectation.classeUuid};
+    const SqlRows changed = db.query(QStringLiteral("SELECT uuid FROM dorvel_eleve_salle_annee WHERE ") + match
+                                         + QStringLiteral(" AND salle_uuid IS NOT ?"),
+                                     matchArgs + QVariantList{room});
+    db.execute(QStringLiteral("UPDATE dorvel_eleve_salle_annee SET salle_uuid = ? WHERE ") + match,
+               QVariantList{room} + matchArgs);
+    for (const SqlRow& row : changed)
+        if (const auto uuid = row.text(QStringLiteral("uuid")))
+            AppDatabase::markRowPendingSyncNow(db, kEnrolments, *uuid);
+}
+
+} // namespace
+
+QCoro::Task<SqlRows> AppDatabase::getElevesByFiltres(FiltresEleves filtres)
+{
+    auto db = co_await database();
+    QString sql = QStringLiteral(
+        "SELECT e.uuid, e.nom, e.postnom, e.prenom, e.sexe, e.date_naissance, e.photo, e.lieux_naissance, "
+        "e.adresse, e.nom_pere, e.nom_mere, e.nom_tuteur, e.telephone_1, e.telephone_2, e.email_tuteur, "
+        "e.matricule_epst, c.nom AS classe_nom, esa.salle_uuid, s.num_salle AS salle_nom, "
+        "COALESCE((SELECT SUM(m.point_retrancher) FROM dorvel_message m "
+        "WHERE m.niveau_uuid = e.uuid AND m.annee_scolaire_uuid = esa.annee_scolaire_uuid), 0) "
+        "AS total_points_retranches "
+        "FROM dorvel_eleve e "
+        "INNER JOIN dorvel_eleve_salle_annee esa ON esa.eleve_uuid = e.uuid "
+        "INNER JOIN dorvel_classe c ON c.uuid = esa.classe_uuid "
+        "LEFT JOIN dorvel_salle s ON s.uuid = esa.salle_uuid "
+        "WHERE esa.ecole_uuid = ? AND esa.annee_scolaire_uuid = ? AND c.section_uuid = ? AND esa.classe_uuid = ?");
+    QVariantList args{filtres.ecoleUuid, filtres.anneeScolaireUuid, filtres.sectionUuid, filtres.classeUuid};
+    if (filtres.salleUuid) {
+        sql += QStringLiteral(" AND esa.salle_uuid = ?");
+        args.append(*filtres.salleUuid);
+    }
+    sql += QStringLiteral(" ORDER BY e.nom, e.postnom, e.prenom");
+    SqlRows rows = co_await db->query(sql, args);
+    co_return rows;
+}
+
+QCoro::Task<SqlRows> AppDatabase::getElevesByClasseEtAnnee(ClasseAnnee filtres)
+{
+    auto db = co_await database();
+    QString sql = QStringLiteral("SELECT e.uuid, e.nom, e.postnom, e.prenom, e.sexe FROM dorvel_eleve e "
+                                 "INNER JOIN dorvel_eleve_salle_annee esa ON esa.eleve_uuid = e.uuid "
+                                 "WHERE esa.classe_uuid = ? AND esa.annee_scolaire_uuid = ?");
+    QVariantList args{filtres.classeUuid, filtres.anneeScolaireUuid};
+    if (filtres.salleUuid) {
+        sql += QStringLiteral(" AND esa.salle_uuid = ?");
+        args.append(*filtres.salleUuid);
+    }
+    sql += QStringLiteral(" ORDER BY e.nom, e.postnom, e.prenom");
+    SqlRows rows = co_await db->query(sql, args);
+    co_return rows;
+}
+
+QCoro::Task<QString> AppDatabase::insertEleve(NouvelEleve eleve)
+{
+    auto db = co_await database();
+    const QString registeredAt = Clock::localIsoTimestamp();
+    auto job = [eleve, registeredAt](SqliteDatabase& d) {
+        QString uuid;
+        d.transaction([&] {
+            uuid = insertNewRowNow(d, kStudents, newStudentValues(eleve, registeredAt)).uuid;
+            insertNewRowNow(d, kEnrolments, enrolmentValues(uuid, eleve));
+        });
+        return uuid;
+    };
+    const QString uuid = co_await db->run(std::move(job));
+    if (eleve.photo)
+        co_await _markElevePhotoPending(uuid);
+    co_return uuid;
+}
+
+QCoro::Task<void> AppDatabase::_markElevePhotoPending(QString eleveUuid)
+{
+    auto db = co_await database();
+    auto job = [eleveUuid](SqliteDatabase& d) { markPhotoPendingNow(d, eleveUuid); };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<void> AppDatabase::updateEleve(ModificationEleve eleve)
+{
+    auto db = co_await database();
+    auto job = [eleve](SqliteDatabase& d) {
+        d.update(kStudents, editedStudentValues(eleve), QStringLiteral("uuid = ?"), {eleve.uuid});
+        markRowPendingSyncNow(d, kStudents, eleve.uuid);
+    };
+    co_await db->run(std::move(job));
+    if (eleve.photo)
+        co_await _markElevePhotoPending(eleve.uuid);
+}
+
+QCoro::Task<void> AppDatabase::updateEleveSalleAnnee(AffectationSalle affectation)
+{
+    auto db = co_await database();
+    auto job = [affectation](SqliteDatabase& d) { d.transaction([&] { moveEnrolmentsNow(d, affectation); }); };
+    co_await db->run(std::move(job));
+}
+
+QCoro::Task<ImportElevesResult> AppDatabase::importEleves(ImportElevesDemande demande)
+{
+    auto db = co_await database();
+    const QString registeredAt = Clock::localIsoTimestamp();
+    auto import = std::make_shared<StudentImport>(
+        StudentImport::Target{demande.anneeScolaireUuid, demande.classeUuid, demande.ecoleUuid, demande.salleUuid},
+        registeredAt);
+    ImportElevesResult result;
+    for (qsizetype start = 0; start < demande.lignes.size(); start += kImportBatch) {
+        const QList<LigneImport> batch = demande.lignes.mid(start, kImportBatch);
+        auto job = [import, batch, result](SqliteDatabase& d) mutable {
+            import->run(d, batch, result);
+            return result;
+        };
+        result = co_await db->run(std::move(job));
+    }
+    co_return result;
+}

@@ -1,0 +1,220 @@
+#include "database/student_import.h"
+
+#include "database/app_database.h"
+#include "database/sqlite_database.h"
+
+namespace {
+
+const QString kStudents = QStringLiteral("dorvel_eleve");
+const QString kEnrolments = QStringLiteral("dorvel_eleve_salle_annee");
+
+QString sameStudentQuery()
+{
+    QStringList tests{QStringLiteral("rowid = ?")};
+    for (const QString& column : StudentImportRules::columns())
+        tests.append(column + QStringLiteral(" IS ?"));
+    return QStringLiteral("SELECT uuid FROM dorvel_eleve WHERE ") + tests.join(QStringLiteral(" AND "));
+}
+
+const QString kSameEnrolment = QStringLiteral(
+    "SELECT uuid FROM dorvel_eleve_salle_annee WHERE rowid = ? AND eleve_uuid = ? AND annee_scolaire_uuid = ? "
+    "AND ecole_uuid = ? AND classe_uuid = ? AND salle_uuid IS ?");
+
+bool isMandatory(const QString& column)
+{
+    return column == QLatin1String("nom") || column == QLatin1String("postnom") || column == QLatin1String("prenom")
+        || column == QLatin1String("sexe");
+}
+
+} // namespace
+
+StudentImport::StudentImport(Target target, QString registeredAt)
+    : m_target(std::move(target)), m_registeredAt(std::move(registeredAt))
+{
+    if (m_target.salleUuid && m_target.salleUuid->isEmpty())
+        m_target.salleUuid.reset();
+}
+
+qint64 StudentImport::totalChanges(SqliteDatabase& db)
+{
+    return db.query(QStringLiteral("SELECT total_changes() AS n")).first().integer(QStringLiteral("n")).value_or(0);
+}
+
+void StudentImport::refresh()
+{
+    m_studentRowsByName.clear();
+    m_enrolmentRowsByStudent.reset();
+    m_nextIds.clear();
+    const SqlRows students =
+        m_db->query(QStringLiteral("SELECT rowid AS row_id, nom, postnom, prenom FROM dorvel_eleve ORDER BY rowid"));
+    for (const SqlRow& student : students)
+        m_studentRowsByName[nameKey(student.value(QStringLiteral("nom")), student.value(QStringLiteral("postnom")),
+                                    student.value(QStringLiteral("prenom")))]
+            .append(student.integer(QStringLiteral("row_id")).value_or(0));
+}
+
+QString StudentImport::nameKey(const QVariant& nom, const QVariant& postnom, const QVariant& prenom)
+{
+    // Only narrows the candidates: a collision costs one more SQL test, never a wrong answer.
+    return nom.toString() + QChar(0x1F) + postnom.toString() + QChar(0x1F) + prenom.toString();
+}
+
+void StudentImport::run(SqliteDatabase& db, const QList<StudentImportRules::Row>& rows, ImportElevesResult& result)
+{
+    m_db = &db;
+    if (m_changesSeen != totalChanges(db))
+        refresh();
+    // The picture is only trusted again if this run completes.
+    m_changesSeen.reset();
+    for (const StudentImportRules::Row& row : rows) {
+        switch (importRow(row)) {
+        case Outcome::inserted:
+            ++result.inseres;
+            break;
+        case Outcome::duplicate:
+            ++result.doublons;
+            break;
+        case Outcome::missing:
+            ++result.manquants;
+            break;
+        }
+    }
+    m_changesSeen = totalChanges(db);
+}
+
+StudentImport::Outcome StudentImport::importRow(const StudentImportRules::Row& row)
+{
+    const std::optional<SqlRow> values = StudentImportRules::read(row);
+    if (!values)
+        return Outcome::missing;
+    if (const auto existing = findStudent(*values)) {
+        if (isEnrolled(*existing))
+            return Outcome::duplicate;
+        m_db->transaction([&] { enrol(*existing); });
+        return Outcome::inserted;
+    }
+    m_db->transaction([&] { enrol(insertStudent(*values)); });
+    return Outcome::inserted;
+}
+
+std::optional<QString> StudentImport::findStudent(const SqlRow& values)
+{
+    const auto candidates = m_studentRowsByName.constFind(nameKey(
+        values.value(QStringLiteral("nom")), values.value(QStringLiteral("postnom")),
+        values.value(QStringLiteral("prenom"))));
+    if (candidates == m_studentRowsByName.constEnd())
+        return std::nullopt;
+    static const QString query = sameStudentQuery();
+    for (const qint64 rowId : candidates.value()) {
+        QVariantList args{rowId};
+        for (const auto& [column, value] : values)
+            args.append(value);
+        const SqlRows found = m_db->query(query, args);
+        if (!found.isEmpty())
+            return found.first().textOr(QStringLiteral("uuid"));
+    }
+    return std::nullopt;
+}
+
+void StudentImport::loadEnrolments()
+{
+    m_enrolmentRowsByStudent.emplace();
+    const SqlRows enrolments = m_db->query(
+        QStringLiteral("SELECT rowid AS row_id, eleve_uuid FROM dorvel_eleve_salle_annee WHERE eleve_uuid IS NOT NULL "
+                       "ORDER BY rowid"));
+    for (const SqlRow& enrolment : enrolments)
+        (*m_enrolmentRowsByStudent)[enrolment.textOr(QStringLiteral("eleve_uuid"))].append(
+            enrolment.integer(QStringLiteral("row_id")).value_or(0));
+}
+
+bool StudentImport::isEnrolled(const QString& studentUuid)
+{
+    if (!m_enrolmentRowsByStudent)
+        loadEnrolments();
+    const QVariant room = m_target.salleUuid ? QVariant(*m_target.salleUuid) : QVariant();
+    for (const qint64 rowId : m_enrolmentRowsByStudent->value(studentUuid)) {
+        const SqlRows found = m_db->query(kSameEnrolment, {rowId, studentUuid, m_target.anneeScolaireUuid,
+                                                          m_target.ecoleUuid, m_target.classeUuid, room});
+        if (!found.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+qint64 StudentImport::takeId(const QString& table)
+{
+    // Nothing else writes meanwhile: the next number is one above the last one given.
+    auto it = m_nextIds.find(table);
+    if (it == m_nextIds.end())
+        it = m_nextIds.insert(table, AppDatabase::nextId(*m_db, table));
+    return it.value()++;
+}
+
+QString StudentImport::insertSql(const QString& table, const QStringList& columns)
+{
+    QStringList names;
+    QStringList marks;
+    for (const QString& column : columns) {
+        names.append(SqliteDatabase::quoteIdentifier(column));
+        marks.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO ") + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" (")
+        + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
+        + QLatin1Char(')');
+}
+
+// The columns present in a row select one of a few statements, each built once.
+const QString& StudentImport::studentInsertSql(quint32 present)
+{
+    auto it = m_studentInsertSql.constFind(present);
+    if (it != m_studentInsertSql.constEnd())
+        return it.value();
+    QStringList columns{QStringLiteral("uuid"), QStringLiteral("id"), QStringLiteral("sync")};
+    const QStringList& all = StudentImportRules::columns();
+    for (int i = 0; i < all.size(); ++i)
+        if (present & (1u << i))
+            columns.append(all.at(i));
+    columns.append(QStringLiteral("date_enregistrement"));
+    return m_studentInsertSql.insert(present, insertSql(kStudents, columns)).value();
+}
+
+QString StudentImport::insertStudent(const SqlRow& values)
+{
+    const QString uuid = AppDatabase::newUuid();
+    QVariantList args{uuid, takeId(kStudents), 0};
+    quint32 present = 0;
+    int index = 0;
+    for (const auto& [column, value] : values) {
+        if (isMandatory(column) || !value.isNull()) {
+            present |= 1u << index;
+            args.append(value);
+        }
+        ++index;
+    }
+    args.append(m_registeredAt);
+    m_db->execute(studentInsertSql(present), args);
+    m_studentRowsByName[nameKey(values.value(QStringLiteral("nom")), values.value(QStringLiteral("postnom")),
+                                values.value(QStringLiteral("prenom")))]
+        .append(m_db->lastInsertRowId());
+    return uuid;
+}
+
+void StudentImport::enrol(const QString& studentUuid)
+{
+    if (m_enrolmentInsertSql.isEmpty()) {
+        QStringList columns{QStringLiteral("uuid"),        QStringLiteral("id"),
+                            QStringLiteral("sync"),        QStringLiteral("eleve_uuid"),
+                            QStringLiteral("annee_scolaire_uuid"), QStringLiteral("ecole_uuid"),
+                            QStringLiteral("classe_uuid")};
+        if (m_target.salleUuid)
+            columns.append(QStringLiteral("salle_uuid"));
+        m_enrolmentInsertSql = insertSql(kEnrolments, columns);
+    }
+    QVariantList args{AppDatabase::newUuid(),       takeId(kEnrolments), 0, studentUuid, m_target.anneeScolaireUuid,
+                      m_target.ecoleUuid,           m_target.classeUuid};
+    if (m_target.salleUuid)
+        args.append(*m_target.salleUuid);
+    m_db->execute(m_enrolmentInsertSql, args);
+    if (m_enrolmentRowsByStudent)
+        (*m_enrolmentRowsByStudent)[studentUuid].append(m_db->lastInsertRowId());
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "database/import_eleves_result.h"
+#include "database/sql_row.h"
+#include "database/student_import_rules.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class SqliteDatabase;
+
+// Imports rows of a student list on the worker, each row in a transaction of its own.
+// It reads the students (and, when needed, the enrolments) once and keeps that picture up to
+// date with what it writes, as long as nothing else writes to the connection; the picture only
+// narrows down the rows that the duplicate tests then check in SQL, and the next numbers of the
+// two tables are counted on from it instead of scanning the tables for every row.
+class StudentImport {
+public:
+    struct Target {
+        QString anneeScolaireUuid;
+        QString classeUuid;
+        QString ecoleUuid;
+        std::optional<QString> salleUuid;  // none or empty: no room
+    };
+
+    StudentImport(Target target, QString registeredAt);
+
+    // Imports a batch of rows, adding their outcomes to result; a failing row ends the run with
+    // its error, the rows before it staying written. Batches may come in several worker jobs:
+    // when anything else has written in between, the picture is read again.
+    void run(SqliteDatabase& db, const QList<StudentImportRules::Row>& rows, ImportElevesResult& result);
+
+private:
+    enum class Outcome { inserted, duplicate, missing };
+
+    void refresh();
+    static qint64 totalChanges(SqliteDatabase& db);
+    Outcome importRow(const StudentImportRules::Row& row);
+    std::optional<QString> findStudent(const SqlRow& values);
+    bool isEnrolled(const QString& studentUuid);
+    QString insertStudent(const SqlRow& values);
+    const QString& studentInsertSql(quint32 present);
+    static QString insertSql(const QString& table, const QStringList& columns);
+    void enrol(const QString& studentUuid);
+    qint64 takeId(const QString& table);
+    void loadEnrolments();
+
+    static QString nameKey(const QVariant& nom, const QVariant& postnom, const QVariant& prenom);
+
+    SqliteDatabase* m_db = nullptr;
+    Target m_target;
+    QString m_registeredAt;
+    QHash<QString, QList<qint64>> m_studentRowsByName;
+    std::optional<QHash<QString, QList<qint64>>> m_enrolmentRowsByStudent;
+    QHash<QString, qint64> m_nextIds;
+    std::optional<qint64> m_changesSeen;
+    QHash<quint32, QString> m_studentInsertSql;
+    QString m_enrolmentInsertSql;
+};

@@ -1,0 +1,284 @@
+#include "services/api_client.h"
+
+#include "config/app_mode.h"
+#include "config/server_settings.h"
+#include "services/mime_signature.h"
+#include "services/network_exchange.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace {
+
+const QByteArray kJsonType = QByteArrayLiteral("application/json");
+const QByteArray kJsonBodyType = QByteArrayLiteral("application/json; charset=utf-8");
+const QByteArray kOctetStream = QByteArrayLiteral("application/octet-stream");
+
+struct DecodedBody {
+    QString text;
+    bool valid = true;
+};
+
+// Charset of the answer: the named one, UTF-8 for JSON without a charset, Latin-1 otherwise.
+// An unparsable content type or bytes invalid in the charset make the answer invalid.
+DecodedBody decodeBody(const QByteArray& body, const std::optional<QByteArray>& contentType)
+{
+    if (!contentType)
+        return {QString::fromLatin1(body)};
+    const QList<QByteArray> pieces = contentType->split(';');
+    const QByteArray mimeType = pieces.first().trimmed().toLower();
+    static const QRegularExpression mimeShape(QStringLiteral("^[^/\\s]+/[^/\\s]+$"));
+    if (!mimeShape.match(QString::fromLatin1(mimeType)).hasMatch())
+        return {{}, false};
+    QByteArray charset;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QByteArray parameter = pieces.at(i).trimmed();
+        if (parameter.toLower().startsWith("charset=")) {
+            charset = parameter.mid(8).trimmed();
+            if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+                charset = charset.mid(1, charset.size() - 2);
+        }
+    }
+    if (charset.isEmpty())
+        charset = mimeType == kJsonType ? QByteArrayLiteral("utf-8") : QByteArrayLiteral("latin1");
+    QStringDecoder decoder(charset.constData());
+    if (!decoder.isValid())
+        return {QString::fromLatin1(body)};
+    QString text = decoder.decode(body);
+    if (decoder.hasError())
+        return {{}, false};
+    return {text};
+}
+
+QNetworkRequest makeRequest(const QUrl& url, const ApiClient::Headers& headers)
+{
+    QNetworkRequest request(url);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
+    // The bearer token must never travel to another host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    return request;
+}
+
+ApiClient::Headers withJsonBody(ApiClient::Headers headers)
+{
+    for (auto& [name, value] : headers)
+        if (name == "Content-Type")
+            value = kJsonBodyType;
+    return headers;
+}
+
+JsonResponse failure(const QString& text)
+{
+    JsonResponse response;
+    response.error = text;
+    return response;
+}
+
+QString failureText(const NetworkExchange::Outcome& outcome, std::chrono::milliseconds timeout)
+{
+    if (outcome.timedOut)
+        return NetworkExchange::timeoutText(timeout);
+    if (NetworkExchange::isSocketFailure(outcome.error))
+        return ApiClient::kUnreachableText;
+    return outcome.errorString;
+}
+
+JsonResponse toJsonResponse(const NetworkExchange::Outcome& outcome, std::chrono::milliseconds timeout)
+{
+    if (!outcome.status)
+        return failure(failureText(outcome, timeout));
+    const DecodedBody decoded = decodeBody(outcome.body, outcome.contentType);
+    if (!decoded.valid)
+        return failure(ApiClient::kInvalidAnswerText);
+    JsonResponse response;
+    response.statusCode = *outcome.status;
+    response.data = ApiClient::_parseBody(decoded.text);
+    if (response.statusCode >= 400)
+        response.error = ApiClient::_errorMessage(response.data, decoded.text);
+    response.body = decoded.text;
+    return response;
+}
+
+bool isUsableAddress(const QUrl& url)
+{
+    return url.isValid() && !url.isRelative() && !url.host().isEmpty();
+}
+
+QHttpPart textPart(const QString& name, const QString& value)
+{
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"%1\"").arg(name));
+    part.setBody(value.toUtf8());
+    return part;
+}
+
+QHttpPart filePart(const QString& name, const QString& filename, const QByteArray& contentType,
+                   const QByteArray& bytes)
+{
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(name, filename));
+    part.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    part.setBody(bytes);
+    return part;
+}
+
+} // namespace
+
+const QString ApiClient::kUnreachableText = QStringLiteral("Impossible de joindre le serveur. Vérifiez votre connexion.");
+const QString ApiClient::kInvalidAnswerText = QStringLiteral("Réponse du serveur invalide.");
+
+ApiClient* ApiClient::_instance = nullptr;
+
+ApiClient& ApiClient::instance()
+{
+    if (!_instance)
+        _instance = new ApiClient();
+    return *_instance;
+}
+
+QUrl ApiClient::_uri(const QString& path, const std::optional<QString>& prefix) const
+{
+    const QString usedPrefix = prefix ? *prefix : AppMode::instance().pathPrefix();
+    const QString usedPath = path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+    return QUrl(ServerSettings::baseUrl() + usedPrefix + usedPath, QUrl::StrictMode);
+}
+
+ApiClient::Headers ApiClient::_headers() const
+{
+    Headers headers{{QByteArrayLiteral("Content-Type"), kJsonType}, {QByteArrayLiteral("Accept"), kJsonType}};
+    if (token)
+        headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token->toUtf8()});
+    return headers;
+}
+
+std::optional<Json> ApiClient::_parseBody(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    Json value = Json::parse(text.toStdString(), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    if (value.is_object())
+        return value;
+    return Json{{"data", std::move(value)}};
+}
+
+QString ApiClient::_errorMessage(const std::optional<Json>& data, const QString& text)
+{
+    if (data && data->is_object()) {
+        for (const char* key : {"message", "error", "detail"}) {
+            const auto it = data->find(key);
+            if (it == data->end() || !it->is_string())
+                continue;
+            const QString value = QString::fromStdString(it->get<std::string>());
+            if (!value.trimmed().isEmpty())
+                return value;
+        }
+    }
+    if (!text.trimmed().isEmpty())
+        return text;
+    return QStringLiteral("Erreur serveur.");
+}
+
+QCoro::Task<JsonResponse> ApiClient::_execute(SendOperation send)
+{
+    try {
+        const auto outcome = co_await NetworkExchange::run(std::move(send), m_timeout,
+                                                           NetworkExchange::Bound::wholeExchange);
+        co_return toJsonResponse(outcome, m_timeout);
+    } catch (const std::exception& error) {
+        co_return failure(QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<JsonResponse> ApiClient::get(QString path)
+{
+    const QUrl url = _uri(path);
+    if (!isUsableAddress(url))
+        co_return failure(kInvalidAnswerText);
+    const QNetworkRequest request = makeRequest(url, _headers());
+    co_return co_await _execute([request](QNetworkAccessManager& manager) { return manager.get(request); });
+}
+
+QCoro::Task<JsonResponse> ApiClient::post(QString path, Json body, std::optional<QString> prefix)
+{
+    const QUrl url = _uri(path, prefix);
+    if (!isUsableAddress(url))
+        co_return failure(kInvalidAnswerText);
+    const QNetworkRequest request = makeRequest(url, withJsonBody(_headers()));
+    const QByteArray payload = QByteArray::fromStdString(body.dump());
+    co_return co_await _execute(
+        [request, payload](QNetworkAccessManager& manager) { return manager.post(request, payload); });
+}
+
+QCoro::Task<JsonResponse> ApiClient::postList(QString path, Json list, QString prefix)
+{
+    co_return co_await post(std::move(path), std::move(list), std::move(prefix));
+}
+
+QCoro::Task<JsonResponse> ApiClient::postMultipart(QString path, TextFields fields, MultipartOptions options)
+{
+    const QUrl url = _uri(path, options.prefix);
+    if (!isUsableAddress(url))
+        co_return failure(kInvalidAnswerText);
+    Headers headers = _headers();
+    headers.removeIf([](const auto& header) { return header.first == "Content-Type"; });
+    const QNetworkRequest request = makeRequest(url, headers);
+
+    auto send = [request, fields, options](QNetworkAccessManager& manager) {
+        auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType, &manager);
+        for (const auto& [name, value] : fields)
+            form->append(textPart(name, value));
+        if (options.fileField)
+            form->append(filePart(*options.fileField, options.filename.value_or(QString()), kOctetStream,
+                                  options.fileBytes.value_or(QByteArray())));
+        for (const auto& [name, bytes] : options.files) {
+            const std::optional<QString> mimeType = MimeSignature::lookup(name, bytes);
+            QString extension = mimeType ? MimeSignature::extensionFor(*mimeType) : QString();
+            if (extension.isEmpty())
+                extension = QStringLiteral("bin");
+            form->append(filePart(name, name + QLatin1Char('.') + extension,
+                                  mimeType ? mimeType->toUtf8() : kOctetStream, bytes));
+        }
+        return manager.post(request, form);
+    };
+    try {
+        const auto outcome = co_await NetworkExchange::run(send, m_timeout, NetworkExchange::Bound::untilHeaders);
+        co_return toJsonResponse(outcome, m_timeout);
+    } catch (const std::exception& error) {
+        co_return failure(QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<BytesResponse> ApiClient::getBytes(QString path)
+{
+    BytesResponse response;
+    const QUrl url = _uri(path);
+    if (!isUsableAddress(url)) {
+        response.error = QStringLiteral("Adresse de requête invalide : ") + url.toString();
+        co_return response;
+    }
+    const QNetworkRequest request = makeRequest(url, _headers());
+    try {
+        const auto outcome = co_await NetworkExchange::run(
+            [request](QNetworkAccessManager& manager) { return manager.get(request); }, m_timeout,
+            NetworkExchange::Bound::wholeExchange);
+        if (!outcome.status) {
+            response.error = failureText(outcome, m_timeout);
+            co_return response;
+        }
+        response.statusCode = *outcome.status;
+        response.data = outcome.body;
+    } catch (const std::exception& error) {
+        response.error = QString::fromUtf8(error.what());
+    }
+    co_return response;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "services/api_response.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The only way to the REST server. Builds the addresses from the base address and the mode's
+// prefix, sends JSON, multipart and byte requests with the bearer token, and never throws:
+// every outcome comes back as an ApiResponse.
+class ApiClient {
+public:
+    using TextFields = QList<std::pair<QString, QString>>;
+    using FileParts = QList<std::pair<QString, QByteArray>>;
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+    using SendOperation = std::function<QNetworkReply*(QNetworkAccessManager&)>;
+
+    struct MultipartOptions {
+        std::optional<QString> fileField;
+        std::optional<QByteArray> fileBytes;
+        std::optional<QString> filename;
+        FileParts files;
+        std::optional<QString> prefix;
+    };
+
+    static ApiClient& instance();
+
+    // The local user's bearer token, in memory only.
+    std::optional<QString> token;
+
+    QCoro::Task<JsonResponse> get(QString path);
+    QCoro::Task<JsonResponse> post(QString path, Json body, std::optional<QString> prefix = std::nullopt);
+    QCoro::Task<JsonResponse> postList(QString path, Json list, QString prefix);
+    QCoro::Task<JsonResponse> postMultipart(QString path, TextFields fields, MultipartOptions options = {});
+    QCoro::Task<BytesResponse> getBytes(QString path);
+
+    QUrl _uri(const QString& path, const std::optional<QString>& prefix = std::nullopt) const;
+    Headers _headers() const;
+    QCoro::Task<JsonResponse> _execute(SendOperation send);
+    static std::optional<Json> _parseBody(const QString& text);
+    static QString _errorMessage(const std::optional<Json>& data, const QString& text);
+
+    std::chrono::milliseconds timeout() const { return m_timeout; }
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+
+    static const QString kUnreachableText;
+    static const QString kInvalidAnswerText;
+
+private:
+    ApiClient() = default;
+    static ApiClient* _instance;
+
+    std::chrono::milliseconds m_timeout{std::chrono::seconds(30)};
+};

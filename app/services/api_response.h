@@ -1,0 +1,24 @@
+#pragma once
+
+#include "services/json.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The outcome of one server call. statusCode is 0 when no answer came; data is the decoded
+// JSON object (or the raw bytes of a download); error is the refusal or failure text; body is
+// the answer's text.
+template <typename T>
+struct ApiResponse {
+    int statusCode = 0;
+    std::optional<T> data;
+    std::optional<QString> error;
+    std::optional<QString> body;
+
+    bool isHttpSuccess() const { return statusCode >= 200 && statusCode <= 299; }
+};
+
+using JsonResponse = ApiResponse<Json>;
+using BytesResponse = ApiResponse<QByteArray>;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "database/sql_row.h"
+#include "services/json.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// How local rows travel in the push requests.
+class PushPayload {
+public:
+    struct ColumnKinds {
+        QSet<QString> blobColumns;
+        QSet<QString> dateColumns;
+    };
+
+    // The nineteen school tables pushed in bulk, in the order of the phase.
+    static const QStringList& bulkTables();
+    // "dorvel_eleve_salle_annee" -> "/eleve-salle-annee/bulk"
+    static QString bulkEndpoint(const QString& table);
+
+    // From the rows of PRAGMA table_info: declared types exactly "BLOB" or "DATE".
+    static ColumnKinds columnKinds(const SqlRows& tableInfo);
+
+    // NULL as null, BLOB as a list of byte values.
+    static Json valueToJson(const QVariant& value);
+    static Json rowToJson(const SqlRow& row);
+    static Json rowsToJson(const SqlRows& rows);
+    // Photos do not travel in bulk, and a full date-time goes as its calendar date.
+    static Json bulkRow(const SqlRow& row, const ColumnKinds& kinds);
+
+    // A JSON scalar as a store value (objects and lists as their JSON text).
+    static QVariant jsonToValue(const Json& value);
+};

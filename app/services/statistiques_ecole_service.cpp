@@ -1,0 +1,352 @@
+#include "services/statistiques_ecole_service.h"
+
+#include "config/app_mode.h"
+#include "database/app_database.h"
+#include "database/format_error.h"
+#include "database/sql_connection.h"
+#include "database/sqlite_database.h"
+#include "database/state_error.h"
+#include "services/api_client.h"
+#include "services/push_payload.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const QStringList kPhotoColumns = {QStringLiteral("photo_1"), QStringLiteral("photo_2"), QStringLiteral("photo_3")};
+
+QString statusText(const JsonResponse& response)
+{
+    return QString::number(response.statusCode);
+}
+
+// The list under "data" of the decoded answer, when it is one.
+std::optional<Json> dataList(const JsonResponse& response)
+{
+    if (!response.data || !response.data->is_object())
+        return std::nullopt;
+    const auto data = response.data->find("data");
+    if (data == response.data->end() || !data->is_array())
+        return std::nullopt;
+    return *data;
+}
+
+std::optional<qint64> numberOf(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end())
+        return std::nullopt;
+    if (it->is_number_integer())
+        return it->get<qint64>();
+    if (it->is_number())
+        return static_cast<qint64>(it->get<double>());
+    return std::nullopt;
+}
+
+std::optional<QString> textOf(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return std::nullopt;
+    if (it->is_string())
+        return QString::fromStdString(it->get<std::string>());
+    if (it->is_number_integer())
+        return QString::number(it->get<qint64>());
+    if (it->is_number())
+        return QString::number(it->get<double>());
+    return QString::fromStdString(it->dump());
+}
+
+// The store's apply operations take plain JSON.
+nlohmann::json toPlainJson(const Json& value)
+{
+    return nlohmann::json::parse(value.dump());
+}
+
+QString pendingRowsQuery(const QString& table, bool oneSheet)
+{
+    return QStringLiteral("SELECT s.* FROM ") + table
+        + QStringLiteral(" s INNER JOIN info_ecole i ON i.uuid = s.info_ecole_uuid WHERE ")
+        + (oneSheet ? QStringLiteral("s.info_ecole_uuid = ? AND ") : QString())
+        + QStringLiteral("i.utilisateur_uuid = ? AND s.terminee = 1 AND (s.sync <= 0 OR s.id < 0) "
+                         "ORDER BY CASE WHEN s.id < 0 THEN 3 WHEN s.sync = 0 THEN 1 ELSE 2 END, s.id");
+}
+
+} // namespace
+
+StatistiquesEcoleService& StatistiquesEcoleService::instance()
+{
+    static StatistiquesEcoleService service;
+    return service;
+}
+
+QString StatistiquesEcoleService::_prefix()
+{
+    return AppMode::instance().apiPathPrefix();
+}
+
+Json StatistiquesEcoleService::_answerObject(const JsonResponse& response)
+{
+    if (!response.data)
+        return Json();
+    const auto data = response.data->find("data");
+    if (data != response.data->end() && data->is_object())
+        return *data;
+    return *response.data;
+}
+
+void StatistiquesEcoleService::_refuse(const JsonResponse& response, const QString& fallback)
+{
+    if (response.error && !response.error->isEmpty())
+        throw StateError(*response.error);
+    throw StateError(fallback);
+}
+
+// ---- Sends ----
+
+QCoro::Task<StatistiquesEcoleEnvoiResult> StatistiquesEcoleService::envoyerEcole(QString infoEcoleUuid)
+{
+    co_return co_await _envoyer(infoEcoleUuid);
+}
+
+QCoro::Task<StatistiquesEcoleEnvoiResult> StatistiquesEcoleService::envoyerEnAttente()
+{
+    co_return co_await _envoyer(std::nullopt);
+}
+
+QCoro::Task<StatistiquesEcoleEnvoiResult> StatistiquesEcoleService::_envoyer(std::optional<QString> infoEcoleUuid)
+{
+    const Connection connection = co_await AppDatabase::instance().database();
+    const std::optional<QString> utilisateur = co_await AppDatabase::instance().getUtilisateurUuid();
+    if (!utilisateur)
+        throw StateError(QStringLiteral("Aucun utilisateur local trouvé."));
+
+    const LignesEnAttente lignes = co_await _lignesEnAttente(connection, *utilisateur, infoEcoleUuid);
+    StatistiquesEcoleEnvoiResult result;
+    result.total = lignes.total();
+    if (result.total == 0)
+        co_return result;
+
+    result.envoyes += co_await _envoyerInfosEcole(connection, lignes.fiches);
+    result.envoyes += co_await _envoyerLot(connection, QStringLiteral("/statistiques-ecole/bulk"), lignes.eleves,
+                                           QStringLiteral("statistiques_ecole"));
+    result.envoyes += co_await _envoyerLot(connection, QStringLiteral("/statistiques-ecole-personnel/bulk"),
+                                           lignes.personnel, QStringLiteral("statistiques_ecole_personnel"));
+    if (!infoEcoleUuid)
+        result.envoyes += co_await _envoyerLot(connection, QStringLiteral("/info-ecole/bulk"), lignes.fichesSupprimees,
+                                               QStringLiteral("info_ecole"));
+    co_return result;
+}
+
+QCoro::Task<StatistiquesEcoleService::LignesEnAttente> StatistiquesEcoleService::_lignesEnAttente(
+    Connection connection, QString utilisateurUuid, std::optional<QString> infoEcoleUuid)
+{
+    const bool oneSheet = infoEcoleUuid.has_value();
+    QVariantList sheetArgs{utilisateurUuid};
+    QVariantList rowArgs{utilisateurUuid};
+    if (oneSheet) {
+        sheetArgs.append(*infoEcoleUuid);
+        rowArgs.prepend(*infoEcoleUuid);
+    }
+    LignesEnAttente lignes;
+    lignes.fiches = co_await connection->query(
+        QStringLiteral("SELECT * FROM info_ecole WHERE utilisateur_uuid = ? AND id >= 0 AND sync <= 0")
+            + (oneSheet ? QStringLiteral(" AND uuid = ?") : QString()) + QStringLiteral(" ORDER BY id"),
+        sheetArgs);
+    lignes.eleves = co_await connection->query(pendingRowsQuery(QStringLiteral("statistiques_ecole"), oneSheet), rowArgs);
+    lignes.personnel =
+        co_await connection->query(pendingRowsQuery(QStringLiteral("statistiques_ecole_personnel"), oneSheet), rowArgs);
+    if (!oneSheet)
+        lignes.fichesSupprimees = co_await connection->query(
+            QStringLiteral("SELECT * FROM info_ecole WHERE utilisateur_uuid = ? AND id < 0 ORDER BY id"),
+            {utilisateurUuid});
+    co_return lignes;
+}
+
+QCoro::Task<int> StatistiquesEcoleService::_envoyerInfosEcole(Connection connection, SqlRows fiches)
+{
+    int envoyees = 0;
+    for (const SqlRow& fiche : fiches) {
+        co_await _envoyerInfoEcole(connection, fiche);
+        ++envoyees;
+    }
+    co_return envoyees;
+}
+
+QCoro::Task<void> StatistiquesEcoleService::_envoyerInfoEcole(Connection connection, SqlRow fiche)
+{
+    SqlRow copie = fiche;
+    ApiClient::FileParts photos;
+    for (const QString& column : kPhotoColumns) {
+        const QVariant value = copie.value(column);
+        copie.remove(column);
+        if (value.typeId() == QMetaType::QByteArray && !value.toByteArray().isEmpty())
+            photos.append({column, value.toByteArray()});
+    }
+    ApiClient& client = ApiClient::instance();
+
+    const JsonResponse brouillon =
+        co_await client.post(QStringLiteral("/info-ecole/brouillons"), PushPayload::rowToJson(copie), _prefix());
+    if (!brouillon.isHttpSuccess())
+        _refuse(brouillon, QStringLiteral("Erreur serveur (") + statusText(brouillon)
+                               + QStringLiteral(") lors de la création du brouillon."));
+    const std::optional<QString> draftId = textOf(_answerObject(brouillon), "draft_id");
+    if (!draftId || draftId->isEmpty())
+        throw FormatError(QStringLiteral("Identifiant de brouillon manquant."));
+    const QString base = QStringLiteral("/info-ecole/brouillons/") + *draftId;
+
+    if (!photos.isEmpty()) {
+        ApiClient::MultipartOptions options;
+        options.files = photos;
+        options.prefix = _prefix();
+        const JsonResponse envoi = co_await client.postMultipart(base + QStringLiteral("/photos"), {}, options);
+        if (!envoi.isHttpSuccess())
+            _refuse(envoi, QStringLiteral("Erreur serveur (") + statusText(envoi)
+                               + QStringLiteral(") lors de l’envoi des photos."));
+    }
+
+    const JsonResponse validation = co_await client.post(base + QStringLiteral("/commit"), Json::object(), _prefix());
+    if (!validation.isHttpSuccess())
+        _refuse(validation, QStringLiteral("Erreur serveur (") + statusText(validation)
+                                + QStringLiteral(") lors de la validation du brouillon."));
+    co_await _marquerInfoEcoleSynchronisee(connection, fiche.textOr(QStringLiteral("uuid")), _answerObject(validation));
+}
+
+QCoro::Task<void> StatistiquesEcoleService::_marquerInfoEcoleSynchronisee(Connection connection, QString infoEcoleUuid,
+                                                                          Json answer)
+{
+    if (!answer.is_object())
+        co_return;
+    const std::optional<qint64> newSync = numberOf(answer, "new_sync");
+    const std::optional<qint64> id = numberOf(answer, "id");
+    QStringList assignments;
+    QVariantList args;
+    if (newSync) {
+        assignments.append(QStringLiteral("sync = ?"));
+        args.append(*newSync);
+    }
+    if (id) {
+        assignments.append(QStringLiteral("id = ?"));
+        args.append(*id);
+    }
+    if (assignments.isEmpty())
+        co_return;
+    args.append(infoEcoleUuid);
+    co_await connection->execute(QStringLiteral("UPDATE info_ecole SET ") + assignments.join(QStringLiteral(", "))
+                                     + QStringLiteral(" WHERE uuid = ? AND sync <= 0"),
+                                 args);
+}
+
+QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QString path, SqlRows rows,
+                                                       QString table)
+{
+    if (rows.isEmpty())
+        co_return 0;
+    const JsonResponse response =
+        co_await ApiClient::instance().postList(path, PushPayload::rowsToJson(rows), _prefix());
+    if (!response.isHttpSuccess())
+        _refuse(response, QStringLiteral("Erreur serveur (") + statusText(response) + QStringLiteral(")."));
+    const std::optional<Json> answered = dataList(response);
+    if (!answered)
+        throw FormatError(QStringLiteral("Réponse du serveur invalide."));
+
+    struct Confirmation {
+        QString uuid;
+        std::optional<qint64> id;
+        std::optional<qint64> newSync;
+    };
+    QList<Confirmation> confirmations;
+    for (const Json& element : *answered) {
+        if (!element.is_object())
+            continue;
+        const std::optional<QString> uuid = textOf(element, "uuid");
+        if (!uuid)
+            continue;
+        confirmations.append({*uuid, numberOf(element, "id"), numberOf(element, "new_sync")});
+    }
+
+    co_return co_await connection->run([table, confirmations](SqliteDatabase& db) {
+        int count = 0;
+        const QString quoted = SqliteDatabase::quoteIdentifier(table);
+        db.transaction([&] {
+            for (const Confirmation& confirmation : confirmations) {
+                const SqlRows local = db.query(QStringLiteral("SELECT id, sync FROM ") + quoted
+                                                   + QStringLiteral(" WHERE uuid = ? LIMIT 1"),
+                                               {confirmation.uuid});
+                if (local.isEmpty())
+                    continue;
+                const qint64 localId = local.first().integer(QStringLiteral("id")).value_or(0);
+                const qint64 localSync = local.first().integer(QStringLiteral("sync")).value_or(0);
+                if (localId >= 0) {
+                    if (localSync > 0 || !confirmation.newSync)
+                        continue;
+                    db.execute(QStringLiteral("UPDATE ") + quoted
+                                   + QStringLiteral(" SET sync = ? WHERE uuid = ? AND (sync IS NULL OR sync <= 0)"),
+                               {*confirmation.newSync, confirmation.uuid});
+                    ++count;
+                } else if (confirmation.id == localId) {
+                    db.execute(QStringLiteral("DELETE FROM ") + quoted + QStringLiteral(" WHERE uuid = ?"),
+                               {confirmation.uuid});
+                    ++count;
+                }
+            }
+        });
+        return count;
+    });
+}
+
+// ---- Download ----
+
+QCoro::Task<Json> StatistiquesEcoleService::_telechargerListe(QString path, Json body, QString refusalTail,
+                                                              QString invalid)
+{
+    const JsonResponse response = co_await ApiClient::instance().post(path, body, _prefix());
+    if (!response.isHttpSuccess())
+        _refuse(response, QStringLiteral("Erreur serveur (") + statusText(response) + QLatin1Char(')') + refusalTail);
+    const std::optional<Json> rows = dataList(response);
+    if (!rows)
+        throw FormatError(invalid);
+    co_return *rows;
+}
+
+QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::telecharger(
+    QString province, QString provinceEducationnelle, QString sousProvinceEduc)
+{
+    AppDatabase& store = AppDatabase::instance();
+    const AppDatabase::ZoneStatistiques zone{province, provinceEducationnelle, sousProvinceEduc};
+    const qint64 sync = co_await store.getInfoEcoleMaxSync(zone);
+    const Json fiches = co_await _telechargerListe(
+        QStringLiteral("/info-ecole/sync"),
+        Json{{"sync", sync},
+             {"province", province.toStdString()},
+             {"province_educationnelle", provinceEducationnelle.toStdString()},
+             {"sous_province_educ", sousProvinceEduc.toStdString()}},
+        QStringLiteral(" lors du téléchargement des écoles."),
+        QStringLiteral("Réponse des fiches école invalide."));
+    StatistiquesEcoleTelechargementResult result;
+    result.recus = static_cast<int>(fiches.size());
+    result.appliques = co_await store.applyInfoEcoleActions(toPlainJson(fiches));
+
+    const SqlRows locales = co_await store.getInfosEcolePourSynchronisation(zone);
+    for (const SqlRow& locale : locales) {
+        const QString uuid = locale.textOr(QStringLiteral("uuid"));
+        const qint64 syncEleves = co_await store.getStatistiquesEcoleMaxSync(uuid);
+        const Json eleves = co_await _telechargerListe(
+            QStringLiteral("/statistiques-ecole/sync"), Json{{"uuid", uuid.toStdString()}, {"sync", syncEleves}},
+            QStringLiteral(" lors du téléchargement des statistiques de l’école ") + uuid
+                + QLatin1Char('.'),
+            QStringLiteral("Réponse des statistiques de l’école ") + uuid + QStringLiteral(" invalide."));
+        result.appliques += co_await store.applyStatistiquesEcoleActions(uuid, toPlainJson(eleves));
+
+        const qint64 syncPersonnel = co_await store.getStatistiquesEcolePersonnelMaxSync(uuid);
+        const Json personnel = co_await _telechargerListe(
+            QStringLiteral("/statistiques-ecole-personnel/sync"),
+            Json{{"uuid", uuid.toStdString()}, {"sync", syncPersonnel}},
+            QStringLiteral(" lors du téléchargement du personnel de l’école ") + uuid
+                + QLatin1Char('.'),
+            QStringLiteral("Réponse du personnel de l’école ") + uuid + QStringLiteral(" invalide."));
+        result.appliques += co_await store.applyStatistiquesEcolePersonnelActions(uuid, toPlainJson(personnel));
+        result.recus += static_cast<int>(eleves.size() + personnel.size());
+    }
+    co_return result;
+}

@@ -1,0 +1,85 @@
+#include "services/sync_json.h"
+
+QVariant SyncJson::toVariant(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+        return {};
+    case Json::value_t::boolean:
+        return QVariant::fromValue<qint64>(value.get<bool>() ? 1 : 0);
+    case Json::value_t::number_integer:
+        return QVariant::fromValue<qint64>(value.get<qint64>());
+    case Json::value_t::number_unsigned:
+        return QVariant::fromValue<qint64>(static_cast<qint64>(value.get<quint64>()));
+    case Json::value_t::number_float:
+        return value.get<double>();
+    case Json::value_t::string:
+        return text(value.get<std::string>());
+    default:
+        return text(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
+}
+
+SqlRow SyncJson::toRow(const Json& object)
+{
+    SqlRow row;
+    if (!object.is_object())
+        return row;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        row.insert(text(it.key()), toVariant(it.value()));
+    return row;
+}
+
+Json SyncJson::fromVariant(const QVariant& value)
+{
+    if (value.isNull())
+        return nullptr;
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toLongLong();
+    case QMetaType::ULongLong:
+        return value.toULongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QByteArray: {
+        Json bytes = Json::array();
+        for (const char byte : value.toByteArray())
+            bytes.push_back(static_cast<unsigned char>(byte));
+        return bytes;
+    }
+    default:
+        return value.toString().toStdString();
+    }
+}
+
+Json SyncJson::fromRow(const SqlRow& row)
+{
+    Json object = Json::object();
+    for (const auto& [column, value] : row)
+        object[column.toStdString()] = fromVariant(value);
+    return object;
+}
+
+Json SyncJson::fromRows(const SqlRows& rows)
+{
+    Json list = Json::array();
+    for (const SqlRow& row : rows)
+        list.push_back(fromRow(row));
+    return list;
+}
+
+QString SyncJson::textForm(const Json& value)
+{
+    if (value.is_string())
+        return text(value.get<std::string>());
+    return text(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "database/sql_row.h"
+#include "services/json.h"
+
+#include <QString>
+#include <QVariant>
+
+// Conversions between the server's JSON values and the store's row values.
+class SyncJson {
+public:
+    // Strings, numbers and null as themselves, booleans as 0/1, lists and objects as JSON text.
+    static QVariant toVariant(const Json& value);
+    // Every member of an object, in its order.
+    static SqlRow toRow(const Json& object);
+    // Bytes become a list of byte values, as the server expects BLOB columns.
+    static Json fromVariant(const QVariant& value);
+    static Json fromRow(const SqlRow& row);
+    static Json fromRows(const SqlRows& rows);
+    static QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+    // Text form of a value as a log or a message shows it ("null" when missing).
+    static QString textForm(const Json& value);
+};

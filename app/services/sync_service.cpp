@@ -1,0 +1,431 @@
+#include "services/sync_service.h"
+
+#include "config/server_settings.h"
+#include "database/app_database.h"
+#include "database/error_text.h"
+#include "database/format_error.h"
+#include "database/sql_connection.h"
+#include "database/sqlite_database.h"
+#include "services/api_client.h"
+#include "services/host_resolver.h"
+#include "services/sync_json.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+namespace {
+
+std::optional<qint64> parseInteger(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+QString typeName(const std::type_info& type)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    const QString name = QString::fromUtf8(status == 0 && demangled ? demangled : type.name());
+    std::free(demangled);
+    return name;
+}
+
+std::optional<QString> nonEmptyText(const SqlRow& row, const QString& column)
+{
+    const QVariant value = row.value(column);
+    if (value.isNull())
+        return std::nullopt;
+    const QString text = value.toString();
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+// The action code of a server row: removed from the row; a text or nothing.
+std::optional<QString> takeActionCode(Json& row, const QString& table)
+{
+    const auto it = row.find("action");
+    if (it == row.end())
+        return std::nullopt;
+    std::optional<QString> code;
+    if (it->is_string())
+        code = SyncJson::text(it->get<std::string>());
+    else if (!it->is_null())
+        throw FormatError(QStringLiteral("Action de synchronisation invalide pour ") + table + QLatin1Char('.'));
+    row.erase(it);
+    return code;
+}
+
+} // namespace
+
+const QStringList SyncService::kReferenceTables{
+    QStringLiteral("dorvel_droit"),          QStringLiteral("dorvel_section"),
+    QStringLiteral("dorvel_classe"),         QStringLiteral("dorvel_cours"),
+    QStringLiteral("dorvel_annee_scolaire"), QStringLiteral("dorvel_cours_classe"),
+    QStringLiteral("dorvel_periode")};
+
+const QStringList SyncService::kEtdTables{QStringLiteral("dorvel_province"), QStringLiteral("dorvel_territoire_ville"),
+                                          QStringLiteral("dorvel_secteur_chafferie_commune")};
+
+SyncService& SyncService::instance()
+{
+    static SyncService service;
+    return service;
+}
+
+void SyncService::setDurations(std::chrono::milliseconds resolutionTimeout, std::chrono::milliseconds cyclePeriod)
+{
+    m_resolutionTimeout = resolutionTimeout;
+    m_cyclePeriod = cyclePeriod;
+}
+
+void SyncService::resetForTests()
+{
+    stopAffectationBackgroundSync();
+    _syncRunning = false;
+    _tokenVerified = false;
+    m_resolutionTimeout = std::chrono::seconds(5);
+    m_cyclePeriod = std::chrono::seconds(1200);
+}
+
+// ---- Log steps ----
+
+QString SyncService::_displayUrl(const QString& path, const std::optional<QString>& prefix)
+{
+    return ApiClient::instance()._uri(path, prefix).toString(QUrl::FullyEncoded);
+}
+
+void SyncService::_logRequest(const QString& method, const QString& path, const std::optional<Json>& payload,
+                              const std::optional<QString>& prefix)
+{
+    SyncLogger::logRequest(method, _displayUrl(path, prefix), payload);
+}
+
+void SyncService::_logResponse(const QString& method, const QString& path, const JsonResponse& response,
+                               const std::optional<QString>& prefix)
+{
+    SyncLogger::logResponse(method, _displayUrl(path, prefix), response);
+}
+
+// ---- Start-up download ----
+
+QCoro::Task<void> SyncService::syncIfNeeded(TextCallback onError, Callback onNoInternet, TextCallback onProgress)
+{
+    const Connection connection = co_await AppDatabase::instance().database();
+    _logStep(QStringLiteral("Vérification des données initiales."));
+    const bool needsReference = co_await _anyTableEmpty(connection, kReferenceTables);
+    const bool needsEtd = co_await _anyTableEmpty(connection, kEtdTables);
+    Json state = Json::object();
+    state["needsReference"] = needsReference;
+    state["needsEtd"] = needsEtd;
+    state["referenceTables"] = Json::array();
+    for (const QString& table : kReferenceTables)
+        state["referenceTables"].push_back(table.toStdString());
+    state["etdTables"] = Json::array();
+    for (const QString& table : kEtdTables)
+        state["etdTables"].push_back(table.toStdString());
+    _logData(QStringLiteral("État des tables initiales"), state);
+
+    if (!needsReference && !needsEtd) {
+        _logStep(QStringLiteral("Aucune synchronisation initiale nécessaire."));
+        co_return;
+    }
+    if (!co_await _hasInternetAccess()) {
+        _logStep(QStringLiteral("Synchronisation initiale annulée : Internet indisponible."));
+        if (onNoInternet)
+            onNoInternet();
+        co_return;
+    }
+    if (needsReference) {
+        if (onProgress)
+            onProgress(QStringLiteral("Chargement des données de référence…"));
+        co_await _syncReferenceData(connection, onError);
+    }
+    if (needsEtd) {
+        if (onProgress)
+            onProgress(QStringLiteral("Chargement des données géographiques…"));
+        co_await _syncEtdData(connection, onError);
+    }
+}
+
+QCoro::Task<bool> SyncService::_anyTableEmpty(Connection connection, QStringList tables)
+{
+    for (const QString& table : tables) {
+        const SqlRows rows = co_await connection->query(QStringLiteral("SELECT COUNT(*) AS c FROM ")
+                                                        + SqliteDatabase::quoteIdentifier(table));
+        const qint64 count = rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("c")).value_or(0);
+        if (count == 0)
+            co_return true;
+    }
+    co_return false;
+}
+
+std::optional<Json> SyncService::_startupListData(const JsonResponse& response, const QString& label,
+                                                  const TextCallback& onError)
+{
+    auto report = [&](const QString& text) {
+        if (onError)
+            onError(text);
+    };
+    if (!response.isHttpSuccess() || !response.data) {
+        QString text = label + QStringLiteral(" : échec HTTP ") + QString::number(response.statusCode);
+        if (response.error)
+            text += QStringLiteral(" — ") + SyncLogger::safeText(*response.error);
+        report(text);
+        return std::nullopt;
+    }
+    const Json& data = *response.data;
+    const auto status = data.find("status");
+    if (status == data.end() || !status->is_string() || status->get<std::string>() != "ok") {
+        const QString statusText = status == data.end() ? QStringLiteral("null") : SyncJson::textForm(*status);
+        report(label + QStringLiteral(" : statut inattendu « ") + statusText + QStringLiteral(" »"));
+        return std::nullopt;
+    }
+    const auto payload = data.find("data");
+    if (payload == data.end() || !payload->is_object())
+        return std::nullopt;
+    return *payload;
+}
+
+QCoro::Task<void> SyncService::_syncReferenceData(Connection connection, TextCallback onError)
+{
+    const QString path = QStringLiteral("/get_reference_data");
+    _logRequest(QStringLiteral("GET"), path);
+    const JsonResponse response = co_await ApiClient::instance().get(path);
+    _logResponse(QStringLiteral("GET"), path, response);
+    const std::optional<Json> data = _startupListData(response, QStringLiteral("Référence"), onError);
+    if (!data)
+        co_return;
+    for (const QString& table : kReferenceTables) {
+        const Json rows = data->value(table.toStdString(), Json());
+        _logStep(QStringLiteral("Insertion référence ") + table + QStringLiteral(": ") + QString::number(_rowCount(rows))
+                 + QStringLiteral(" ligne(s) reçue(s)."));
+        co_await _insertOrIgnoreAll(connection, table, rows);
+    }
+}
+
+QCoro::Task<void> SyncService::_insertOrIgnoreAll(Connection connection, QString table, Json rows)
+{
+    if (!rows.is_array() || rows.empty()) {
+        _logStep(QStringLiteral("Insertion ") + table + QStringLiteral(" ignorée : aucune ligne reçue."));
+        co_return;
+    }
+    SyncBatch batch;
+    for (Json element : rows) {
+        if (!element.is_object())
+            continue;
+        element.erase("action");
+        batch.insertOrIgnore(table, AppDatabase::protectCredentials(table, SyncJson::toRow(element)));
+    }
+    co_await batch.commit(connection);
+    _logStep(QStringLiteral("Insertion ") + table + QStringLiteral(" terminée: ") + QString::number(rows.size())
+             + QStringLiteral(" ligne(s) traitée(s)."));
+}
+
+QCoro::Task<void> SyncService::_syncEtdData(Connection connection, TextCallback onError)
+{
+    const QString path = QStringLiteral("/get_etd_data");
+    _logRequest(QStringLiteral("GET"), path);
+    const JsonResponse response = co_await ApiClient::instance().get(path);
+    _logResponse(QStringLiteral("GET"), path, response);
+    const std::optional<Json> data = _startupListData(response, QStringLiteral("Géo"), onError);
+    if (!data)
+        co_return;
+    for (const QString& table : kEtdTables) {
+        const Json actions = data->value(table.toStdString(), Json());
+        _logStep(QStringLiteral("Synchronisation géographie ") + table + QStringLiteral(": ")
+                 + QString::number(_rowCount(actions)) + QStringLiteral(" action(s) reçue(s)."));
+        SyncBatch batch;
+        _applyActions(batch, actions, table);
+        co_await batch.commit(connection);
+    }
+}
+
+// ---- Action rows ----
+
+void SyncService::_applyActions(SyncBatch& batch, const Json& received, const QString& table)
+{
+    if (!received.is_array()) {
+        _logStep(QStringLiteral("Aucune action applicable pour ") + table + QLatin1Char('.'));
+        return;
+    }
+    _logStep(QStringLiteral("Application ") + table + QStringLiteral(": ") + QString::number(received.size())
+             + QStringLiteral(" action(s)."));
+    for (const Json& element : received) {
+        if (!element.is_object())
+            continue;
+        Json copy = element;
+        const QString code = takeActionCode(copy, table).value_or(QString()).trimmed();
+        if (code.isEmpty())
+            continue;
+        const SqlRow row = AppDatabase::protectCredentials(table, SyncJson::toRow(copy));
+        const QStringList parts = code.split(QLatin1Char('|'));
+        const QString operation = parts.first().toUpper();
+        auto requireMembers = [&] {
+            if (row.isEmpty())
+                throw FormatError(QStringLiteral("Action sans colonne pour ") + table + QLatin1Char('.'));
+        };
+        if (operation.contains(QLatin1Char('I'))) {
+            requireMembers();
+            batch.insertOrReplace(table, row);
+        } else if (operation.contains(QLatin1Char('U'))) {
+            const auto stamp = parts.size() >= 2 ? parseInteger(parts.at(1)) : std::nullopt;
+            if (!stamp)
+                continue;
+            requireMembers();
+            batch.updateBySync(table, row, qAbs(*stamp));
+        } else if (operation.contains(QLatin1Char('D'))) {
+            const auto id = parts.size() >= 3 ? parseInteger(parts.at(1)) : std::nullopt;
+            const auto stamp = parts.size() >= 3 ? parseInteger(parts.at(2)) : std::nullopt;
+            if (!id || !stamp)
+                continue;
+            batch.deleteByIdAndSync(table, qAbs(*id), qAbs(*stamp));
+        }
+    }
+}
+
+// ---- Connectivity ----
+
+QCoro::Task<bool> SyncService::_hasInternetAccess()
+{
+    const QString host = ServerSettings::host();
+    _logStep(QStringLiteral("Test de connectivité vers ") + host + QLatin1Char('.'));
+    const QString head = QStringLiteral("Connectivité ") + host + QStringLiteral(": ");
+    if (host.isEmpty()) {
+        _logStep(head + QStringLiteral("erreur adresse du serveur invalide."));
+        co_return false;
+    }
+    const std::optional<QHostInfo> info = co_await HostResolver::resolve(host, m_resolutionTimeout);
+    if (!info) {
+        _logStep(head + QStringLiteral("erreur délai de résolution dépassé (")
+                 + QString::number(m_resolutionTimeout.count()) + QStringLiteral(" ms)."));
+        co_return false;
+    }
+    if (info->error() != QHostInfo::NoError) {
+        _logStep(head + QStringLiteral("erreur ") + info->errorString() + QLatin1Char('.'));
+        co_return false;
+    }
+    const bool reachable = !info->addresses().isEmpty() && !info->addresses().first().toString().isEmpty();
+    _logStep(head + (reachable ? QStringLiteral("OK") : QStringLiteral("échec")) + QLatin1Char('.'));
+    co_return reachable;
+}
+
+// ---- Cycles ----
+
+QCoro::Task<void> SyncService::_runAffectationSyncSafe()
+{
+    if (_syncRunning)
+        co_return;
+    _syncRunning = true;
+    try {
+        _logStep(QStringLiteral("Cycle de synchronisation arrière-plan démarré."));
+        if (!co_await _hasInternetAccess()) {
+            _syncRunning = false;
+            co_return;
+        }
+        co_await _pullPhase();
+        co_await _pushPhase();
+        _logStep(QStringLiteral("Cycle de synchronisation arrière-plan terminé."));
+    } catch (const std::exception& error) {
+        _logStep(QStringLiteral("Cycle de synchronisation arrière-plan échoué: ") + errorText(error));
+        SyncLogger::writeRaw(typeName(typeid(error)));
+    } catch (...) {
+        _logStep(QStringLiteral("Cycle de synchronisation arrière-plan échoué: erreur inconnue"));
+    }
+    _syncRunning = false;
+}
+
+void SyncService::_startBackgroundCycle()
+{
+    // Not awaited: the task finishes on its own and frees itself.
+    auto cycle = _runAffectationSyncSafe();
+    Q_UNUSED(cycle);
+}
+
+void SyncService::startAffectationBackgroundSync()
+{
+    if (_timer)
+        return;
+    _startBackgroundCycle();
+    _timer = std::make_unique<QTimer>();
+    _timer->setInterval(m_cyclePeriod);
+    QObject::connect(_timer.get(), &QTimer::timeout, [this] { _startBackgroundCycle(); });
+    _timer->start();
+}
+
+void SyncService::stopAffectationBackgroundSync()
+{
+    if (_timer) {
+        _timer->stop();
+        _timer.reset();
+    }
+}
+
+QCoro::Task<bool> SyncService::triggerAffectationSyncNow()
+{
+    if (_syncRunning)
+        co_return false;
+    // Taken before the connectivity test, so that a tick during the test is skipped.
+    _syncRunning = true;
+    try {
+        if (!co_await _hasInternetAccess()) {
+            _syncRunning = false;
+            co_return false;
+        }
+        co_await _pullPhase();
+        co_await _pushPhase();
+    } catch (...) {
+        _syncRunning = false;
+        throw;
+    }
+    _syncRunning = false;
+    co_return true;
+}
+
+// ---- Token check ----
+
+QCoro::Task<bool> SyncService::_ensureAuthToken(Connection connection)
+{
+    if (_tokenVerified)
+        co_return true;
+    const SqlRows rows = co_await connection->query(QStringLiteral(
+        "SELECT uuid, telephone, code_validation FROM dorvel_utilisateur WHERE type_utilisateur = 1 LIMIT 1"));
+    if (rows.isEmpty())
+        co_return false;
+    const SqlRow user = AppDatabase::unprotectCredentials(QStringLiteral("dorvel_utilisateur"), rows.first());
+    const auto uuid = nonEmptyText(user, QStringLiteral("uuid"));
+    const auto telephone = nonEmptyText(user, QStringLiteral("telephone"));
+    const auto code = nonEmptyText(user, QStringLiteral("code_validation"));
+    if (!uuid || !telephone || !code)
+        co_return false;
+    SyncLogger::rememberSecret(*code);
+
+    const QString path = QStringLiteral("/utilisateur/verify");
+    _logRequest(QStringLiteral("POST"), path);
+    Json body = Json::object();
+    body["code_validation"] = code->toStdString();
+    body["telephone"] = telephone->toStdString();
+    body["uuid"] = uuid->toStdString();
+    const JsonResponse response = co_await ApiClient::instance().post(path, std::move(body));
+    QString answerLine = QStringLiteral("← POST ") + _displayUrl(path) + QStringLiteral(" HTTP ")
+        + QString::number(response.statusCode);
+    if (response.error)
+        answerLine += QStringLiteral(" — ") + SyncLogger::safeText(*response.error);
+    _logStep(answerLine);
+
+    if (!response.isHttpSuccess() || !response.data)
+        co_return false;
+    const Json& data = *response.data;
+    if (data.value("status", Json()) != "ok")
+        co_return false;
+    const Json verified = data.value("data", Json());
+    if (!verified.is_object() || verified.value("verified", Json()) != true)
+        co_return false;
+    const Json token = verified.value("token", Json());
+    if (!token.is_string() || token.get<std::string>().empty())
+        co_return false;
+    ApiClient::instance().token = SyncJson::text(token.get<std::string>());
+    _tokenVerified = true;
+    co_return true;
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "services/api_response.h"
+#include "services/sync_batch.h"
+#include "services/sync_logger.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SqlConnection;
+
+// Keeps the local store and the server in step: the start-up download of the reference and
+// geographic lists, and the cycle (connectivity test, pull phase, push phase), one at a time,
+// in the background while the schools home is shown and on request.
+class SyncService {
+public:
+    using TextCallback = std::function<void(const QString&)>;
+    using Callback = std::function<void()>;
+    using Connection = std::shared_ptr<SqlConnection>;
+
+    static SyncService& instance();
+
+    static const QStringList kReferenceTables;
+    static const QStringList kEtdTables;
+
+    QCoro::Task<void> syncIfNeeded(TextCallback onError, Callback onNoInternet, TextCallback onProgress);
+    void startAffectationBackgroundSync();
+    void stopAffectationBackgroundSync();
+    // False when a cycle is already running or the server cannot be reached; an error inside
+    // the cycle reaches the caller.
+    QCoro::Task<bool> triggerAffectationSyncNow();
+
+    // Shared steps of the phases.
+    static void _applyActions(SyncBatch& batch, const Json& received, const QString& table);
+    QCoro::Task<bool> _ensureAuthToken(Connection connection);
+    QCoro::Task<bool> _hasInternetAccess();
+
+    bool isSyncRunning() const { return _syncRunning; }
+    bool isBackgroundSyncStarted() const { return _timer != nullptr; }
+    // Tests shorten the waits; the defaults are 5 s for the resolution and 1200 s between cycles.
+    void setDurations(std::chrono::milliseconds resolutionTimeout, std::chrono::milliseconds cyclePeriod);
+    void resetForTests();
+
+private:
+    SyncService() = default;
+
+    QCoro::Task<void> _runAffectationSyncSafe();
+    void _startBackgroundCycle();
+    static QCoro::Task<bool> _anyTableEmpty(Connection connection, QStringList tables);
+    QCoro::Task<void> _syncReferenceData(Connection connection, TextCallback onError);
+    QCoro::Task<void> _insertOrIgnoreAll(Connection connection, QString table, Json rows);
+    QCoro::Task<void> _syncEtdData(Connection connection, TextCallback onError);
+    // Shared by the two start-up lists: answers the "data" object when the answer is usable,
+    // and reports a refused or unexpected answer through onError.
+    std::optional<Json> _startupListData(const JsonResponse& response, const QString& label,
+                                         const TextCallback& onError);
+
+    // The two phases of a cycle, in sync_service_pull.cpp and sync_service_push.cpp.
+    QCoro::Task<void> _pullPhase();
+    QCoro::Task<void> _pushPhase();
+
+    // Log steps.
+    static void _logStep(const QString& text) { SyncLogger::logStep(text); }
+    static void _logData(const QString& label, const Json& data) { SyncLogger::logData(label, data); }
+    static QString _formatLogData(const Json& data) { return SyncLogger::formatLogData(data); }
+    static QString _displayUrl(const QString& path, const std::optional<QString>& prefix = std::nullopt);
+    static void _logRequest(const QString& method, const QString& path, const std::optional<Json>& payload = std::nullopt,
+                            const std::optional<QString>& prefix = std::nullopt);
+    static void _logResponse(const QString& method, const QString& path, const JsonResponse& response,
+                             const std::optional<QString>& prefix = std::nullopt);
+    static int _rowCount(const Json& value) { return value.is_array() ? static_cast<int>(value.size()) : 0; }
+
+    std::unique_ptr<QTimer> _timer;
+    bool _syncRunning = false;
+    bool _tokenVerified = false;
+    std::chrono::milliseconds m_resolutionTimeout{std::chrono::seconds(5)};
+    std::chrono::milliseconds m_cyclePeriod{std::chrono::seconds(1200)};
+
+    // ---- Pull, push, lesson media and student photos ----
+public:
+    // Stops the background cycle and completes once no cycle is running any more (the
+    // production switch closes the database only after that).
+    QCoro::Task<void> stopAffectationBackgroundSyncAndWait();
+
+private:
+    using QueryPairs = QList<std::pair<QString, QString>>;
+
+    // Pull.
+    QCoro::Task<void> _pullEcoleSync(Connection connection, QString ecoleUuid, qint64 sync);
+    QCoro::Task<void> _pullAffectation(Connection connection, QString ecoleUuid, qint64 sync, QString utilisateurUuid);
+    QCoro::Task<void> _pullTablesSyncForEcoles(Connection connection);
+    QCoro::Task<bool> _pullTablesOfAssignment(Connection connection, QString ecoleUuid, QString roleNom,
+                                              QStringList tables, std::optional<QString> eleveUuid);
+    static QCoro::Task<qint64> _computeTableSync(Connection connection, QString table);
+    QCoro::Task<void> _pullCoutFraisSync(Connection connection, QString ecoleUuid);
+    static QCoro::Task<QStringList> _fraisUuidsByEcole(Connection connection, QString ecoleUuid);
+    static QCoro::Task<qint64> _computeCoutFraisSync(Connection connection, QStringList fraisUuids);
+    QCoro::Task<void> _pullMessagesSync(Connection connection, QString ecoleUuid);
+    static QCoro::Task<QStringList> _messageNiveauUuids(Connection connection, QString ecoleUuid);
+    static QCoro::Task<qint64> _computeMessageSync(Connection connection, QStringList niveaux);
+    static void _applyMessageSyncRows(SyncBatch& batch, const Json& rows);
+    static QString _encodeQuery(const QueryPairs& pairs);
+    // A pulled row replaces only the columns it carries: the local values of the others are
+    // read first and written back after the answer's statements, in the same transaction.
+    struct _PulledTable {
+        QString table;
+        Json actions;
+        QList<std::pair<QString, SqlRow>> keptColumns;
+    };
+    // Messages: a row without "action" is an insert, and any code without "D" writes the row.
+    static QCoro::Task<_PulledTable> _preparePulledTable(Connection connection, QString table, Json received,
+                                                         bool missingActionInserts = false);
+    static void _restoreKeptColumns(SyncBatch& batch, const _PulledTable& pulled);
+    static QCoro::Task<std::optional<QString>> _localUserUuid(Connection connection);
+    // The local user stays the one who registered on this machine.
+    static void _keepLocalUserIdentity(SyncBatch& batch, const std::optional<QString>& localUserUuid);
+    // Applies the answer's lists in one transaction; with logReceived, each list is announced
+    // with its count first.
+    QCoro::Task<void> _applyPulledTables(Connection connection, QList<std::pair<QString, Json>> tables,
+                                         bool logReceived);
+
+    // Push.
+    enum class _PushMode { updateSync, deleteAfterOk };
+    struct _PushTableSpec {
+        QString table;
+        QString endpoint;
+        QString payloadKey;
+    };
+    static const QList<_PushTableSpec>& _pushTableSpecs();
+    static QString _modeLabel(_PushMode mode);
+    static std::optional<qint64> _responseSync(const Json& row);
+    static std::optional<Json> _responseData(const JsonResponse& response);
+    QCoro::Task<void> _pushBucket(Connection connection, _PushMode mode, _PushTableSpec spec, QString filter);
+    QCoro::Task<void> _pushBulkTables(Connection connection);
+    QCoro::Task<void> _pushBulk(Connection connection, QString table);
+    QCoro::Task<void> _pushBinaryPhotos(Connection connection);
+    QCoro::Task<void> _pushUtilisateurPhotos(Connection connection);
+    QCoro::Task<void> _pushEcolePhotos(Connection connection);
+    QCoro::Task<void> _pushFilePhotos(Connection connection, QString table, QString ownerField, QString ownerPath,
+                                      QString label);
+    QCoro::Task<void> _pushElevePhotos(Connection connection);
+    QCoro::Task<JsonResponse> _postPhotoMultipart(QByteArray bytes, QString path, QString ownerField,
+                                                  QString ownerUuid, SqlRow row);
+    static QCoro::Task<qint64> _nextAbsId(Connection connection);
+
+    // Lesson media and student photos.
+    QCoro::Task<void> _pullLeconMediaSync(Connection connection, QString ecoleUuid);
+    static QCoro::Task<void> _ensureLeconMediaTable(Connection connection);
+    static QCoro::Task<qint64> _computeSalleLeconMediaSync(Connection connection, QString salleUuid);
+    QCoro::Task<void> _downloadAndStoreLeconMedia(Connection connection, Json media);
+    QCoro::Task<void> _deletePulledLeconMedia(Connection connection, Json media);
+    static QCoro::Task<void> _updateLeconMediaPathColumn(Connection connection, QString leconUuid,
+                                                         std::optional<qint64> range, std::optional<QString> path);
+    QCoro::Task<void> _pullElevePhotosSync(Connection connection, QString ecoleUuid);
+    static QCoro::Task<qint64> _computeElevePhotoSync(Connection connection, QString ecoleUuid);
+    // ---- end of pull, push, lesson media and student photos ----
+};

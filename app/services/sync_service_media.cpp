@@ -1,0 +1,281 @@
+#include "services/sync_service.h"
+
+#include "database/app_database.h"
+#include "database/format_error.h"
+#include "database/schema_definition.h"
+#include "database/sql_connection.h"
+#include "services/api_client.h"
+#include "services/media_path_rules.h"
+#include "services/sync_json.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+std::optional<Json> okList(const JsonResponse& response)
+{
+    if (!response.isHttpSuccess() || !response.data || !response.data->is_object())
+        return std::nullopt;
+    const Json& body = *response.data;
+    const auto status = body.find("status");
+    if (status == body.end() || !status->is_string() || status->get<std::string>() != "ok")
+        return std::nullopt;
+    const auto data = body.find("data");
+    if (data == body.end() || !data->is_array())
+        return std::nullopt;
+    return *data;
+}
+
+// A member in text form, trimmed; none when missing or null.
+std::optional<QString> trimmedText(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    if (it == row.end())
+        return std::nullopt;
+    const std::optional<QString> text = MediaPathRules::textOf(*it);
+    return text ? std::optional<QString>(text->trimmed()) : std::nullopt;
+}
+
+std::optional<qint64> intMember(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    return it == row.end() ? std::nullopt : MediaPathRules::toInt(*it);
+}
+
+// For photo rows: a text when present, an error when present with another type.
+std::optional<QString> strictText(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    if (it == row.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_string())
+        throw FormatError(QStringLiteral("Valeur texte attendue pour « ") + QString::fromLatin1(key)
+                          + QStringLiteral(" »."));
+    return SyncJson::text(it->get<std::string>());
+}
+
+std::optional<qint64> strictNumber(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    if (it == row.end() || it->is_null())
+        return std::nullopt;
+    if (it->is_number_integer())
+        return it->get<qint64>();
+    if (it->is_number())
+        return static_cast<qint64>(it->get<double>());
+    throw FormatError(QStringLiteral("Valeur numérique attendue pour « ") + QString::fromLatin1(key)
+                      + QStringLiteral(" »."));
+}
+
+QVariant orNull(const std::optional<qint64>& value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+void logDownload(const QString& url, const BytesResponse& response)
+{
+    SyncLogger::logStep(QStringLiteral("← GET ") + url + QStringLiteral(" HTTP ") + QString::number(response.statusCode)
+                        + QStringLiteral(" (") + QString::number(response.data ? response.data->size() : 0)
+                        + QStringLiteral(" octet(s))."));
+}
+
+bool hasBytes(const BytesResponse& response)
+{
+    return response.isHttpSuccess() && response.data && !response.data->isEmpty();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw FormatError(QStringLiteral("Écriture impossible du fichier ") + path + QStringLiteral(" : ")
+                          + file.errorString());
+}
+
+} // namespace
+
+// ---- Lesson media ----
+
+QCoro::Task<void> SyncService::_ensureLeconMediaTable(Connection connection)
+{
+    co_await connection->execute(SchemaDefinition::mediaLecon().createStatement());
+}
+
+QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QString ecoleUuid)
+{
+    co_await _ensureLeconMediaTable(connection);
+    const SqlRows rooms = co_await connection->query(
+        QStringLiteral("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = ? ORDER BY rowid"), {ecoleUuid});
+    _logStep(QStringLiteral("PULL médias leçons ") + ecoleUuid + QStringLiteral(": ") + QString::number(rooms.size())
+             + QStringLiteral(" salle(s)."));
+    for (const SqlRow& room : rooms) {
+        const QString salle = room.value(QStringLiteral("uuid")).toString().trimmed();
+        if (salle.isEmpty())
+            continue;
+        const qint64 stamp = co_await _computeSalleLeconMediaSync(connection, salle);
+        const QString path = QStringLiteral("/salle/") + salle + QStringLiteral("/media?sync=") + QString::number(stamp);
+        _logRequest(QStringLiteral("GET"), path);
+        const JsonResponse response = co_await ApiClient::instance().get(path);
+        _logResponse(QStringLiteral("GET"), path, response);
+        const std::optional<Json> media = okList(response);
+        if (!media)
+            continue;
+        _logStep(QStringLiteral("PULL médias leçons salle ") + salle + QStringLiteral(": ")
+                 + QString::number(media->size()) + QStringLiteral(" média(s) reçu(s)."));
+        for (const Json& row : *media) {
+            if (!row.is_object() || trimmedText(row, "uuid").value_or(QString()).isEmpty())
+                continue;
+            const QString code = trimmedText(row, "action").value_or(QStringLiteral("I")).toUpper();
+            if (code.contains(QLatin1Char('D')))
+                co_await _deletePulledLeconMedia(connection, row);
+            else if (code.contains(QLatin1Char('I')) || code.contains(QLatin1Char('U')))
+                co_await _downloadAndStoreLeconMedia(connection, row);
+        }
+    }
+}
+
+QCoro::Task<qint64> SyncService::_computeSalleLeconMediaSync(Connection connection, QString salleUuid)
+{
+    co_await _ensureLeconMediaTable(connection);
+    const SqlRows rows = co_await connection->query(
+        QStringLiteral("SELECT COALESCE(MAX(ABS(m.sync)), 0) AS m FROM media_lecon m "
+                       "JOIN dorvel_lecon l ON l.uuid = m.lecon_uuid WHERE l.salle_uuid = ?"),
+        {salleUuid});
+    co_return rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("m")).value_or(0);
+}
+
+QCoro::Task<void> SyncService::_downloadAndStoreLeconMedia(Connection connection, Json media)
+{
+    const QString uuid = trimmedText(media, "uuid").value_or(QString());
+    const QString lecon = trimmedText(media, "lecon_uuid").value_or(QString());
+    const std::optional<qint64> range = intMember(media, "range_media");
+    if (uuid.isEmpty() || lecon.isEmpty())
+        co_return;
+    const SqlRows lessons = co_await connection->query(
+        QStringLiteral("SELECT ecole_uuid, annee_scolaire_uuid, salle_uuid FROM dorvel_lecon WHERE uuid = ? LIMIT 1"),
+        {lecon});
+    if (lessons.isEmpty())
+        co_return;
+
+    const QString path = QStringLiteral("/media-lecon/") + uuid + QStringLiteral("/binary");
+    _logRequest(QStringLiteral("GET"), path);
+    const BytesResponse response = co_await ApiClient::instance().getBytes(path);
+    logDownload(_displayUrl(path), response);
+    if (!hasBytes(response))
+        co_return;
+
+    const SqlRow& lesson = lessons.first();
+    const QString folder = MediaPathRules::targetDir(
+        AppDatabase::databasesFolder(), lesson.text(QStringLiteral("ecole_uuid")),
+        lesson.text(QStringLiteral("annee_scolaire_uuid")), lesson.text(QStringLiteral("salle_uuid")), lecon);
+    const QString localPath = QDir(folder).filePath(MediaPathRules::fileName(trimmedText(media, "path_media"), uuid));
+    if (!QDir().mkpath(folder))
+        throw FormatError(QStringLiteral("Création impossible du dossier ") + folder + QLatin1Char('.'));
+    writeFile(localPath, *response.data);
+
+    co_await connection->execute(
+        QStringLiteral("INSERT OR REPLACE INTO media_lecon (uuid, id, sync, lecon_uuid, range_media, path_media) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {uuid, orNull(intMember(media, "id")), intMember(media, "sync").value_or(0), lecon, orNull(range), localPath});
+    co_await _updateLeconMediaPathColumn(connection, lecon, range, localPath);
+    _logStep(QStringLiteral("Média leçon ") + uuid + QStringLiteral(" enregistré localement: ") + localPath);
+}
+
+QCoro::Task<void> SyncService::_deletePulledLeconMedia(Connection connection, Json media)
+{
+    const QString uuid = trimmedText(media, "uuid").value_or(QString());
+    if (uuid.isEmpty())
+        co_return;
+    const SqlRows stored = co_await connection->query(
+        QStringLiteral("SELECT path_media, lecon_uuid, range_media FROM media_lecon WHERE uuid = ? LIMIT 1"), {uuid});
+    std::optional<QString> storedLecon;
+    std::optional<qint64> storedRange;
+    if (!stored.isEmpty()) {
+        const SqlRow& row = stored.first();
+        const QString filePath = row.textOr(QStringLiteral("path_media"));
+        if (!filePath.isEmpty() && QFile::exists(filePath))
+            QFile::remove(filePath);
+        storedLecon = row.text(QStringLiteral("lecon_uuid"));
+        storedRange = MediaPathRules::toInt(SyncJson::fromVariant(row.value(QStringLiteral("range_media"))));
+    }
+    co_await connection->execute(QStringLiteral("DELETE FROM media_lecon WHERE uuid = ?"), {uuid});
+
+    const std::optional<QString> receivedLecon = trimmedText(media, "lecon_uuid");
+    const QString lecon = receivedLecon ? *receivedLecon : storedLecon.value_or(QString());
+    const std::optional<qint64> receivedRange = intMember(media, "range_media");
+    co_await _updateLeconMediaPathColumn(connection, lecon, receivedRange ? receivedRange : storedRange, std::nullopt);
+    _logStep(QStringLiteral("Média leçon ") + uuid + QStringLiteral(" supprimé localement."));
+}
+
+QCoro::Task<void> SyncService::_updateLeconMediaPathColumn(Connection connection, QString leconUuid,
+                                                           std::optional<qint64> range, std::optional<QString> path)
+{
+    if (leconUuid.isEmpty() || !range || *range < 1 || *range > 5)
+        co_return;
+    // The column name is built from a checked range only.
+    co_await connection->execute(QStringLiteral("UPDATE dorvel_lecon SET path_media_") + QString::number(*range)
+                                     + QStringLiteral(" = ? WHERE uuid = ?"),
+                                 {path ? QVariant(*path) : QVariant(), leconUuid});
+}
+
+// ---- Student photos ----
+
+QCoro::Task<qint64> SyncService::_computeElevePhotoSync(Connection connection, QString ecoleUuid)
+{
+    const SqlRows rows = co_await connection->query(
+        QStringLiteral("SELECT COALESCE(MAX(ABS(pe.sync)), 0) AS m FROM dorvel_photo_eleve pe "
+                       "JOIN dorvel_eleve_salle_annee esa ON esa.eleve_uuid = pe.eleve_uuid WHERE esa.ecole_uuid = ?"),
+        {ecoleUuid});
+    co_return rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("m")).value_or(0);
+}
+
+QCoro::Task<void> SyncService::_pullElevePhotosSync(Connection connection, QString ecoleUuid)
+{
+    const qint64 stamp = co_await _computeElevePhotoSync(connection, ecoleUuid);
+    const QString path =
+        QStringLiteral("/ecole/") + ecoleUuid + QStringLiteral("/photos-eleves/sync?sync=") + QString::number(stamp);
+    _logRequest(QStringLiteral("GET"), path);
+    const JsonResponse response = co_await ApiClient::instance().get(path);
+    _logResponse(QStringLiteral("GET"), path, response);
+    const std::optional<Json> photos = okList(response);
+    if (!photos)
+        co_return;
+    _logStep(QStringLiteral("PULL photos élèves ") + ecoleUuid + QStringLiteral(": ") + QString::number(photos->size())
+             + QStringLiteral(" métadonnée(s) reçue(s)."));
+
+    for (const Json& row : *photos) {
+        if (!row.is_object())
+            continue;
+        const std::optional<QString> uuid = strictText(row, "uuid");
+        const std::optional<QString> eleve = strictText(row, "eleve_uuid");
+        const QString code = strictText(row, "action").value_or(QStringLiteral("I")).toUpper();
+        const std::optional<qint64> id = strictNumber(row, "id");
+        const std::optional<qint64> sync = strictNumber(row, "sync");
+        if (!uuid || !eleve)
+            continue;
+        if (code.contains(QLatin1Char('D'))) {
+            co_await connection->transaction([uuid, eleve](SqlTransaction& tx) -> QCoro::Task<void> {
+                co_await tx.execute(QStringLiteral("DELETE FROM dorvel_photo_eleve WHERE uuid = ?"), {*uuid});
+                co_await tx.execute(QStringLiteral("UPDATE dorvel_eleve SET photo = NULL WHERE uuid = ?"), {*eleve});
+            });
+            _logStep(QStringLiteral("Photo élève ") + *eleve + QStringLiteral(" supprimée localement."));
+            continue;
+        }
+        const QString photoPath = QStringLiteral("/eleve/") + *eleve + QStringLiteral("/photo");
+        _logRequest(QStringLiteral("GET"), photoPath);
+        const BytesResponse picture = co_await ApiClient::instance().getBytes(photoPath);
+        logDownload(_displayUrl(photoPath), picture);
+        if (!hasBytes(picture))
+            continue;
+        const QByteArray bytes = *picture.data;
+        co_await connection->transaction([uuid, eleve, id, sync, bytes](SqlTransaction& tx) -> QCoro::Task<void> {
+            co_await tx.execute(
+                QStringLiteral("INSERT OR REPLACE INTO dorvel_photo_eleve (uuid, id, sync, eleve_uuid) VALUES (?, ?, ?, ?)"),
+                {*uuid, orNull(id), sync.value_or(0), *eleve});
+            co_await tx.execute(QStringLiteral("UPDATE dorvel_eleve SET photo = ? WHERE uuid = ?"), {bytes, *eleve});
+        });
+        _logStep(QStringLiteral("Photo élève ") + *eleve + QStringLiteral(" enregistrée localement."));
+    }
+}

@@ -1,0 +1,583 @@
+#include "services/sync_service.h"
+
+#include "database/app_database.h"
+#include "database/format_error.h"
+#include "database/sql_connection.h"
+#include "database/sqlite_database.h"
+#include "services/api_client.h"
+#include "services/role_tables.h"
+#include "services/sync_json.h"
+
+#include <QSet>
+#include <QUrl>
+
+#include <qcoro/qcorotimer.h>
+
+namespace {
+
+const QString kUtilisateur = QStringLiteral("dorvel_utilisateur");
+const QString kEleve = QStringLiteral("dorvel_eleve");
+const QString kLocalUser =
+    QStringLiteral("(SELECT uuid FROM dorvel_utilisateur WHERE type_utilisateur = 1 LIMIT 1)");
+const QString kApproved = QStringLiteral("a.date_affectation IS NOT NULL AND a.date_affectation <> ''");
+const QString kPending = QStringLiteral("(a.date_affectation IS NULL OR a.date_affectation = '')");
+const QString kNotRevoked = QStringLiteral("(a.date_revocation IS NULL OR a.date_revocation = '')");
+
+// The "data" member of an answer that is 2xx, an object and "status" "ok".
+std::optional<Json> okData(const JsonResponse& response)
+{
+    if (!response.isHttpSuccess() || !response.data || !response.data->is_object())
+        return std::nullopt;
+    const Json& body = *response.data;
+    const auto status = body.find("status");
+    if (status == body.end() || !status->is_string() || status->get<std::string>() != "ok")
+        return std::nullopt;
+    const auto data = body.find("data");
+    if (data == body.end())
+        return std::nullopt;
+    return *data;
+}
+
+std::optional<QString> textValue(const SqlRow& row, const QString& column)
+{
+    const QVariant value = row.value(column);
+    if (value.isNull() || value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+qint64 stampOf(const SqlRow& row, const QString& column)
+{
+    const QVariant value = row.value(column);
+    if (value.isNull())
+        return 0;
+    if (value.typeId() == QMetaType::LongLong)
+        return value.toLongLong();
+    if (value.typeId() == QMetaType::Double)
+        return static_cast<qint64>(value.toDouble());
+    throw FormatError(QStringLiteral("Horodatage local invalide : ") + value.toString());
+}
+
+// The code of an action row, upper-cased; "I" when the row carries none.
+QString actionCode(const Json& row)
+{
+    const auto it = row.find("action");
+    if (it == row.end() || it->is_null())
+        return QStringLiteral("I");
+    if (!it->is_string())
+        throw FormatError(QStringLiteral("Action de synchronisation invalide."));
+    return SyncJson::text(it->get<std::string>()).trimmed().toUpper();
+}
+
+std::optional<QString> uuidMember(const Json& row)
+{
+    const auto it = row.find("uuid");
+    if (it == row.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_string())
+        throw FormatError(QStringLiteral("Identifiant de ligne invalide."));
+    return SyncJson::text(it->get<std::string>());
+}
+
+QString placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
+}
+
+QVariantList toArgs(const QStringList& values)
+{
+    QVariantList args;
+    for (const QString& value : values)
+        args.append(value);
+    return args;
+}
+
+Json toJsonList(const QStringList& values)
+{
+    Json list = Json::array();
+    for (const QString& value : values)
+        list.push_back(value.toStdString());
+    return list;
+}
+
+void appendUnique(QStringList& list, QSet<QString>& seen, const QString& value)
+{
+    if (value.isEmpty() || seen.contains(value))
+        return;
+    seen.insert(value);
+    list.append(value);
+}
+
+// Student photos travel through their own calls: a student row never overwrites one, and a
+// row that carried nothing else is left out.
+Json withoutStudentPhotos(const Json& rows)
+{
+    Json kept = Json::array();
+    for (Json row : rows) {
+        if (row.is_object() && row.contains("photo")) {
+            row.erase("photo");
+            if (row.size() == 1 && row.contains("action"))
+                continue;
+        }
+        kept.push_back(std::move(row));
+    }
+    return kept;
+}
+
+} // namespace
+
+// ---- Cycle control ----
+
+QCoro::Task<void> SyncService::stopAffectationBackgroundSyncAndWait()
+{
+    stopAffectationBackgroundSync();
+    while (_syncRunning)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+}
+
+// ---- Phase ----
+
+// The pull phase: what the server holds for the local user comes into the store.
+QCoro::Task<void> SyncService::_pullPhase()
+{
+    const Connection connection = co_await AppDatabase::instance().database();
+    _tokenVerified = false;
+    _logStep(QStringLiteral("Phase PULL démarrée."));
+
+    const SqlRows administered = co_await connection->query(
+        QStringLiteral("SELECT a.ecole_uuid AS ecole_uuid, "
+                       "(SELECT COALESCE(MAX(ABS(x.sync)), 0) FROM dorvel_affectation x "
+                       "WHERE x.ecole_uuid = a.ecole_uuid) AS sync_seed "
+                       "FROM dorvel_affectation a JOIN dorvel_droit d ON d.uuid = a.droit_uuid "
+                       "WHERE a.utilisateur_uuid = ")
+        + kLocalUser + QStringLiteral(" AND LOWER(d.nom) = 'administrateur' AND ") + kApproved
+        + QStringLiteral(" AND ") + kNotRevoked + QStringLiteral(" GROUP BY a.ecole_uuid ORDER BY MIN(a.rowid)"));
+    _logData(QStringLiteral("PULL écoles administrateur"), SyncJson::fromRows(administered));
+    for (const SqlRow& row : administered) {
+        const auto ecole = textValue(row, QStringLiteral("ecole_uuid"));
+        if (ecole && !ecole->isEmpty())
+            co_await _pullEcoleSync(connection, *ecole, stampOf(row, QStringLiteral("sync_seed")));
+    }
+
+    const SqlRows pending = co_await connection->query(
+        QStringLiteral("SELECT a.ecole_uuid AS ecole_uuid, a.utilisateur_uuid AS utilisateur_uuid, a.sync AS sync "
+                       "FROM dorvel_affectation a LEFT JOIN dorvel_droit d ON d.uuid = a.droit_uuid "
+                       "WHERE a.utilisateur_uuid = ")
+        + kLocalUser + QStringLiteral(" AND LOWER(COALESCE(d.nom, '')) <> 'administrateur' AND ") + kPending
+        + QStringLiteral(" AND ") + kNotRevoked + QStringLiteral(" ORDER BY a.rowid"));
+    _logData(QStringLiteral("PULL affectations en attente"), SyncJson::fromRows(pending));
+    for (const SqlRow& row : pending) {
+        const auto ecole = textValue(row, QStringLiteral("ecole_uuid"));
+        const auto utilisateur = textValue(row, QStringLiteral("utilisateur_uuid"));
+        if (ecole && !ecole->isEmpty() && utilisateur && !utilisateur->isEmpty())
+            co_await _pullAffectation(connection, *ecole, qAbs(stampOf(row, QStringLiteral("sync"))), *utilisateur);
+    }
+
+    co_await _pullTablesSyncForEcoles(connection);
+    _logStep(QStringLiteral("Phase PULL terminée."));
+}
+
+QString SyncService::_encodeQuery(const QueryPairs& pairs)
+{
+    QStringList encoded;
+    for (const auto& [key, value] : pairs)
+        encoded.append(QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=')
+                       + QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    return encoded.join(QLatin1Char('&'));
+}
+
+// ---- Users and assignments ----
+
+QCoro::Task<void> SyncService::_pullEcoleSync(Connection connection, QString ecoleUuid, qint64 sync)
+{
+    const QString path = QStringLiteral("/affectation/ecole/sync?")
+        + _encodeQuery({{QStringLiteral("ecole_uuid"), ecoleUuid}, {QStringLiteral("sync"), QString::number(sync)}});
+    _logRequest(QStringLiteral("GET"), path);
+    const JsonResponse response = co_await ApiClient::instance().get(path);
+    _logResponse(QStringLiteral("GET"), path, response);
+    const std::optional<Json> data = okData(response);
+    if (!data || !data->is_object())
+        co_return;
+    co_await _applyPulledTables(connection,
+                                {{kUtilisateur, data->value("utilisateurs", Json())},
+                                 {QStringLiteral("dorvel_affectation"), data->value("affectations", Json())}},
+                                false);
+    _logStep(QStringLiteral("PULL école ") + ecoleUuid + QStringLiteral(" appliqué."));
+}
+
+QCoro::Task<void> SyncService::_pullAffectation(Connection connection, QString ecoleUuid, qint64 sync,
+                                                QString utilisateurUuid)
+{
+    const QString path = QStringLiteral("/affectation?")
+        + _encodeQuery({{QStringLiteral("ecole_uuid"), ecoleUuid},
+                        {QStringLiteral("utilisateur_uuid"), utilisateurUuid},
+                        {QStringLiteral("sync"), QString::number(sync)}});
+    _logRequest(QStringLiteral("GET"), path);
+    const JsonResponse response = co_await ApiClient::instance().get(path);
+    _logResponse(QStringLiteral("GET"), path, response);
+    const std::optional<Json> data = okData(response);
+    if (!data || !data->is_array())
+        co_return;
+    co_await _applyPulledTables(connection, {{QStringLiteral("dorvel_affectation"), *data}}, false);
+    _logStep(QStringLiteral("PULL affectation ") + ecoleUuid + QLatin1Char('/') + utilisateurUuid
+             + QStringLiteral(" appliqué."));
+}
+
+// ---- School tables by role ----
+
+QCoro::Task<void> SyncService::_pullTablesSyncForEcoles(Connection connection)
+{
+    _logStep(QStringLiteral("PULL tables métier par rôle démarré."));
+    const SqlRows assignments = co_await connection->query(
+        QStringLiteral("SELECT a.ecole_uuid AS ecole_uuid, LOWER(d.nom) AS role_nom, a.code AS eleve_uuid "
+                       "FROM dorvel_affectation a JOIN dorvel_droit d ON d.uuid = a.droit_uuid "
+                       "WHERE a.utilisateur_uuid = ")
+        + kLocalUser + QStringLiteral(" AND ") + kApproved + QStringLiteral(" AND ") + kNotRevoked
+        + QStringLiteral(" AND (a.id IS NULL OR a.id >= 0) ORDER BY a.rowid"));
+    _logData(QStringLiteral("PULL écoles approuvées"), SyncJson::fromRows(assignments));
+
+    for (const SqlRow& row : assignments) {
+        const auto ecole = textValue(row, QStringLiteral("ecole_uuid"));
+        const auto role = textValue(row, QStringLiteral("role_nom"));
+        if (!ecole || ecole->isEmpty() || !role || role->isEmpty())
+            continue;
+        const std::optional<QStringList> tables = RoleTables::tablesFor(*role);
+        if (!tables) {
+            _logStep(QStringLiteral("PULL ignoré pour ") + *ecole + QStringLiteral(" : rôle inconnu ") + *role
+                     + QLatin1Char('.'));
+            continue;
+        }
+        const bool applied = co_await _pullTablesOfAssignment(connection, *ecole, *role, *tables,
+                                                              textValue(row, QStringLiteral("eleve_uuid")));
+        if (!applied)
+            continue;
+        if (tables->contains(QStringLiteral("dorvel_cout_frais")))
+            co_await _pullCoutFraisSync(connection, *ecole);
+        co_await _pullLeconMediaSync(connection, *ecole);
+        co_await _pullMessagesSync(connection, *ecole);
+        co_await _pullElevePhotosSync(connection, *ecole);
+    }
+    _logStep(QStringLiteral("PULL tables métier par rôle terminé."));
+}
+
+QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QString ecoleUuid, QString roleNom,
+                                                       QStringList tables, std::optional<QString> eleveUuid)
+{
+    const QStringList requested = RoleTables::requestedTables(tables);
+    Json body = Json::object();
+    body["ecole_uuid"] = ecoleUuid.toStdString();
+    body["tables"] = Json::array();
+    for (const QString& table : requested) {
+        const qint64 stamp = co_await _computeTableSync(connection, table);
+        body["tables"].push_back(Json{{"table", table.toStdString()}, {"sync", stamp}});
+    }
+    if (RoleTables::sendsChild(roleNom) && eleveUuid && !eleveUuid->isEmpty())
+        body["eleve_uuid"] = eleveUuid->toStdString();
+
+    const QString path = QStringLiteral("/sync/tables");
+    _logRequest(QStringLiteral("POST"), path, body);
+    const JsonResponse response = co_await ApiClient::instance().post(path, body);
+    _logResponse(QStringLiteral("POST"), path, response);
+    const std::optional<Json> data = okData(response);
+    if (!data || !data->is_object())
+        co_return false;
+
+    QList<std::pair<QString, Json>> received;
+    for (const QString& table : requested)
+        received.append({table, data->value(table.toStdString(), Json())});
+    co_await _applyPulledTables(connection, received, true);
+    _logStep(QStringLiteral("PULL tables métier appliqué pour ") + ecoleUuid + QStringLiteral(" (") + roleNom
+             + QStringLiteral(")."));
+    co_return true;
+}
+
+QCoro::Task<qint64> SyncService::_computeTableSync(Connection connection, QString table)
+{
+    const SqlRows rows = co_await connection->query(QStringLiteral("SELECT COALESCE(MAX(ABS(sync)), 0) AS m FROM ")
+                                                    + SqliteDatabase::quoteIdentifier(table));
+    co_return rows.isEmpty() ? 0 : stampOf(rows.first(), QStringLiteral("m"));
+}
+
+// ---- Applying pulled rows ----
+
+QCoro::Task<SyncService::_PulledTable> SyncService::_preparePulledTable(Connection connection, QString table,
+                                                                        Json received, bool missingActionInserts)
+{
+    _PulledTable pulled{table, std::move(received), {}};
+    if (!pulled.actions.is_array())
+        co_return pulled;
+    if (table == kEleve)
+        pulled.actions = withoutStudentPhotos(pulled.actions);
+    QStringList replacedUuids;
+    for (const Json& row : pulled.actions) {
+        if (!row.is_object())
+            continue;
+        const auto action = row.find("action");
+        const bool missing = action == row.end() || action->is_null();
+        if (!missing && !action->is_string())
+            continue;
+        const QString code = missing ? (missingActionInserts ? QStringLiteral("I") : QString())
+                                     : SyncJson::text(action->get<std::string>()).trimmed().section(QLatin1Char('|'), 0, 0);
+        const QString operation = code.toUpper();
+        // Messages: every code without "D" writes the row.
+        const bool inserts = missingActionInserts ? !operation.contains(QLatin1Char('D'))
+                                                  : operation.contains(QLatin1Char('I'));
+        const auto uuid = row.find("uuid");
+        if (inserts && uuid != row.end() && uuid->is_string())
+            replacedUuids.append(SyncJson::text(uuid->get<std::string>()));
+    }
+    if (replacedUuids.isEmpty())
+        co_return pulled;
+
+    const QHash<QString, SqlRow> localRows = co_await connection->run([table, replacedUuids](SqliteDatabase& db) {
+        QHash<QString, SqlRow> found;
+        const QString sql =
+            QStringLiteral("SELECT * FROM ") + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" WHERE uuid = ?");
+        for (const QString& uuid : replacedUuids) {
+            const SqlRows rows = db.query(sql, {uuid});
+            if (!rows.isEmpty())
+                found.insert(uuid, rows.first());
+        }
+        return found;
+    });
+    if (localRows.isEmpty())
+        co_return pulled;
+
+    for (const Json& row : pulled.actions) {
+        if (!row.is_object() || !row.contains("uuid") || !row["uuid"].is_string())
+            continue;
+        const QString uuid = SyncJson::text(row["uuid"].get<std::string>());
+        const auto local = localRows.constFind(uuid);
+        if (local == localRows.constEnd())
+            continue;
+        SqlRow kept;
+        for (const auto& [column, value] : *local)
+            if (!row.contains(column.toStdString()))
+                kept.insert(column, value);
+        if (!kept.isEmpty())
+            pulled.keptColumns.append({uuid, kept});
+    }
+    co_return pulled;
+}
+
+void SyncService::_restoreKeptColumns(SyncBatch& batch, const _PulledTable& pulled)
+{
+    const QString quotedTable = SqliteDatabase::quoteIdentifier(pulled.table);
+    for (const auto& [uuid, kept] : pulled.keptColumns) {
+        QStringList assignments;
+        QVariantList args;
+        for (const auto& [column, value] : kept) {
+            assignments.append(SqliteDatabase::quoteIdentifier(column) + QStringLiteral(" = ?"));
+            args.append(value);
+        }
+        args.append(uuid);
+        // The stored values go back as they were read (credentials stay protected).
+        batch.execute(QStringLiteral("UPDATE ") + quotedTable + QStringLiteral(" SET ")
+                          + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE uuid = ?"),
+                      args);
+    }
+}
+
+QCoro::Task<std::optional<QString>> SyncService::_localUserUuid(Connection connection)
+{
+    const SqlRows rows = co_await connection->query(
+        QStringLiteral("SELECT uuid FROM dorvel_utilisateur WHERE type_utilisateur = 1 LIMIT 1"));
+    co_return rows.isEmpty() ? std::nullopt : textValue(rows.first(), QStringLiteral("uuid"));
+}
+
+void SyncService::_keepLocalUserIdentity(SyncBatch& batch, const std::optional<QString>& localUserUuid)
+{
+    if (!localUserUuid) {
+        batch.execute(QStringLiteral("UPDATE dorvel_utilisateur SET type_utilisateur = 0 WHERE type_utilisateur = 1"));
+        return;
+    }
+    batch.execute(
+        QStringLiteral("UPDATE dorvel_utilisateur SET type_utilisateur = 0 WHERE type_utilisateur = 1 AND uuid <> ?"),
+        {*localUserUuid});
+    batch.execute(QStringLiteral("UPDATE dorvel_utilisateur SET type_utilisateur = 1 WHERE uuid = ?"),
+                  {*localUserUuid});
+}
+
+QCoro::Task<void> SyncService::_applyPulledTables(Connection connection, QList<std::pair<QString, Json>> tables,
+                                                  bool logReceived)
+{
+    QList<_PulledTable> prepared;
+    bool touchesUsers = false;
+    for (auto& [table, received] : tables) {
+        prepared.append(co_await _preparePulledTable(connection, table, std::move(received)));
+        touchesUsers = touchesUsers || table == kUtilisateur;
+    }
+    const std::optional<QString> localUser =
+        touchesUsers ? co_await _localUserUuid(connection) : std::optional<QString>();
+
+    SyncBatch batch;
+    for (const _PulledTable& pulled : prepared) {
+        if (logReceived)
+            _logStep(QStringLiteral("PULL table ") + pulled.table + QStringLiteral(": ")
+                     + QString::number(_rowCount(pulled.actions)) + QStringLiteral(" action(s) reçue(s)."));
+        _applyActions(batch, pulled.actions, pulled.table);
+        _restoreKeptColumns(batch, pulled);
+    }
+    if (touchesUsers)
+        _keepLocalUserIdentity(batch, localUser);
+    co_await batch.commit(connection);
+}
+
+// ---- Fee costs ----
+
+QCoro::Task<QStringList> SyncService::_fraisUuidsByEcole(Connection connection, QString ecoleUuid)
+{
+    const SqlRows rows = co_await connection->query(
+        QStringLiteral("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ? AND uuid IS NOT NULL AND TRIM(uuid) <> '' "
+                       "ORDER BY rowid"),
+        {ecoleUuid});
+    QStringList uuids;
+    QSet<QString> seen;
+    for (const SqlRow& row : rows)
+        appendUnique(uuids, seen, row.textOr(QStringLiteral("uuid")).trimmed());
+    co_return uuids;
+}
+
+QCoro::Task<qint64> SyncService::_computeCoutFraisSync(Connection connection, QStringList fraisUuids)
+{
+    if (fraisUuids.isEmpty())
+        co_return 0;
+    const SqlRows rows = co_await connection->query(
+        QStringLiteral("SELECT COALESCE(MAX(ABS(sync)), 0) AS m FROM dorvel_cout_frais WHERE frais_uuid IN (")
+            + placeholders(fraisUuids.size()) + QLatin1Char(')'),
+        toArgs(fraisUuids));
+    co_return rows.isEmpty() ? 0 : stampOf(rows.first(), QStringLiteral("m"));
+}
+
+QCoro::Task<void> SyncService::_pullCoutFraisSync(Connection connection, QString ecoleUuid)
+{
+    const QStringList frais = co_await _fraisUuidsByEcole(connection, ecoleUuid);
+    if (frais.isEmpty()) {
+        _logStep(QStringLiteral("PULL cout_frais ") + ecoleUuid + QStringLiteral(" ignoré : aucun frais local."));
+        co_return;
+    }
+    const qint64 stamp = co_await _computeCoutFraisSync(connection, frais);
+    const Json body{{"frais_uuid", toJsonList(frais)}, {"sync", stamp}};
+    const QString path = QStringLiteral("/cout-frais/sync");
+    _logRequest(QStringLiteral("POST"), path, body);
+    const JsonResponse response = co_await ApiClient::instance().post(path, body);
+    _logResponse(QStringLiteral("POST"), path, response);
+    const std::optional<Json> data = okData(response);
+    if (!data || !data->is_array())
+        co_return;
+    _logStep(QStringLiteral("PULL table dorvel_cout_frais: ") + QString::number(_rowCount(*data))
+             + QStringLiteral(" action(s) reçue(s)."));
+    co_await _applyPulledTables(connection, {{QStringLiteral("dorvel_cout_frais"), *data}}, false);
+    _logStep(QStringLiteral("PULL cout_frais ") + ecoleUuid + QStringLiteral(" appliqué."));
+}
+
+// ---- Messages ----
+
+QCoro::Task<QStringList> SyncService::_messageNiveauUuids(Connection connection, QString ecoleUuid)
+{
+    const QStringList queries = {
+        QStringLiteral("SELECT uuid AS v FROM dorvel_ecole WHERE uuid = ?"),
+        QStringLiteral("SELECT uuid AS v FROM dorvel_section_ecole WHERE ecole_uuid = ? ORDER BY rowid"),
+        QStringLiteral("SELECT uuid AS v FROM dorvel_salle WHERE ecole_uuid = ? ORDER BY rowid"),
+        QStringLiteral("SELECT DISTINCT eleve_uuid AS v FROM dorvel_eleve_salle_annee "
+                       "WHERE ecole_uuid = ? AND eleve_uuid IS NOT NULL"),
+    };
+    QStringList niveaux;
+    QSet<QString> seen;
+    for (const QString& sql : queries) {
+        const SqlRows rows = co_await connection->query(sql, {ecoleUuid});
+        for (const SqlRow& row : rows)
+            if (const auto value = textValue(row, QStringLiteral("v")))
+                appendUnique(niveaux, seen, *value);
+    }
+    co_return niveaux;
+}
+
+QCoro::Task<qint64> SyncService::_computeMessageSync(Connection connection, QStringList niveaux)
+{
+    if (niveaux.isEmpty())
+        co_return 0;
+    const SqlRows rows = co_await connection->query(
+        QStringLiteral("SELECT COALESCE(MAX(ABS(sync)), 0) AS m FROM dorvel_message WHERE niveau_uuid IN (")
+            + placeholders(niveaux.size()) + QLatin1Char(')'),
+        toArgs(niveaux));
+    co_return rows.isEmpty() ? 0 : stampOf(rows.first(), QStringLiteral("m"));
+}
+
+QCoro::Task<void> SyncService::_pullMessagesSync(Connection connection, QString ecoleUuid)
+{
+    const QString head = QStringLiteral("PULL messages ") + ecoleUuid;
+    if (!co_await _ensureAuthToken(connection)) {
+        _logStep(head + QStringLiteral(" ignoré : token indisponible."));
+        co_return;
+    }
+    const QStringList niveaux = co_await _messageNiveauUuids(connection, ecoleUuid);
+    if (niveaux.isEmpty()) {
+        _logStep(head + QStringLiteral(" ignoré : aucun niveau local."));
+        co_return;
+    }
+    const qint64 stamp = co_await _computeMessageSync(connection, niveaux);
+    const Json body{{"sync", stamp}, {"niveau_uuid", toJsonList(niveaux)}};
+    const QString path = QStringLiteral("/message/sync");
+    _logRequest(QStringLiteral("POST"), path, body);
+    const JsonResponse response = co_await ApiClient::instance().post(path, body);
+    _logResponse(QStringLiteral("POST"), path, response);
+    if (!response.isHttpSuccess() || !response.data || !response.data->is_object())
+        co_return;
+
+    const Json& answer = *response.data;
+    const auto status = answer.find("status");
+    if (status != answer.end() && status->is_string() && status->get<std::string>() == "ok") {
+        const Json rows = answer.value("data", Json());
+        if (!rows.is_array())
+            co_return;
+        std::optional<qint64> announced;
+        if (const auto count = answer.find("count"); count != answer.end() && count->is_number())
+            announced = count->get<qint64>();
+        const _PulledTable pulled = co_await _preparePulledTable(connection, QStringLiteral("dorvel_message"), rows, true);
+        SyncBatch batch;
+        _applyMessageSyncRows(batch, rows);
+        _restoreKeptColumns(batch, pulled);
+        co_await batch.commit(connection);
+        QString line = head + QStringLiteral(" appliqué: ") + QString::number(rows.size()) + QStringLiteral(" ligne(s)");
+        if (announced)
+            line += QStringLiteral(" sur ") + QString::number(*announced) + QStringLiteral(" annoncée(s)");
+        _logStep(line + QLatin1Char('.'));
+        co_return;
+    }
+
+    std::optional<Json> reason;
+    const auto detail = answer.find("detail");
+    if (detail != answer.end() && detail->is_object()) {
+        if (const auto message = detail->find("message"); message != detail->end() && !message->is_null())
+            reason = *message;
+    } else if (const auto message = answer.find("message"); message != answer.end() && !message->is_null()) {
+        reason = *message;
+    }
+    _logStep(head + QStringLiteral(" refusé par le serveur")
+             + (reason ? QStringLiteral(": ") + SyncJson::textForm(*reason) : QString()) + QLatin1Char('.'));
+}
+
+void SyncService::_applyMessageSyncRows(SyncBatch& batch, const Json& rows)
+{
+    const QString table = QStringLiteral("dorvel_message");
+    for (const Json& element : rows) {
+        if (!element.is_object())
+            continue;
+        const QString code = actionCode(element);
+        const std::optional<QString> uuid = uuidMember(element);
+        if (code.contains(QLatin1Char('D'))) {
+            if (uuid)
+                batch.execute(QStringLiteral("DELETE FROM dorvel_message WHERE uuid = ?"), {*uuid});
+            continue;
+        }
+        if (!uuid || uuid->isEmpty())
+            continue;
+        Json copy = element;
+        copy.erase("action");
+        batch.insertOrReplace(table, SyncJson::toRow(copy));
+    }
+}

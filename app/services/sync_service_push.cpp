@@ -1,0 +1,331 @@
+#include "services/sync_service.h"
+
+#include "config/app_mode.h"
+#include "database/app_database.h"
+#include "database/format_error.h"
+#include "database/sql_connection.h"
+#include "database/sqlite_database.h"
+#include "services/api_client.h"
+#include "services/push_payload.h"
+#include "services/sync_json.h"
+
+#include <QFile>
+
+namespace {
+
+// A member that must be a number when it is present; none when missing or null.
+std::optional<qint64> numberMember(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    if (it == row.end() || it->is_null())
+        return std::nullopt;
+    if (it->is_number_integer())
+        return it->get<qint64>();
+    if (it->is_number())
+        return static_cast<qint64>(it->get<double>());
+    throw FormatError(QStringLiteral("Valeur numérique attendue pour « ") + QString::fromLatin1(key)
+                      + QStringLiteral(" »."));
+}
+
+std::optional<QString> textMember(const Json& row, const char* key)
+{
+    const auto it = row.find(key);
+    if (it == row.end() || !it->is_string())
+        return std::nullopt;
+    return SyncJson::text(it->get<std::string>());
+}
+
+std::optional<QString> nonEmptyText(const SqlRow& row, const QString& column)
+{
+    const QVariant value = row.value(column);
+    if (value.isNull() || value.typeId() != QMetaType::QString || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+// The list under "data" of a 2xx answer; a bare JSON array counts (the client puts it there).
+std::optional<Json> listData(const JsonResponse& response, bool statusRequired)
+{
+    if (!response.isHttpSuccess() || !response.data || !response.data->is_object())
+        return std::nullopt;
+    const Json& body = *response.data;
+    if (statusRequired) {
+        const auto status = body.find("status");
+        if (status == body.end() || !status->is_string() || status->get<std::string>() != "ok")
+            return std::nullopt;
+    }
+    const auto data = body.find("data");
+    if (data == body.end() || !data->is_array())
+        return std::nullopt;
+    return *data;
+}
+
+} // namespace
+
+const QList<SyncService::_PushTableSpec>& SyncService::_pushTableSpecs()
+{
+    static const QList<_PushTableSpec> specs = {
+        {QStringLiteral("dorvel_utilisateur"), QStringLiteral("/utilisateur"), QStringLiteral("utilisateurs")},
+        {QStringLiteral("dorvel_ecole"), QStringLiteral("/ecole"), QStringLiteral("ecoles")},
+        {QStringLiteral("dorvel_affectation"), QStringLiteral("/affectation"), QStringLiteral("affectations")},
+    };
+    return specs;
+}
+
+QString SyncService::_modeLabel(_PushMode mode)
+{
+    return mode == _PushMode::updateSync ? QStringLiteral("création/modification") : QStringLiteral("suppression");
+}
+
+std::optional<qint64> SyncService::_responseSync(const Json& row)
+{
+    if (const auto stamp = numberMember(row, "new_sync"))
+        return stamp;
+    return numberMember(row, "sync");
+}
+
+std::optional<Json> SyncService::_responseData(const JsonResponse& response)
+{
+    if (!response.data || !response.data->is_object())
+        return std::nullopt;
+    const auto data = response.data->find("data");
+    if (data == response.data->end() || !data->is_object())
+        return std::nullopt;
+    return *data;
+}
+
+// The push phase: new, changed and deleted local rows go to the server.
+QCoro::Task<void> SyncService::_pushPhase()
+{
+    const Connection connection = co_await AppDatabase::instance().database();
+    _logStep(QStringLiteral("Phase PUSH démarrée."));
+    for (const _PushTableSpec& spec : _pushTableSpecs()) {
+        co_await _pushBucket(connection, _PushMode::updateSync, spec, QStringLiteral("sync = 0"));
+        co_await _pushBucket(connection, _PushMode::updateSync, spec, QStringLiteral("sync < 0 AND id > 0"));
+        co_await _pushBucket(connection, _PushMode::deleteAfterOk, spec, QStringLiteral("id < 0 AND sync < 0"));
+    }
+    co_await _pushBulkTables(connection);
+    co_await _pushBinaryPhotos(connection);
+    _logStep(QStringLiteral("Phase PUSH terminée."));
+}
+
+// ---- Buckets of users, schools and assignments ----
+
+QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode, _PushTableSpec spec, QString filter)
+{
+    const SqlRows rows = co_await connection->query(QStringLiteral("SELECT * FROM ")
+                                                    + SqliteDatabase::quoteIdentifier(spec.table)
+                                                    + QStringLiteral(" WHERE ") + filter);
+    const QString label = _modeLabel(mode);
+    _logStep(QStringLiteral("PUSH ") + spec.table + QStringLiteral(" (") + label + QStringLiteral(", filtre \"")
+             + filter + QStringLiteral("\"): ") + QString::number(rows.size()) + QStringLiteral(" ligne(s) locale(s)."));
+    if (rows.isEmpty())
+        co_return;
+
+    Json list = Json::array();
+    for (const SqlRow& row : rows)
+        list.push_back(PushPayload::rowToJson(AppDatabase::unprotectCredentials(spec.table, row)));
+    const Json body{{spec.payloadKey.toStdString(), std::move(list)}};
+    _logRequest(QStringLiteral("POST"), spec.endpoint, body);
+    const JsonResponse response = co_await ApiClient::instance().post(spec.endpoint, body);
+    _logResponse(QStringLiteral("POST"), spec.endpoint, response);
+    const std::optional<Json> answered = listData(response, true);
+    if (!answered)
+        co_return;
+
+    SyncBatch batch;
+    const QString quoted = SqliteDatabase::quoteIdentifier(spec.table);
+    for (const Json& row : *answered) {
+        if (!row.is_object())
+            continue;
+        const std::optional<QString> uuid = textMember(row, "uuid");
+        if (!uuid)
+            continue;
+        if (mode == _PushMode::deleteAfterOk) {
+            batch.execute(QStringLiteral("DELETE FROM ") + quoted + QStringLiteral(" WHERE uuid = ?"), {*uuid});
+        } else if (const std::optional<qint64> stamp = _responseSync(row)) {
+            batch.execute(QStringLiteral("UPDATE ") + quoted + QStringLiteral(" SET sync = ? WHERE uuid = ?"),
+                          {*stamp, *uuid});
+        }
+    }
+    co_await batch.commit(connection);
+    _logStep(QStringLiteral("PUSH ") + spec.table + QStringLiteral(" (") + label
+             + QStringLiteral(") appliqué localement."));
+}
+
+// ---- Bulk tables ----
+
+QCoro::Task<void> SyncService::_pushBulkTables(Connection connection)
+{
+    _logStep(QStringLiteral("PUSH bulk des tables métier démarré."));
+    for (const QString& table : PushPayload::bulkTables())
+        co_await _pushBulk(connection, table);
+    _logStep(QStringLiteral("PUSH bulk des tables métier terminé."));
+}
+
+QCoro::Task<void> SyncService::_pushBulk(Connection connection, QString table)
+{
+    const QString quoted = SqliteDatabase::quoteIdentifier(table);
+    const SqlRows rows =
+        co_await connection->query(QStringLiteral("SELECT * FROM ") + quoted + QStringLiteral(" WHERE sync <= 0"));
+    _logStep(QStringLiteral("PUSH bulk ") + table + QStringLiteral(": ") + QString::number(rows.size())
+             + QStringLiteral(" ligne(s) locale(s)."));
+    if (rows.isEmpty())
+        co_return;
+
+    const PushPayload::ColumnKinds kinds = PushPayload::columnKinds(
+        co_await connection->query(QStringLiteral("PRAGMA table_info(") + quoted + QLatin1Char(')')));
+    Json list = Json::array();
+    for (const SqlRow& row : rows)
+        list.push_back(PushPayload::bulkRow(row, kinds));
+
+    const QString prefix = AppMode::instance().apiPathPrefix();
+    const QString path = PushPayload::bulkEndpoint(table);
+    _logRequest(QStringLiteral("POST"), path, list, prefix);
+    const JsonResponse response = co_await ApiClient::instance().postList(path, list, prefix);
+    _logResponse(QStringLiteral("POST"), path, response, prefix);
+    const std::optional<Json> answered = listData(response, false);
+    if (!answered)
+        co_return;
+
+    SyncBatch batch;
+    for (const Json& row : *answered) {
+        if (!row.is_object())
+            continue;
+        const std::optional<QString> uuid = textMember(row, "uuid");
+        if (!uuid)
+            continue;
+        const qint64 id = numberMember(row, "id").value_or(0);
+        const qint64 sync = numberMember(row, "sync").value_or(0);
+        if (id < 0 && sync < 0) {
+            // The server has taken the deletion: the tombstone can go.
+            batch.execute(QStringLiteral("DELETE FROM ") + quoted + QStringLiteral(" WHERE uuid = ?"), {*uuid});
+        } else if (const std::optional<qint64> stamp = numberMember(row, "new_sync")) {
+            batch.execute(QStringLiteral("UPDATE ") + quoted + QStringLiteral(" SET sync = ? WHERE uuid = ?"),
+                          {*stamp, *uuid});
+        }
+    }
+    co_await batch.commit(connection);
+    _logStep(QStringLiteral("PUSH bulk ") + table + QStringLiteral(" appliqué localement."));
+}
+
+// ---- Photos ----
+
+QCoro::Task<void> SyncService::_pushBinaryPhotos(Connection connection)
+{
+    _logStep(QStringLiteral("PUSH photos binaires démarré."));
+    co_await _pushUtilisateurPhotos(connection);
+    co_await _pushEcolePhotos(connection);
+    co_await _pushElevePhotos(connection);
+    _logStep(QStringLiteral("PUSH photos binaires terminé."));
+}
+
+QCoro::Task<void> SyncService::_pushUtilisateurPhotos(Connection connection)
+{
+    co_await _pushFilePhotos(connection, QStringLiteral("dorvel_photo_utilisateur"),
+                             QStringLiteral("utilisateur_uuid"), QStringLiteral("/utilisateur/"),
+                             QStringLiteral("PUSH photos utilisateur: "));
+}
+
+QCoro::Task<void> SyncService::_pushEcolePhotos(Connection connection)
+{
+    co_await _pushFilePhotos(connection, QStringLiteral("dorvel_photo_ecole"), QStringLiteral("ecole_uuid"),
+                             QStringLiteral("/ecole/"), QStringLiteral("PUSH photos école: "));
+}
+
+QCoro::Task<void> SyncService::_pushFilePhotos(Connection connection, QString table, QString ownerField,
+                                               QString ownerPath, QString label)
+{
+    const QString quoted = SqliteDatabase::quoteIdentifier(table);
+    const SqlRows rows =
+        co_await connection->query(QStringLiteral("SELECT * FROM ") + quoted + QStringLiteral(" WHERE sync <= 0"));
+    _logStep(label + QString::number(rows.size()) + QStringLiteral(" ligne(s) locale(s)."));
+    for (const SqlRow& row : rows) {
+        const std::optional<QString> owner = nonEmptyText(row, ownerField);
+        const std::optional<QString> filePath = nonEmptyText(row, QStringLiteral("chemin_photo"));
+        if (!owner || !filePath || !QFile::exists(*filePath))
+            continue;
+        QFile file(*filePath);
+        if (!file.open(QIODevice::ReadOnly))
+            throw FormatError(QStringLiteral("Lecture impossible de la photo ") + *filePath + QLatin1Char('.'));
+        const QByteArray bytes = file.readAll();
+        const JsonResponse response = co_await _postPhotoMultipart(bytes, ownerPath + *owner + QStringLiteral("/photo"),
+                                                                   ownerField, *owner, row);
+        const std::optional<Json> data = _responseData(response);
+        const std::optional<qint64> stamp = data ? _responseSync(*data) : std::nullopt;
+        if (!stamp)
+            continue;
+        co_await connection->execute(QStringLiteral("UPDATE ") + quoted + QStringLiteral(" SET sync = ? WHERE uuid = ?"),
+                                     {*stamp, row.value(QStringLiteral("uuid"))});
+    }
+}
+
+QCoro::Task<void> SyncService::_pushElevePhotos(Connection connection)
+{
+    const SqlRows rows = co_await connection->query(QStringLiteral(
+        "SELECT e.uuid AS eleve_uuid, e.photo AS photo, pe.uuid AS photo_uuid, pe.id AS photo_id, "
+        "pe.sync AS photo_sync FROM dorvel_eleve e LEFT JOIN dorvel_photo_eleve pe ON pe.eleve_uuid = e.uuid "
+        "WHERE e.photo IS NOT NULL AND (pe.rowid IS NULL OR COALESCE(pe.sync, 0) <= 0) ORDER BY e.rowid"));
+    _logStep(QStringLiteral("PUSH photos élèves: ") + QString::number(rows.size())
+             + QStringLiteral(" ligne(s) locale(s)."));
+    for (const SqlRow& row : rows) {
+        const std::optional<QString> eleve = nonEmptyText(row, QStringLiteral("eleve_uuid"));
+        const QByteArray bytes = row.value(QStringLiteral("photo")).toByteArray();
+        if (!eleve || bytes.isEmpty())
+            continue;
+        const SqlRow marker{{"uuid", row.value(QStringLiteral("photo_uuid"))},
+                            {"id", row.value(QStringLiteral("photo_id"))},
+                            {"sync", row.integer(QStringLiteral("photo_sync")).value_or(0)}};
+        const JsonResponse response = co_await _postPhotoMultipart(
+            bytes, QStringLiteral("/eleve/") + *eleve + QStringLiteral("/photo"), QStringLiteral("eleve_uuid"), *eleve,
+            marker);
+        const std::optional<Json> data = _responseData(response);
+        if (!data)
+            continue;
+        const std::optional<qint64> stamp = _responseSync(*data);
+        const std::optional<QString> photoUuid =
+            textMember(*data, "uuid") ? textMember(*data, "uuid") : nonEmptyText(row, QStringLiteral("photo_uuid"));
+        if (!stamp || !photoUuid)
+            continue;
+        std::optional<qint64> photoId = numberMember(*data, "id");
+        if (!photoId)
+            photoId = row.integer(QStringLiteral("photo_id"));
+        if (!photoId)
+            photoId = co_await _nextAbsId(connection);
+        co_await connection->execute(
+            QStringLiteral("INSERT OR REPLACE INTO dorvel_photo_eleve (uuid, id, sync, eleve_uuid) VALUES (?, ?, ?, ?)"),
+            {*photoUuid, *photoId, *stamp, *eleve});
+    }
+}
+
+QCoro::Task<JsonResponse> SyncService::_postPhotoMultipart(QByteArray bytes, QString path, QString ownerField,
+                                                           QString ownerUuid, SqlRow row)
+{
+    ApiClient::TextFields fields;
+    fields.append({QStringLiteral("sync"), QString::number(row.integer(QStringLiteral("sync")).value_or(0))});
+    fields.append({ownerField, ownerUuid});
+    const QVariant id = row.value(QStringLiteral("id"));
+    if (id.typeId() == QMetaType::LongLong || id.typeId() == QMetaType::Double)
+        fields.append({QStringLiteral("id"), QString::number(id.toLongLong())});
+    if (const std::optional<QString> uuid = nonEmptyText(row, QStringLiteral("uuid")))
+        fields.append({QStringLiteral("uuid"), *uuid});
+
+    Json payload = Json::object();
+    for (const auto& [name, value] : fields)
+        payload[name.toStdString()] = value.toStdString();
+    _logRequest(QStringLiteral("POST"), path, payload);
+    ApiClient::MultipartOptions options;
+    options.fileField = QStringLiteral("photo");
+    options.fileBytes = bytes;
+    options.filename = ownerUuid + QStringLiteral(".jpg");
+    const JsonResponse response = co_await ApiClient::instance().postMultipart(path, fields, options);
+    _logResponse(QStringLiteral("POST"), path, response);
+    co_return response;
+}
+
+QCoro::Task<qint64> SyncService::_nextAbsId(Connection connection)
+{
+    const SqlRows rows = co_await connection->query(
+        QStringLiteral("SELECT COALESCE(MAX(ABS(id)), 0) + 1 AS next_id FROM dorvel_photo_eleve"));
+    co_return rows.isEmpty() ? 1 : rows.first().integer(QStringLiteral("next_id")).value_or(1);
+}

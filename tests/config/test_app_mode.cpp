@@ -1,0 +1,153 @@
+#include "config/app_mode.h"
+#include "config/server_settings.h"
+#include "database/app_database.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class TestAppMode : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+
+    static void writeFlag(const QByteArray& content)
+    {
+        QDir().mkpath(AppDatabase::databasesFolder());
+        QFile file(AppMode::flagFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    static QByteArray readFlag()
+    {
+        QFile file(AppMode::flagFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        AppMode::instance().resetForTests();
+    }
+
+    void cleanup()
+    {
+        AppMode::instance().resetForTests();
+        qunsetenv("DORVEL_SERVER_URL");
+        env.reset();
+    }
+
+    void flagFileSelectsTheMode_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("production");
+        QTest::newRow("exact") << true << QByteArray("production") << true;
+        QTest::newRow("blanks and line end") << true << QByteArray("  production\n") << true;
+        QTest::newRow("capital first letter") << true << QByteArray("Production") << false;
+        QTest::newRow("all capitals") << true << QByteArray("PRODUCTION") << false;
+        QTest::newRow("empty") << true << QByteArray() << false;
+        QTest::newRow("other word") << true << QByteArray("demo") << false;
+        QTest::newRow("not UTF-8") << true << QByteArray("production\xff") << false;
+        QTest::newRow("missing file") << false << QByteArray() << false;
+    }
+
+    void flagFileSelectsTheMode()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, production);
+        if (present)
+            writeFlag(content);
+        int notified = 0;
+        AppMode::instance().addListener([&] { ++notified; });
+
+        await(AppMode::instance().initialize());
+
+        QCOMPARE(AppMode::instance().mode() == AppModeValue::production, production);
+        QCOMPARE(AppMode::instance().pathPrefix(), production ? QStringLiteral("/dorvel") : QStringLiteral("/demo/dorvel"));
+        QCOMPARE(AppMode::instance().apiPathPrefix(), production ? QStringLiteral("/api") : QStringLiteral("/demo/api"));
+        QCOMPARE(notified, 0);
+    }
+
+    void switchToProductionWritesTheFlagAndNotifiesOnce()
+    {
+        await(AppMode::instance().initialize());
+        int notified = 0;
+        const int listener = AppMode::instance().addListener([&] { ++notified; });
+        int removedCalls = 0;
+        const int removed = AppMode::instance().addListener([&] { ++removedCalls; });
+        AppMode::instance().removeListener(removed);
+
+        await(AppMode::instance().activerProduction());
+        QCOMPARE(AppMode::instance().pathPrefix(), QStringLiteral("/dorvel"));
+        QCOMPARE(AppMode::instance().apiPathPrefix(), QStringLiteral("/api"));
+        QCOMPARE(readFlag(), QByteArray("production"));
+        QCOMPARE(notified, 1);
+        QCOMPARE(removedCalls, 0);
+
+        // A second switch writes nothing and notifies nobody.
+        QVERIFY(QFile::remove(AppMode::flagFilePath()));
+        await(AppMode::instance().activerProduction());
+        QCOMPARE(readFlag(), QByteArray("<missing>"));
+        QCOMPARE(notified, 1);
+        AppMode::instance().removeListener(listener);
+    }
+
+    void unwritableFlagStillSwitchesAndNotifies()
+    {
+        // The databases folder is a file: the flag cannot be written.
+        QDir().mkpath(QFileInfo(AppDatabase::databasesFolder()).absolutePath());
+        QFile blocker(AppDatabase::databasesFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        int notified = 0;
+        AppMode::instance().addListener([&] { ++notified; });
+
+        await(AppMode::instance().activerProduction());
+
+        QCOMPARE(AppMode::instance().mode(), AppModeValue::production);
+        QCOMPARE(notified, 1);
+    }
+
+    void valueTextForm()
+    {
+        QCOMPARE(appModeValueText(AppModeValue::demo), QStringLiteral("AppModeValue.demo"));
+        QCOMPARE(appModeValueText(AppModeValue::production), QStringLiteral("AppModeValue.production"));
+    }
+
+    void serverAddressMustBeHttpsOrLoopback_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("baseUrl");
+        QTest::newRow("https with trailing slash") << "https://api.example.org/" << "https://api.example.org";
+        QTest::newRow("http on 127.0.0.1") << "http://127.0.0.1:8765" << "http://127.0.0.1:8765";
+        QTest::newRow("http on localhost") << "http://localhost:8765" << "http://localhost:8765";
+        QTest::newRow("http on ::1") << "http://[::1]:8765" << "http://[::1]:8765";
+        QTest::newRow("http on the network") << "http://192.168.1.20:8765" << "";
+        QTest::newRow("http on a host name") << "http://api.example.org" << "";
+        QTest::newRow("another scheme") << "ftp://api.example.org" << "";
+        QTest::newRow("not an address") << "api.example.org" << "";
+    }
+
+    void serverAddressMustBeHttpsOrLoopback()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, baseUrl);
+        qputenv("DORVEL_SERVER_URL", setting.toUtf8());
+        QCOMPARE(ServerSettings::baseUrl(), baseUrl);
+    }
+
+    void buildTimeDefaultIsHttps()
+    {
+        qunsetenv("DORVEL_SERVER_URL");
+        QVERIFY(ServerSettings::baseUrl().startsWith(QLatin1String("https://")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppMode)
+#include "test_app_mode.moc"

@@ -1,0 +1,194 @@
+#include "database/app_database.h"
+#include "database/format_error.h"
+#include "support/test_environment.h"
+
+#include <QTest>
+
+#include <limits>
+
+namespace {
+
+AppDatabase& store()
+{
+    return AppDatabase::instance();
+}
+
+SqlRows query(const QString& sql, const QVariantList& args = {})
+{
+    auto db = await(store().database());
+    return await(db->query(sql, args));
+}
+
+void execute(const QString& sql, const QVariantList& args = {})
+{
+    auto db = await(store().database());
+    await(db->execute(sql, args));
+}
+
+qint64 count(const QString& table)
+{
+    return query("SELECT COUNT(*) AS n FROM " + table).first().integer("n").value_or(-1);
+}
+
+AppDatabase::NouvelleEvaluation evaluation(Cotes cotes, double maximum = 20)
+{
+    return {.anneeScolaireUuid = "a1", .cotes = cotes, .coursUuid = "math", .date = "07/10/2024",
+            .matiere = "Fractions", .maximum = maximum, .typeEvaluationUuid = "t1"};
+}
+
+} // namespace
+
+class TestEvaluations : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+
+private Q_SLOTS:
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup() { env.reset(); }
+
+    void marksTextKeepsTheOrderAndTheRealForm()
+    {
+        const Cotes cotes{{"zeta", 12.0}, {"alpha", std::nullopt}, {"Mbuyi Kasongo Élie", 7.5}, {"beta", 0.1}};
+        const QString uuid = await(store().insertEvaluation(evaluation(cotes)));
+        const SqlRows marks = query("SELECT cotes, sync, id FROM dorvel_cote WHERE evaluation_uuid = ?", {uuid});
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.first().value("cotes").toString().toUtf8(),
+                 QByteArray(R"({"zeta":12.0,"alpha":null,"Mbuyi Kasongo Élie":7.5,"beta":0.1})"));
+        QCOMPARE(marks.first().integer("sync"), 0);
+        QCOMPARE(await(store().getCotesByEvaluation(uuid)), cotes);
+
+        const SqlRow row = query("SELECT * FROM dorvel_evaluation WHERE uuid = ?", {uuid}).first();
+        QCOMPARE(row.text("date_evaluation"), QStringLiteral("2024-10-07"));
+        QCOMPARE(row.real("maximum"), 20.0);
+        QVERIFY(row.isNull("periode_uuid"));
+    }
+
+    void evaluationWithoutMarksHasNoMarksRow()
+    {
+        const QString uuid = await(store().insertEvaluation(evaluation({})));
+        QCOMPARE(count("dorvel_cote"), 0);
+        QVERIFY(await(store().getCotesByEvaluation(uuid)).isEmpty());
+    }
+
+    void storedMarksTextsReadBack_data()
+    {
+        QTest::addColumn<QVariant>("text");
+        QTest::addColumn<Cotes>("expected");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("integers become reals") << QVariant(R"({"b":12,"a":null})") << Cotes{{"b", 12.0}, {"a", std::nullopt}}
+                                               << false;
+        QTest::newRow("NULL column") << QVariant() << Cotes{} << false;
+        QTest::newRow("JSON null") << QVariant("null") << Cotes{} << false;
+        QTest::newRow("not JSON") << QVariant("{oops") << Cotes{} << true;
+        QTest::newRow("not an object") << QVariant("[1, 2]") << Cotes{} << true;
+        QTest::newRow("a text mark") << QVariant(R"({"a":"12"})") << Cotes{} << true;
+    }
+
+    void storedMarksTextsReadBack()
+    {
+        QFETCH(QVariant, text);
+        QFETCH(Cotes, expected);
+        QFETCH(bool, fails);
+        execute("INSERT INTO dorvel_cote (uuid, id, evaluation_uuid, cotes) VALUES ('c1', 1, 'ev1', ?)", {text});
+        try {
+            QCOMPARE(await(store().getCotesByEvaluation("ev1")), expected);
+            QVERIFY(!fails);
+        } catch (const FormatError&) {
+            QVERIFY(fails);
+        }
+    }
+
+    void nonFiniteNumbersAreRefusedBeforeAnyWrite_data()
+    {
+        QTest::addColumn<Cotes>("cotes");
+        QTest::addColumn<double>("maximum");
+        QTest::newRow("NaN mark") << Cotes{{"a", 10.0}, {"b", std::numeric_limits<double>::quiet_NaN()}} << 20.0;
+        QTest::newRow("infinite mark") << Cotes{{"a", std::numeric_limits<double>::infinity()}} << 20.0;
+        QTest::newRow("infinite maximum") << Cotes{{"a", 10.0}} << std::numeric_limits<double>::infinity();
+    }
+
+    void nonFiniteNumbersAreRefusedBeforeAnyWrite()
+    {
+        QFETCH(Cotes, cotes);
+        QFETCH(double, maximum);
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(store().insertEvaluation(evaluation(cotes, maximum))));
+        QCOMPARE(count("dorvel_evaluation"), 0);
+        QCOMPARE(count("dorvel_cote"), 0);
+
+        const QString uuid = await(store().insertEvaluation(evaluation({{"a", 10.0}})));
+        QVERIFY_THROWS_EXCEPTION(FormatError,
+                                 await(store().updateEvaluation({.cotes = cotes, .evaluationUuid = uuid,
+                                                                 .matiere = "Changée", .maximum = maximum})));
+        QCOMPARE(query("SELECT matiere FROM dorvel_evaluation").first().text("matiere"), QStringLiteral("Fractions"));
+        QCOMPARE(await(store().getCotesByEvaluation(uuid)), Cotes({{"a", 10.0}}));
+    }
+
+    void updateRewritesAndMarksTheEvaluationAndItsMarks()
+    {
+        const QString uuid = await(store().insertEvaluation(evaluation({{"a", 10.0}})));
+        execute("UPDATE dorvel_evaluation SET sync = 6, periode_uuid = 'p1'");
+        execute("UPDATE dorvel_cote SET sync = 9");
+        await(store().updateEvaluation(
+            {.cotes = {{"b", 14.0}, {"a", 11.0}}, .evaluationUuid = uuid, .matiere = "Angles", .maximum = 40}));
+        const SqlRow row = query("SELECT * FROM dorvel_evaluation").first();
+        QCOMPARE(row.text("matiere"), QStringLiteral("Angles"));
+        QCOMPARE(row.real("maximum"), 40.0);
+        QVERIFY(row.isNull("periode_uuid"));
+        QCOMPARE(row.text("type_evaluation_uuid"), QStringLiteral("t1"));
+        QCOMPARE(row.text("date_evaluation"), QStringLiteral("2024-10-07"));
+        QCOMPARE(row.integer("sync"), -6);
+        const SqlRow marks = query("SELECT cotes, sync FROM dorvel_cote").first();
+        QCOMPARE(marks.text("cotes"), QStringLiteral(R"({"b":14.0,"a":11.0})"));
+        QCOMPARE(marks.integer("sync"), -9);
+
+        // No marks given: the stored ones stay untouched.
+        await(store().updateEvaluation({.evaluationUuid = uuid, .matiere = "Angles", .maximum = 40}));
+        QCOMPARE(query("SELECT cotes, sync FROM dorvel_cote").first().integer("sync"), -9);
+        QCOMPARE(count("dorvel_cote"), 1);
+    }
+
+    void updateAddsAMissingMarksRow()
+    {
+        const QString uuid = await(store().insertEvaluation(evaluation({})));
+        await(store().updateEvaluation({.cotes = {{"a", 3.0}}, .evaluationUuid = uuid, .matiere = "F", .maximum = 5}));
+        const SqlRows marks = query("SELECT cotes, sync FROM dorvel_cote");
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.first().integer("sync"), 0);
+        QCOMPARE(marks.first().text("cotes"), QStringLiteral(R"({"a":3.0})"));
+    }
+
+    void evaluationsOfACourseAndTypes()
+    {
+        await(store().insertTypeEvaluation("e1", "Interrogation"));
+        await(store().insertTypeEvaluation("e1", "Examen"));
+        const SqlRows types = await(store().getTypesEvaluationByEcole(QStringLiteral("e1")));
+        QCOMPARE(types.size(), 2);
+        QCOMPARE(types.first().text("nom"), QStringLiteral("Examen"));
+        QCOMPARE(query("SELECT id, sync FROM dorvel_type_evaluation WHERE nom = 'Examen'").first().integer("id"), 2);
+        QVERIFY(await(store().getTypesEvaluationByEcole(std::nullopt)).isEmpty());
+
+        const QString typeUuid = types.first().textOr("uuid");
+        auto first = evaluation({});
+        first.typeEvaluationUuid = typeUuid;
+        first.periodeUuid = QStringLiteral("p1");
+        first.date = QStringLiteral("08/10/2024");
+        await(store().insertEvaluation(first));
+        auto second = evaluation({});
+        second.typeEvaluationUuid = std::nullopt;
+        second.matiere = QStringLiteral("Sans type");
+        await(store().insertEvaluation(second));
+
+        const SqlRows all = await(store().getEvaluationsByCours({.anneeScolaireUuid = "a1", .coursUuid = "math"}));
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all.at(0).text("type_nom"), QStringLiteral("Sans type"));
+        QCOMPARE(all.at(1).text("type_nom"), QStringLiteral("Examen"));
+        const SqlRows ofPeriod = await(store().getEvaluationsByCours(
+            {.anneeScolaireUuid = "a1", .coursUuid = "math", .periodeUuid = QStringLiteral("p1")}));
+        QCOMPARE(ofPeriod.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEvaluations)
+#include "test_evaluations.moc"

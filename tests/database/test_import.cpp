@@ -1,0 +1,259 @@
+#include "database/app_database.h"
+#include "database/sqlite_error.h"
+#include "database/student_import.h"
+#include "database/student_import_rules.h"
+#include "support/test_environment.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
+using Row = AppDatabase::LigneImport;
+
+class TestImport : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    AppDatabase& store = AppDatabase::instance();
+
+    SqlRows query(const QString& sql, const QVariantList& args = {})
+    {
+        auto db = await(store.database());
+        return await(db->query(sql, args));
+    }
+
+    qint64 count(const QString& table)
+    {
+        return query("SELECT COUNT(*) AS n FROM " + table).first().integer("n").value_or(-1);
+    }
+
+    ImportElevesResult import(const QList<Row>& rows, std::optional<QString> salle = QStringLiteral("r-a"))
+    {
+        return await(store.importEleves(
+            {.anneeScolaireUuid = "y-1", .classeUuid = "c-1", .ecoleUuid = "e-1", .lignes = rows, .salleUuid = salle}));
+    }
+
+    static Row row(const QString& nom, const QString& postnom, const QString& prenom)
+    {
+        return {{"nom", nom}, {"postnom", postnom}, {"prenom", prenom}};
+    }
+
+    void compare(const ImportElevesResult& result, int inseres, int doublons, int manquants)
+    {
+        QCOMPARE(result.inseres, inseres);
+        QCOMPARE(result.doublons, doublons);
+        QCOMPARE(result.manquants, manquants);
+    }
+
+    QList<Row> classList()
+    {
+        Row full = row(" Kabongo ", "Mutombo", "Jean");
+        full.insert("sexe", " F ");
+        full.insert("date_naissance", "12/3/2010");
+        full.insert("date_inscription", "2023-09-04T08:00:00");
+        full.insert("telephone_1", " 0990000000 ");
+        full.insert("province_origine_id", " 12 ");
+        full.insert("territoire_origine_id", "12.0");
+        full.insert("classe", "ignored");
+        return {full, row("Mbuyi", "Kalala", "Grâce"), row("  ", "Ilunga", "Esther"), row("Ngoy", "Kabeya", "")};
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        env->fixClock(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123)));
+    }
+
+    void cleanup() { env.reset(); }
+
+    void dateRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<QString>>("date");
+        const std::optional<QString> march12("2010-03-12");
+        QTest::newRow("d/m/yyyy") << "12/3/2010" << march12;
+        QTest::newRow("dd-mm-yyyy") << "12-03-2010" << march12;
+        QTest::newRow("ISO") << "2010-03-12" << march12;
+        QTest::newRow("ISO without dashes") << "20100312" << march12;
+        QTest::newRow("ISO date-time") << "2010-03-12T23:59:59.5" << march12;
+        QTest::newRow("ISO date and time with zone") << "2010-03-12 10:00Z" << march12;
+        QTest::newRow("trimmed") << "  12/03/2010 " << march12;
+        QTest::newRow("dots") << "12.03.2010" << std::optional<QString>();
+        QTest::newRow("year first with slashes") << "2010/03/12" << std::optional<QString>();
+        QTest::newRow("ISO with one-digit month") << "2010-3-12" << std::optional<QString>();
+        QTest::newRow("two-digit year") << "12/03/10" << std::optional<QString>();
+        QTest::newRow("no such day") << "31/02/2010" << std::optional<QString>();
+        QTest::newRow("letters") << "ab/cd/2010" << std::optional<QString>();
+        QTest::newRow("empty") << "" << std::optional<QString>();
+    }
+
+    void dateRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<QString>, date);
+        QCOMPARE(StudentImportRules::date(text), date);
+    }
+
+    void strictIntegers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<qint64>>("value");
+        QTest::newRow("plain") << "12" << std::optional<qint64>(12);
+        QTest::newRow("trimmed") << " 7 " << std::optional<qint64>(7);
+        QTest::newRow("negative") << "-3" << std::optional<qint64>(-3);
+        QTest::newRow("real") << "12.0" << std::optional<qint64>();
+        QTest::newRow("letters") << "douze" << std::optional<qint64>();
+        QTest::newRow("hexadecimal") << "0x1F" << std::optional<qint64>();
+        QTest::newRow("empty") << "" << std::optional<qint64>();
+        QTest::newRow("too large") << "99999999999999999999" << std::optional<qint64>();
+    }
+
+    void strictIntegers()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<qint64>, value);
+        QCOMPARE(StudentImportRules::integer(text), value);
+    }
+
+    void importWritesStudentsAndEnrolments()
+    {
+        compare(import(classList()), 2, 0, 2);
+        const SqlRow kabila = query("SELECT * FROM dorvel_eleve WHERE nom = 'Kabongo'").first();
+        QCOMPARE(kabila.integer("id"), 1);
+        QCOMPARE(kabila.integer("sync"), 0);
+        QCOMPARE(kabila.text("sexe"), QStringLiteral("F"));
+        QCOMPARE(kabila.text("date_naissance"), QStringLiteral("2010-03-12"));
+        QCOMPARE(kabila.text("date_inscription"), QStringLiteral("2023-09-04"));
+        QCOMPARE(kabila.text("telephone_1"), QStringLiteral("0990000000"));
+        QCOMPARE(kabila.integer("province_origine_id"), 12);
+        QVERIFY(kabila.isNull("territoire_origine_id"));
+        QVERIFY(kabila.isNull("lieux_naissance"));
+        QCOMPARE(kabila.text("date_enregistrement"), QStringLiteral("2024-05-06T07:08:09.123"));
+        const SqlRow mbuyi = query("SELECT * FROM dorvel_eleve WHERE nom = 'Mbuyi'").first();
+        QCOMPARE(mbuyi.integer("id"), 2);
+        QCOMPARE(mbuyi.text("sexe"), QStringLiteral("M"));
+        QVERIFY(mbuyi.isNull("date_naissance"));
+        const SqlRows enrolments = query("SELECT * FROM dorvel_eleve_salle_annee ORDER BY id");
+        QCOMPARE(enrolments.size(), 2);
+        QCOMPARE(enrolments.at(0).text("eleve_uuid"), kabila.text("uuid"));
+        QCOMPARE(enrolments.at(1).integer("id"), 2);
+        QCOMPARE(enrolments.at(1).text("salle_uuid"), QStringLiteral("r-a"));
+        QCOMPARE(enrolments.at(1).text("classe_uuid"), QStringLiteral("c-1"));
+        QCOMPARE(enrolments.at(1).integer("sync"), 0);
+    }
+
+    void sameFileAgainCountsDuplicates()
+    {
+        import(classList());
+        compare(import(classList()), 0, 2, 2);
+        QCOMPARE(count("dorvel_eleve"), 2);
+        QCOMPARE(count("dorvel_eleve_salle_annee"), 2);
+    }
+
+    void sameFileIntoAnotherRoomEnrolsTheSameStudents_data()
+    {
+        QTest::addColumn<std::optional<QString>>("otherRoom");
+        QTest::newRow("another room") << std::optional<QString>("r-b");
+        QTest::newRow("no room") << std::optional<QString>();
+    }
+
+    void sameFileIntoAnotherRoomEnrolsTheSameStudents()
+    {
+        QFETCH(std::optional<QString>, otherRoom);
+        import(classList());
+        compare(import(classList(), otherRoom), 2, 0, 2);
+        QCOMPARE(count("dorvel_eleve"), 2);
+        QCOMPARE(count("dorvel_eleve_salle_annee"), 4);
+        compare(import(classList(), otherRoom), 0, 2, 2);
+    }
+
+    void emptyRoomCountsAsNoRoom()
+    {
+        import(classList(), QStringLiteral(""));
+        QVERIFY(query("SELECT salle_uuid FROM dorvel_eleve_salle_annee").first().isNull("salle_uuid"));
+        compare(import(classList(), std::nullopt), 0, 2, 2);
+    }
+
+    void repeatedRowInOneFileIsADuplicate()
+    {
+        compare(import({row("Kabongo", "Mutombo", "Jean"), row("Kabongo", "Mutombo", " Jean ")}), 1, 1, 0);
+    }
+
+    void oneDifferentColumnMakesANewStudent()
+    {
+        Row first = row("Kabongo", "Mutombo", "Jean");
+        first.insert("telephone_2", "0811111111");
+        Row second = first;
+        second.insert("telephone_2", "0822222222");
+        Row third = first;
+        third.insert("sexe", "M");
+        compare(import({first, second, third}), 2, 1, 0);
+        QCOMPARE(count("dorvel_eleve"), 2);
+    }
+
+    void existingStudentsWrittenElsewhereAreFound()
+    {
+        const QString uuid = await(store.insertEleve({.nom = "Kabongo", .postnom = "Mutombo", .prenom = "Jean",
+                                                      .sexe = "M", .ecoleUuid = "e-1", .anneeScolaireUuid = "y-0",
+                                                      .classeUuid = "c-1"}));
+        compare(import({row("Kabongo", "Mutombo", "Jean")}), 1, 0, 0);
+        QCOMPARE(count("dorvel_eleve"), 1);
+        QCOMPARE(query("SELECT eleve_uuid FROM dorvel_eleve_salle_annee WHERE annee_scolaire_uuid = 'y-1'")
+                     .first()
+                     .text("eleve_uuid"),
+                 uuid);
+        QCOMPARE(query("SELECT MAX(id) AS m FROM dorvel_eleve_salle_annee").first().integer("m"), 2);
+    }
+
+    void aFailingRowEndsTheImportAndKeepsTheRowsBefore()
+    {
+        auto db = await(store.database());
+        await(db->execute("CREATE TRIGGER refuse_boom BEFORE INSERT ON dorvel_eleve_salle_annee "
+                          "WHEN (SELECT nom FROM dorvel_eleve WHERE uuid = NEW.eleve_uuid) = 'Boom' "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY_THROWS_EXCEPTION(
+            SqliteError, import({row("Avant", "A", "A"), row("Boom", "B", "B"), row("Apres", "C", "C")}));
+        QCOMPARE(query("SELECT nom FROM dorvel_eleve").size(), 1);
+        QCOMPARE(query("SELECT nom FROM dorvel_eleve").first().text("nom"), QStringLiteral("Avant"));
+        QCOMPARE(count("dorvel_eleve_salle_annee"), 1);
+    }
+
+    void writesBetweenTwoBatchesAreSeen()
+    {
+        auto db = await(store.database());
+        auto import = std::make_shared<StudentImport>(StudentImport::Target{"y-1", "c-1", "e-1", std::nullopt},
+                                                      QStringLiteral("2024-05-06T07:08:09.123"));
+        ImportElevesResult result;
+        auto runBatch = [&](QList<Row> rows) {
+            await(db->run([import, rows, &result](SqliteDatabase& d) { import->run(d, rows, result); }));
+        };
+        runBatch({row("Premier", "A", "A")});
+        await(db->execute("INSERT INTO dorvel_eleve (uuid, id, nom, postnom, prenom, sexe) "
+                          "VALUES ('ailleurs', 50, 'Second', 'B', 'B', 'M')"));
+        runBatch({row("Second", "B", "B"), row("Troisieme", "C", "C")});
+        compare(result, 3, 0, 0);
+        QCOMPARE(count("dorvel_eleve"), 3);
+        QCOMPARE(query("SELECT id FROM dorvel_eleve WHERE nom = 'Troisieme'").first().integer("id"), 51);
+        QCOMPARE(query("SELECT COUNT(*) AS n FROM dorvel_eleve_salle_annee WHERE eleve_uuid = 'ailleurs'")
+                     .first()
+                     .integer("n"),
+                 1);
+    }
+
+    void importsInBatchesKeepCountingIds()
+    {
+        QList<Row> rows;
+        for (int i = 0; i < 600; ++i)
+            rows.append(row("Nom" + QString::number(i), "Postnom", "Prenom"));
+        rows.append(row("Nom3", "Postnom", "Prenom"));
+        compare(import(rows), 600, 1, 0);
+        QCOMPARE(query("SELECT MAX(id) AS m, COUNT(DISTINCT id) AS n FROM dorvel_eleve").first().integer("n"), 600);
+        QCOMPARE(query("SELECT MAX(id) AS m FROM dorvel_eleve_salle_annee").first().integer("m"), 600);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImport)
+#include "test_import.moc"

@@ -1,0 +1,284 @@
+#include "config/app_mode.h"
+#include "services/api_client.h"
+#include "support/local_test_server.h"
+#include "support/test_environment.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString describe(const std::optional<Json>& data)
+{
+    return data ? QString::fromStdString(data->dump()) : QStringLiteral("<null>");
+}
+
+QString describe(const std::optional<QString>& text)
+{
+    return text ? *text : QStringLiteral("<null>");
+}
+
+const QByteArray kJpegHead("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01", 20);
+
+} // namespace
+
+class TestApiClient : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<LocalTestServer> server;
+    ApiClient& client = ApiClient::instance();
+
+    void pointAt(const QString& baseUrl) { qputenv("DORVEL_SERVER_URL", baseUrl.toUtf8()); }
+
+private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        server = std::make_unique<LocalTestServer>();
+        pointAt(server->baseUrl());
+        AppMode::instance().resetForTests();
+        client.token.reset();
+        client.setTimeout(5s);
+    }
+
+    void cleanup()
+    {
+        client.token.reset();
+        client.setTimeout(30s);
+        AppMode::instance().resetForTests();
+        qunsetenv("DORVEL_SERVER_URL");
+        server.reset();
+        env.reset();
+    }
+
+    void answersMapToResponses_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("statusCode");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("bodyText");
+
+        const QByteArray json("application/json");
+        QTest::newRow("200 empty body") << true << 200 << json << QByteArray() << 200 << "<null>" << "<null>" << "";
+        QTest::newRow("200 object") << true << 200 << json << QByteArray(R"({"status":"ok","data":{"b":1,"a":2}})")
+                                    << 200 << R"({"status":"ok","data":{"b":1,"a":2}})" << "<null>"
+                                    << R"({"status":"ok","data":{"b":1,"a":2}})";
+        QTest::newRow("200 array") << true << 200 << json << QByteArray("[1,2]") << 200 << R"({"data":[1,2]})"
+                                   << "<null>" << "[1,2]";
+        QTest::newRow("200 scalar") << true << 200 << json << QByteArray("42") << 200 << R"({"data":42})" << "<null>"
+                                    << "42";
+        QTest::newRow("404 blank message, error given")
+            << true << 404 << json << QByteArray(R"({"message":"  ","error":"Introuvable"})") << 404
+            << R"({"message":"  ","error":"Introuvable"})" << "Introuvable" << R"({"message":"  ","error":"Introuvable"})";
+        QTest::newRow("404 object detail") << true << 404 << json << QByteArray(R"({"detail":{"code":7}})") << 404
+                                           << R"({"detail":{"code":7}})" << R"({"detail":{"code":7}})"
+                                           << R"({"detail":{"code":7}})";
+        QTest::newRow("409 message kept untrimmed") << true << 409 << json << QByteArray(R"({"message":" Déjà "})")
+                                                    << 409 << R"({"message":" Déjà "})" << " Déjà "
+                                                    << R"({"message":" Déjà "})";
+        QTest::newRow("400 blank") << true << 400 << json << QByteArray() << 400 << "<null>" << "Erreur serveur."
+                                   << "";
+        QTest::newRow("500 not JSON") << true << 500 << QByteArray("text/plain") << QByteArray("boom") << 500
+                                      << "<null>" << "boom" << "boom";
+        QTest::newRow("named charset") << true << 200 << QByteArray("application/json; charset=iso-8859-1")
+                                       << QByteArray("{\"nom\":\"\xE9l\xE8ve\"}") << 200 << R"({"nom":"élève"})"
+                                       << "<null>" << R"({"nom":"élève"})";
+        QTest::newRow("body not valid in its charset")
+            << true << 200 << json << QByteArray("{\"nom\":\"\xFF\xFE\"}") << 0 << "<null>"
+            << ApiClient::kInvalidAnswerText << "<null>";
+        QTest::newRow("closed port") << false << 0 << json << QByteArray() << 0 << "<null>"
+                                     << ApiClient::kUnreachableText << "<null>";
+    }
+
+    void answersMapToResponses()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(int, statusCode);
+        QFETCH(QString, data);
+        QFETCH(QString, error);
+        QFETCH(QString, bodyText);
+        if (reachable)
+            server->answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/x"),
+                           LocalTestServer::Answer{status, body, contentType, {}, {}});
+        else
+            pointAt(QStringLiteral("http://127.0.0.1:%1").arg(LocalTestServer::closedPort()));
+
+        const JsonResponse response = await(client.get(QStringLiteral("/x")));
+
+        QCOMPARE(response.statusCode, statusCode);
+        QCOMPARE(describe(response.data), data);
+        QCOMPARE(describe(response.error), error);
+        QCOMPARE(describe(response.body), bodyText);
+    }
+
+    void pathReachesTheSameAddressWithOrWithoutSlash()
+    {
+        await(client.get(QStringLiteral("ecole/search?nom=a%20b")));
+        await(client.get(QStringLiteral("/ecole/search?nom=a%20b")));
+        await(client.post(QStringLiteral("bulk"), Json::array(), QStringLiteral("/demo/api")));
+        await(AppMode::instance().activerProduction());
+        await(client.get(QStringLiteral("ecole")));
+
+        const auto requests = server->requests();
+        QCOMPARE(requests.size(), 4);
+        QCOMPARE(requests.at(0).path, QStringLiteral("/demo/dorvel/ecole/search"));
+        QCOMPARE(requests.at(0).query, QStringLiteral("nom=a%20b"));
+        QCOMPARE(requests.at(1).path, requests.at(0).path);
+        QCOMPARE(requests.at(1).query, requests.at(0).query);
+        QCOMPARE(requests.at(2).path, QStringLiteral("/demo/api/bulk"));
+        QCOMPARE(requests.at(3).path, QStringLiteral("/dorvel/ecole"));
+        QCOMPARE(client._uri(QStringLiteral("a")).toString(), server->baseUrl() + QStringLiteral("/dorvel/a"));
+    }
+
+    void jsonRequestsCarryTheirHeadersAndOrderedBody()
+    {
+        await(client.get(QStringLiteral("/x")));
+        Json body = Json::object();
+        body["telephone"] = "0812345678";
+        body["code_validation"] = "ABC1234";
+        body["uuid"] = "u-1";
+        client.token = QStringLiteral("tok-1");
+        await(client.post(QStringLiteral("/y"), body));
+        await(client.postList(QStringLiteral("/z"), Json::array({Json{{"uuid", "a"}}}), QStringLiteral("/demo/api")));
+
+        const auto requests = server->requests();
+        QCOMPARE(requests.size(), 3);
+        const auto& get = requests.at(0);
+        QCOMPARE(get.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(get.header("Accept"), QByteArray("application/json"));
+        QVERIFY(!get.hasHeader("Authorization"));
+        const auto& post = requests.at(1);
+        QCOMPARE(post.header("Content-Type"), QByteArray("application/json; charset=utf-8"));
+        QCOMPARE(post.header("Authorization"), QByteArray("Bearer tok-1"));
+        QCOMPARE(post.body, QByteArray(R"({"telephone":"0812345678","code_validation":"ABC1234","uuid":"u-1"})"));
+        QCOMPARE(requests.at(2).body, QByteArray(R"([{"uuid":"a"}])"));
+        QCOMPARE(client._headers().first().first, QByteArray("Content-Type"));
+        QCOMPARE(client._headers().at(1).first, QByteArray("Accept"));
+        QCOMPARE(client._headers().at(2).first, QByteArray("Authorization"));
+    }
+
+    void slowAnswerEndsAtTheTimeout()
+    {
+        server->answerJson(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/slow"), 200, "{}", 1500ms);
+        client.setTimeout(200ms);
+        QElapsedTimer clock;
+        clock.start();
+        const JsonResponse response = await(client.get(QStringLiteral("/slow")));
+        QVERIFY(clock.elapsed() < 1200);
+        QCOMPARE(response.statusCode, 0);
+        QVERIFY(response.error && !response.error->isEmpty());
+        QVERIFY(!response.body);
+    }
+
+    void redirectToAnotherHostIsNotFollowed()
+    {
+        LocalTestServer other;
+        server->answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/moved"),
+                       LocalTestServer::Answer{302, {}, "text/plain", 0ms,
+                                               {{"Location", (other.baseUrl() + "/steal").toUtf8()}}});
+        client.token = QStringLiteral("tok-secret");
+        const JsonResponse response = await(client.get(QStringLiteral("/moved")));
+        QVERIFY(other.requests().isEmpty());
+        QVERIFY(response.statusCode == 0 || response.statusCode == 302);
+    }
+
+    void multipartSendsFieldsMainFileAndTypedFiles()
+    {
+        server->answerJson(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/eleve/e1/photo"), 200,
+                           R"({"status":"ok","data":{"new_sync":4}})");
+        client.token = QStringLiteral("tok-2");
+        ApiClient::MultipartOptions options;
+        options.fileField = QStringLiteral("photo");
+        options.fileBytes = QByteArray("raw");
+        options.filename = QStringLiteral("e1.jpg");
+        options.files = {{QStringLiteral("photo_1"), kJpegHead + QByteArray(100, 'x')},
+                         {QStringLiteral("photo_2"), QByteArray("just some printable text")}};
+        const JsonResponse response = await(client.postMultipart(
+            QStringLiteral("eleve/e1/photo"), {{"sync", "0"}, {"eleve_uuid", "e1"}}, options));
+
+        QCOMPARE(response.statusCode, 200);
+        QCOMPARE(describe(response.data), QStringLiteral(R"({"status":"ok","data":{"new_sync":4}})"));
+        const auto request = server->requests().first();
+        QVERIFY(request.header("Content-Type").startsWith("multipart/form-data"));
+        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer tok-2"));
+        QCOMPARE(request.part("sync")->content, QByteArray("0"));
+        QCOMPARE(request.part("eleve_uuid")->content, QByteArray("e1"));
+        const auto* main = request.part("photo");
+        QVERIFY(main);
+        QCOMPARE(main->filename, QStringLiteral("e1.jpg"));
+        QCOMPARE(main->contentType, QStringLiteral("application/octet-stream"));
+        QCOMPARE(main->content, QByteArray("raw"));
+        const auto* jpeg = request.part("photo_1");
+        QVERIFY(jpeg);
+        QCOMPARE(jpeg->contentType, QStringLiteral("image/jpeg"));
+        QCOMPARE(jpeg->filename, QStringLiteral("photo_1.jpg"));
+        const auto* unknown = request.part("photo_2");
+        QVERIFY(unknown);
+        QCOMPARE(unknown->contentType, QStringLiteral("application/octet-stream"));
+        QCOMPARE(unknown->filename, QStringLiteral("photo_2.bin"));
+    }
+
+    void multipartWithoutTokenSendsNoAuthorization()
+    {
+        const JsonResponse response = await(client.postMultipart(QStringLiteral("/p"), {{"a", "1"}}));
+        QCOMPARE(response.statusCode, 404);
+        QCOMPARE(describe(response.error), QStringLiteral("Not Found"));
+        QVERIFY(!server->requests().first().hasHeader("Authorization"));
+    }
+
+    void byteDownloads_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("statusCode");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("200") << true << 200 << 200 << kJpegHead << "<null>";
+        QTest::newRow("404 keeps its bytes, no error") << true << 404 << 404 << QByteArray("nope") << "<null>";
+        QTest::newRow("closed port") << false << 0 << 0 << QByteArray("<null>") << ApiClient::kUnreachableText;
+    }
+
+    void byteDownloads()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(int, status);
+        QFETCH(int, statusCode);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, error);
+        if (reachable)
+            server->answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/media-lecon/m1/binary"),
+                           LocalTestServer::Answer{status, data, "application/octet-stream", {}, {}});
+        else
+            pointAt(QStringLiteral("http://127.0.0.1:%1").arg(LocalTestServer::closedPort()));
+
+        const BytesResponse response = await(client.getBytes(QStringLiteral("media-lecon/m1/binary")));
+
+        QCOMPARE(response.statusCode, statusCode);
+        QCOMPARE(response.data.value_or(QByteArray("<null>")), data);
+        QCOMPARE(describe(response.error), error);
+        QVERIFY(!response.body);
+    }
+
+    void refusedServerSettingFailsWithoutRequest()
+    {
+        pointAt(QStringLiteral("http://192.168.1.20:%1").arg(server->port()));
+        const JsonResponse response = await(client.get(QStringLiteral("/x")));
+        QCOMPARE(response.statusCode, 0);
+        QCOMPARE(describe(response.error), ApiClient::kInvalidAnswerText);
+        QVERIFY(server->requests().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "test_api_client.moc"

@@ -1,0 +1,280 @@
+#include "config/app_mode.h"
+#include "database/app_database.h"
+#include "database/error_text.h"
+#include "database/sql_connection.h"
+#include "services/api_client.h"
+#include "services/json.h"
+#include "services/statistiques_ecole_service.h"
+#include "support/local_test_server.h"
+#include "support/test_environment.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// An answer of the test server with its status, body and content type.
+inline LocalTestServer::Answer answerOf(int status, const QByteArray& body,
+                                       const QByteArray& contentType = QByteArrayLiteral("application/json"))
+{
+    LocalTestServer::Answer answer;
+    answer.status = status;
+    answer.body = body;
+    answer.contentType = contentType;
+    return answer;
+}
+
+const QString kApi = QStringLiteral("/demo/api");
+
+QString describe(const StatistiquesEcoleEnvoiResult& r)
+{
+    return QStringLiteral("(%1, %2)").arg(r.total).arg(r.envoyes);
+}
+
+QString describe(const StatistiquesEcoleTelechargementResult& r)
+{
+    return QStringLiteral("(%1, %2)").arg(r.recus).arg(r.appliques);
+}
+
+} // namespace
+
+class TestStatistiquesService : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<LocalTestServer> server;
+    std::shared_ptr<SqlConnection> db;
+    StatistiquesEcoleService& service = StatistiquesEcoleService::instance();
+
+    void exec(const QString& sql, const QVariantList& args = {}) { await(db->execute(sql, args)); }
+    QVariant value(const QString& sql, const QVariantList& args = {})
+    {
+        const SqlRows rows = await(db->query(sql, args));
+        return rows.isEmpty() ? QVariant() : rows.first().begin()->second;
+    }
+
+    void addSheet(const QString& uuid, qint64 id, qint64 sync, const QString& owner = QStringLiteral("u-local"),
+                  const QVariant& photo1 = {}, const QVariant& photo3 = {})
+    {
+        exec(QStringLiteral("INSERT INTO info_ecole (uuid, id, sync, utilisateur_uuid, province, nom_etablissement, "
+                            "photo_1, photo_3) VALUES (?, ?, ?, ?, 'P', ?, ?, ?)"),
+             {uuid, id, sync, owner, uuid, photo1, photo3});
+    }
+
+    void addPupilRow(const QString& uuid, const QString& sheet, qint64 id, qint64 sync, int terminee = 1)
+    {
+        exec(QStringLiteral("INSERT INTO statistiques_ecole (uuid, id, sync, info_ecole_uuid, terminee) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+             {uuid, id, sync, sheet, terminee});
+    }
+
+    void answer(const QString& path, int status, const QByteArray& body)
+    {
+        server->answerJson(QStringLiteral("POST"), kApi + path, status, body);
+    }
+
+    template <typename T>
+    QString failureOf(QCoro::Task<T>&& task)
+    {
+        try {
+            await(std::move(task));
+        } catch (const std::exception& error) {
+            return errorText(error);
+        }
+        return QStringLiteral("<aucune erreur>");
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        server = std::make_unique<LocalTestServer>();
+        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
+        AppMode::instance().resetForTests();
+        ApiClient::instance().setTimeout(5s);
+        db = await(AppDatabase::instance().database());
+        exec(QStringLiteral("INSERT INTO dorvel_utilisateur (uuid, id, sync, nom, type_utilisateur) "
+                            "VALUES ('u-local', 1, 1, 'Moi', 1)"));
+    }
+
+    void cleanup()
+    {
+        ApiClient::instance().setTimeout(30s);
+        AppMode::instance().resetForTests();
+        qunsetenv("DORVEL_SERVER_URL");
+        db.reset();
+        server.reset();
+        env.reset();
+    }
+
+    void nothingWaitingSendsNothing()
+    {
+        addSheet(QStringLiteral("sent"), 1, 4);
+        addPupilRow(QStringLiteral("unfinished"), QStringLiteral("sent"), 1, 0, 0);
+        addSheet(QStringLiteral("someone-else"), 2, 0, QStringLiteral("u-other"));
+        QCOMPARE(describe(await(service.envoyerEcole(QStringLiteral("sent")))), QStringLiteral("(0, 0)"));
+        QCOMPARE(describe(await(service.envoyerEnAttente())), QStringLiteral("(0, 0)"));
+        QVERIFY(server->requests().isEmpty());
+    }
+
+    void sheetTravelsThroughDraftPhotosAndCommit()
+    {
+        addSheet(QStringLiteral("f1"), 1, 0, QStringLiteral("u-local"), QByteArray("PHOTO1"), QByteArray("PHOTO3"));
+        answer(QStringLiteral("/info-ecole/brouillons"), 200, R"({"status":"ok","data":{"draft_id":77}})");
+        answer(QStringLiteral("/info-ecole/brouillons/77/photos"), 200, R"({})");
+        answer(QStringLiteral("/info-ecole/brouillons/77/commit"), 200, R"({"data":{"new_sync":12,"id":40}})");
+
+        QCOMPARE(describe(await(service.envoyerEcole(QStringLiteral("f1")))), QStringLiteral("(1, 1)"));
+
+        const auto requests = server->requests();
+        QCOMPARE(requests.size(), 3);
+        const Json draft = Json::parse(requests.at(0).body.toStdString());
+        QVERIFY(draft["uuid"] == "f1");
+        QVERIFY(!draft.contains("photo_1") && !draft.contains("photo_2") && !draft.contains("photo_3"));
+        QCOMPARE(requests.at(1).parts.size(), 2);
+        QCOMPARE(requests.at(1).part(QStringLiteral("photo_1"))->content, QByteArray("PHOTO1"));
+        QCOMPARE(requests.at(1).part(QStringLiteral("photo_3"))->content, QByteArray("PHOTO3"));
+        QCOMPARE(requests.at(2).body, QByteArray("{}"));
+        QCOMPARE(value(QStringLiteral("SELECT sync FROM info_ecole WHERE uuid = 'f1'")).toLongLong(), 12);
+        QCOMPARE(value(QStringLiteral("SELECT id FROM info_ecole WHERE uuid = 'f1'")).toLongLong(), 40);
+    }
+
+    void commitWithoutStampStillCountsButLeavesTheSheetWaiting()
+    {
+        addSheet(QStringLiteral("f1"), 1, 0);
+        answer(QStringLiteral("/info-ecole/brouillons"), 200, R"({"draft_id":"d-1"})");
+        answer(QStringLiteral("/info-ecole/brouillons/d-1/commit"), 200, R"({"status":"ok"})");
+        QCOMPARE(describe(await(service.envoyerEnAttente())), QStringLiteral("(1, 1)"));
+        QCOMPARE(server->requests().size(), 2);
+        QCOMPARE(value(QStringLiteral("SELECT sync FROM info_ecole WHERE uuid = 'f1'")).toLongLong(), 0);
+    }
+
+    void bulkAnswersAreCheckedAgainstTheLocalRows()
+    {
+        addSheet(QStringLiteral("f1"), 1, 3);
+        addPupilRow(QStringLiteral("s-new"), QStringLiteral("f1"), 1, 0);
+        addPupilRow(QStringLiteral("s-changed"), QStringLiteral("f1"), 2, -6);
+        addPupilRow(QStringLiteral("s-del"), QStringLiteral("f1"), -3, 5);
+        addPupilRow(QStringLiteral("s-del-kept"), QStringLiteral("f1"), -4, 5);
+        // s-changed is waiting when selected; the local row turns positive before the answer lands.
+        server->answerJson(QStringLiteral("POST"), kApi + QStringLiteral("/statistiques-ecole/bulk"), 200,
+                           R"([{"uuid":"s-new","new_sync":20},{"uuid":"s-changed","new_sync":21},
+                               {"uuid":"s-del","id":-3},{"uuid":"s-del-kept","id":4},{"uuid":"ghost","new_sync":1}])",
+                           300ms);
+        auto sending = service.envoyerEnAttente();
+        QTest::qWait(100);
+        exec(QStringLiteral("UPDATE statistiques_ecole SET sync = 30 WHERE uuid = 's-changed'"));
+        const StatistiquesEcoleEnvoiResult result = await(std::move(sending));
+
+        QCOMPARE(describe(result), QStringLiteral("(4, 2)"));
+        const Json sent = Json::parse(server->requestsTo(kApi + QStringLiteral("/statistiques-ecole/bulk")).first().body.toStdString());
+        QVERIFY(sent[0]["uuid"] == "s-new");
+        QVERIFY(sent[1]["uuid"] == "s-changed");
+        QVERIFY(sent[2]["uuid"] == "s-del-kept");
+        QVERIFY(sent[3]["uuid"] == "s-del");
+        QCOMPARE(value(QStringLiteral("SELECT sync FROM statistiques_ecole WHERE uuid = 's-new'")).toLongLong(), 20);
+        QCOMPARE(value(QStringLiteral("SELECT sync FROM statistiques_ecole WHERE uuid = 's-changed'")).toLongLong(), 30);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM statistiques_ecole WHERE uuid = 's-del'")).toLongLong(), 0);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM statistiques_ecole WHERE uuid = 's-del-kept'")).toLongLong(), 1);
+    }
+
+    void deletedSheetGoesLastWithItsRows()
+    {
+        addSheet(QStringLiteral("f-del"), -2, 7);
+        addPupilRow(QStringLiteral("s1"), QStringLiteral("f-del"), -1, 7);
+        answer(QStringLiteral("/statistiques-ecole/bulk"), 200, R"([{"uuid":"s1","id":-1}])");
+        answer(QStringLiteral("/info-ecole/bulk"), 200, R"({"data":[{"uuid":"f-del","id":-2}]})");
+        QCOMPARE(describe(await(service.envoyerEnAttente())), QStringLiteral("(2, 2)"));
+        const auto requests = server->requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(1).path, kApi + QStringLiteral("/info-ecole/bulk"));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM info_ecole")).toLongLong(), 0);
+    }
+
+    void failuresCarryTheirTexts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("draft refused with error") << "/info-ecole/brouillons" << 400
+                                                  << QByteArray(R"({"error":"Fiche incomplète"})")
+                                                  << "Bad state: Fiche incomplète";
+        QTest::newRow("draft refused by redirect") << "/info-ecole/brouillons" << 304 << QByteArray()
+                                                   << "Bad state: Erreur serveur (304) lors de la création du brouillon.";
+        QTest::newRow("draft without id") << "/info-ecole/brouillons" << 200 << QByteArray(R"({"data":{"draft_id":""}})")
+                                          << "FormatException: Identifiant de brouillon manquant.";
+        QTest::newRow("pupil bulk not a list") << "/statistiques-ecole/bulk" << 200 << QByteArray(R"({"data":{}})")
+                                               << "FormatException: Réponse du serveur invalide.";
+    }
+
+    void failuresCarryTheirTexts()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        addSheet(QStringLiteral("f1"), 1, 0);
+        addPupilRow(QStringLiteral("s1"), QStringLiteral("f1"), 1, 0);
+        answer(QStringLiteral("/info-ecole/brouillons"), 200, R"({"draft_id":"d"})");
+        answer(QStringLiteral("/info-ecole/brouillons/d/commit"), 200, R"({"new_sync":3})");
+        answer(path, status, body);
+        QCOMPARE(failureOf(service.envoyerEnAttente()), text);
+    }
+
+    void withoutLocalUserSendsFail()
+    {
+        exec(QStringLiteral("DELETE FROM dorvel_utilisateur"));
+        QCOMPARE(failureOf(service.envoyerEnAttente()), QStringLiteral("Bad state: Aucun utilisateur local trouvé."));
+    }
+
+    void downloadWalksEveryLocalSheetOfTheZone()
+    {
+        addSheet(QStringLiteral("f-local"), 1, 5);
+        exec(QStringLiteral("INSERT INTO info_ecole (uuid, id, sync, province) VALUES ('f-elsewhere', 3, 9, 'Q')"));
+        answer(QStringLiteral("/info-ecole/sync"), 200,
+               R"({"data":[{"action":"I","uuid":"f-new","id":2,"sync":8,"province":"P","nom_etablissement":"Neuve"}]})");
+        server->handle(QStringLiteral("POST"), kApi + QStringLiteral("/statistiques-ecole(-personnel)?/sync"),
+                       [](const LocalTestServer::Request& r) {
+                           const Json body = Json::parse(r.body.toStdString());
+                           Json rows = Json::array();
+                           if (body["uuid"] == "f-new" && !r.path.contains(QStringLiteral("personnel")))
+                               rows.push_back(Json{{"action", "I"}, {"uuid", "s-new"}, {"id", 1}, {"sync", 2},
+                                                   {"info_ecole_uuid", "f-new"}});
+                           return answerOf(200, QByteArray::fromStdString(Json{{"data", rows}}.dump()));
+                       });
+
+        const auto result = await(service.telecharger(QStringLiteral("P"), QString(), QString()));
+
+        QCOMPARE(describe(result), QStringLiteral("(2, 2)"));
+        const Json sheets = Json::parse(server->requestsTo(kApi + QStringLiteral("/info-ecole/sync")).first().body.toStdString());
+        QVERIFY(sheets == Json({{"sync", 5}, {"province", "P"}, {"province_educationnelle", ""}, {"sous_province_educ", ""}}));
+        QStringList asked;
+        for (const auto& request : server->requestsTo(kApi + QStringLiteral("/statistiques-ecole/sync")))
+            asked.append(QString::fromStdString(Json::parse(request.body.toStdString())["uuid"].get<std::string>()));
+        asked.sort();
+        QCOMPARE(asked, QStringList({"f-local", "f-new"}));
+        QCOMPARE(server->requestsTo(kApi + QStringLiteral("/statistiques-ecole-personnel/sync")).size(), 2);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM statistiques_ecole WHERE uuid = 's-new'")).toLongLong(), 1);
+    }
+
+    void downloadFailuresCarryTheirTexts()
+    {
+        answer(QStringLiteral("/info-ecole/sync"), 200, R"({"data":{}})");
+        QCOMPARE(failureOf(service.telecharger({}, {}, {})),
+                 QStringLiteral("FormatException: Réponse des fiches école invalide."));
+        addSheet(QStringLiteral("f1"), 1, 5);
+        answer(QStringLiteral("/info-ecole/sync"), 200, R"([])");
+        answer(QStringLiteral("/statistiques-ecole/sync"), 200, R"([])");
+        answer(QStringLiteral("/statistiques-ecole-personnel/sync"), 403, R"({"error":"Interdit"})");
+        QCOMPARE(failureOf(service.telecharger({}, {}, {})), QStringLiteral("Bad state: Interdit"));
+        answer(QStringLiteral("/statistiques-ecole-personnel/sync"), 200, R"({"data":"x"})");
+        QCOMPARE(failureOf(service.telecharger({}, {}, {})),
+                 QStringLiteral("FormatException: Réponse du personnel de l’école f1 invalide."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStatistiquesService)
+#include "test_statistiques_service.moc"

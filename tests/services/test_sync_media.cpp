@@ -1,0 +1,228 @@
+#include "test_sync_pull_fixture.h"
+
+#include "database/schema_definition.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString kPrefix = QStringLiteral("/demo/dorvel");
+
+QString mediaPath(const QString& relative)
+{
+    return QDir(AppDatabase::databasesFolder()).filePath(QStringLiteral("media/") + relative);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSyncMedia : public QObject {
+    Q_OBJECT
+
+private:
+    SyncFixture f;
+
+    void answerMedia(const Json& rows)
+    {
+        f.answerOk(QStringLiteral("GET"), kPrefix + QStringLiteral("/salle/s1/media"), rows);
+    }
+
+    void answerBytes(const QString& path, int status, const QByteArray& bytes)
+    {
+        f.server->answer(QStringLiteral("GET"), kPrefix + path,
+                         answerOf(status, bytes, QByteArrayLiteral("application/octet-stream")));
+    }
+
+    SqlRow lesson(const QString& uuid)
+    {
+        return f.rows(QStringLiteral("SELECT * FROM dorvel_lecon WHERE uuid = ?"), {uuid}).first();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f.setUp();
+        f.addLocalUser();
+        f.addRole(QStringLiteral("d-ens"), QStringLiteral("Enseignant"));
+        f.addSchool(QStringLiteral("A"), {QStringLiteral("s1")});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
+        f.server->answerJson(QStringLiteral("POST"), kPrefix + QStringLiteral("/sync/tables"), 200,
+                             R"({"status":"ok","data":{}})");
+        f.insert(QStringLiteral("dorvel_lecon"), {{"uuid", QStringLiteral("l1")}, {"id", 1}, {"sync", 1},
+                                                  {"ecole_uuid", QStringLiteral("A")},
+                                                  {"annee_scolaire_uuid", QStringLiteral("y1")},
+                                                  {"salle_uuid", QStringLiteral("s1")}});
+        f.insert(QStringLiteral("dorvel_lecon"), {{"uuid", QStringLiteral("l2")}, {"id", 2}, {"sync", 1},
+                                                  {"ecole_uuid", QStringLiteral("A")}, {"annee_scolaire_uuid", QStringLiteral(" ")}});
+    }
+
+    void cleanup() { f.tearDown(); }
+
+    void downloadedMediaFollowTheFolderAndNameRules_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("column");
+
+        const QByteArray pdf("%PDF-1.4");
+        QTest::newRow("windows path")
+            << QByteArray(R"({"uuid":"m1","action":"I","lecon_uuid":"l1","range_media":2,"path_media":"C:\\srv\\cours.pdf","id":1,"sync":4})")
+            << 200 << pdf << "A/y1/s1/l1/cours.pdf" << "path_media_2";
+        QTest::newRow("no action, no path")
+            << QByteArray(R"({"uuid":"m1","lecon_uuid":"l1","range_media":"1","id":1,"sync":4})") << 200 << pdf
+            << "A/y1/s1/l1/m1" << "path_media_1";
+        QTest::newRow("parent folder as name")
+            << QByteArray(R"({"uuid":"m1","action":"U","lecon_uuid":"l1","range_media":3,"path_media":"..","sync":4})")
+            << 200 << pdf << "A/y1/s1/l1/m1" << "path_media_3";
+        QTest::newRow("range 6 changes no column")
+            << QByteArray(R"({"uuid":"m1","lecon_uuid":"l1","range_media":6,"path_media":"x.pdf","sync":4})") << 200
+            << pdf << "A/y1/s1/l1/x.pdf" << "";
+        QTest::newRow("lesson without year or room")
+            << QByteArray(R"({"uuid":"m1","lecon_uuid":"l2","range_media":1,"path_media":"x.pdf","sync":4})") << 200
+            << pdf << "A/_/_/l2/x.pdf" << "path_media_1";
+        QTest::newRow("404") << QByteArray(R"({"uuid":"m1","lecon_uuid":"l1","range_media":1,"sync":4})") << 404 << pdf
+                             << "" << "";
+        QTest::newRow("empty body") << QByteArray(R"({"uuid":"m1","lecon_uuid":"l1","range_media":1,"sync":4})")
+                                    << 200 << QByteArray() << "" << "";
+        QTest::newRow("lesson not here")
+            << QByteArray(R"({"uuid":"m1","lecon_uuid":"l9","range_media":1,"sync":4})") << 200 << pdf << "" << "";
+        QTest::newRow("other code") << QByteArray(R"({"uuid":"m1","action":"X","lecon_uuid":"l1","range_media":1})")
+                                    << 200 << pdf << "" << "";
+    }
+
+    void downloadedMediaFollowTheFolderAndNameRules()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(int, status);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, file);
+        QFETCH(QString, column);
+        const Json media = Json::parse(row.toStdString());
+        answerMedia(Json::array({media}));
+        answerBytes(QStringLiteral("/media-lecon/m1/binary"), status, bytes);
+        const SqlRow before = lesson(media["lecon_uuid"] == "l2" ? QStringLiteral("l2") : QStringLiteral("l1"));
+
+        QVERIFY(f.runCycle());
+
+        QVERIFY(f.server->requestsTo(kPrefix + QStringLiteral("/salle/s1/media")).first().queryValue("sync") == "0");
+        const SqlRows stored = f.rows(QStringLiteral("SELECT * FROM media_lecon"));
+        const SqlRow after = lesson(before.textOr("uuid"));
+        if (file.isEmpty()) {
+            QVERIFY(stored.isEmpty());
+            QCOMPARE(after, before);
+            QVERIFY(!QDir(mediaPath(QString())).exists() || QDir(mediaPath(QString())).isEmpty());
+            return;
+        }
+        const QString expected = mediaPath(file);
+        QCOMPARE(readFile(expected), bytes);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().text("path_media"), expected);
+        QCOMPARE(stored.first().integer("sync"), 4);
+        for (int range = 1; range <= 5; ++range) {
+            const QString name = QStringLiteral("path_media_%1").arg(range);
+            QCOMPARE(after.value(name), name == column ? QVariant(expected) : before.value(name));
+        }
+    }
+
+    void nextRequestAsksBeyondTheRoomsStamp()
+    {
+        f.exec(SchemaDefinition::mediaLecon().createStatement());
+        f.exec(QStringLiteral("INSERT INTO media_lecon (uuid, id, sync, lecon_uuid, range_media, path_media) "
+                              "VALUES ('old', 1, -17, 'l1', 1, 'x'), ('other-room', 2, 90, 'l-elsewhere', 1, 'y')"));
+        answerMedia(Json::array());
+        QVERIFY(f.runCycle());
+        QCOMPARE(f.server->requestsTo(kPrefix + QStringLiteral("/salle/s1/media")).first().queryValue("sync"),
+                 QStringLiteral("17"));
+    }
+
+    void deletedMediaLeaveFileRowAndColumn()
+    {
+        f.exec(SchemaDefinition::mediaLecon().createStatement());
+        const QString file = mediaPath(QStringLiteral("A/y1/s1/l1/cours.pdf"));
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("x");
+        out.close();
+        f.exec(QStringLiteral("INSERT INTO media_lecon (uuid, id, sync, lecon_uuid, range_media, path_media) "
+                              "VALUES ('m1', 1, 3, 'l1', 2, ?)"),
+               {file});
+        f.exec(QStringLiteral("UPDATE dorvel_lecon SET path_media_2 = ?, path_media_4 = 'garde' WHERE uuid = 'l1'"), {file});
+        f.exec(QStringLiteral("UPDATE dorvel_lecon SET path_media_5 = 'ailleurs' WHERE uuid = 'l2'"));
+        answerMedia(Json::array({Json{{"uuid", "m1"}, {"action", "D"}},
+                                 Json{{"uuid", "unknown"}, {"action", "d"}, {"lecon_uuid", "l2"}, {"range_media", 5}}}));
+
+        QVERIFY(f.runCycle());
+
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM media_lecon")).toLongLong(), 0);
+        QVERIFY(lesson(QStringLiteral("l1")).isNull("path_media_2"));
+        QCOMPARE(lesson(QStringLiteral("l1")).text("path_media_4"), QStringLiteral("garde"));
+        QVERIFY(lesson(QStringLiteral("l2")).isNull("path_media_5"));
+        QCOMPARE(f.countTo(kPrefix + QStringLiteral("/media-lecon/m1/binary")), 0);
+    }
+
+    void studentPhotosFollowTheirMarkers_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("photo");
+        QTest::addColumn<QVariant>("markerSync");
+        QTest::addColumn<int>("downloads");
+
+        QTest::newRow("insert") << QByteArray(R"({"uuid":"p1","eleve_uuid":"e1","id":4,"sync":12})") << 200
+                                << QByteArray("NEW") << QByteArray("NEW") << QVariant(qint64(12)) << 1;
+        QTest::newRow("delete clears without download")
+            << QByteArray(R"({"uuid":"p1","eleve_uuid":"e1","action":"D","sync":12})") << 200 << QByteArray("NEW")
+            << QByteArray() << QVariant() << 0;
+        QTest::newRow("404 keeps the photo") << QByteArray(R"({"uuid":"p1","eleve_uuid":"e1","action":"U","sync":12})")
+                                             << 404 << QByteArray("NEW") << QByteArray("OLD") << QVariant(qint64(5)) << 1;
+        QTest::newRow("no bytes keep the photo") << QByteArray(R"({"uuid":"p1","eleve_uuid":"e1","sync":12})") << 200
+                                                 << QByteArray() << QByteArray("OLD") << QVariant(qint64(5)) << 1;
+        QTest::newRow("missing student skipped") << QByteArray(R"({"uuid":"p1","sync":12})") << 200 << QByteArray("NEW")
+                                                 << QByteArray("OLD") << QVariant(qint64(5)) << 0;
+    }
+
+    void studentPhotosFollowTheirMarkers()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(int, status);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, photo);
+        QFETCH(QVariant, markerSync);
+        QFETCH(int, downloads);
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", QStringLiteral("e1")}, {"id", 1}, {"sync", 1},
+                                                  {"photo", QByteArray("OLD")}});
+        f.insert(QStringLiteral("dorvel_eleve_salle_annee"), {{"uuid", QStringLiteral("esa1")}, {"id", 1}, {"sync", 1},
+                                                              {"eleve_uuid", QStringLiteral("e1")},
+                                                              {"ecole_uuid", QStringLiteral("A")}});
+        f.insert(QStringLiteral("dorvel_photo_eleve"), {{"uuid", QStringLiteral("p1")}, {"id", 4}, {"sync", 5},
+                                                        {"eleve_uuid", QStringLiteral("e1")}});
+        f.answerOk(QStringLiteral("GET"), kPrefix + QStringLiteral("/ecole/A/photos-eleves/sync"),
+                   Json::array({Json::parse(row.toStdString())}));
+        answerBytes(QStringLiteral("/eleve/e1/photo"), status, bytes);
+
+        QVERIFY(f.runCycle());
+
+        QCOMPARE(f.server->requestsTo(kPrefix + QStringLiteral("/ecole/A/photos-eleves/sync")).first().queryValue("sync"),
+                 QStringLiteral("5"));
+        QCOMPARE(f.countTo(kPrefix + QStringLiteral("/eleve/e1/photo")), downloads);
+        QCOMPARE(f.value(QStringLiteral("SELECT photo FROM dorvel_eleve WHERE uuid = 'e1'")).toByteArray(), photo);
+        const QVariant marker = f.value(QStringLiteral("SELECT sync FROM dorvel_photo_eleve WHERE uuid = 'p1'"));
+        QCOMPARE(marker.isNull(), markerSync.isNull());
+        if (!markerSync.isNull())
+            QCOMPARE(marker.toLongLong(), markerSync.toLongLong());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncMedia)
+#include "test_sync_media.moc"

@@ -1,0 +1,351 @@
+#include "test_sync_pull_fixture.h"
+
+
+namespace {
+
+const QString kPrefix = QStringLiteral("/demo/dorvel");
+
+QString p(const char* path)
+{
+    return kPrefix + QLatin1String(path);
+}
+
+QStringList requestedTables(const Json& body)
+{
+    QStringList tables;
+    for (const Json& entry : body["tables"])
+        tables.append(QString::fromStdString(entry["table"].get<std::string>()));
+    return tables;
+}
+
+QString ecoleOf(const Json& body)
+{
+    return QString::fromStdString(body["ecole_uuid"].get<std::string>());
+}
+
+} // namespace
+
+class TestSyncPull : public QObject {
+    Q_OBJECT
+
+private:
+    SyncFixture f;
+
+    void seedRoles()
+    {
+        f.addRole(QStringLiteral("d-admin"), QStringLiteral("Administrateur"));
+        f.addRole(QStringLiteral("d-ens"), QStringLiteral("Enseignant"));
+        f.addRole(QStringLiteral("d-parent"), QStringLiteral("Parent"));
+        f.addRole(QStringLiteral("d-prefet"), QStringLiteral("Préfet"));
+        f.addRole(QStringLiteral("d-caisse"), QStringLiteral("Caissier"));
+    }
+
+    // Every "/sync/tables" request answers "ok" with empty lists unless the school is refused.
+    void answerTables(const QSet<QString>& refused = {})
+    {
+        f.server->handle(QStringLiteral("POST"), p("/sync/tables"), [refused](const LocalTestServer::Request& r) {
+            const Json body = Json::parse(r.body.toStdString());
+            if (refused.contains(ecoleOf(body)))
+                return answerOf(500, R"({"detail":"refusé"})");
+            return answerOf(200, R"({"status":"ok","data":{}})");
+        });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f.setUp();
+        f.addLocalUser();
+        seedRoles();
+    }
+
+    void cleanup() { f.tearDown(); }
+
+    void eachRoleAsksForItsTablesAndSteps()
+    {
+        f.addSchool(QStringLiteral("A"), {QStringLiteral("A-s1")});
+        f.addSchool(QStringLiteral("B"), {QStringLiteral("B-s1")});
+        f.addSchool(QStringLiteral("C"), {QStringLiteral("C-s1")});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-admin"));
+        f.addAssignment(QStringLiteral("a2"), QStringLiteral("B"), QStringLiteral("d-ens"));
+        f.addAssignment(QStringLiteral("a3"), QStringLiteral("C"), QStringLiteral("d-prefet"));
+        for (const char* school : {"A", "B"})
+            f.insert(QStringLiteral("dorvel_frais"), {{"uuid", QStringLiteral("f-") + QLatin1String(school)},
+                                                      {"id", 1}, {"sync", 1}, {"ecole_uuid", QString::fromLatin1(school)}});
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", QStringLiteral("e1")}, {"id", 1}, {"sync", 41}});
+        answerTables();
+        f.answerVerifyOk();
+
+        const QString log = f.runCycleLogged();
+
+        const auto ecoleSync = f.server->requestsTo(p("/affectation/ecole/sync"));
+        QCOMPARE(ecoleSync.size(), 1);
+        QCOMPARE(ecoleSync.first().queryValue(QStringLiteral("ecole_uuid")), QStringLiteral("A"));
+        QCOMPARE(ecoleSync.first().queryValue(QStringLiteral("sync")), QStringLiteral("2"));
+
+        const QList<Json> tables = f.bodiesTo(p("/sync/tables"));
+        QCOMPARE(tables.size(), 2);
+        QCOMPARE(ecoleOf(tables.at(0)), QStringLiteral("A"));
+        QCOMPARE(requestedTables(tables.at(0)).size(), 18);
+        QVERIFY(!requestedTables(tables.at(0)).contains(QStringLiteral("dorvel_message")));
+        QVERIFY(!requestedTables(tables.at(0)).contains(QStringLiteral("dorvel_cout_frais")));
+        QCOMPARE(ecoleOf(tables.at(1)), QStringLiteral("B"));
+        QCOMPARE(requestedTables(tables.at(1)).size(), 10);
+        QVERIFY(!tables.at(1).contains("eleve_uuid"));
+        // Stamps come from the whole local table.
+        for (const Json& entry : tables.at(0)["tables"])
+            if (entry["table"] == "dorvel_eleve")
+                QVERIFY(entry["sync"] == 41);
+
+        const QList<Json> costs = f.bodiesTo(p("/cout-frais/sync"));
+        QCOMPARE(costs.size(), 1);
+        QVERIFY(costs.first()["frais_uuid"] == Json::array({"f-A"}));
+
+        QCOMPARE(f.countTo(p("/salle/A-s1/media")), 1);
+        QCOMPARE(f.countTo(p("/salle/B-s1/media")), 1);
+        QCOMPARE(f.countTo(p("/salle/C-s1/media")), 0);
+        QCOMPARE(f.countTo(p("/message/sync")), 2);
+        QCOMPARE(f.countTo(p("/ecole/A/photos-eleves/sync")), 1);
+        QCOMPARE(f.countTo(p("/ecole/B/photos-eleves/sync")), 1);
+        QCOMPARE(f.countTo(p("/ecole/C/photos-eleves/sync")), 0);
+        QVERIFY2(log.contains(QStringLiteral("[sync] PULL ignoré pour C : rôle inconnu préfet.")), qPrintable(log));
+    }
+
+    void parentSendsEachChildInItsOwnRequest()
+    {
+        f.addSchool(QStringLiteral("P"), {QStringLiteral("P-s1")});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("P"), QStringLiteral("d-parent"), true, QStringLiteral("c1"));
+        f.addAssignment(QStringLiteral("a2"), QStringLiteral("P"), QStringLiteral("d-parent"), true, QStringLiteral("c2"));
+        f.addAssignment(QStringLiteral("a3"), QStringLiteral("P"), QStringLiteral("d-parent"), true, QStringLiteral(""));
+        answerTables();
+
+        QVERIFY(f.runCycle());
+
+        const QList<Json> tables = f.bodiesTo(p("/sync/tables"));
+        QCOMPARE(tables.size(), 3);
+        QVERIFY(tables.at(0)["eleve_uuid"] == "c1");
+        QVERIFY(tables.at(1)["eleve_uuid"] == "c2");
+        QVERIFY(!tables.at(2).contains("eleve_uuid"));
+        QCOMPARE(requestedTables(tables.at(0)).size(), 14);
+        // The school's own steps follow each assignment.
+        QCOMPARE(f.countTo(p("/ecole/P/photos-eleves/sync")), 3);
+    }
+
+    void refusedTablesSkipOnlyThatSchool()
+    {
+        f.addSchool(QStringLiteral("A"), {QStringLiteral("A-s1")});
+        f.addSchool(QStringLiteral("B"), {QStringLiteral("B-s1")});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-caisse"));
+        f.addAssignment(QStringLiteral("a2"), QStringLiteral("B"), QStringLiteral("d-caisse"));
+        for (const char* school : {"A", "B"})
+            f.insert(QStringLiteral("dorvel_frais"), {{"uuid", QStringLiteral("f-") + QLatin1String(school)},
+                                                      {"id", 1}, {"sync", 1}, {"ecole_uuid", QString::fromLatin1(school)}});
+        answerTables({QStringLiteral("A")});
+        f.answerVerifyOk();
+
+        QVERIFY(f.runCycle());
+
+        QCOMPARE(f.countTo(p("/sync/tables")), 2);
+        QCOMPARE(f.countTo(p("/salle/A-s1/media")), 0);
+        QCOMPARE(f.countTo(p("/ecole/A/photos-eleves/sync")), 0);
+        QCOMPARE(f.countTo(p("/salle/B-s1/media")), 1);
+        QCOMPARE(f.countTo(p("/ecole/B/photos-eleves/sync")), 1);
+        const QList<Json> costs = f.bodiesTo(p("/cout-frais/sync"));
+        QCOMPARE(costs.size(), 1);
+        QVERIFY(costs.first()["frais_uuid"] == Json::array({"f-B"}));
+        const QList<Json> messages = f.bodiesTo(p("/message/sync"));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first()["niveau_uuid"] == Json::array({"B", "B-s1"}));
+    }
+
+    void tokenCheckRunsUntilItSucceedsOncePerPhase()
+    {
+        for (const char* school : {"A", "B", "C"}) {
+            f.addSchool(QString::fromLatin1(school), {});
+            f.addAssignment(QStringLiteral("a-") + QLatin1String(school), QString::fromLatin1(school),
+                            QStringLiteral("d-ens"));
+        }
+        answerTables();
+        int verifications = 0;
+        f.server->handle(QStringLiteral("POST"), p("/utilisateur/verify"), [&verifications](const auto&) {
+            ++verifications;
+            if (verifications == 1)
+                return answerOf(401, R"({"detail":"non"})");
+            return answerOf(200, R"({"status":"ok","data":{"verified":true,"token":"jeton"}})");
+        });
+
+        const QString log = f.runCycleLogged();
+        QCOMPARE(verifications, 2);
+        QVERIFY(log.contains(QStringLiteral("[sync] PULL messages A ignoré : token indisponible.")));
+        const QList<Json> messages = f.bodiesTo(p("/message/sync"));
+        QCOMPARE(messages.size(), 2);
+        QVERIFY(messages.at(0)["niveau_uuid"] == Json::array({"B"}));
+        QVERIFY(ApiClient::instance().token == QStringLiteral("jeton"));
+
+        // A new phase checks again, once.
+        QVERIFY(f.runCycle());
+        QCOMPARE(verifications, 3);
+        QCOMPARE(f.countTo(p("/message/sync")), 5);
+    }
+
+    void pulledRowsKeepTheColumnsTheyDoNotCarry()
+    {
+        f.addSchool(QStringLiteral("A"), {});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-admin"));
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", QStringLiteral("e1")}, {"id", 1}, {"sync", 4},
+                                                  {"nom", QStringLiteral("Ancien")}, {"adresse", QStringLiteral("Rue 1")},
+                                                  {"photo", QByteArray("JPEG")}});
+        const QVariant storedCode = f.value(QStringLiteral("SELECT code_validation FROM dorvel_utilisateur"));
+        const Json users = Json::array(
+            {Json{{"action", "I"}, {"uuid", SyncFixture::kLocalUser}, {"id", 1}, {"sync", 9}, {"nom", "Moi bis"},
+                  {"type_utilisateur", 0}},
+             Json{{"action", "I"}, {"uuid", "u-other"}, {"id", 2}, {"sync", 10}, {"nom", "Autre"},
+                  {"type_utilisateur", 1}}});
+        f.answerOk(QStringLiteral("GET"), p("/affectation/ecole/sync"),
+                   Json{{"utilisateurs", users}, {"affectations", Json::array()}});
+        f.answerOk(QStringLiteral("POST"), p("/sync/tables"),
+                   Json{{"dorvel_eleve", Json::array({Json{{"action", "I"}, {"uuid", "e1"}, {"id", 1}, {"sync", 12},
+                                                           {"nom", "Nouveau"}, {"photo", nullptr}},
+                                                      Json{{"action", "U|12"}, {"photo", Json::array({1, 2})}}})}});
+
+        QVERIFY(f.runCycle());
+
+        const SqlRow local = f.rows(QStringLiteral("SELECT * FROM dorvel_utilisateur WHERE uuid = ?"),
+                                    {QString::fromLatin1(SyncFixture::kLocalUser)})
+                                 .first();
+        QCOMPARE(local.text("nom"), QStringLiteral("Moi bis"));
+        QCOMPARE(local.value("code_validation"), storedCode);
+        const SqlRow plain = AppDatabase::unprotectCredentials(QStringLiteral("dorvel_utilisateur"), local);
+        QCOMPARE(plain.text("code_validation"), QStringLiteral("123456"));
+        QCOMPARE(plain.text("mot_de_passe"), QStringLiteral("secret"));
+        QCOMPARE(local.integer("type_utilisateur"), 1);
+        QCOMPARE(f.value(QStringLiteral("SELECT type_utilisateur FROM dorvel_utilisateur WHERE uuid = 'u-other'")).toLongLong(),
+                 0);
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_utilisateur WHERE type_utilisateur = 1")).toLongLong(), 1);
+
+        const SqlRow eleve = f.rows(QStringLiteral("SELECT * FROM dorvel_eleve WHERE uuid = 'e1'")).first();
+        QCOMPARE(eleve.text("nom"), QStringLiteral("Nouveau"));
+        QCOMPARE(eleve.text("adresse"), QStringLiteral("Rue 1"));
+        QCOMPARE(eleve.value("photo").toByteArray(), QByteArray("JPEG"));
+        QCOMPARE(eleve.integer("sync"), 12);
+    }
+
+    void messagesAreMatchedByUuid()
+    {
+        f.addSchool(QStringLiteral("A"), {});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
+        f.insert(QStringLiteral("dorvel_message"), {{"uuid", QStringLiteral("m1")}, {"id", 1}, {"sync", 99},
+                                                    {"niveau_uuid", QStringLiteral("A")}});
+        f.insert(QStringLiteral("dorvel_message"), {{"uuid", QStringLiteral("m2")}, {"id", 2}, {"sync", 3},
+                                                    {"niveau_uuid", QStringLiteral("A")}, {"message", QStringLiteral("Texte")}});
+        answerTables();
+        f.answerVerifyOk();
+        f.server->answerJson(QStringLiteral("POST"), p("/message/sync"), 200,
+                             R"({"status":"ok","count":3,"data":[{"action":"D","uuid":"m1","sync":1},
+                                 {"uuid":"m2","id":2,"sync":5,"niveau_uuid":"A","objet":"Absence"},
+                                 {"action":"I"}]})");
+
+        const QString log = f.runCycleLogged();
+        QCOMPARE(f.value(QStringLiteral("SELECT GROUP_CONCAT(uuid) FROM dorvel_message")).toString(), QStringLiteral("m2"));
+        QCOMPARE(f.value(QStringLiteral("SELECT objet FROM dorvel_message")).toString(), QStringLiteral("Absence"));
+        QCOMPARE(f.value(QStringLiteral("SELECT message FROM dorvel_message")).toString(), QStringLiteral("Texte"));
+        QVERIFY(log.contains(QStringLiteral("[sync] PULL messages A appliqué: 3 ligne(s) sur 3 annoncée(s).")));
+        QVERIFY(f.bodiesTo(p("/message/sync")).first()["sync"] == 99);
+    }
+
+    void refusedMessagesLogTheReason_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("detail object") << QByteArray(R"({"status":"error","detail":{"message":"Interdit"}})")
+                                       << QStringLiteral("[sync] PULL messages A refusé par le serveur: Interdit.");
+        QTest::newRow("message") << QByteArray(R"({"status":"error","message":"Non"})")
+                                 << QStringLiteral("[sync] PULL messages A refusé par le serveur: Non.");
+        QTest::newRow("no reason") << QByteArray(R"({"status":"error"})")
+                                   << QStringLiteral("[sync] PULL messages A refusé par le serveur.");
+    }
+
+    void refusedMessagesLogTheReason()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, line);
+        f.addSchool(QStringLiteral("A"), {});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
+        answerTables();
+        f.answerVerifyOk();
+        f.server->answerJson(QStringLiteral("POST"), p("/message/sync"), 200, answer);
+        const QString log = f.runCycleLogged();
+        QVERIFY2(log.split(QLatin1Char('\n')).contains(line), qPrintable(log));
+    }
+
+    void interruptedPullLeavesTablesAsBeforeAndNextCycleCompletes()
+    {
+        f.addSchool(QStringLiteral("A"), {});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
+        f.insert(QStringLiteral("dorvel_salle"), {{"uuid", QStringLiteral("s-old")}, {"id", 1}, {"sync", 1},
+                                                  {"ecole_uuid", QStringLiteral("Z")}, {"num_salle", QStringLiteral("1A")}});
+        const auto snapshot = [this] {
+            QStringList all;
+            for (const QString& table : {QStringLiteral("dorvel_salle"), QStringLiteral("dorvel_eleve"),
+                                         QStringLiteral("dorvel_section_ecole")})
+                for (const SqlRow& row : f.rows(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY uuid")))
+                    for (const auto& [column, value] : row)
+                        all.append(table + column + value.toString());
+            return all;
+        };
+        const QStringList before = snapshot();
+        const Json good = Json::array({Json{{"action", "I"}, {"uuid", "s-new"}, {"id", 2}, {"sync", 7}},
+                                       Json{{"action", "U|1"}, {"num_salle", "2B"}}});
+        Json broken = Json::array({Json{{"action", "I"}, {"uuid", "e-new"}, {"id", 3}, {"sync", 8}}, Json{{"action", 5}}});
+        f.answerOk(QStringLiteral("POST"), p("/sync/tables"),
+                   Json{{"dorvel_section_ecole", Json::array({Json{{"action", "I"}, {"uuid", "se"}, {"id", 1}}})},
+                        {"dorvel_salle", good},
+                        {"dorvel_eleve", broken}});
+
+        bool failed = false;
+        try {
+            f.runCycle();
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(snapshot(), before);
+        QVERIFY(!SyncService::instance().isSyncRunning());
+
+        broken[1]["action"] = "D|9|9";
+        f.answerOk(QStringLiteral("POST"), p("/sync/tables"),
+                   Json{{"dorvel_salle", good}, {"dorvel_eleve", broken}});
+        QVERIFY(f.runCycle());
+        QCOMPARE(f.value(QStringLiteral("SELECT num_salle FROM dorvel_salle WHERE uuid = 's-old'")).toString(),
+                 QStringLiteral("2B"));
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_eleve WHERE uuid = 'e-new'")).toLongLong(), 1);
+    }
+
+    void brokenAnswerBodyChangesNothing()
+    {
+        f.addSchool(QStringLiteral("A"), {QStringLiteral("A-s1")});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
+        f.server->answerJson(QStringLiteral("POST"), p("/sync/tables"), 200,
+                             R"({"status":"ok","data":{"dorvel_salle":[{"action":"I","uuid":"x")");
+        QVERIFY(f.runCycle());
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_salle")).toLongLong(), 1);
+        QCOMPARE(f.countTo(p("/salle/A-s1/media")), 0);
+    }
+
+    void stopAndWaitReturnsOnceTheRunningCycleEnds()
+    {
+        f.addSchool(QStringLiteral("A"), {});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
+        f.server->answerJson(QStringLiteral("POST"), p("/sync/tables"), 200, R"({"status":"ok","data":{}})", 400ms);
+        SyncService& service = SyncService::instance();
+        service.startAffectationBackgroundSync();
+        QTRY_VERIFY_WITH_TIMEOUT(f.countTo(p("/sync/tables")) == 0 && service.isSyncRunning(), 2000);
+        await(service.stopAffectationBackgroundSyncAndWait());
+        QVERIFY(!service.isSyncRunning());
+        QVERIFY(!service.isBackgroundSyncStarted());
+        QCOMPARE(f.countTo(p("/sync/tables")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncPull)
+#include "test_sync_pull.moc"

@@ -1,0 +1,230 @@
+#include "test_sync_pull_fixture.h"
+
+
+#include <QFile>
+
+namespace {
+
+const QString kUsers = QStringLiteral("/demo/dorvel/utilisateur");
+
+QStringList uuidsOf(const Json& rows)
+{
+    QStringList uuids;
+    for (const Json& row : rows)
+        uuids.append(QString::fromStdString(row["uuid"].get<std::string>()));
+    return uuids;
+}
+
+} // namespace
+
+class TestSyncPush : public QObject {
+    Q_OBJECT
+
+private:
+    SyncFixture f;
+
+    void addUser(const QString& uuid, qint64 id, qint64 sync)
+    {
+        f.insert(QStringLiteral("dorvel_utilisateur"), {{"uuid", uuid}, {"id", id}, {"sync", sync},
+                                                        {"nom", uuid}, {"type_utilisateur", 0}});
+    }
+
+    QVariant syncOf(const QString& table, const QString& uuid)
+    {
+        return f.value(QStringLiteral("SELECT sync FROM ") + table + QStringLiteral(" WHERE uuid = ?"), {uuid});
+    }
+
+    bool exists(const QString& table, const QString& uuid)
+    {
+        return f.value(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE uuid = ?"), {uuid})
+                   .toLongLong()
+            == 1;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f.setUp();
+        f.addLocalUser();
+    }
+
+    void cleanup() { f.tearDown(); }
+
+    void userBucketsGoInOrderAndTakeTheAnswers()
+    {
+        addUser(QStringLiteral("u-changed"), 2, -4);
+        addUser(QStringLiteral("u-deleted"), -3, -5);
+        addUser(QStringLiteral("u-sent"), 4, 7);
+        addUser(QStringLiteral("u-never-sent-deleted"), -6, 0);
+        f.exec(QStringLiteral("UPDATE dorvel_utilisateur SET sync = -3 WHERE uuid = 'u-local'"));
+        // Each accepted row comes back with its new stamp; the changed one only with "sync".
+        f.server->handle(QStringLiteral("POST"), kUsers, [](const LocalTestServer::Request& r) {
+            Json answered = Json::array();
+            const Json body = Json::parse(r.body.toStdString());
+            for (const Json& row : body["utilisateurs"]) {
+                if (row["uuid"] == "u-changed")
+                    answered.push_back(Json{{"uuid", row["uuid"]}, {"sync", 51}});
+                else
+                    answered.push_back(Json{{"uuid", row["uuid"]}, {"new_sync", 50}});
+            }
+            return answerOf(200, QByteArray::fromStdString(
+                                                    Json{{"status", "ok"}, {"data", answered}}.dump()));
+        });
+
+        const QString log = f.runCycleLogged();
+        QVERIFY(!log.isEmpty());
+
+        const QList<Json> bodies = f.bodiesTo(kUsers);
+        QCOMPARE(bodies.size(), 3);
+        QCOMPARE(uuidsOf(bodies.at(0)["utilisateurs"]), QStringList{"u-never-sent-deleted"});
+        QCOMPARE(uuidsOf(bodies.at(1)["utilisateurs"]),
+                 QStringList({QString::fromLatin1(SyncFixture::kLocalUser), "u-changed"}));
+        QCOMPARE(uuidsOf(bodies.at(2)["utilisateurs"]), QStringList{"u-deleted"});
+        // Credentials travel in the clear to the server, never in the log.
+        QVERIFY(bodies.at(1)["utilisateurs"][0]["code_validation"] == "123456");
+        QVERIFY(bodies.at(1)["utilisateurs"][0]["mot_de_passe"] == "secret");
+        QVERIFY(!log.contains(QStringLiteral("123456")));
+        QVERIFY(log.contains(QStringLiteral(
+            "[sync] PUSH dorvel_utilisateur (suppression, filtre \"id < 0 AND sync < 0\"): 1 ligne(s) locale(s).")));
+
+        QCOMPARE(syncOf(QStringLiteral("dorvel_utilisateur"), QString::fromLatin1(SyncFixture::kLocalUser)).toLongLong(), 50);
+        QCOMPARE(syncOf(QStringLiteral("dorvel_utilisateur"), QStringLiteral("u-changed")).toLongLong(), 51);
+        QVERIFY(!exists(QStringLiteral("dorvel_utilisateur"), QStringLiteral("u-deleted")));
+        QCOMPARE(syncOf(QStringLiteral("dorvel_utilisateur"), QStringLiteral("u-never-sent-deleted")).toLongLong(), 50);
+        QCOMPARE(syncOf(QStringLiteral("dorvel_utilisateur"), QStringLiteral("u-sent")).toLongLong(), 7);
+        // Schools and assignments had nothing waiting.
+        QCOMPARE(f.countTo(QStringLiteral("/demo/dorvel/ecole")), 0);
+    }
+
+    void bucketAnswerWithoutStatusLeavesRowsPending()
+    {
+        f.server->answerJson(QStringLiteral("POST"), kUsers, 200, R"({"data":[{"uuid":"u-local","new_sync":50}]})");
+        f.exec(QStringLiteral("UPDATE dorvel_utilisateur SET sync = 0"));
+        QVERIFY(f.runCycle());
+        QCOMPARE(f.countTo(kUsers), 1);
+        QCOMPARE(syncOf(QStringLiteral("dorvel_utilisateur"), QString::fromLatin1(SyncFixture::kLocalUser)).toLongLong(), 0);
+    }
+
+    void bulkAnswersAreWrittenBack_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<qint64>("newSync");
+        QTest::addColumn<QVariant>("tombstoneSync");
+
+        const QVariant gone;
+        QTest::newRow("bare array, new_sync") << 200 << QByteArray(R"([{"uuid":"l-new","new_sync":30}])") << qint64(30)
+                                              << QVariant(qint64(-6));
+        QTest::newRow("data without status") << 200 << QByteArray(R"({"data":[{"uuid":"l-new","new_sync":30}]})")
+                                             << qint64(30) << QVariant(qint64(-6));
+        QTest::newRow("sync alone sets nothing") << 200 << QByteArray(R"([{"uuid":"l-new","sync":30}])") << qint64(0)
+                                                 << QVariant(qint64(-6));
+        QTest::newRow("negative id and sync delete")
+            << 200 << QByteArray(R"([{"uuid":"l-del","id":-2,"sync":-6}])") << qint64(0) << gone;
+        QTest::newRow("negative id, positive sync, new_sync")
+            << 200 << QByteArray(R"([{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])") << qint64(0)
+            << QVariant(qint64(31));
+        QTest::newRow("refused") << 500 << QByteArray(R"([{"uuid":"l-new","new_sync":30}])") << qint64(0)
+                                 << QVariant(qint64(-6));
+        QTest::newRow("no uuid") << 200 << QByteArray(R"([{"new_sync":30},{"uuid":7,"new_sync":30}])") << qint64(0)
+                                 << QVariant(qint64(-6));
+    }
+
+    void bulkAnswersAreWrittenBack()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(qint64, newSync);
+        QFETCH(QVariant, tombstoneSync);
+        f.insert(QStringLiteral("dorvel_lecon"), {{"uuid", QStringLiteral("l-new")}, {"id", 1}, {"sync", 0}});
+        f.insert(QStringLiteral("dorvel_lecon"), {{"uuid", QStringLiteral("l-del")}, {"id", -2}, {"sync", -6}});
+        f.server->answerJson(QStringLiteral("POST"), QStringLiteral("/demo/api/lecon/bulk"), status, answer);
+
+        QVERIFY(f.runCycle());
+
+        QCOMPARE(f.bodiesTo(QStringLiteral("/demo/api/lecon/bulk")).size(), 1);
+        QCOMPARE(syncOf(QStringLiteral("dorvel_lecon"), QStringLiteral("l-new")).toLongLong(), newSync);
+        if (tombstoneSync.isNull())
+            QVERIFY(!exists(QStringLiteral("dorvel_lecon"), QStringLiteral("l-del")));
+        else
+            QCOMPARE(syncOf(QStringLiteral("dorvel_lecon"), QStringLiteral("l-del")).toLongLong(),
+                     tombstoneSync.toLongLong());
+    }
+
+    void bulkBodyCutsDatesAndLeavesBlobsOut()
+    {
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", QStringLiteral("e1")}, {"id", 1}, {"sync", 0},
+                                                  {"photo", QByteArray("JPEG")},
+                                                  {"date_enregistrement", QStringLiteral("2024-05-06T07:08:09.123")},
+                                                  {"date_naissance", QStringLiteral("2010-1-2")}});
+        f.insert(QStringLiteral("dorvel_salle"), {{"uuid", QStringLiteral("s-sent")}, {"id", 1}, {"sync", 4}});
+        QVERIFY(f.runCycle());
+
+        const QList<Json> bodies = f.bodiesTo(QStringLiteral("/demo/api/eleve/bulk"));
+        QCOMPARE(bodies.size(), 1);
+        QVERIFY(bodies.first().is_array());
+        const Json& row = bodies.first()[0];
+        QVERIFY(row["photo"].is_null());
+        QVERIFY(row["date_enregistrement"] == "2024-05-06");
+        QVERIFY(row["date_naissance"] == "2010-1-2");
+        QVERIFY(row["uuid"] == "e1");
+        QCOMPARE(f.countTo(QStringLiteral("/demo/api/salle/bulk")), 0);
+        // The photo itself goes through its own upload.
+        const auto uploads = f.server->requestsTo(QStringLiteral("/demo/dorvel/eleve/e1/photo"));
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(uploads.first().part(QStringLiteral("photo"))->content, QByteArray("JPEG"));
+    }
+
+    void photoUploadsRecordTheServerStamp()
+    {
+        const QString file = f.env->path(QStringLiteral("moi.jpg"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("USERJPEG");
+        }
+        f.insert(QStringLiteral("dorvel_photo_utilisateur"),
+                 {{"uuid", QStringLiteral("pu1")}, {"id", 3}, {"sync", 0}, {"chemin_photo", file},
+                  {"utilisateur_uuid", QString::fromLatin1(SyncFixture::kLocalUser)}});
+        f.insert(QStringLiteral("dorvel_photo_ecole"),
+                 {{"uuid", QStringLiteral("pe-missing")}, {"id", 1}, {"sync", 0},
+                  {"chemin_photo", f.env->path(QStringLiteral("absente.jpg"))}, {"ecole_uuid", QStringLiteral("A")}});
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", QStringLiteral("e1")}, {"id", 1}, {"sync", 2},
+                                                  {"photo", QByteArray("E1")}});
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", QStringLiteral("e2")}, {"id", 2}, {"sync", 2},
+                                                  {"photo", QByteArray("E2")}});
+        f.insert(QStringLiteral("dorvel_photo_eleve"),
+                 {{"uuid", QStringLiteral("pe-e1-old")}, {"id", 7}, {"sync", 9}, {"eleve_uuid", QStringLiteral("e9")}});
+        f.answerOk(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/utilisateur/u-local/photo"), Json{{"new_sync", 5}});
+        f.answerOk(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/eleve/e1/photo"),
+                   Json{{"uuid", "pe1"}, {"new_sync", 8}});
+        f.answerOk(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/eleve/e2/photo"), Json{{"new_sync", 8}});
+
+        QVERIFY(f.runCycle());
+
+        const auto user = f.server->requestsTo(QStringLiteral("/demo/dorvel/utilisateur/u-local/photo"));
+        QCOMPARE(user.size(), 1);
+        QCOMPARE(user.first().part(QStringLiteral("photo"))->content, QByteArray("USERJPEG"));
+        QCOMPARE(user.first().part(QStringLiteral("photo"))->filename, QStringLiteral("u-local.jpg"));
+        QCOMPARE(user.first().part(QStringLiteral("sync"))->content, QByteArray("0"));
+        QCOMPARE(user.first().part(QStringLiteral("id"))->content, QByteArray("3"));
+        QCOMPARE(user.first().part(QStringLiteral("uuid"))->content, QByteArray("pu1"));
+        QCOMPARE(syncOf(QStringLiteral("dorvel_photo_utilisateur"), QStringLiteral("pu1")).toLongLong(), 5);
+        QCOMPARE(f.countTo(QStringLiteral("/demo/dorvel/ecole/A/photo")), 0);
+
+        const auto eleve = f.server->requestsTo(QStringLiteral("/demo/dorvel/eleve/e1/photo"));
+        QCOMPARE(eleve.size(), 1);
+        QCOMPARE(eleve.first().part(QStringLiteral("eleve_uuid"))->content, QByteArray("e1"));
+        QVERIFY(!eleve.first().part(QStringLiteral("uuid")));
+        const SqlRows markers = f.rows(QStringLiteral("SELECT uuid, id, sync FROM dorvel_photo_eleve WHERE eleve_uuid = 'e1'"));
+        QCOMPARE(markers.size(), 1);
+        QCOMPARE(markers.first().text("uuid"), QStringLiteral("pe1"));
+        QCOMPARE(markers.first().integer("id"), 8);
+        QCOMPARE(markers.first().integer("sync"), 8);
+        // Without a uuid in the answer, nothing is written: the photo goes again next cycle.
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_photo_eleve WHERE eleve_uuid = 'e2'")).toLongLong(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncPush)
+#include "test_sync_push.moc"

@@ -1,0 +1,463 @@
+#include "config/app_mode.h"
+#include "database/app_database.h"
+#include "database/format_error.h"
+#include "database/sql_connection.h"
+#include "database/sqlite_error.h"
+#include "services/api_client.h"
+#include "services/sync_service.h"
+#include "support/local_test_server.h"
+#include "support/stdout_capture.h"
+#include "support/test_environment.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kPeriode = QStringLiteral("dorvel_periode");
+
+Json parse(const char* text)
+{
+    return Json::parse(text);
+}
+
+} // namespace
+
+class TestSyncService : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<LocalTestServer> server;
+    std::shared_ptr<SqlConnection> db;
+    SyncService& sync = SyncService::instance();
+
+    struct Reported {
+        QStringList errors;
+        QStringList progress;
+        int noInternet = 0;
+    };
+
+    Reported runStartupDownload()
+    {
+        Reported reported;
+        await(sync.syncIfNeeded([&](const QString& text) { reported.errors << text; },
+                                [&] { ++reported.noInternet; },
+                                [&](const QString& text) { reported.progress << text; }));
+        return reported;
+    }
+
+    void fill(const QString& table, const SqlRow& row)
+    {
+        await(db->insert(table, row));
+    }
+
+    void fillAllLists()
+    {
+        for (const QString& table : SyncService::kReferenceTables)
+            fill(table, {{"uuid", table + "-1"}, {"id", 1}, {"sync", 1}});
+        for (const QString& table : SyncService::kEtdTables)
+            fill(table, {{"uuid", table + "-1"}, {"id", 1}, {"sync", 1}, {"nom", "x"}});
+    }
+
+    QString periodes()
+    {
+        QStringList rows;
+        for (const SqlRow& row : await(db->query("SELECT uuid, id, sync, nom FROM dorvel_periode ORDER BY uuid")))
+            rows << QStringLiteral("%1:%2:%3:%4")
+                        .arg(row.textOr("uuid"), row.value("id").toString(), row.value("sync").toString(),
+                             row.textOr("nom"));
+        return rows.join(QLatin1Char(' '));
+    }
+
+    void insertLocalUser(const QVariant& code)
+    {
+        await(db->run([code](SqliteDatabase& d) {
+            AppDatabase::insertNewRowNow(d, QStringLiteral("dorvel_utilisateur"),
+                                         {{"telephone", "0812345678"}, {"code_validation", code},
+                                          {"type_utilisateur", 1}});
+        }));
+    }
+
+    void waitUntilIdle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!sync.isSyncRunning(), 5000);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        server = std::make_unique<LocalTestServer>();
+        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
+        AppMode::instance().resetForTests();
+        ApiClient::instance().token.reset();
+        ApiClient::instance().setTimeout(5s);
+        sync.resetForTests();
+        sync.setDurations(1000ms, 1200s);
+        db = await(AppDatabase::instance().database());
+    }
+
+    void cleanup()
+    {
+        sync.stopAffectationBackgroundSync();
+        waitUntilIdle();
+        sync.resetForTests();
+        ApiClient::instance().token.reset();
+        ApiClient::instance().setTimeout(30s);
+        qunsetenv("DORVEL_SERVER_URL");
+        db.reset();
+        server.reset();
+        env.reset();
+    }
+
+    // ---- Action rows ----
+
+    void actionRowsApplyByTheirCode_data()
+    {
+        QTest::addColumn<QByteArray>("actions");
+        QTest::addColumn<QString>("expected");
+        const QString before = "p1:5:9:A p2:6:-7:B";
+        QTest::newRow("lower-case i inserts") << QByteArray(R"([{"action":"i","uuid":"p3","id":7,"sync":10,"nom":"C"}])")
+                                              << before + " p3:7:10:C";
+        QTest::newRow("DI inserts, I tested first")
+            << QByteArray(R"([{"action":"DI","uuid":"p3","id":7,"sync":10,"nom":"C"}])") << before + " p3:7:10:C";
+        QTest::newRow("I replaces the row of the same key")
+            << QByteArray(R"([{"action":" I ","uuid":"p1","id":5,"sync":12,"nom":"Z"}])") << "p1:5:12:Z p2:6:-7:B";
+        QTest::newRow("U without its stamp is skipped") << QByteArray(R"([{"action":"U","nom":"Z"}])") << before;
+        QTest::newRow("U|-7 updates the row of sync 7 or -7")
+            << QByteArray(R"([{"action":"U|-7","nom":"Z"}])") << "p1:5:9:A p2:6:-7:Z";
+        QTest::newRow("U with a null member") << QByteArray(R"([{"action":"u|9","nom":null}])") << "p1:5:9: p2:6:-7:B";
+        QTest::newRow("D|5 is skipped, two parts") << QByteArray(R"([{"action":"D|5"}])") << before;
+        QTest::newRow("D|5|x is skipped, not numeric") << QByteArray(R"([{"action":"D|5|x"}])") << before;
+        QTest::newRow("D|-5|9 deletes by absolute id and stamp") << QByteArray(R"([{"action":"D|-5|9"}])")
+                                                                 << "p2:6:-7:B";
+        QTest::newRow("D|6|7 matches the negative stamp") << QByteArray(R"([{"action":"D|6|7"}])") << "p1:5:9:A";
+        QTest::newRow("X|1|2 is skipped") << QByteArray(R"([{"action":"X|1|2","uuid":"p9"}])") << before;
+        QTest::newRow("no action, null action, blank action")
+            << QByteArray(R"([{"uuid":"p7"},{"action":null,"uuid":"p8"},{"action":"  ","uuid":"p9"}])") << before;
+        QTest::newRow("not objects are skipped") << QByteArray(R"([1,"I",null])") << before;
+        QTest::newRow("unknown column is dropped, row kept")
+            << QByteArray(R"([{"action":"I","uuid":"p3","id":7,"sync":10,"nom":"C","couleur; DROP TABLE x":"r"}])")
+            << before + " p3:7:10:C";
+        QTest::newRow("not a list") << QByteArray(R"({"action":"I","uuid":"p3"})") << before;
+    }
+
+    void actionRowsApplyByTheirCode()
+    {
+        QFETCH(QByteArray, actions);
+        QFETCH(QString, expected);
+        fill(kPeriode, {{"uuid", "p1"}, {"id", 5}, {"sync", 9}, {"nom", "A"}});
+        fill(kPeriode, {{"uuid", "p2"}, {"id", 6}, {"sync", -7}, {"nom", "B"}});
+
+        SyncBatch batch;
+        SyncService::_applyActions(batch, Json::parse(actions.toStdString()), kPeriode);
+        await(batch.commit(db));
+
+        QCOMPARE(periodes(), expected);
+    }
+
+    void failingRowRollsBackTheWholeAnswer()
+    {
+        fill(kPeriode, {{"uuid", "p1"}, {"id", 5}, {"sync", 9}, {"nom", "A"}});
+        fill(kPeriode, {{"uuid", "p2"}, {"id", 6}, {"sync", 3}, {"nom", "B"}});
+        SyncBatch batch;
+        // The second row gives p1 the key of p2: the primary key refuses it.
+        SyncService::_applyActions(batch, parse(R"([{"action":"I","uuid":"p3","id":7,"sync":10,"nom":"C"},{"action":"U|9","uuid":"p2"}])"),
+                                   kPeriode);
+        QVERIFY_THROWS_EXCEPTION(SqliteError, await(batch.commit(db)));
+        QCOMPARE(periodes(), QStringLiteral("p1:5:9:A p2:6:3:B"));
+    }
+
+    void malformedActionRowsRaise_data()
+    {
+        QTest::addColumn<QByteArray>("actions");
+        QTest::newRow("action not a text") << QByteArray(R"([{"action":5,"uuid":"p3"}])");
+        QTest::newRow("I without any column") << QByteArray(R"([{"action":"I"}])");
+        QTest::newRow("U without any column") << QByteArray(R"([{"action":"U|3"}])");
+    }
+
+    void malformedActionRowsRaise()
+    {
+        QFETCH(QByteArray, actions);
+        SyncBatch batch;
+        QVERIFY_THROWS_EXCEPTION(FormatError,
+                                 SyncService::_applyActions(batch, Json::parse(actions.toStdString()), kPeriode));
+    }
+
+    void pulledUserCredentialsAreStoredProtected()
+    {
+        SyncBatch batch;
+        SyncService::_applyActions(batch, parse(R"([{"action":"I","uuid":"u9","id":9,"code_validation":"ZZZ9999"}])"),
+                                   QStringLiteral("dorvel_utilisateur"));
+        await(batch.commit(db));
+        const SqlRows rows = await(db->query("SELECT code_validation FROM dorvel_utilisateur WHERE uuid = 'u9'"));
+        QVERIFY(rows.first().textOr("code_validation") != QStringLiteral("ZZZ9999"));
+        QCOMPARE(AppDatabase::unprotectCredentials("dorvel_utilisateur", rows.first()).textOr("code_validation"),
+                 QStringLiteral("ZZZ9999"));
+    }
+
+    // ---- Start-up download ----
+
+    void nothingIsRequestedWhenAllListsHoldRows()
+    {
+        fillAllLists();
+        const Reported reported = runStartupDownload();
+        QVERIFY(server->requests().isEmpty());
+        QVERIFY(reported.errors.isEmpty());
+        QVERIFY(reported.progress.isEmpty());
+        QCOMPARE(reported.noInternet, 0);
+    }
+
+    void referenceRowsAlreadyPresentStayUnchanged()
+    {
+        fillAllLists();
+        await(db->execute("DELETE FROM dorvel_periode"));
+        fill("dorvel_droit", {{"uuid", "d-admin"}, {"id", 2}, {"sync", 4}, {"nom", "Administrateur"}});
+        server->answerJson("GET", "/demo/dorvel/get_reference_data", 200, R"({"status":"ok","data":{"dorvel_droit":[{"action":"I","uuid":"d-admin","id":2,"sync":8,"nom":"Changé"},{"uuid":"d-ens","id":3,"sync":8,"nom":"Enseignant"}],"dorvel_periode":[{"uuid":"per-1","id":1,"sync":5,"nom":"1re période","colonne_future":"x"}],"dorvel_section":"pas une liste"}})");
+
+        StdoutCapture output;
+        const Reported reported = runStartupDownload();
+
+        QCOMPARE(server->requests().size(), 1);
+        QCOMPARE(server->requests().first().path, QStringLiteral("/demo/dorvel/get_reference_data"));
+        QVERIFY(reported.errors.isEmpty());
+        QCOMPARE(reported.progress, QStringList{"Chargement des données de référence…"});
+        QCOMPARE(periodes(), QStringLiteral("per-1:1:5:1re période"));
+        const SqlRows droits = await(db->query("SELECT uuid, nom FROM dorvel_droit ORDER BY uuid"));
+        QCOMPARE(droits.size(), 3);
+        QCOMPARE(droits.at(0).textOr("nom"), QStringLiteral("Administrateur"));
+        QCOMPARE(droits.at(1).textOr("nom"), QStringLiteral("Enseignant"));
+
+        const QStringList lines = output.lines();
+        const QString url = server->baseUrl() + "/demo/dorvel/get_reference_data";
+        QVERIFY(lines.contains("[sync] Vérification des données initiales."));
+        QVERIFY(output.text().contains("[sync] État des tables initiales: {\n  \"needsReference\": true,\n  \"needsEtd\": false,"));
+        QVERIFY(lines.contains("[sync] → GET " + url));
+        QVERIFY(lines.contains("[sync] ← GET " + url + " HTTP 200"));
+        QVERIFY(lines.contains("[sync] Insertion référence dorvel_droit: 2 ligne(s) reçue(s)."));
+        QVERIFY(lines.contains("[sync] Insertion dorvel_droit terminée: 2 ligne(s) traitée(s)."));
+        QVERIFY(lines.contains("[sync] Insertion référence dorvel_section: 0 ligne(s) reçue(s)."));
+        QVERIFY(lines.contains("[sync] Insertion dorvel_section ignorée : aucune ligne reçue."));
+        QVERIFY(lines.contains("[sync] Colonnes inconnues ignorées pour dorvel_periode : colonne_future."));
+    }
+
+    void geographicRowsAreAppliedAsActions()
+    {
+        fillAllLists();
+        await(db->execute("DELETE FROM dorvel_province"));
+        server->answerJson("GET", "/demo/dorvel/get_etd_data", 200, R"({"status":"ok","data":{"dorvel_province":[{"action":"I","id":1,"uuid":"pk","nom":"Kinshasa"},{"action":"I","id":1,"uuid":"pk","nom":"Kinshasa ville"},{"action":"I","id":2,"uuid":"pt","nom":"Tshopo"}],"dorvel_territoire_ville":[{"action":"D|1|1"}]}})");
+        const Reported reported = runStartupDownload();
+        QCOMPARE(reported.progress, QStringList{"Chargement des données géographiques…"});
+        QCOMPARE(server->requests().size(), 1);
+        const SqlRows provinces = await(db->query("SELECT id, nom FROM dorvel_province ORDER BY id"));
+        QCOMPARE(provinces.size(), 2);
+        QCOMPARE(provinces.at(0).textOr("nom"), QStringLiteral("Kinshasa ville"));
+        const SqlRows territoires = await(db->query("SELECT COUNT(*) AS n FROM dorvel_territoire_ville"));
+        QCOMPARE(territoires.first().integer("n"), 0);
+    }
+
+    void refusedDownloadsAreReported_data()
+    {
+        QTest::addColumn<int>("referenceStatus");
+        QTest::addColumn<QByteArray>("referenceType");
+        QTest::addColumn<QByteArray>("referenceBody");
+        QTest::addColumn<QByteArray>("etdBody");
+        QTest::addColumn<QStringList>("errors");
+        const QByteArray json("application/json");
+        const QByteArray ok(R"({"status":"ok","data":{}})");
+        QTest::newRow("200 empty body") << 200 << json << QByteArray() << ok << QStringList{"Référence : échec HTTP 200"};
+        QTest::newRow("no status") << 200 << json << QByteArray(R"({"data":{}})") << ok
+                                   << QStringList{"Référence : statut inattendu « null »"};
+        QTest::newRow("500 with its reason") << 500 << QByteArray("text/plain") << QByteArray("boom") << ok
+                                             << QStringList{"Référence : échec HTTP 500 — boom"};
+        QTest::newRow("geographic status error") << 200 << json << ok << QByteArray(R"({"status":"error"})")
+                                                 << QStringList{"Géo : statut inattendu « error »"};
+        QTest::newRow("ok without data object") << 200 << json << QByteArray(R"({"status":"ok","data":[]})") << ok
+                                                << QStringList{};
+    }
+
+    void refusedDownloadsAreReported()
+    {
+        QFETCH(int, referenceStatus);
+        QFETCH(QByteArray, referenceType);
+        QFETCH(QByteArray, referenceBody);
+        QFETCH(QByteArray, etdBody);
+        QFETCH(QStringList, errors);
+        server->answer("GET", "/demo/dorvel/get_reference_data",
+                       LocalTestServer::Answer{referenceStatus, referenceBody, referenceType, {}, {}});
+        server->answerJson("GET", "/demo/dorvel/get_etd_data", 200, etdBody);
+
+        const Reported reported = runStartupDownload();
+
+        QCOMPARE(reported.errors, errors);
+        QCOMPARE(reported.progress,
+                 QStringList({"Chargement des données de référence…", "Chargement des données géographiques…"}));
+        QCOMPARE(server->requests().size(), 2);
+    }
+
+    void noConnectionCallsOnNoInternetOnce()
+    {
+        qputenv("DORVEL_SERVER_URL", "https://dorvel-test.invalid");
+        sync.setDurations(500ms, 1200s);
+        const Reported reported = runStartupDownload();
+        QCOMPARE(reported.noInternet, 1);
+        QVERIFY(reported.errors.isEmpty());
+        QVERIFY(reported.progress.isEmpty());
+        QVERIFY(server->requests().isEmpty());
+    }
+
+    // ---- Cycles ----
+
+    void manualTriggerDuringABackgroundCycleAnswersFalse()
+    {
+        sync.startAffectationBackgroundSync();
+        QVERIFY(sync.isSyncRunning());
+        QCOMPARE(await(sync.triggerAffectationSyncNow()), false);
+        QVERIFY(server->requests().isEmpty());
+        waitUntilIdle();
+        QCOMPARE(await(sync.triggerAffectationSyncNow()), true);
+    }
+
+    void manualTriggerWithoutConnectionAnswersFalse()
+    {
+        qputenv("DORVEL_SERVER_URL", "https://dorvel-test.invalid");
+        sync.setDurations(300ms, 1200s);
+        QCOMPARE(await(sync.triggerAffectationSyncNow()), false);
+        QVERIFY(!sync.isSyncRunning());
+    }
+
+    void backgroundStartTwiceRunsOneCycleAndOneTimer()
+    {
+        StdoutCapture output;
+        sync.startAffectationBackgroundSync();
+        sync.startAffectationBackgroundSync();
+        waitUntilIdle();
+        QTest::qWait(100);
+        QCOMPARE(output.lines().count("[sync] Cycle de synchronisation arrière-plan démarré."), 1);
+        QCOMPARE(output.lines().count("[sync] Cycle de synchronisation arrière-plan terminé."), 1);
+        QVERIFY(sync.isBackgroundSyncStarted());
+        sync.stopAffectationBackgroundSync();
+        QVERIFY(!sync.isBackgroundSyncStarted());
+    }
+
+    void backgroundCycleRepeatsUntilStopped()
+    {
+        sync.setDurations(1000ms, 150ms);
+        StdoutCapture output;
+        sync.startAffectationBackgroundSync();
+        QTRY_VERIFY_WITH_TIMEOUT(output.lines().count("[sync] Cycle de synchronisation arrière-plan terminé.") >= 3,
+                                 5000);
+        sync.stopAffectationBackgroundSync();
+        waitUntilIdle();
+        const auto ended = output.lines().count("[sync] Cycle de synchronisation arrière-plan terminé.");
+        QTest::qWait(400);
+        QCOMPARE(output.lines().count("[sync] Cycle de synchronisation arrière-plan terminé."), ended);
+    }
+
+    // ---- Token check ----
+
+    void tokenCheck_data()
+    {
+        QTest::addColumn<QVariant>("code");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("verified");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("verified with a token") << QVariant("ABC1234") << 200
+                                               << QByteArray(R"({"status":"ok","data":{"verified":true,"token":"tok-77"}})")
+                                               << true << 1;
+        QTest::newRow("empty code, no request") << QVariant("") << 200 << QByteArray() << false << 0;
+        QTest::newRow("null code, no request") << QVariant() << 200 << QByteArray() << false << 0;
+        QTest::newRow("not verified") << QVariant("ABC1234") << 200
+                                      << QByteArray(R"({"status":"ok","data":{"verified":false,"token":"tok-77"}})")
+                                      << false << 1;
+        QTest::newRow("verified as a text") << QVariant("ABC1234") << 200
+                                            << QByteArray(R"({"status":"ok","data":{"verified":"true","token":"tok-77"}})")
+                                            << false << 1;
+        QTest::newRow("empty token") << QVariant("ABC1234") << 200
+                                     << QByteArray(R"({"status":"ok","data":{"verified":true,"token":""}})") << false
+                                     << 1;
+        QTest::newRow("refused") << QVariant("ABC1234") << 401 << QByteArray(R"({"message":"Code invalide"})")
+                                 << false << 1;
+    }
+
+    void tokenCheck()
+    {
+        QFETCH(QVariant, code);
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, verified);
+        QFETCH(int, requests);
+        insertLocalUser(code);
+        server->answerJson("POST", "/demo/dorvel/utilisateur/verify", status, answer);
+
+        QCOMPARE(await(sync._ensureAuthToken(db)), verified);
+        QCOMPARE(server->requests().size(), requests);
+        QCOMPARE(ApiClient::instance().token.has_value(), verified);
+        if (requests) {
+            const Json body = Json::parse(server->requests().first().body.toStdString());
+            QStringList keys;
+            for (auto it = body.begin(); it != body.end(); ++it)
+                keys << QString::fromStdString(it.key());
+            QCOMPARE(keys, QStringList({"code_validation", "telephone", "uuid"}));
+            QCOMPARE(QString::fromStdString(body["code_validation"].get<std::string>()), QStringLiteral("ABC1234"));
+        }
+        if (verified) {
+            QCOMPARE(*ApiClient::instance().token, QStringLiteral("tok-77"));
+            // Once verified in the phase, no second request.
+            QVERIFY(await(sync._ensureAuthToken(db)));
+            QCOMPARE(server->requests().size(), 1);
+        }
+    }
+
+    void tokenCheckWithoutLocalUserAnswersFalse()
+    {
+        await(db->execute("INSERT INTO dorvel_utilisateur (uuid, telephone, code_validation, type_utilisateur) "
+                          "VALUES ('other', '0800000000', 'X', 0)"));
+        QVERIFY(!await(sync._ensureAuthToken(db)));
+        QVERIFY(server->requests().isEmpty());
+    }
+
+    // ---- Log safety ----
+
+    void neitherCodeNorTokenReachesStandardOutput()
+    {
+        insertLocalUser("SECR3T7");
+        server->answerJson("POST", "/demo/dorvel/utilisateur/verify", 200,
+                           R"({"status":"ok","data":{"verified":true,"token":"tok-very-secret"}})");
+        server->answerJson("GET", "/demo/dorvel/get_reference_data", 200, R"({"status":"ok","token":"tok-very-secret","data":{"dorvel_droit":[{"uuid":"d1","id":1,"sync":1,"nom":"Parent","code_validation":"SECR3T7","extra":{"mot_de_passe":"pass-word-9","token":"tok-very-secret"}}]}})");
+        server->answerJson("GET", "/demo/dorvel/get_etd_data", 500,
+                           R"({"detail":{"token":"tok-very-secret","code_validation":"SECR3T7"}})");
+
+        StdoutCapture output;
+        QStringList errors;
+        await(sync.syncIfNeeded([&](const QString& text) { errors << text; }, [] {}, [](const QString&) {}));
+        QVERIFY(await(sync._ensureAuthToken(db)));
+        QVERIFY(await(sync.triggerAffectationSyncNow()));
+        SyncLogger::logRequest("POST", "/utilisateur",
+                               parse(R"({"utilisateurs":[{"uuid":"u","code_validation":"SECR3T7","mot_de_passe":"pass-word-9"}]})"));
+
+        const QString text = output.text();
+        QVERIFY(text.contains("[sync] → POST " + server->baseUrl() + "/demo/dorvel/utilisateur/verify"));
+        QVERIFY(text.contains("[sync] ← POST " + server->baseUrl() + "/demo/dorvel/utilisateur/verify HTTP 200"));
+        QVERIFY(text.contains("\"uuid\": \"u\""));
+        for (const QString& secret : {"SECR3T7", "tok-very-secret", "pass-word-9"})
+            QVERIFY2(!text.contains(secret), qPrintable(secret));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().startsWith("Géo : échec HTTP 500 — "));
+        QVERIFY(!errors.first().contains("tok-very-secret"));
+        QVERIFY(!errors.first().contains("SECR3T7"));
+    }
+
+    void secretMembersAreLeftOutAtAnyDepth()
+    {
+        const Json filtered = SyncLogger::withoutSecrets(
+            parse(R"({"a":1,"token":"t","rows":[{"code_validation":"c","mot_de_passe":"m","nom":"n"}]})"));
+        QCOMPARE(QString::fromStdString(filtered.dump()), QStringLiteral(R"({"a":1,"rows":[{"nom":"n"}]})"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncService)
+#include "test_sync_service.moc"

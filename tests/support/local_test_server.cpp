@@ -1,0 +1,205 @@
+#include "local_test_server.h"
+
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+LocalTestServer::Answer notFound(const LocalTestServer::Request&)
+{
+    return {404, QByteArrayLiteral("{\"detail\":\"Not Found\"}")};
+}
+
+} // namespace
+
+bool LocalTestServer::Request::hasHeader(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QByteArray LocalTestServer::Request::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+QString LocalTestServer::Request::queryValue(const QString& key) const
+{
+    return QUrlQuery(query).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+const LocalTestServer::Part* LocalTestServer::Request::part(const QString& name) const
+{
+    for (const Part& p : parts)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+LocalTestServer::LocalTestServer(const QString& host, int port)
+    : m_host(host), m_server(std::make_unique<httplib::Server>()), m_fallback(notFound)
+{
+    auto handler = [this](const httplib::Request& request, httplib::Response& response) { serve(request, response); };
+    const std::string any = ".*";
+    m_server->Get(any, handler);
+    m_server->Post(any, handler);
+    m_server->Put(any, handler);
+    m_server->Patch(any, handler);
+    m_server->Delete(any, handler);
+    m_server->set_payload_max_length(64 * 1024 * 1024);
+    if (port == 0) {
+        m_port = m_server->bind_to_any_port(host.toStdString());
+    } else {
+        m_port = m_server->bind_to_port(host.toStdString(), port) ? port : -1;
+    }
+    if (m_port > 0) {
+        m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        // stop() before the accept loop runs would be lost and leave the thread waiting.
+        while (!m_server->is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+LocalTestServer::~LocalTestServer()
+{
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+QString LocalTestServer::baseUrl() const
+{
+    return QStringLiteral("http://%1:%2").arg(m_host).arg(m_port);
+}
+
+void LocalTestServer::answer(const QString& method, const QString& path, Answer answer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_answers[{method.toUpper(), path}] = std::move(answer);
+}
+
+void LocalTestServer::answerJson(const QString& method, const QString& path, int status, const QByteArray& json,
+                                 std::chrono::milliseconds delay)
+{
+    answer(method, path, Answer{status, json, QByteArrayLiteral("application/json"), delay});
+}
+
+void LocalTestServer::handle(const QString& method, const QString& pathPattern, Handler handler)
+{
+    QMutexLocker lock(&m_mutex);
+    m_handlers.append({method.toUpper(), pathPattern, std::move(handler)});
+}
+
+void LocalTestServer::setFallback(Handler handler)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fallback = std::move(handler);
+}
+
+QList<LocalTestServer::Request> LocalTestServer::requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+QList<LocalTestServer::Request> LocalTestServer::requestsTo(const QString& path) const
+{
+    QList<Request> matching;
+    for (const Request& request : requests())
+        if (request.path == path)
+            matching.append(request);
+    return matching;
+}
+
+void LocalTestServer::clearRequests()
+{
+    QMutexLocker lock(&m_mutex);
+    m_requests.clear();
+}
+
+void LocalTestServer::setRecording(bool recording)
+{
+    QMutexLocker lock(&m_mutex);
+    m_recording = recording;
+}
+
+LocalTestServer::Answer LocalTestServer::answerFor(const Request& request)
+{
+    Handler handler;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (auto it = m_answers.find({request.method, request.path}); it != m_answers.end())
+            return it->second;
+        for (const auto& [method, pattern, candidate] : std::as_const(m_handlers)) {
+            const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
+            if (method == request.method && expression.match(request.path).hasMatch()) {
+                handler = candidate;
+                break;
+            }
+        }
+        if (!handler)
+            handler = m_fallback;
+    }
+    return handler(request);
+}
+
+void LocalTestServer::serve(const httplib::Request& request, httplib::Response& response)
+{
+    Request recorded;
+    recorded.method = fromStd(request.method);
+    recorded.path = fromStd(request.path);
+    const std::string::size_type mark = request.target.find('?');
+    if (mark != std::string::npos)
+        recorded.query = fromStd(request.target.substr(mark + 1));
+    for (const auto& [name, value] : request.headers)
+        recorded.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+    recorded.body = QByteArray::fromStdString(request.body);
+    for (const auto& [name, file] : request.files)
+        recorded.parts.append({fromStd(file.name), fromStd(file.filename), fromStd(file.content_type),
+                               QByteArray::fromStdString(file.content)});
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_recording)
+            m_requests.append(recorded);
+    }
+    const Answer answer = answerFor(recorded);
+    if (answer.delay.count() > 0)
+        std::this_thread::sleep_for(answer.delay);
+    response.status = answer.status;
+    for (const auto& [name, value] : answer.headers)
+        response.set_header(name.toStdString(), value.toStdString());
+    response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+}
+
+int LocalTestServer::closedPort()
+{
+    // Bound without listening, then closed: the port was free a moment ago and nothing
+    // listens there now.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}

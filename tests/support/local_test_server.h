@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <thread>
+#include <utility>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}
+
+// A real HTTP server on this machine that plays the REST server: scripted answers per method
+// and path, optional delays, handlers for dynamic answers, and a record of every request.
+class LocalTestServer {
+public:
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = QByteArrayLiteral("application/json");
+        std::chrono::milliseconds delay{0};
+        QList<std::pair<QByteArray, QByteArray>> headers;
+    };
+
+    struct Part {
+        QString name;
+        QString filename;
+        QString contentType;
+        QByteArray content;
+    };
+
+    struct Request {
+        QString method;
+        QString path;
+        QString query;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        QList<Part> parts;
+
+        bool hasHeader(const QByteArray& name) const;
+        QByteArray header(const QByteArray& name) const;
+        QString queryValue(const QString& key) const;
+        const Part* part(const QString& name) const;
+    };
+
+    using Handler = std::function<Answer(const Request&)>;
+
+    // Port 0 takes a free port.
+    explicit LocalTestServer(const QString& host = QStringLiteral("127.0.0.1"), int port = 0);
+    ~LocalTestServer();
+    LocalTestServer(const LocalTestServer&) = delete;
+    LocalTestServer& operator=(const LocalTestServer&) = delete;
+
+    int port() const { return m_port; }
+    QString host() const { return m_host; }
+    QString baseUrl() const;
+
+    // The path without its query; a scripted answer wins over a handler.
+    void answer(const QString& method, const QString& path, Answer answer);
+    void answerJson(const QString& method, const QString& path, int status, const QByteArray& json,
+                    std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    // pathPattern is a regular expression over the whole path.
+    void handle(const QString& method, const QString& pathPattern, Handler handler);
+    // Anything not scripted nor handled: 404 {"detail": "Not Found"} unless set.
+    void setFallback(Handler handler);
+
+    QList<Request> requests() const;
+    QList<Request> requestsTo(const QString& path) const;
+    void clearRequests();
+    // A long-running server keeps no record.
+    void setRecording(bool recording);
+
+    // A port on this machine where nothing listens.
+    static int closedPort();
+
+private:
+    void serve(const httplib::Request& request, httplib::Response& response);
+    Answer answerFor(const Request& request);
+
+    QString m_host;
+    int m_port = 0;
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    mutable QMutex m_mutex;
+    std::map<std::pair<QString, QString>, Answer> m_answers;
+    QList<std::tuple<QString, QString, Handler>> m_handlers;
+    Handler m_fallback;
+    QList<Request> m_requests;
+    bool m_recording = true;
+};

@@ -1,0 +1,383 @@
+#include "dev_server.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace {
+
+using Json = DevServer::Json;
+using Answer = LocalTestServer::Answer;
+
+const QStringList kPrefixes{QStringLiteral("/demo/dorvel"), QStringLiteral("/dorvel"), QStringLiteral("/demo/api"),
+                            QStringLiteral("/api")};
+
+Answer json(int status, const Json& body)
+{
+    return Answer{status, QByteArray::fromStdString(body.dump())};
+}
+
+Answer ok(const Json& data)
+{
+    return json(200, Json{{"status", "ok"}, {"data", data}});
+}
+
+Answer refused(int status, const std::string& message)
+{
+    return json(status, Json{{"status", "error"}, {"message", message}});
+}
+
+std::string stableUuid(const std::string& name)
+{
+    static const QUuid space = QUuid::fromString(QStringLiteral("{6f1c9a52-3e0b-4f7e-9d4c-2a8e5b7d1c30}"));
+    return QUuid::createUuidV5(space, QString::fromStdString(name)).toString(QUuid::WithoutBraces).toStdString();
+}
+
+qint64 integerOf(const Json& value)
+{
+    if (value.is_number_integer() || value.is_number_unsigned())
+        return value.get<qint64>();
+    if (value.is_number_float())
+        return static_cast<qint64>(value.get<double>());
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>()).toLongLong();
+    return 0;
+}
+
+std::string textOf(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+Json withAction(Json row)
+{
+    row["action"] = "I";
+    return row;
+}
+
+Json parseBody(const QByteArray& body)
+{
+    Json value = Json::parse(body.toStdString(), nullptr, false);
+    return value.is_discarded() ? Json() : value;
+}
+
+bool inList(const Json& list, const std::string& value)
+{
+    if (!list.is_array())
+        return false;
+    for (const Json& element : list)
+        if (element.is_string() && element.get<std::string>() == value)
+            return true;
+    return false;
+}
+
+} // namespace
+
+DevServer::DevServer(QString validationCode) : m_code(std::move(validationCode)) {}
+
+void DevServer::install(LocalTestServer& server)
+{
+    server.setRecording(false);
+    server.setFallback([this](const LocalTestServer::Request& request) { return respond(request); });
+}
+
+Answer DevServer::respond(const LocalTestServer::Request& request)
+{
+    QString path = request.path;
+    for (const QString& prefix : kPrefixes) {
+        if (path.startsWith(prefix + QLatin1Char('/'))) {
+            path = path.mid(prefix.size());
+            break;
+        }
+    }
+    const Answer answer = route(request.method, path, request);
+    std::printf("%s %s%s%s -> %d\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
+                qPrintable(request.method), qPrintable(' ' + request.path),
+                request.query.isEmpty() ? "" : qPrintable('?' + request.query), answer.status);
+    std::fflush(stdout);
+    return answer;
+}
+
+Answer DevServer::route(const QString& method, const QString& path, const LocalTestServer::Request& request)
+{
+    static const QRegularExpression photoPath(QStringLiteral("^/(utilisateur|ecole|eleve)/[^/]+/photo$"));
+    static const QRegularExpression bulkPath(QStringLiteral("^/([a-z-]+)/bulk$"));
+    static const QRegularExpression mediaPath(QStringLiteral("^/salle/[^/]+/media$"));
+    static const QRegularExpression elevePhotosPath(QStringLiteral("^/ecole/[^/]+/photos-eleves/sync$"));
+    const Json body = parseBody(request.body);
+
+    if (method == QLatin1String("GET")) {
+        if (path == QLatin1String("/get_reference_data"))
+            return ok(referenceData());
+        if (path == QLatin1String("/get_etd_data"))
+            return ok(etdData());
+        if (path == QLatin1String("/affectation/ecole/sync"))
+            return affectationsOfSchool(request);
+        if (path == QLatin1String("/affectation"))
+            return pendingAffectation(request);
+        if (mediaPath.match(path).hasMatch() || elevePhotosPath.match(path).hasMatch())
+            return ok(Json::array());
+    }
+    if (method == QLatin1String("POST")) {
+        if (path == QLatin1String("/utilisateur/verify"))
+            return verify(body);
+        if (path == QLatin1String("/utilisateur/code_validation"))
+            return json(200, Json{{"status", "ok"}, {"message", "Code envoyé."}});
+        if (path == QLatin1String("/utilisateur"))
+            return pushOne("dorvel_utilisateur", "utilisateurs", body);
+        if (path == QLatin1String("/ecole"))
+            return pushOne("dorvel_ecole", "ecoles", body);
+        if (path == QLatin1String("/affectation"))
+            return pushOne("dorvel_affectation", "affectations", body);
+        if (path == QLatin1String("/sync/tables"))
+            return syncTables(body);
+        if (path == QLatin1String("/cout-frais/sync"))
+            return coutFrais(body);
+        if (path == QLatin1String("/message/sync"))
+            return messages(body);
+        if (const auto match = photoPath.match(path); match.hasMatch())
+            return photo(match.captured(1), request);
+        if (const auto match = bulkPath.match(path); match.hasMatch())
+            return bulk(match.captured(1), body);
+    }
+    return json(404, Json{{"detail", "Not Found"}});
+}
+
+Json DevServer::storeRow(const std::string& table, Json row)
+{
+    // A real server keeps credentials apart; this one does not keep them at all.
+    row.erase("code_validation");
+    row.erase("mot_de_passe");
+    std::string uuid = textOf(row, "uuid");
+    if (uuid.empty()) {
+        uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        row["uuid"] = uuid;
+    }
+    const qint64 stamp = ++m_lastStamp;
+    row["sync"] = stamp;
+    m_tables[table][uuid] = row;
+    return Json{{"uuid", uuid}, {"id", row.value("id", Json())}, {"sync", stamp}, {"new_sync", stamp}};
+}
+
+Json DevServer::storeRows(const std::string& table, const Json& rows, bool bulk)
+{
+    Json answered = Json::array();
+    if (!rows.is_array())
+        return answered;
+    for (const Json& row : rows) {
+        if (!row.is_object())
+            continue;
+        const qint64 id = integerOf(row.value("id", Json()));
+        const qint64 sync = integerOf(row.value("sync", Json()));
+        if (bulk && id < 0 && sync < 0) {
+            // A deletion taken: answered with the negative pair so the device removes its row.
+            const std::string uuid = textOf(row, "uuid");
+            m_tables[table].erase(uuid);
+            answered.push_back(Json{{"uuid", uuid}, {"id", id}, {"sync", sync}});
+            continue;
+        }
+        answered.push_back(storeRow(table, row));
+    }
+    return answered;
+}
+
+Json DevServer::rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keep) const
+{
+    Json rows = Json::array();
+    const auto found = m_tables.find(table);
+    if (found == m_tables.end())
+        return rows;
+    for (const auto& [uuid, row] : found->second)
+        if (integerOf(row.value("sync", Json())) > stamp && keep(row))
+            rows.push_back(withAction(row));
+    return rows;
+}
+
+Answer DevServer::pushOne(const std::string& table, const std::string& payloadKey, const Json& body)
+{
+    if (!body.is_object())
+        return refused(400, "Corps JSON attendu.");
+    QMutexLocker lock(&m_mutex);
+    if (body.contains(payloadKey))
+        return ok(storeRows(table, body[payloadKey], false));
+    return ok(storeRow(table, body));
+}
+
+Answer DevServer::verify(const Json& body)
+{
+    if (!body.is_object() || textOf(body, "telephone").empty() || textOf(body, "uuid").empty())
+        return refused(400, "Téléphone et identifiant requis.");
+    if (QString::fromStdString(textOf(body, "code_validation")) != m_code)
+        return json(200, Json{{"status", "ok"}, {"message", "Code de validation incorrect."},
+                              {"data", Json{{"verified", false}}}});
+    const QByteArray token = QCryptographicHash::hash(QUuid::createUuid().toByteArray(), QCryptographicHash::Sha256)
+                                 .toHex();
+    return ok(Json{{"verified", true}, {"token", "dev-" + token.toStdString()}});
+}
+
+Answer DevServer::photo(const QString& owner, const LocalTestServer::Request& request)
+{
+    Json row = Json::object();
+    for (const LocalTestServer::Part& part : request.parts)
+        if (part.filename.isEmpty())
+            row[part.name.toStdString()] = part.content.toStdString();
+    if (!request.part(QStringLiteral("photo")))
+        return refused(400, "Fichier photo manquant.");
+    row.erase("sync");
+    if (row.contains("id"))
+        row["id"] = integerOf(row["id"]);
+    else
+        row["id"] = m_lastStamp + 1;
+    QMutexLocker lock(&m_mutex);
+    return ok(storeRow("photo_" + owner.toStdString(), row));
+}
+
+Answer DevServer::affectationsOfSchool(const LocalTestServer::Request& request) const
+{
+    const std::string school = request.queryValue(QStringLiteral("ecole_uuid")).toStdString();
+    const qint64 stamp = request.queryValue(QStringLiteral("sync")).toLongLong();
+    QMutexLocker lock(&m_mutex);
+    const Json affectations =
+        rowsAfter("dorvel_affectation", stamp, [&](const Json& row) { return textOf(row, "ecole_uuid") == school; });
+    Json members = Json::array();
+    for (const Json& affectation : affectations)
+        members.push_back(affectation.value("utilisateur_uuid", Json()));
+    const Json users =
+        rowsAfter("dorvel_utilisateur", 0, [&](const Json& row) { return inList(members, textOf(row, "uuid")); });
+    return ok(Json{{"utilisateurs", users}, {"affectations", affectations}});
+}
+
+Answer DevServer::pendingAffectation(const LocalTestServer::Request& request) const
+{
+    const std::string school = request.queryValue(QStringLiteral("ecole_uuid")).toStdString();
+    const std::string user = request.queryValue(QStringLiteral("utilisateur_uuid")).toStdString();
+    const qint64 stamp = request.queryValue(QStringLiteral("sync")).toLongLong();
+    QMutexLocker lock(&m_mutex);
+    return ok(rowsAfter("dorvel_affectation", stamp, [&](const Json& row) {
+        return textOf(row, "ecole_uuid") == school && textOf(row, "utilisateur_uuid") == user;
+    }));
+}
+
+Answer DevServer::syncTables(const Json& body) const
+{
+    if (!body.is_object() || !body.value("tables", Json()).is_array())
+        return refused(400, "Liste de tables attendue.");
+    const std::string school = textOf(body, "ecole_uuid");
+    QMutexLocker lock(&m_mutex);
+    Json data = Json::object();
+    for (const Json& asked : body["tables"]) {
+        const std::string table = textOf(asked, "table");
+        if (table.empty())
+            continue;
+        data[table] = rowsAfter(table, integerOf(asked.value("sync", Json())), [&](const Json& row) {
+            const std::string rowSchool = textOf(row, "ecole_uuid");
+            return rowSchool.empty() || rowSchool == school;
+        });
+    }
+    return ok(data);
+}
+
+Answer DevServer::coutFrais(const Json& body) const
+{
+    if (!body.is_object())
+        return refused(400, "Corps JSON attendu.");
+    const Json fees = body.value("frais_uuid", Json::array());
+    QMutexLocker lock(&m_mutex);
+    return ok(rowsAfter("dorvel_cout_frais", integerOf(body.value("sync", Json())),
+                        [&](const Json& row) { return inList(fees, textOf(row, "frais_uuid")); }));
+}
+
+Answer DevServer::messages(const Json& body) const
+{
+    if (!body.is_object())
+        return refused(400, "Corps JSON attendu.");
+    const Json levels = body.value("niveau_uuid", Json::array());
+    QMutexLocker lock(&m_mutex);
+    const Json rows = rowsAfter("dorvel_message", integerOf(body.value("sync", Json())),
+                                [&](const Json& row) { return inList(levels, textOf(row, "niveau_uuid")); });
+    return json(200, Json{{"status", "ok"}, {"data", rows}, {"count", rows.size()}});
+}
+
+Answer DevServer::bulk(const QString& resource, const Json& body)
+{
+    if (!body.is_array())
+        return refused(400, "Liste de lignes attendue.");
+    QString table = resource;
+    table.replace(QLatin1Char('-'), QLatin1Char('_'));
+    QMutexLocker lock(&m_mutex);
+    return ok(storeRows("dorvel_" + table.toStdString(), body, true));
+}
+
+Json DevServer::referenceData()
+{
+    auto rows = [](const std::string& table, const std::vector<Json>& members) {
+        Json list = Json::array();
+        qint64 id = 0;
+        for (Json row : members) {
+            ++id;
+            Json full{{"uuid", stableUuid(table + std::to_string(id))}, {"id", id}, {"sync", id}};
+            full.update(row);
+            list.push_back(full);
+        }
+        return list;
+    };
+    std::vector<Json> droits;
+    for (const char* label : {"Administrateur", "Enseignant", "Parent", "Tuteur", "Élève", "Caissier", "Préfet",
+                              "Inspecteur", "Directeur des études", "Directeur de discipline", "Promoteur"})
+        droits.push_back(Json{{"nom", label}});
+    const std::string primaire = stableUuid("dorvel_section1");
+    const std::string secondaire = stableUuid("dorvel_section2");
+    std::vector<Json> classes;
+    for (int year = 1; year <= 6; ++year)
+        classes.push_back(Json{{"section_uuid", primaire}, {"nom", std::to_string(year) + (year == 1 ? "re" : "e") + " primaire"}});
+    for (int year = 1; year <= 6; ++year)
+        classes.push_back(Json{{"section_uuid", secondaire}, {"nom", std::to_string(year) + (year == 1 ? "re" : "e") + " secondaire"}});
+    std::vector<Json> cours;
+    for (const char* name : {"Français", "Mathématiques", "Sciences", "Histoire", "Géographie", "Anglais"})
+        cours.push_back(Json{{"nom", name}});
+    return Json{
+        {"dorvel_droit", rows("dorvel_droit", droits)},
+        {"dorvel_section", rows("dorvel_section", {Json{{"nom", "Primaire"}}, Json{{"nom", "Secondaire"}}})},
+        {"dorvel_classe", rows("dorvel_classe", classes)},
+        {"dorvel_cours", rows("dorvel_cours", cours)},
+        {"dorvel_annee_scolaire", rows("dorvel_annee_scolaire", {Json{{"ecole_uuid", nullptr}, {"annee", "2025-2026"}},
+                                                                 Json{{"ecole_uuid", nullptr}, {"annee", "2026-2027"}}})},
+        {"dorvel_cours_classe",
+         rows("dorvel_cours_classe", {Json{{"cours_uuid", stableUuid("dorvel_cours1")},
+                                           {"classe_uuid", stableUuid("dorvel_classe1")},
+                                           {"annee_scolaire_uuid", stableUuid("dorvel_annee_scolaire1")},
+                                           {"coefficient", 1.0}}})},
+        {"dorvel_periode", rows("dorvel_periode", {Json{{"nom", "1re période"}}, Json{{"nom", "2e période"}},
+                                                   Json{{"nom", "3e période"}}, Json{{"nom", "4e période"}}})},
+    };
+}
+
+Json DevServer::etdData()
+{
+    auto action = [](const std::string& table, qint64 id, Json row) {
+        Json full{{"action", "I"}, {"uuid", stableUuid(table + std::to_string(id))}, {"id", id}, {"sync", id}};
+        full.update(row);
+        return full;
+    };
+    return Json{
+        {"dorvel_province",
+         Json::array({action("dorvel_province", 1, {{"nom", "Kinshasa"}}),
+                      action("dorvel_province", 2, {{"nom", "Kongo-Central"}}),
+                      action("dorvel_province", 3, {{"nom", "Haut-Katanga"}})})},
+        {"dorvel_territoire_ville",
+         Json::array({action("dorvel_territoire_ville", 1, {{"nom", "Kinshasa"}, {"province_id", 1}, {"type", "Ville"}}),
+                      action("dorvel_territoire_ville", 2, {{"nom", "Matadi"}, {"province_id", 2}, {"type", "Ville"}}),
+                      action("dorvel_territoire_ville", 3, {{"nom", "Lubumbashi"}, {"province_id", 3}, {"type", "Ville"}})})},
+        {"dorvel_secteur_chafferie_commune",
+         Json::array({action("dorvel_secteur_chafferie_commune", 1,
+                             {{"nom", "Gombe"}, {"territoire_ville_id", 1}, {"type", "Commune"}}),
+                      action("dorvel_secteur_chafferie_commune", 2,
+                             {{"nom", "Limete"}, {"territoire_ville_id", 1}, {"type", "Commune"}}),
+                      action("dorvel_secteur_chafferie_commune", 3,
+                             {{"nom", "Kampemba"}, {"territoire_ville_id", 3}, {"type", "Commune"}})})},
+    };
+}

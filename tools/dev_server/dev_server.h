@@ -1,0 +1,52 @@
+#pragma once
+
+#include "support/local_test_server.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QMutex>
+#include <QString>
+
+#include <map>
+#include <string>
+
+// The REST server's behaviour in memory: keeps the rows it receives, stamps them, and answers
+// identification, code validation, reference and geographic lists, table pulls and pushes.
+class DevServer {
+public:
+    using Json = nlohmann::ordered_json;
+
+    explicit DevServer(QString validationCode);
+
+    // Every request of the server goes through this object.
+    void install(LocalTestServer& server);
+
+    LocalTestServer::Answer respond(const LocalTestServer::Request& request);
+
+private:
+    using Rows = std::map<std::string, Json>; // uuid -> row
+
+    LocalTestServer::Answer route(const QString& method, const QString& path, const LocalTestServer::Request& request);
+
+    Json storeRow(const std::string& table, Json row);
+    Json storeRows(const std::string& table, const Json& rows, bool bulk);
+    Json rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keep) const;
+
+    LocalTestServer::Answer pushOne(const std::string& table, const std::string& payloadKey, const Json& body);
+    LocalTestServer::Answer verify(const Json& body);
+    LocalTestServer::Answer photo(const QString& owner, const LocalTestServer::Request& request);
+    LocalTestServer::Answer affectationsOfSchool(const LocalTestServer::Request& request) const;
+    LocalTestServer::Answer pendingAffectation(const LocalTestServer::Request& request) const;
+    LocalTestServer::Answer syncTables(const Json& body) const;
+    LocalTestServer::Answer coutFrais(const Json& body) const;
+    LocalTestServer::Answer messages(const Json& body) const;
+    LocalTestServer::Answer bulk(const QString& resource, const Json& body);
+
+    static Json referenceData();
+    static Json etdData();
+
+    QString m_code;
+    mutable QMutex m_mutex;
+    std::map<std::string, Rows> m_tables;
+    qint64 m_lastStamp = 0;
+};
