@@ -86,7 +86,9 @@ QCoro::Task<std::shared_ptr<SqlConnection>> AppDatabase::database()
     co_await initialize();
     if (!m_connection)
         throw StateError(QStringLiteral("La base de donnees SQLite n'est pas disponible."));
-    co_return m_connection;
+    // A copy: clang 14 moves a member named in co_return, which would drop the connection.
+    std::shared_ptr<SqlConnection> connection = m_connection;
+    co_return connection;
 }
 
 QString AppDatabase::demoCopyName(const QDateTime& localTime)

@@ -113,11 +113,12 @@ private:
     struct _PulledTable {
         QString table;
         Json actions;
+        int received = 0;
         QList<std::pair<QString, SqlRow>> keptColumns;
     };
     // Messages: a row without "action" is an insert, and any code without "D" writes the row.
     static QCoro::Task<_PulledTable> _preparePulledTable(Connection connection, QString table, Json received,
-                                                         bool missingActionInserts = false);
+                                                         bool messageRules = false);
     static void _restoreKeptColumns(SyncBatch& batch, const _PulledTable& pulled);
     static QCoro::Task<std::optional<QString>> _localUserUuid(Connection connection);
     // The local user stays the one who registered on this machine.

@@ -304,30 +304,35 @@ QCoro::Task<qint64> SyncService::_computeTableSync(Connection connection, QStrin
 // ---- Applying pulled rows ----
 
 QCoro::Task<SyncService::_PulledTable> SyncService::_preparePulledTable(Connection connection, QString table,
-                                                                        Json received, bool missingActionInserts)
+                                                                        Json received, bool messageRules)
 {
-    _PulledTable pulled{table, std::move(received), {}};
+    const int count = _rowCount(received);
+    _PulledTable pulled{table, std::move(received), count, {}};
     if (!pulled.actions.is_array())
         co_return pulled;
     if (table == kEleve)
         pulled.actions = withoutStudentPhotos(pulled.actions);
+    // The rows that write a whole row, and their uuids.
+    QList<qsizetype> writes;
     QStringList replacedUuids;
-    for (const Json& row : pulled.actions) {
+    for (qsizetype i = 0; i < static_cast<qsizetype>(pulled.actions.size()); ++i) {
+        const Json& row = pulled.actions[i];
         if (!row.is_object())
             continue;
         const auto action = row.find("action");
         const bool missing = action == row.end() || action->is_null();
         if (!missing && !action->is_string())
             continue;
-        const QString code = missing ? (missingActionInserts ? QStringLiteral("I") : QString())
-                                     : SyncJson::text(action->get<std::string>()).trimmed().section(QLatin1Char('|'), 0, 0);
-        const QString operation = code.toUpper();
-        // Messages: every code without "D" writes the row.
-        const bool inserts = missingActionInserts ? !operation.contains(QLatin1Char('D'))
-                                                  : operation.contains(QLatin1Char('I'));
+        const QString operation =
+            missing ? (messageRules ? QStringLiteral("I") : QString())
+                    : SyncJson::text(action->get<std::string>()).trimmed().section(QLatin1Char('|'), 0, 0).toUpper();
+        const bool writesRow =
+            messageRules ? !operation.contains(QLatin1Char('D')) : operation.contains(QLatin1Char('I'));
         const auto uuid = row.find("uuid");
-        if (inserts && uuid != row.end() && uuid->is_string())
+        if (writesRow && uuid != row.end() && uuid->is_string()) {
+            writes.append(i);
             replacedUuids.append(SyncJson::text(uuid->get<std::string>()));
+        }
     }
     if (replacedUuids.isEmpty())
         co_return pulled;
@@ -346,11 +351,9 @@ QCoro::Task<SyncService::_PulledTable> SyncService::_preparePulledTable(Connecti
     if (localRows.isEmpty())
         co_return pulled;
 
-    for (const Json& row : pulled.actions) {
-        if (!row.is_object() || !row.contains("uuid") || !row["uuid"].is_string())
-            continue;
-        const QString uuid = SyncJson::text(row["uuid"].get<std::string>());
-        const auto local = localRows.constFind(uuid);
+    for (qsizetype n = 0; n < writes.size(); ++n) {
+        const Json& row = pulled.actions[writes.at(n)];
+        const auto local = localRows.constFind(replacedUuids.at(n));
         if (local == localRows.constEnd())
             continue;
         SqlRow kept;
@@ -358,7 +361,7 @@ QCoro::Task<SyncService::_PulledTable> SyncService::_preparePulledTable(Connecti
             if (!row.contains(column.toStdString()))
                 kept.insert(column, value);
         if (!kept.isEmpty())
-            pulled.keptColumns.append({uuid, kept});
+            pulled.keptColumns.append({replacedUuids.at(n), kept});
     }
     co_return pulled;
 }
@@ -417,7 +420,7 @@ QCoro::Task<void> SyncService::_applyPulledTables(Connection connection, QList<s
     for (const _PulledTable& pulled : prepared) {
         if (logReceived)
             _logStep(QStringLiteral("PULL table ") + pulled.table + QStringLiteral(": ")
-                     + QString::number(_rowCount(pulled.actions)) + QStringLiteral(" action(s) reçue(s)."));
+                     + QString::number(pulled.received) + QStringLiteral(" action(s) reçue(s)."));
         _applyActions(batch, pulled.actions, pulled.table);
         _restoreKeptColumns(batch, pulled);
     }

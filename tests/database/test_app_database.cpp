@@ -1,5 +1,6 @@
 #include "database/app_database.h"
 #include "database/schema_definition.h"
+#include "database/sqlite_database.h"
 #include "platform/core/credential_protector.h"
 #include "support/test_environment.h"
 
@@ -177,7 +178,14 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(copy));
         QVERIFY(!QFile::exists(AppDatabase::databasePath()));
         // Nothing else than the one file is left beside it.
-        QCOMPARE(QDir(AppDatabase::databasesFolder()).entryList(QDir::Files), QStringList{QFileInfo(copy).fileName()});
+        QCOMPARE(QDir(AppDatabase::databasesFolder()).entryList(QDir::Files).join(QLatin1Char(' ')),
+                 QFileInfo(copy).fileName());
+
+        // The copy holds what was written before the switch.
+        {
+            SqliteDatabase demo(copy);
+            QCOMPARE(demo.query(QStringLiteral("SELECT nom FROM dorvel_droit")).value(0).text("nom"), QStringLiteral("Parent"));
+        }
 
         // The next access opens a new, empty database with the full schema.
         QCOMPARE(tableNames().size(), 38);

@@ -321,6 +321,20 @@ private Q_SLOTS:
         QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_eleve WHERE uuid = 'e-new'")).toLongLong(), 1);
     }
 
+    void connectionDroppedMidAnswerChangesNothing()
+    {
+        f.addSchool(QStringLiteral("A"), {QStringLiteral("A-s1")});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
+        // The answer announces more bytes than it sends: the rest never comes.
+        LocalTestServer::Answer cut = answerOf(200, R"({"status":"ok","data":{"dorvel_salle":[{"action":"I","uuid":"x","id":5}]}})");
+        cut.headers.append({QByteArrayLiteral("Content-Length"), QByteArrayLiteral("100000")});
+        f.server->answer(QStringLiteral("POST"), p("/sync/tables"), cut);
+        ApiClient::instance().setTimeout(1s);
+        QVERIFY(f.runCycle());
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_salle")).toLongLong(), 1);
+        QCOMPARE(f.countTo(p("/salle/A-s1/media")), 0);
+    }
+
     void brokenAnswerBodyChangesNothing()
     {
         f.addSchool(QStringLiteral("A"), {QStringLiteral("A-s1")});
