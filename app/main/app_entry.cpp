@@ -1,25 +1,36 @@
 #include "main/app_entry.h"
 
+#include "config/app_mode.h"
 #include "database/app_database.h"
 #include "database/error_text.h"
+#include "main/error_page.h"
+#include "main/my_app.h"
+#include "main/startup_gate.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
-#include <cstdio>
+#include <memory>
 
 namespace {
 
-QCoro::Task<void> startApplication(QMainWindow* window)
+// The mode first (it selects the server prefixes), then the store, and only then the root.
+QCoro::Task<void> startApplication(std::unique_ptr<MyApp>& root)
 {
+    QWidget* home = nullptr;
     try {
+        co_await AppMode::instance().initialize();
         co_await AppDatabase::instance().initialize();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", qPrintable(errorText(error)));
+        home = new StartupGate(AppDatabase::instance());
+    } catch (...) {
+        // Without a store nothing can go on: the error page says why.
+        home = new ErrorPage(errorText(std::current_exception()));
     }
-    window->show();
+    root = std::make_unique<MyApp>(home);
+    root->resize(1280, 720);
+    root->show();
 }
 
 } // namespace
@@ -28,9 +39,10 @@ int dorvel_app_main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvel"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("DORVEL"));
-    window.resize(1280, 720);
-    startApplication(&window);
-    return application.exec();
+    MyApp::configureToolkit();
+    std::unique_ptr<MyApp> root;
+    startApplication(root);
+    const int code = application.exec();
+    root.reset();
+    return code;
 }

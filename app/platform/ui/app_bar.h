@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QToolButton;
+class PlainLabel;
+
+// A page's title bar. When its page was pushed over another, it offers the way back; a frame
+// with a side drawer puts the drawer's menu button in its place.
+class AppBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit AppBar(const QString& title, QWidget* parent = nullptr);
+
+    QString title() const;
+    void addActionWidget(QWidget* action);
+    void setMenuAction(std::function<void()> openMenu);
+    bool showsBack() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void updateLeading();
+
+    PlainLabel* m_title;
+    QToolButton* m_leading;
+    QHBoxLayout* m_actions;
+    std::function<void()> m_openMenu;
+    bool m_back = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+
+// The application's colour roles, light variant, generated once from the seed colour indigo
+// (#3F51B5) with the tonal-spot scheme of the Material colour utilities.
+struct ColorScheme {
+    QColor primary{0x51, 0x5b, 0x92};
+    QColor onPrimary{0xff, 0xff, 0xff};
+    QColor primaryContainer{0xde, 0xe0, 0xff};
+    QColor onPrimaryContainer{0x39, 0x43, 0x79};
+    QColor secondary{0x5b, 0x5d, 0x72};
+    QColor onSecondary{0xff, 0xff, 0xff};
+    QColor secondaryContainer{0xe0, 0xe1, 0xf9};
+    QColor onSecondaryContainer{0x43, 0x46, 0x59};
+    QColor tertiary{0x77, 0x53, 0x6d};
+    QColor onTertiary{0xff, 0xff, 0xff};
+    QColor error{0xba, 0x1a, 0x1a};
+    QColor onError{0xff, 0xff, 0xff};
+    QColor errorContainer{0xff, 0xda, 0xd6};
+    QColor onErrorContainer{0x93, 0x00, 0x0a};
+    QColor surface{0xfb, 0xf8, 0xff};
+    QColor onSurface{0x1b, 0x1b, 0x21};
+    QColor onSurfaceVariant{0x46, 0x46, 0x4f};
+    QColor surfaceContainerLowest{0xff, 0xff, 0xff};
+    QColor surfaceContainerLow{0xf5, 0xf2, 0xfa};
+    QColor surfaceContainer{0xef, 0xed, 0xf4};
+    QColor surfaceContainerHigh{0xe9, 0xe7, 0xef};
+    QColor surfaceContainerHighest{0xe4, 0xe1, 0xe9};
+    QColor outline{0x76, 0x76, 0x80};
+    QColor outlineVariant{0xc7, 0xc5, 0xd0};
+    QColor inverseSurface{0x30, 0x30, 0x36};
+    QColor inverseOnSurface{0xf2, 0xef, 0xf7};
+    QColor inversePrimary{0xba, 0xc3, 0xff};
+    QColor shadow{0, 0, 0};
+    QColor scrim{0, 0, 0};
+
+    static const ColorScheme& indigo()
+    {
+        static const ColorScheme scheme;
+        return scheme;
+    }
+};

@@ -1,0 +1,7 @@
+#include "platform/ui/plain_label.h"
+
+PlainLabel::PlainLabel(const QString& text, QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/ui/color_scheme.h"
+
+#include <QFont>
+
+class QApplication;
+
+// The application's look: the indigo colour scheme applied to the toolkit's palette and
+// widgets, and the text styles the pages use.
+class Theme {
+public:
+    static const ColorScheme& colors() { return ColorScheme::indigo(); }
+    static void apply(QApplication& application);
+
+    static QFont headlineSmall();
+    static QFont titleLarge();
+    static QFont titleMedium();
+    static QFont bodyLarge();
+    static QFont bodyMedium();
+    static QFont bodySmall();
+    static QFont labelLarge();
+
+    // "#rrggbb" or "rgba(r, g, b, a)" for style sheets.
+    static QString css(const QColor& color);
+};

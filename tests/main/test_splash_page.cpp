@@ -1,0 +1,52 @@
+#include "main/error_page.h"
+#include "main/splash_page.h"
+
+#include <QLabel>
+#include <QTest>
+
+class TestSplashPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void entranceAnimationRunsOnce()
+    {
+        SplashPage splash;
+        splash.resize(1000, 700);
+        QCOMPARE(splash.fade(), 0.0);
+        QCOMPARE(splash.scale(), 0.4);
+        QCOMPARE(splash.slide(), 0.15);
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QTest::qWait(400);
+        const qreal midFade = splash.fade();
+        QVERIFY(midFade > 0.0 && midFade < 1.0);
+        QVERIFY(splash.slide() < 0.15);
+        QTRY_COMPARE_WITH_TIMEOUT(splash.controllerValue(), 1.0, 3000);
+        QCOMPARE(splash.fade(), 1.0);
+        QCOMPARE(splash.scale(), 1.0);
+        QCOMPARE(splash.slide(), 0.0);
+        QVERIFY(splash.hasLogo());
+    }
+
+    void messageChanges()
+    {
+        SplashPage splash;
+        splash.resize(1000, 700);
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QCOMPARE(splash.message(), QString());
+        splash.setMessage(QStringLiteral("Authentification…"));
+        QCOMPARE(splash.message(), QStringLiteral("Authentification…"));
+    }
+
+    void errorPageShowsTheTextAsTyped()
+    {
+        ErrorPage page(QStringLiteral("Bad state: <b>La base</b>"));
+        QCOMPARE(page.error(), QStringLiteral("Bad state: <b>La base</b>"));
+        auto* label = page.findChild<QLabel*>(QStringLiteral("errorText"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+};
+
+QTEST_MAIN(TestSplashPage)
+#include "test_splash_page.moc"

@@ -1,0 +1,386 @@
+#include "config/app_mode.h"
+#include "database/app_database.h"
+#include "main/error_page.h"
+#include "main/my_app.h"
+#include "main/splash_page.h"
+#include "main/startup_gate.h"
+#include "main/type_error.h"
+#include "pages/code_validation_page.h"
+#include "pages/identification_page.h"
+#include "platform/ui/busy_button.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/text_form_field.h"
+#include "platform/ui/scaffold_messenger.h"
+#include "services/api_client.h"
+#include "services/sync_service.h"
+#include "main/ui_wait.h"
+#include "support/local_test_server.h"
+#include "support/test_environment.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kMinimum = 600ms;
+const QString kVerify = QStringLiteral("/demo/dorvel/utilisateur/verify");
+
+const QByteArray kVerified(R"({"status":"ok","data":{"verified":true,"token":"jeton-1"}})");
+
+QWidget* homePage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("home"));
+    return page;
+}
+
+QString nameOf(const QWidget* page)
+{
+    return page ? page->objectName() : QStringLiteral("<still the splash>");
+}
+
+LocalTestServer::Answer answerOf(int status, const QByteArray& body, std::chrono::milliseconds delay = 0ms)
+{
+    LocalTestServer::Answer answer;
+    answer.status = status;
+    answer.body = body;
+    answer.delay = delay;
+    return answer;
+}
+
+} // namespace
+
+class TestStartupGate : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<LocalTestServer> server;
+    std::unique_ptr<MyApp> root;
+    AppDatabase& store = AppDatabase::instance();
+    QList<SnackBarMessage> messages;
+
+    StartupGate* startGate(std::chrono::milliseconds minimum = kMinimum)
+    {
+        auto* gate = new StartupGate(store, {minimum, homePage});
+        root = std::make_unique<MyApp>(gate);
+        root->resize(1000, 700);
+        connect(MyApp::scaffoldMessengerKey(), &ScaffoldMessenger::snackBarShown, this,
+                [this](const SnackBarMessage& message) { messages << message; });
+        root->show();
+        return gate;
+    }
+
+    // Waits for the gate to leave its splash; answers the page it shows then.
+    QWidget* settledPage(StartupGate* gate, int timeoutMs = 8000)
+    {
+        const bool settled = waitUntil(
+            [&] { return gate->currentPage() && !qobject_cast<SplashPage*>(gate->currentPage()); }, timeoutMs);
+        return settled ? gate->currentPage() : nullptr;
+    }
+
+    InsertUtilisateurResult registerLocalUser()
+    {
+        return await(store.insertUtilisateur({.nom = "Mbuyi", .adresse = "Limete", .telephone = "0612345678",
+                                              .email = "m@exemple.cd"}));
+    }
+
+    // Reference and geographic lists the server answers empty, so that the start is quiet.
+    void answerStartupListsQuietly()
+    {
+        server->handle(QStringLiteral("GET"), QStringLiteral(".*/get_(reference|etd)_data"),
+                       [](const LocalTestServer::Request&) {
+                           return answerOf(200, R"({"status":"ok","data":{}})");
+                       });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        server = std::make_unique<LocalTestServer>();
+        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
+        AppMode::instance().resetForTests();
+        SyncService::instance().resetForTests();
+        SyncService::instance().setDurations(1s, 1200s);
+        ApiClient::instance().token.reset();
+        ApiClient::instance().setTimeout(5s);
+        await(store.initialize());
+        messages.clear();
+    }
+
+    void cleanup()
+    {
+        root.reset();
+        runFor(20);
+        ApiClient::instance().token.reset();
+        ApiClient::instance().setTimeout(30s);
+        SyncService::instance().resetForTests();
+        qunsetenv("DORVEL_SERVER_URL");
+        server.reset();
+        env.reset();
+    }
+
+    void emptyUserTableLeadsToIdentificationAfterTheSplash()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        StartupGate* gate = startGate();
+        QVERIFY(qobject_cast<SplashPage*>(gate->currentPage()));
+        QWidget* page = settledPage(gate);
+        QVERIFY(clock.elapsed() >= std::chrono::milliseconds(kMinimum).count());
+        QVERIFY(qobject_cast<IdentificationPage*>(page));
+        QVERIFY(server->requests().isEmpty());
+        QVERIFY(!root->navigator()->canPop());
+    }
+
+    void newcomerRegistersValidatesAndReachesTheHome()
+    {
+        server->answerJson(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/utilisateur"), 201,
+                           R"({"status":"ok","data":{"sync":11}})");
+        server->answerJson(QStringLiteral("POST"), kVerify, 200, kVerified);
+        answerStartupListsQuietly();
+        StartupGate* gate = startGate();
+        auto* identification = qobject_cast<IdentificationPage*>(settledPage(gate));
+        QVERIFY(identification);
+        identification->nomField()->setText(QStringLiteral("Mbuyi"));
+        identification->adresseField()->setText(QStringLiteral("Limete"));
+        identification->telephoneField()->setText(QStringLiteral("0612345678"));
+        identification->emailField()->setText(QStringLiteral("m@exemple.cd"));
+        identification->submitButton()->click();
+
+        QVERIFY(waitUntil([&] { return qobject_cast<CodeValidationPage*>(root->navigator()->top()) != nullptr; }));
+        auto* code = qobject_cast<CodeValidationPage*>(root->navigator()->top());
+        code->codeField()->setText(QStringLiteral("q7w8e9r"));
+        code->validateButton()->click();
+
+        // The code page closes, the gate plays its splash again and opens the schools home.
+        QVERIFY(waitUntil([&] { return !root->navigator()->canPop(); }));
+        QVERIFY(qobject_cast<SplashPage*>(gate->currentPage()));
+        QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
+        QCOMPARE(await(store.getUtilisateurCodeValidation()), std::optional<QString>(QStringLiteral("Q7W8E9R")));
+        QCOMPARE(server->requestsTo(kVerify).size(), 2);
+        QCOMPARE(ApiClient::instance().token, std::optional<QString>(QStringLiteral("jeton-1")));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void blankCodeLeadsToCodeValidation_data()
+    {
+        QTest::addColumn<std::optional<QString>>("code");
+        QTest::newRow("NULL") << std::optional<QString>();
+        QTest::newRow("empty") << std::optional<QString>(QString());
+        QTest::newRow("blanks") << std::optional<QString>(QStringLiteral("   "));
+    }
+
+    void blankCodeLeadsToCodeValidation()
+    {
+        QFETCH(std::optional<QString>, code);
+        const InsertUtilisateurResult user = registerLocalUser();
+        if (code)
+            await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), *code));
+
+        StartupGate* gate = startGate();
+        auto* page = qobject_cast<CodeValidationPage*>(settledPage(gate));
+        QVERIFY(page);
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("telephoneLabel"))->text(), QStringLiteral("0612345678"));
+        QVERIFY(server->requests().isEmpty());
+
+        // The gate's page validates with the stored uuid.
+        server->answerJson(QStringLiteral("POST"), kVerify, 200, kVerified);
+        answerStartupListsQuietly();
+        page->codeField()->setText(QStringLiteral("abc1234"));
+        page->validateButton()->click();
+        QVERIFY(waitUntil([&] { return server->requestsTo(kVerify).size() == 1; }));
+        QCOMPARE(server->requestsTo(kVerify).size(), 1);
+        QCOMPARE(server->requestsTo(kVerify).first().body,
+                 QByteArray(R"({"code_validation":"ABC1234","telephone":"0612345678","uuid":")") + user.uuid.toUtf8()
+                     + "\"}");
+        // The sequence runs again, splash first, and ends at the schools home.
+        QVERIFY(waitUntil([&] { return bool(qobject_cast<SplashPage*>(gate->currentPage())); }));
+        QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
+        QCOMPARE(server->requestsTo(kVerify).size(), 2);
+        QCOMPARE(ApiClient::instance().token, std::optional<QString>(QStringLiteral("jeton-1")));
+    }
+
+    void rowsWithoutLocalUserGoToTheHomeWithoutVerification()
+    {
+        auto db = await(store.database());
+        await(db->execute(QStringLiteral("INSERT INTO dorvel_utilisateur (uuid, id, nom, telephone, type_utilisateur, sync) "
+                                         "VALUES ('autre', 4, 'Autre', '0999999999', 2, 5)")));
+        answerStartupListsQuietly();
+        StartupGate* gate = startGate();
+        QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
+        QVERIFY(server->requestsTo(kVerify).isEmpty());
+        QVERIFY(!ApiClient::instance().token);
+    }
+
+    void verificationAtStartUp_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<std::optional<QString>>("token");
+
+        QTest::newRow("verified") << 200 << kVerified << std::optional<QString>(QStringLiteral("jeton-1"));
+        QTest::newRow("not verified") << 200 << QByteArray(R"({"status":"ok","data":{"verified":false,"token":"x"}})")
+                                      << std::optional<QString>();
+        QTest::newRow("empty token") << 200 << QByteArray(R"({"status":"ok","data":{"verified":true,"token":""}})")
+                                     << std::optional<QString>();
+        QTest::newRow("status not ok") << 200 << QByteArray(R"({"status":"ko","data":{"verified":true,"token":"x"}})")
+                                       << std::optional<QString>();
+        QTest::newRow("refused") << 401 << kVerified << std::optional<QString>();
+        QTest::newRow("token not a text") << 200 << QByteArray(R"({"status":"ok","data":{"verified":true,"token":5}})")
+                                          << std::optional<QString>();
+    }
+
+    void verificationAtStartUp()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(std::optional<QString>, token);
+
+        const InsertUtilisateurResult user = registerLocalUser();
+        await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), QStringLiteral("XYZ7890")));
+        server->answerJson(QStringLiteral("POST"), kVerify, status, answer);
+        answerStartupListsQuietly();
+
+        StartupGate* gate = startGate();
+        QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
+        QCOMPARE(server->requestsTo(kVerify).size(), 1);
+        QCOMPARE(server->requestsTo(kVerify).first().body,
+                 QByteArray(R"({"code_validation":"XYZ7890","telephone":"0612345678","uuid":")") + user.uuid.toUtf8()
+                     + "\"}");
+        QCOMPARE(ApiClient::instance().token, token);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void loadingMessageFollowsTheWork()
+    {
+        const InsertUtilisateurResult user = registerLocalUser();
+        await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), QStringLiteral("XYZ7890")));
+        server->answerJson(QStringLiteral("POST"), kVerify, 200, kVerified, 800ms);
+        server->handle(QStringLiteral("GET"), QStringLiteral(".*/get_(reference|etd)_data"),
+                       [](const LocalTestServer::Request&) {
+                           return answerOf(200, R"({"status":"ok","data":{}})", 400ms);
+                       });
+        StartupGate* gate = startGate();
+        auto* splash = qobject_cast<SplashPage*>(gate->currentPage());
+        QVERIFY(splash);
+        QVERIFY(waitUntil([&] { return splash->message() == QStringLiteral("Authentification…"); }));
+        QCOMPARE(splash->message(), QStringLiteral("Authentification…"));
+        QVERIFY(waitUntil([&] { return splash->message() == QStringLiteral("Chargement des données de référence…"); }));
+        QCOMPARE(splash->message(), QStringLiteral("Chargement des données de référence…"));
+        // The work outlasts the minimum: the splash stays until it ends.
+        QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
+    }
+
+    void failureAfterAMomentWaitsForTheMinimum()
+    {
+        const InsertUtilisateurResult user = registerLocalUser();
+        await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), QStringLiteral("XYZ7890")));
+        server->answerJson(QStringLiteral("POST"), kVerify, 200, kVerified, 300ms);
+        auto db = await(store.database());
+        await(db->execute(QStringLiteral("DROP TABLE ") + SyncService::kReferenceTables.first()));
+
+        const auto minimum = 2000ms;
+        QElapsedTimer clock;
+        clock.start();
+        StartupGate* gate = startGate(minimum);
+        QVERIFY(waitUntil([&] { return bool(!server->requestsTo(kVerify).isEmpty()); }));
+        runFor(600);
+        // The sequence has failed by now, and the splash is still shown.
+        QVERIFY(clock.elapsed() < minimum.count());
+        QVERIFY(qobject_cast<SplashPage*>(gate->currentPage()));
+        auto* error = qobject_cast<ErrorPage*>(settledPage(gate));
+        QVERIFY(error);
+        QVERIFY(clock.elapsed() >= minimum.count());
+        QVERIFY2(error->error().contains(SyncService::kReferenceTables.first()), qPrintable(error->error()));
+    }
+
+    void refusedDownloadShowsTheRedMessage()
+    {
+        const InsertUtilisateurResult user = registerLocalUser();
+        await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), QStringLiteral("XYZ7890")));
+        server->answerJson(QStringLiteral("POST"), kVerify, 200, kVerified);
+        server->handle(QStringLiteral("GET"), QStringLiteral(".*/get_reference_data"), [](const LocalTestServer::Request&) {
+            return answerOf(500, R"({"message":"panne"})");
+        });
+        server->handle(QStringLiteral("GET"), QStringLiteral(".*/get_etd_data"), [](const LocalTestServer::Request&) {
+            return answerOf(200, R"({"status":"ok","data":{}})");
+        });
+        StartupGate* gate = startGate();
+        QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().text.startsWith(QStringLiteral("Référence : échec HTTP 500")));
+        QCOMPARE(messages.first().background, std::optional<QColor>(QColor(0xD3, 0x2F, 0x2F)));
+        QCOMPARE(messages.first().icon, std::optional<MaterialIcon::Kind>(MaterialIcon::Kind::error));
+        QCOMPARE(messages.first().durationMs, 6000);
+        QVERIFY(messages.first().floating);
+    }
+
+    void unreachableServerShowsTheGreyMessage()
+    {
+        const InsertUtilisateurResult user = registerLocalUser();
+        await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), QStringLiteral("XYZ7890")));
+        qputenv("DORVEL_SERVER_URL", "https://serveur-introuvable.invalid");
+        StartupGate* gate = startGate();
+        QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text,
+                 QStringLiteral("Pas de connexion internet — les données seront chargées au prochain démarrage."));
+        QCOMPARE(messages.first().background, std::optional<QColor>(QColor(0x42, 0x42, 0x42)));
+        QCOMPARE(messages.first().icon, std::optional<MaterialIcon::Kind>(MaterialIcon::Kind::wifiOff));
+        QCOMPARE(messages.first().durationMs, 5000);
+        QVERIFY(!ApiClient::instance().token);
+    }
+
+    void extractVerifiedToken_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<bool>("fails");
+
+        const std::optional<QString> none;
+        QTest::newRow("verified with token") << QByteArray(R"({"data":{"verified":true,"token":"t"}})")
+                                             << std::optional<QString>(QStringLiteral("t")) << false;
+        QTest::newRow("no answer") << QByteArray() << none << false;
+        QTest::newRow("no data") << QByteArray(R"({"status":"ok"})") << none << false;
+        QTest::newRow("data not a map") << QByteArray(R"({"data":[1]})") << none << false;
+        QTest::newRow("verified missing") << QByteArray(R"({"data":{"token":"t"}})") << none << false;
+        QTest::newRow("verified is a text") << QByteArray(R"({"data":{"verified":"true","token":"t"}})") << none << false;
+        QTest::newRow("verified is 1") << QByteArray(R"({"data":{"verified":1,"token":"t"}})") << none << false;
+        QTest::newRow("token missing") << QByteArray(R"({"data":{"verified":true}})") << none << false;
+        QTest::newRow("token empty") << QByteArray(R"({"data":{"verified":true,"token":""}})") << none << false;
+        QTest::newRow("token a number") << QByteArray(R"({"data":{"verified":true,"token":12}})") << none << true;
+        QTest::newRow("token a number, not verified") << QByteArray(R"({"data":{"verified":false,"token":12}})") << none
+                                                      << false;
+    }
+
+    void extractVerifiedToken()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(std::optional<QString>, token);
+        QFETCH(bool, fails);
+
+        const std::optional<Json> decoded = answer.isEmpty() ? std::nullopt : std::optional<Json>(Json::parse(answer.toStdString()));
+        try {
+            QCOMPARE(StartupGate::_extractVerifiedToken(decoded), token);
+            QVERIFY(!fails);
+        } catch (const TypeError& error) {
+            QVERIFY(fails);
+            QCOMPARE(error.displayText(), QStringLiteral("type 'int' is not a subtype of type 'String?'"));
+        }
+    }
+
+    void startStateTextForms()
+    {
+        QCOMPARE(appStartStateText(AppStartState::noUser), QStringLiteral("_AppStartState.noUser"));
+        QCOMPARE(appStartStateText(AppStartState::needsValidation), QStringLiteral("_AppStartState.needsValidation"));
+        QCOMPARE(appStartStateText(AppStartState::ready), QStringLiteral("_AppStartState.ready"));
+    }
+};
+
+QTEST_MAIN(TestStartupGate)
+#include "test_startup_gate.moc"

@@ -1,0 +1,232 @@
+#include "platform/ui/busy_button.h"
+#include "platform/ui/confirm_dialog.h"
+#include "platform/ui/curves.h"
+#include "platform/ui/image_picker.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/pending_list.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/progress_ring.h"
+#include "platform/ui/scaffold_messenger.h"
+#include "platform/ui/still_shown.h"
+#include "support/test_environment.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+
+#include <qcoro/qcorotimer.h>
+
+#include <cmath>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<QStringList> listAfter(std::chrono::milliseconds wait, QStringList list)
+{
+    co_await QCoro::sleepFor(wait);
+    co_return list;
+}
+
+QCoro::Task<QStringList> failingAfter(std::chrono::milliseconds wait)
+{
+    co_await QCoro::sleepFor(wait);
+    throw std::runtime_error("échec");
+}
+
+QDialog* openDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestUiKit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messagesAreShownOneAfterAnother()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        auto* messenger = new ScaffoldMessenger(&window);
+        window.show();
+        QList<QString> shown;
+        connect(messenger, &ScaffoldMessenger::snackBarShown, this, [&](const SnackBarMessage& m) { shown << m.text; });
+
+        messenger->showSnackBar({QStringLiteral("premier"), QColor(0xD3, 0x2F, 0x2F), MaterialIcon::Kind::error, 150, true});
+        messenger->showSnackBar({QStringLiteral("<b>second</b>"), std::nullopt, std::nullopt, 150, false});
+        QCOMPARE(messenger->current()->text, QStringLiteral("premier"));
+        QCOMPARE(messenger->queuedCount(), 1);
+        QVERIFY(messenger->isVisible());
+        // Floating: inset from the window's edges.
+        QCOMPARE(messenger->geometry().left(), 16);
+        QCOMPARE(messenger->geometry().bottom(), 600 - 16 - 1);
+
+        QTRY_COMPARE(shown, QList<QString>({"premier", "<b>second</b>"}));
+        QCOMPARE(messenger->geometry().left(), 0);
+        // Markup is shown as typed.
+        auto* text = messenger->findChild<QLabel*>(QStringLiteral("snackBarText"));
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QTRY_VERIFY(!messenger->current());
+        QVERIFY(!messenger->isVisible());
+    }
+
+    void newerLoadReplacesAnOlderOne()
+    {
+        PendingList<QStringList> list;
+        std::optional<std::optional<QStringList>> slow;
+        std::optional<std::optional<QStringList>> fast;
+        auto runSlow = [&]() -> QCoro::Task<void> { slow = co_await list.load(listAfter(200ms, {"ancien"})); };
+        auto runFast = [&]() -> QCoro::Task<void> { fast = co_await list.load(listAfter(20ms, {"récent"})); };
+        runSlow();
+        runFast();
+        QVERIFY(list.isPending());
+        QTRY_VERIFY(slow.has_value());
+        QCOMPARE(*fast, std::optional<QStringList>(QStringList{"récent"}));
+        QCOMPARE(*slow, std::optional<QStringList>());
+        QVERIFY(!list.isPending());
+    }
+
+    void failedLoadReadsAsEmpty()
+    {
+        PendingList<QStringList> list;
+        const std::optional<QStringList> result = await(list.load(failingAfter(10ms)));
+        QCOMPARE(result, std::optional<QStringList>(QStringList()));
+    }
+
+    void stillShownFollowsTheScreen()
+    {
+        auto* screen = new QWidget;
+        const StillShown alive(screen);
+        QVERIFY(bool(alive));
+        delete screen;
+        QVERIFY(!alive);
+    }
+
+    void curvesMatchTheirFormulas_data()
+    {
+        QTest::addColumn<qreal>("t");
+        QTest::newRow("0.05") << 0.05;
+        QTest::newRow("0.25") << 0.25;
+        QTest::newRow("0.5") << 0.5;
+        QTest::newRow("0.8") << 0.8;
+    }
+
+    void curvesMatchTheirFormulas()
+    {
+        QFETCH(qreal, t);
+        const qreal elastic = std::pow(2.0, -10 * t) * std::sin((t - 0.1) * 2 * M_PI / 0.4) + 1;
+        QVERIFY(std::abs(Curves::elasticOut(0.4).valueForProgress(t) - elastic) < 1e-6);
+        // Ease-in is slow at first, ease-out fast at first, both bounded by the diagonal.
+        QVERIFY(Curves::easeIn().valueForProgress(t) < t);
+        QVERIFY(Curves::easeOut().valueForProgress(t) > t);
+    }
+
+    void intervalMapsAPartOfTheProgress()
+    {
+        const QEasingCurve linear(QEasingCurve::Linear);
+        QCOMPARE(Curves::interval(0.35, 0.0, 0.7, linear), 0.5);
+        QCOMPARE(Curves::interval(0.9, 0.0, 0.7, linear), 1.0);
+        QCOMPARE(Curves::interval(0.0, 0.0, 0.7, linear), 0.0);
+    }
+
+    void confirmationPutsCancelOnTheLeft_data()
+    {
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("confirm") << "confirmButton" << true;
+        QTest::newRow("cancel") << "cancelButton" << false;
+    }
+
+    void confirmationPutsCancelOnTheLeft()
+    {
+        QFETCH(QString, pressed);
+        QFETCH(bool, answer);
+        QWidget window;
+        window.show();
+        std::optional<bool> result;
+        auto ask = [&]() -> QCoro::Task<void> {
+            result = co_await ConfirmDialog::ask(&window, {QStringLiteral("Supprimer"), QStringLiteral("Supprimer la fiche ?"),
+                                                          QStringLiteral("Supprimer")});
+        };
+        ask();
+        QDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+        auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+        QCOMPARE(cancel->text(), QStringLiteral("Annuler"));
+        QVERIFY(cancel->mapTo(dialog, QPoint()).x() < confirm->mapTo(dialog, QPoint()).x());
+        dialog->findChild<QPushButton*>(pressed)->click();
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, answer);
+    }
+
+    void busyButtonShowsARingInsteadOfItsLabel()
+    {
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* button = new BusyButton(QStringLiteral("Valider"));
+        layout->addWidget(button);
+        window.show();
+        button->setBusy(true);
+        QVERIFY(!button->isEnabled());
+        QVERIFY(button->text().isEmpty());
+        QVERIFY(button->findChild<ProgressRing*>()->isVisible());
+        button->setBusy(false);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->text(), QStringLiteral("Valider"));
+        QVERIFY(!button->findChild<ProgressRing*>()->isVisible());
+    }
+
+    void pickedPictureIsScaledAndEncoded()
+    {
+        TestEnvironment env;
+        QImage image(2000, 1000, QImage::Format_ARGB32);
+        image.fill(QColor(10, 20, 30, 255));
+        const QString path = env.path(QStringLiteral("grande.png"));
+        QVERIFY(image.save(path));
+        ImagePicker::setFileChooser([path](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return path; });
+        const std::optional<QByteArray> small = await(ImagePicker::pickImage(nullptr, {70, 512}));
+        const std::optional<QByteArray> full = await(ImagePicker::pickImage(nullptr, {85, std::nullopt}));
+        ImagePicker::setFileChooser({});
+        QVERIFY(small && full);
+        QCOMPARE(QImage::fromData(*small, "JPEG").size(), QSize(512, 256));
+        QCOMPARE(QImage::fromData(*full, "JPEG").size(), QSize(2000, 1000));
+        QVERIFY(!ImagePicker::encode(env.path(QStringLiteral("absente.png")), {}));
+    }
+
+    void navigatorPushCompletesWhenPopped()
+    {
+        QWidget window;
+        auto* navigator = new Navigator(&window);
+        auto* root = new QWidget;
+        navigator->setRoot(root);
+        window.show();
+        bool closed = false;
+        auto* page = new PlainLabel(QStringLiteral("page"));
+        auto open = [&]() -> QCoro::Task<void> {
+            co_await navigator->push(page);
+            closed = true;
+        };
+        open();
+        QCOMPARE(navigator->top(), page);
+        QVERIFY(navigator->isPushed(page));
+        QVERIFY(!navigator->isPushed(root));
+        QCOMPARE(Navigator::of(page), navigator);
+        QVERIFY(!closed);
+        QVERIFY(navigator->pop());
+        QTRY_VERIFY(closed);
+        QVERIFY(!navigator->pop());
+        QCOMPARE(navigator->top(), root);
+    }
+};
+
+QTEST_MAIN(TestUiKit)
+#include "test_ui_kit.moc"
