@@ -1,10 +1,14 @@
 #include "database/app_database.h"
 #include "database/format_error.h"
+#include "support/store_sql.h"
 #include "support/test_environment.h"
 
 #include <QTest>
 
 #include <limits>
+
+using StoreSql::execute;
+using StoreSql::query;
 
 namespace {
 
@@ -13,17 +17,7 @@ AppDatabase& store()
     return AppDatabase::instance();
 }
 
-SqlRows query(const QString& sql, const QVariantList& args = {})
-{
-    auto db = await(store().database());
-    return await(db->query(sql, args));
-}
 
-void execute(const QString& sql, const QVariantList& args = {})
-{
-    auto db = await(store().database());
-    await(db->execute(sql, args));
-}
 
 qint64 count(const QString& table)
 {

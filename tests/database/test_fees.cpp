@@ -1,7 +1,11 @@
 #include "database/app_database.h"
+#include "support/store_sql.h"
 #include "support/test_environment.h"
 
 #include <QTest>
+
+using StoreSql::execute;
+using StoreSql::query;
 
 namespace {
 
@@ -10,17 +14,7 @@ AppDatabase& store()
     return AppDatabase::instance();
 }
 
-SqlRows query(const QString& sql, const QVariantList& args = {})
-{
-    auto db = await(store().database());
-    return await(db->query(sql, args));
-}
 
-void execute(const QString& sql, const QVariantList& args = {})
-{
-    auto db = await(store().database());
-    await(db->execute(sql, args));
-}
 
 std::optional<QString> opt(const char* text)
 {

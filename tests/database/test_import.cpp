@@ -2,9 +2,13 @@
 #include "database/sqlite_error.h"
 #include "database/student_import.h"
 #include "database/student_import_rules.h"
+#include "support/store_sql.h"
 #include "support/test_environment.h"
 
 #include <QTest>
+
+using StoreSql::execute;
+using StoreSql::query;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
@@ -18,11 +22,6 @@ private:
     std::unique_ptr<TestEnvironment> env;
     AppDatabase& store = AppDatabase::instance();
 
-    SqlRows query(const QString& sql, const QVariantList& args = {})
-    {
-        auto db = await(store.database());
-        return await(db->query(sql, args));
-    }
 
     qint64 count(const QString& table)
     {

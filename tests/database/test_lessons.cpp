@@ -1,11 +1,15 @@
 #include "database/app_database.h"
 #include "database/state_error.h"
+#include "support/store_sql.h"
 #include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+using StoreSql::execute;
+using StoreSql::query;
 
 namespace {
 
@@ -14,17 +18,7 @@ AppDatabase& store()
     return AppDatabase::instance();
 }
 
-SqlRows query(const QString& sql, const QVariantList& args = {})
-{
-    auto db = await(store().database());
-    return await(db->query(sql, args));
-}
 
-void execute(const QString& sql, const QVariantList& args = {})
-{
-    auto db = await(store().database());
-    await(db->execute(sql, args));
-}
 
 QByteArray readAll(const QString& path)
 {

@@ -1,10 +1,14 @@
 #include "database/app_database.h"
 #include "database/state_error.h"
+#include "support/store_sql.h"
 #include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+using StoreSql::execute;
+using StoreSql::query;
 
 class TestSchools : public QObject {
     Q_OBJECT
@@ -13,17 +17,7 @@ private:
     std::unique_ptr<TestEnvironment> env;
     AppDatabase& store = AppDatabase::instance();
 
-    SqlRows query(const QString& sql, const QVariantList& args = {})
-    {
-        auto db = await(store.database());
-        return await(db->query(sql, args));
-    }
 
-    void execute(const QString& sql, const QVariantList& args = {})
-    {
-        auto db = await(store.database());
-        await(db->execute(sql, args));
-    }
 
     QStringList texts(const SqlRows& rows, const QString& column)
     {

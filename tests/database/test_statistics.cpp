@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 #include "database/sqlite_error.h"
 #include "database/state_error.h"
+#include "support/store_sql.h"
 #include "support/test_environment.h"
 
 #include <QTest>
@@ -9,6 +10,9 @@
 
 using nlohmann::json;
 
+using StoreSql::execute;
+using StoreSql::query;
+
 namespace {
 
 AppDatabase& store()
@@ -16,17 +20,7 @@ AppDatabase& store()
     return AppDatabase::instance();
 }
 
-SqlRows query(const QString& sql, const QVariantList& args = {})
-{
-    auto db = await(store().database());
-    return await(db->query(sql, args));
-}
 
-void execute(const QString& sql, const QVariantList& args = {})
-{
-    auto db = await(store().database());
-    await(db->execute(sql, args));
-}
 
 qint64 count(const QString& sql, const QVariantList& args = {})
 {

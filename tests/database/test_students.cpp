@@ -1,9 +1,13 @@
 #include "database/app_database.h"
 #include "database/sqlite_error.h"
 #include "mocks/eleves_exemple.h"
+#include "support/store_sql.h"
 #include "support/test_environment.h"
 
 #include <QTest>
+
+using StoreSql::execute;
+using StoreSql::query;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -14,17 +18,7 @@ private:
     std::unique_ptr<TestEnvironment> env;
     AppDatabase& store = AppDatabase::instance();
 
-    SqlRows query(const QString& sql, const QVariantList& args = {})
-    {
-        auto db = await(store.database());
-        return await(db->query(sql, args));
-    }
 
-    void execute(const QString& sql, const QVariantList& args = {})
-    {
-        auto db = await(store.database());
-        await(db->execute(sql, args));
-    }
 
     SqlRow student(const QString& uuid)
     {

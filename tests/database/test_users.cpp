@@ -2,11 +2,15 @@
 #include "database/error_text.h"
 #include "database/state_error.h"
 #include "platform/core/credential_protector.h"
+#include "support/store_sql.h"
 #include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+using StoreSql::execute;
+using StoreSql::query;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -17,17 +21,7 @@ private:
     std::unique_ptr<TestEnvironment> env;
     AppDatabase& store = AppDatabase::instance();
 
-    SqlRows query(const QString& sql, const QVariantList& args = {})
-    {
-        auto db = await(store.database());
-        return await(db->query(sql, args));
-    }
 
-    void execute(const QString& sql, const QVariantList& args = {})
-    {
-        auto db = await(store.database());
-        await(db->execute(sql, args));
-    }
 
     qint64 count(const QString& table)
     {
