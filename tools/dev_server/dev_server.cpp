@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
 
 #include <cstdio>
@@ -75,6 +76,26 @@ bool inList(const Json& list, const std::string& value)
     return false;
 }
 
+// A value of a form-encoded query: "+" is a blank, then percent escapes.
+QString formValue(const LocalTestServer::Request& request, const QString& key)
+{
+    for (const QString& pair : request.query.split(QLatin1Char('&'))) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? pair : pair.left(equals);
+        if (name != key)
+            continue;
+        QString value = equals < 0 ? QString() : pair.mid(equals + 1);
+        value.replace(QLatin1Char('+'), QLatin1Char(' '));
+        return QUrl::fromPercentEncoding(value.toUtf8());
+    }
+    return {};
+}
+
+bool memberContains(const Json& row, const char* key, const QString& needle)
+{
+    return QString::fromStdString(textOf(row, key)).contains(needle, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 DevServer::DevServer(QString validationCode) : m_code(std::move(validationCode)) {}
@@ -119,6 +140,10 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
             return affectationsOfSchool(request);
         if (path == QLatin1String("/affectation"))
             return pendingAffectation(request);
+        if (path == QLatin1String("/ecole/search"))
+            return searchEcoles(request);
+        if (path == QLatin1String("/eleve/search"))
+            return searchEleves(request);
         if (mediaPath.match(path).hasMatch() || elevePhotosPath.match(path).hasMatch())
             return ok(Json::array());
     }
@@ -310,6 +335,87 @@ Answer DevServer::bulk(const QString& resource, const Json& body)
     table.replace(QLatin1Char('-'), QLatin1Char('_'));
     QMutexLocker lock(&m_mutex);
     return ok(storeRows("dorvel_" + table.toStdString(), body, true));
+}
+
+Answer DevServer::searchEcoles(const LocalTestServer::Request& request) const
+{
+    const QString query = formValue(request, QStringLiteral("query")).trimmed();
+    if (query.isEmpty())
+        return refused(400, "Paramètre query requis.");
+    Json found = Json::array();
+    auto consider = [&](const Json& ecole) {
+        if (memberContains(ecole, "nom", query) || memberContains(ecole, "sigle", query))
+            found.push_back(ecole);
+    };
+    QMutexLocker lock(&m_mutex);
+    for (const Json& ecole : sampleEcoles())
+        consider(ecole);
+    if (const auto stored = m_tables.find("dorvel_ecole"); stored != m_tables.end())
+        for (const auto& [uuid, ecole] : stored->second)
+            consider(ecole);
+    return ok(found);
+}
+
+Answer DevServer::searchEleves(const LocalTestServer::Request& request) const
+{
+    const std::string ecole = formValue(request, QStringLiteral("ecole_uuid")).toStdString();
+    const QString nom = formValue(request, QStringLiteral("nom_eleve")).trimmed();
+    if (ecole.empty() || nom.isEmpty())
+        return refused(400, "Paramètres ecole_uuid et nom_eleve requis.");
+    Json found = Json::array();
+    auto consider = [&](const Json& eleve) {
+        if (textOf(eleve, "ecole_uuid") != ecole)
+            return;
+        if (memberContains(eleve, "nom", nom) || memberContains(eleve, "postnom", nom)
+            || memberContains(eleve, "prenom", nom))
+            found.push_back(Json{{"uuid", eleve.value("uuid", Json())},
+                                 {"nom", eleve.value("nom", Json())},
+                                 {"postnom", eleve.value("postnom", Json())},
+                                 {"prenom", eleve.value("prenom", Json())},
+                                 {"classe", eleve.value("classe", Json())}});
+    };
+    QMutexLocker lock(&m_mutex);
+    for (const Json& eleve : sampleEleves())
+        consider(eleve);
+    if (const auto stored = m_tables.find("dorvel_eleve"); stored != m_tables.end())
+        for (const auto& [uuid, eleve] : stored->second)
+            consider(eleve);
+    return ok(found);
+}
+
+Json DevServer::sampleEcoles()
+{
+    auto ecole = [](qint64 id, const char* nom, const char* sigle, const char* adresse, const char* devise) {
+        return Json{{"uuid", stableUuid("sample_ecole" + std::to_string(id))},
+                    {"id", 1000 + id},
+                    {"sync", 1000 + id},
+                    {"nom", nom},
+                    {"sigle", sigle},
+                    {"adresse", adresse},
+                    {"devise", devise},
+                    {"chemin_photo", nullptr}};
+    };
+    return Json::array({ecole(1, "Institut Mwanga", "IM", "Avenue Kasa-Vubu 12, Kinshasa", "Savoir et discipline"),
+                        ecole(2, "Complexe scolaire La Lumière", "CSL", "Boulevard du 30 Juin 45, Gombe", "Lumière et vérité"),
+                        ecole(3, "Lycée Tuendelee", "LT", "Avenue Lumumba 8, Lubumbashi", "Toujours plus haut")});
+}
+
+Json DevServer::sampleEleves()
+{
+    auto eleve = [](qint64 ecole, qint64 id, const char* nom, const char* postnom, const char* prenom, const char* classe) {
+        return Json{{"uuid", stableUuid("sample_eleve" + std::to_string(ecole) + "_" + std::to_string(id))},
+                    {"ecole_uuid", stableUuid("sample_ecole" + std::to_string(ecole))},
+                    {"nom", nom},
+                    {"postnom", postnom},
+                    {"prenom", prenom},
+                    {"classe", classe}};
+    };
+    return Json::array({eleve(1, 1, "Kabila", "Mbuyi", "Anne", "6e primaire"),
+                        eleve(1, 2, "Kabila", "Tshala", "Paul", "4e primaire"),
+                        eleve(1, 3, "Mukendi", "Ilunga", "Grâce", "2e secondaire"),
+                        eleve(2, 1, "Lukusa", "Kanku", "David", "1re secondaire"),
+                        eleve(2, 2, "Nsimba", "Mavungu", "Esther", "3e primaire"),
+                        eleve(3, 1, "Kasongo", "Banza", "Joseph", "5e secondaire")});
 }
 
 Json DevServer::referenceData()

@@ -41,9 +41,14 @@ private:
     LocalTestServer::Answer coutFrais(const Json& body) const;
     LocalTestServer::Answer messages(const Json& body) const;
     LocalTestServer::Answer bulk(const QString& resource, const Json& body);
+    LocalTestServer::Answer searchEcoles(const LocalTestServer::Request& request) const;
+    LocalTestServer::Answer searchEleves(const LocalTestServer::Request& request) const;
 
     static Json referenceData();
     static Json etdData();
+    // A few schools with pupils, so that joining a school works on a fresh server.
+    static Json sampleEcoles();
+    static Json sampleEleves();
 
     QString m_code;
     mutable QMutex m_mutex;
