@@ -4,11 +4,11 @@
 #include "database/error_text.h"
 #include "main/error_page.h"
 #include "main/my_app.h"
-#include "main/schools_home_placeholder.h"
 #include "main/splash_page.h"
 #include "main/type_error.h"
 #include "pages/code_validation_page.h"
 #include "pages/identification_page.h"
+#include "pages/liste_ecoles_page.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
@@ -203,7 +203,7 @@ QWidget* StartupGate::pageFor(AppStartState outcome)
 {
     switch (outcome) {
     case AppStartState::ready:
-        return m_options.readyPage ? m_options.readyPage() : new SchoolsHomePlaceholder;
+        return m_options.readyPage ? m_options.readyPage() : new ListeEcolesPage;
     case AppStartState::needsValidation:
         return new CodeValidationPage(m_database, m_state.telephone.value_or(QString()), m_state.uuid.value_or(QString()),
                                       [gate = QPointer<StartupGate>(this)] {

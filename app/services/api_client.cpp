@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QByteArray kJsonType = QByteArrayLiteral("application/json");
@@ -20,6 +23,8 @@ const QByteArray kOctetStream = QByteArrayLiteral("application/octet-stream");
 struct DecodedBody {
     QString text;
     bool valid = true;
+    // The bytes were valid UTF-8: JSON is read from them, without the text's round trip.
+    bool utf8 = false;
 };
 
 // Charset of the answer: the named one, UTF-8 for JSON without a charset, Latin-1 otherwise.
@@ -50,8 +55,88 @@ DecodedBody decodeBody(const QByteArray& body, const std::optional<QByteArray>& 
     QString text = decoder.decode(body);
     if (decoder.hasError())
         return {{}, false};
-    return {text};
+    const bool utf8 = QStringConverter::encodingForName(charset.constData()) == QStringConverter::Utf8;
+    return {text, true, utf8};
 }
+
+// Builds the value as Json::parse does, with each object given the room of the last object
+// closed at its depth: the rows of a list share their members, so each row's storage is
+// allocated once instead of growing member by member.
+class JsonBuilder : public nlohmann::json_sax<Json> {
+public:
+    explicit JsonBuilder(Json& root) : m_root(root) {}
+
+    bool null() override { return put(nullptr) != nullptr; }
+    bool boolean(bool value) override { return put(value) != nullptr; }
+    bool number_integer(number_integer_t value) override { return put(value) != nullptr; }
+    bool number_unsigned(number_unsigned_t value) override { return put(value) != nullptr; }
+    bool number_float(number_float_t value, const string_t&) override { return put(value) != nullptr; }
+    bool string(string_t& value) override { return put(std::move(value)) != nullptr; }
+    bool binary(binary_t& value) override { return put(Json::binary(std::move(value))) != nullptr; }
+
+    bool start_object(std::size_t) override
+    {
+        Json* object = put(Json::value_t::object);
+        const std::size_t depth = m_stack.size();
+        if (m_sizes.size() <= depth)
+            m_sizes.resize(depth + 1, 0);
+        object->get_ref<Json::object_t&>().reserve(std::min<std::size_t>(m_sizes[depth], 256));
+        m_stack.push_back(object);
+        return true;
+    }
+
+    bool key(string_t& name) override
+    {
+        // A repeated member keeps the last value, as Json::parse does.
+        m_member = &(*m_stack.back())[std::move(name)];
+        return true;
+    }
+
+    bool end_object() override
+    {
+        m_sizes[m_stack.size() - 1] = m_stack.back()->size();
+        m_stack.pop_back();
+        return true;
+    }
+
+    bool start_array(std::size_t) override
+    {
+        m_stack.push_back(put(Json::value_t::array));
+        return true;
+    }
+
+    bool end_array() override
+    {
+        m_stack.pop_back();
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    // Where the value went: the root, the end of the open list or the member just named.
+    template <typename Value>
+    Json* put(Value&& value)
+    {
+        if (m_stack.empty()) {
+            m_root = Json(std::forward<Value>(value));
+            return &m_root;
+        }
+        Json& open = *m_stack.back();
+        if (open.is_array()) {
+            auto& list = open.get_ref<Json::array_t&>();
+            list.emplace_back(std::forward<Value>(value));
+            return &list.back();
+        }
+        *m_member = Json(std::forward<Value>(value));
+        return m_member;
+    }
+
+    Json& m_root;
+    std::vector<Json*> m_stack;
+    std::vector<std::size_t> m_sizes;
+    Json* m_member = nullptr;
+};
 
 QNetworkRequest makeRequest(const QUrl& url, const ApiClient::Headers& headers)
 {
@@ -98,7 +183,7 @@ JsonResponse toJsonResponse(const NetworkExchange::Outcome& outcome, std::chrono
         return failure(ApiClient::kInvalidAnswerText);
     JsonResponse response;
     response.statusCode = *outcome.status;
-    response.data = ApiClient::_parseBody(decoded.text);
+    response.data = decoded.utf8 ? ApiClient::_parseBody(outcome.body) : ApiClient::_parseBody(decoded.text);
     if (response.statusCode >= 400)
         response.error = ApiClient::_errorMessage(response.data, decoded.text);
     response.body = decoded.text;
@@ -161,10 +246,16 @@ ApiClient::Headers ApiClient::_headers() const
 
 std::optional<Json> ApiClient::_parseBody(const QString& text)
 {
-    if (text.isEmpty())
+    return _parseBody(text.toUtf8());
+}
+
+std::optional<Json> ApiClient::_parseBody(const QByteArray& utf8)
+{
+    if (utf8.isEmpty())
         return std::nullopt;
-    Json value = Json::parse(text.toStdString(), nullptr, false);
-    if (value.is_discarded())
+    Json value;
+    JsonBuilder builder(value);
+    if (!Json::sax_parse(utf8.cbegin(), utf8.cend(), &builder))
         return std::nullopt;
     if (value.is_object())
         return value;

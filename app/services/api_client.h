@@ -50,6 +50,7 @@ public:
     Headers _headers() const;
     QCoro::Task<JsonResponse> _execute(SendOperation send);
     static std::optional<Json> _parseBody(const QString& text);
+    static std::optional<Json> _parseBody(const QByteArray& utf8);
     static QString _errorMessage(const std::optional<Json>& data, const QString& text);
 
     std::chrono::milliseconds timeout() const { return m_timeout; }

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
 
 #include <memory>
 
@@ -30,8 +31,12 @@ QCoro::Task<NetworkExchange::Outcome> NetworkExchange::run(Send send, std::chron
         QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
     timer.start(timeout);
 
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
         co_await reply;
+        // The await resumes inside the reply's finished signal (an abort emits it at once);
+        // leave that emission before the manager and its reply go away.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
     timer.stop();
 
     outcome.timedOut = timedOut;

@@ -2,50 +2,207 @@
 
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
+#include "database/sqlite_error.h"
 #include "services/sync_logger.h"
 
-#include <QStringList>
+#include <QHash>
+
+#include <sqlite3.h>
 
 namespace {
 
-void noteUnknownColumns(SqliteDatabase& db, const QString& table, const SqlRow& row,
-                        QMap<QString, QSet<QString>>& dropped)
+using DroppedColumns = QMap<QString, QSet<QString>>;
+
+struct TableInfo {
+    QStringList columns;
+    QString primaryKey;
+};
+
+TableInfo tableInfo(SqliteDatabase& db, QHash<QString, TableInfo>& known, const QString& table)
 {
-    const QStringList known = db.columnsOf(table);
-    for (const QString& column : row.columns())
-        if (!known.contains(column))
-            dropped[table].insert(column);
+    if (auto it = known.constFind(table); it != known.constEnd())
+        return it.value();
+    TableInfo info;
+    const SqlRows rows =
+        db.query(QStringLiteral("PRAGMA table_info(") + SqliteDatabase::quoteIdentifier(table) + QLatin1Char(')'));
+    int keyColumns = 0;
+    for (const SqlRow& row : rows) {
+        const QString name = row.value(QStringLiteral("name")).toString();
+        info.columns.append(name);
+        if (row.integer(QStringLiteral("pk")).value_or(0) > 0) {
+            ++keyColumns;
+            info.primaryKey = name;
+        }
+    }
+    // A composite key has no single conflict target: such a table is written by REPLACE.
+    if (keyColumns != 1)
+        info.primaryKey.clear();
+    if (info.columns.isEmpty())
+        throw SqliteError(SQLITE_ERROR, QStringLiteral("no such table: ") + table);
+    known.insert(table, info);
+    return info;
+}
+
+QString joined(const QStringList& parts)
+{
+    return parts.join(QStringLiteral(", "));
+}
+
+// Rows written by one statement: fewer statements to run, within SQLite's oldest limit of 999
+// parameters.
+constexpr qsizetype kRowsPerStatement = 64;
+constexpr qsizetype kParameterLimit = 999;
+
+// The statement of a group over its known columns; an insert writes rowCount rows at once.
+QString groupStatement(const SyncBatch::Group& group, const QStringList& quoted, const QString& primaryKey,
+                       bool keyCarried, qsizetype rowCount)
+{
+    const QString table = SqliteDatabase::quoteIdentifier(group.table);
+    if (group.kind == SyncBatch::Kind::updateBySync) {
+        QStringList assignments;
+        for (const QString& column : quoted)
+            assignments.append(column + QStringLiteral(" = ?"));
+        return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(assignments)
+            + QStringLiteral(" WHERE ABS(sync) = ?");
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < quoted.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    const QString oneRow = QLatin1Char('(') + joined(marks) + QLatin1Char(')');
+    QStringList rows;
+    for (qsizetype i = 0; i < rowCount; ++i)
+        rows.append(oneRow);
+    const QString values = QStringLiteral(" (") + joined(quoted) + QStringLiteral(") VALUES ") + joined(rows);
+    if (group.kind == SyncBatch::Kind::insertOrIgnore)
+        return QStringLiteral("INSERT OR IGNORE INTO ") + table + values;
+    // Without a key among the columns there is nothing to meet: a plain insert, as REPLACE did.
+    if (primaryKey.isEmpty() || !keyCarried)
+        return QStringLiteral("INSERT OR REPLACE INTO ") + table + values;
+    QStringList assignments;
+    for (const QString& column : quoted)
+        assignments.append(column + QStringLiteral(" = excluded.") + column);
+    return QStringLiteral("INSERT INTO ") + table + values + QStringLiteral(" ON CONFLICT(")
+        + SqliteDatabase::quoteIdentifier(primaryKey) + QStringLiteral(") DO UPDATE SET ") + joined(assignments);
+}
+
+void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString, TableInfo>& tables,
+                DroppedColumns& dropped)
+{
+    if (group.kind == SyncBatch::Kind::statement) {
+        for (const QVariantList& args : group.rows)
+            db.execute(group.sql, args);
+        return;
+    }
+    const TableInfo info = tableInfo(db, tables, group.table);
+    QList<qsizetype> kept;
+    QStringList quoted;
+    bool keyCarried = false;
+    for (qsizetype i = 0; i < group.columns.size(); ++i) {
+        const QString& column = group.columns.at(i);
+        if (!info.columns.contains(column)) {
+            dropped[group.table].insert(column);
+            continue;
+        }
+        kept.append(i);
+        quoted.append(SqliteDatabase::quoteIdentifier(column));
+        keyCarried = keyCarried || column == info.primaryKey;
+    }
+    // Rows made only of unknown columns would write a row of defaults: they are left out.
+    if (kept.isEmpty())
+        return;
+    const bool allKept = kept.size() == group.columns.size();
+    const auto appendKept = [&](QVariantList& args, const QVariantList& row) {
+        if (allKept) {
+            args.append(row);
+            return;
+        }
+        for (const qsizetype i : kept)
+            args.append(row.at(i));
+        // The update's stamp follows the columns.
+        for (qsizetype i = group.columns.size(); i < row.size(); ++i)
+            args.append(row.at(i));
+    };
+
+    if (group.kind == SyncBatch::Kind::updateBySync) {
+        const QString sql = groupStatement(group, quoted, info.primaryKey, keyCarried, 1);
+        QVariantList args;
+        for (const QVariantList& row : group.rows) {
+            args.clear();
+            appendKept(args, row);
+            db.execute(sql, args);
+        }
+        return;
+    }
+    // Rows of one statement are applied in their order, a later one meeting an earlier one's key
+    // as it would in a statement of its own.
+    const qsizetype perStatement = qBound<qsizetype>(1, kParameterLimit / kept.size(), kRowsPerStatement);
+    QHash<qsizetype, QString> statements;
+    QVariantList args;
+    for (qsizetype first = 0; first < group.rows.size(); first += perStatement) {
+        const qsizetype count = qMin(perStatement, group.rows.size() - first);
+        auto sql = statements.find(count);
+        if (sql == statements.end())
+            sql = statements.insert(count, groupStatement(group, quoted, info.primaryKey, keyCarried, count));
+        args.clear();
+        args.reserve(count * kept.size());
+        for (qsizetype i = first; i < first + count; ++i)
+            appendKept(args, group.rows.at(i));
+        db.execute(*sql, args);
+    }
 }
 
 } // namespace
 
-void SyncBatch::insertRow(const QString& table, const SqlRow& row, const QString& conflict)
+void SyncBatch::add(Kind kind, const QString& table, QStringList columns, QVariantList values)
 {
-    m_operations.append([table, row, conflict](SqliteDatabase& db, DroppedColumns& dropped) {
-        noteUnknownColumns(db, table, row, dropped);
-        // A row made only of unknown columns would insert a row of defaults: leave it out.
-        if (db.knownColumnsOnly(table, row).isEmpty())
+    ++m_size;
+    if (!m_groups.isEmpty()) {
+        Group& last = m_groups.last();
+        if (last.kind == kind && last.table == table && last.columns == columns) {
+            last.rows.append(std::move(values));
             return;
-        db.insert(table, row, conflict);
-    });
+        }
+    }
+    Group group;
+    group.kind = kind;
+    group.table = table;
+    group.columns = std::move(columns);
+    group.rows.append(std::move(values));
+    m_groups.append(std::move(group));
+}
+
+void SyncBatch::addRow(Kind kind, const QString& table, const SqlRow& row, const QVariantList& extra)
+{
+    QStringList columns;
+    QVariantList values;
+    columns.reserve(row.size());
+    values.reserve(row.size() + extra.size());
+    for (const auto& [column, value] : row) {
+        columns.append(column);
+        values.append(value);
+    }
+    values.append(extra);
+    add(kind, table, std::move(columns), std::move(values));
 }
 
 void SyncBatch::insertOrReplace(const QString& table, const SqlRow& row)
 {
-    insertRow(table, row, QStringLiteral("REPLACE"));
+    addRow(Kind::upsert, table, row);
+}
+
+void SyncBatch::insertOrReplace(const QString& table, QStringList columns, QVariantList values)
+{
+    add(Kind::upsert, table, std::move(columns), std::move(values));
 }
 
 void SyncBatch::insertOrIgnore(const QString& table, const SqlRow& row)
 {
-    insertRow(table, row, QStringLiteral("IGNORE"));
+    addRow(Kind::insertOrIgnore, table, row);
 }
 
 void SyncBatch::updateBySync(const QString& table, const SqlRow& row, qint64 absSync)
 {
-    m_operations.append([table, row, absSync](SqliteDatabase& db, DroppedColumns& dropped) {
-        noteUnknownColumns(db, table, row, dropped);
-        db.update(table, row, QStringLiteral("ABS(sync) = ?"), {absSync});
-    });
+    addRow(Kind::updateBySync, table, row, {absSync});
 }
 
 void SyncBatch::deleteByIdAndSync(const QString& table, qint64 absId, qint64 absSync)
@@ -57,23 +214,37 @@ void SyncBatch::deleteByIdAndSync(const QString& table, qint64 absId, qint64 abs
 
 void SyncBatch::execute(const QString& sql, const QVariantList& args)
 {
-    m_operations.append([sql, args](SqliteDatabase& db, DroppedColumns&) { db.execute(sql, args); });
+    ++m_size;
+    if (!m_groups.isEmpty()) {
+        Group& last = m_groups.last();
+        if (last.kind == Kind::statement && last.sql == sql) {
+            last.rows.append(args);
+            return;
+        }
+    }
+    Group group;
+    group.sql = sql;
+    group.rows.append(args);
+    m_groups.append(std::move(group));
 }
 
 QCoro::Task<void> SyncBatch::commit(std::shared_ptr<SqlConnection> connection)
 {
-    if (m_operations.isEmpty())
+    if (m_groups.isEmpty())
         co_return;
-    const QList<Operation> operations = m_operations;
-    const DroppedColumns dropped = co_await connection->run([operations](SqliteDatabase& db) {
+    // Moved out: the worker thread reads the rows without a copy, and the batch is empty after.
+    auto groups = std::make_shared<const QList<Group>>(std::move(m_groups));
+    m_groups.clear();
+    m_size = 0;
+    const DroppedColumns dropped = co_await connection->run([groups](SqliteDatabase& db) {
         DroppedColumns unknown;
+        QHash<QString, TableInfo> tables;
         db.transaction([&] {
-            for (const Operation& operation : operations)
-                operation(db, unknown);
+            for (const Group& group : *groups)
+                applyGroup(db, group, tables, unknown);
         });
         return unknown;
     });
-    m_operations.clear();
     for (auto it = dropped.cbegin(); it != dropped.cend(); ++it) {
         QStringList columns(it.value().cbegin(), it.value().cend());
         columns.sort();

@@ -6,10 +6,11 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <memory>
 
 class SqlConnection;
@@ -17,10 +18,15 @@ class SqliteDatabase;
 
 // Statements gathered from one server answer and applied together in one transaction. Column
 // names that come from the server are checked against the table and quoted; unknown ones are
-// dropped and logged.
+// dropped and logged. Consecutive rows of one table with the same columns form one group: its
+// columns are checked and its statement built once.
 class SyncBatch {
 public:
+    // Inserts the row, or on a primary key already held replaces only the columns it carries:
+    // the others keep their local value.
     void insertOrReplace(const QString& table, const SqlRow& row);
+    // The same row given as its columns and their values, in the same order.
+    void insertOrReplace(const QString& table, QStringList columns, QVariantList values);
     void insertOrIgnore(const QString& table, const SqlRow& row);
     // SET every column WHERE ABS(sync) = absSync.
     void updateBySync(const QString& table, const SqlRow& row, qint64 absSync);
@@ -28,17 +34,26 @@ public:
     void deleteByIdAndSync(const QString& table, qint64 absId, qint64 absSync);
     void execute(const QString& sql, const QVariantList& args = {});
 
-    int size() const { return static_cast<int>(m_operations.size()); }
-    bool isEmpty() const { return m_operations.isEmpty(); }
+    int size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
 
     // Rolls back and rethrows when a statement fails.
     QCoro::Task<void> commit(std::shared_ptr<SqlConnection> connection);
 
+    enum class Kind { upsert, insertOrIgnore, updateBySync, statement };
+    // Rows of one kind, one table and one column list; a statement keeps its text in sql.
+    struct Group {
+        Kind kind = Kind::statement;
+        QString table;
+        QStringList columns;
+        QString sql;
+        QList<QVariantList> rows;
+    };
+
 private:
-    using DroppedColumns = QMap<QString, QSet<QString>>;
-    using Operation = std::function<void(SqliteDatabase&, DroppedColumns&)>;
+    void add(Kind kind, const QString& table, QStringList columns, QVariantList values);
+    void addRow(Kind kind, const QString& table, const SqlRow& row, const QVariantList& extra = {});
 
-    void insertRow(const QString& table, const SqlRow& row, const QString& conflict);
-
-    QList<Operation> m_operations;
+    QList<Group> m_groups;
+    int m_size = 0;
 };

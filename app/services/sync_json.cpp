@@ -15,7 +15,7 @@ QVariant SyncJson::toVariant(const Json& value)
     case Json::value_t::number_float:
         return value.get<double>();
     case Json::value_t::string:
-        return text(value.get<std::string>());
+        return text(value.get_ref<const std::string&>());
     default:
         return text(value.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
@@ -80,6 +80,6 @@ Json SyncJson::fromRows(const SqlRows& rows)
 QString SyncJson::textForm(const Json& value)
 {
     if (value.is_string())
-        return text(value.get<std::string>());
+        return text(value.get_ref<const std::string&>());
     return text(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }

@@ -17,7 +17,10 @@ public:
     static Json fromVariant(const QVariant& value);
     static Json fromRow(const SqlRow& row);
     static Json fromRows(const SqlRows& rows);
-    static QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+    static QString text(const std::string& utf8)
+    {
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    }
     // Text form of a value as a log or a message shows it ("null" when missing).
     static QString textForm(const Json& value);
 };

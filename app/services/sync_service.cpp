@@ -13,7 +13,9 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <string_view>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -40,21 +42,6 @@ std::optional<QString> nonEmptyText(const SqlRow& row, const QString& column)
         return std::nullopt;
     const QString text = value.toString();
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
-// The action code of a server row: removed from the row; a text or nothing.
-std::optional<QString> takeActionCode(Json& row, const QString& table)
-{
-    const auto it = row.find("action");
-    if (it == row.end())
-        return std::nullopt;
-    std::optional<QString> code;
-    if (it->is_string())
-        code = SyncJson::text(it->get<std::string>());
-    else if (!it->is_null())
-        throw FormatError(QStringLiteral("Action de synchronisation invalide pour ") + table + QLatin1Char('.'));
-    row.erase(it);
-    return code;
 }
 
 } // namespace
@@ -252,29 +239,76 @@ void SyncService::_applyActions(SyncBatch& batch, const Json& received, const QS
     }
     _logStep(QStringLiteral("Application ") + table + QStringLiteral(": ") + QString::number(received.size())
              + QStringLiteral(" action(s)."));
+    const bool protectsCredentials = AppDatabase::isCredentialColumn(table, QStringLiteral("code_validation"))
+        || AppDatabase::isCredentialColumn(table, QStringLiteral("mot_de_passe"));
+    // The rows of an answer mostly share their members: the column names of the previous row are
+    // reused while its keys repeat, which also lets the batch see one group.
+    std::vector<const std::string*> previousKeys;
+    QStringList columns;
     for (const Json& element : received) {
         if (!element.is_object())
             continue;
-        Json copy = element;
-        const QString code = takeActionCode(copy, table).value_or(QString()).trimmed();
-        if (code.isEmpty())
+        const auto action = element.find("action");
+        if (action == element.end() || action->is_null())
             continue;
-        const SqlRow row = AppDatabase::protectCredentials(table, SyncJson::toRow(copy));
-        const QStringList parts = code.split(QLatin1Char('|'));
-        const QString operation = parts.first().toUpper();
+        if (!action->is_string())
+            throw FormatError(QStringLiteral("Action de synchronisation invalide pour ") + table + QLatin1Char('.'));
+        const std::string& code = action->get_ref<const std::string&>();
+        if (QByteArrayView(code.data(), static_cast<qsizetype>(code.size())).trimmed().isEmpty())
+            continue;
+        // Most rows are inserts: their code is read without building text.
+        const std::string_view head = std::string_view(code).substr(0, code.find('|'));
+        const bool inserts = head.find_first_of("iI") != std::string_view::npos;
+
+        const qsizetype memberCount = static_cast<qsizetype>(element.size()) - 1;
+        bool sameKeys = static_cast<qsizetype>(previousKeys.size()) == memberCount;
+        QVariantList values;
+        values.reserve(memberCount);
+        qsizetype n = 0;
+        for (auto it = element.begin(); it != element.end(); ++it) {
+            if (it == action)
+                continue;
+            sameKeys = sameKeys && *previousKeys[static_cast<size_t>(n)] == it.key();
+            values.append(SyncJson::toVariant(it.value()));
+            ++n;
+        }
+        if (!sameKeys) {
+            previousKeys.clear();
+            columns.clear();
+            for (auto it = element.begin(); it != element.end(); ++it) {
+                if (it == action)
+                    continue;
+                previousKeys.push_back(&it.key());
+                columns.append(SyncJson::text(it.key()));
+            }
+        }
+        const auto rowOf = [&] {
+            SqlRow row;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                row.insert(columns.at(i), values.at(i));
+            return AppDatabase::protectCredentials(table, std::move(row));
+        };
+
         auto requireMembers = [&] {
-            if (row.isEmpty())
+            if (columns.isEmpty())
                 throw FormatError(QStringLiteral("Action sans colonne pour ") + table + QLatin1Char('.'));
         };
-        if (operation.contains(QLatin1Char('I'))) {
+        if (inserts) {
             requireMembers();
-            batch.insertOrReplace(table, row);
-        } else if (operation.contains(QLatin1Char('U'))) {
+            if (protectsCredentials)
+                batch.insertOrReplace(table, rowOf());
+            else
+                batch.insertOrReplace(table, columns, std::move(values));
+            continue;
+        }
+        const QStringList parts = SyncJson::text(code).trimmed().split(QLatin1Char('|'));
+        const QString operation = parts.first().toUpper();
+        if (operation.contains(QLatin1Char('U'))) {
             const auto stamp = parts.size() >= 2 ? parseInteger(parts.at(1)) : std::nullopt;
             if (!stamp)
                 continue;
             requireMembers();
-            batch.updateBySync(table, row, qAbs(*stamp));
+            batch.updateBySync(table, rowOf(), qAbs(*stamp));
         } else if (operation.contains(QLatin1Char('D'))) {
             const auto id = parts.size() >= 3 ? parseInteger(parts.at(1)) : std::nullopt;
             const auto stamp = parts.size() >= 3 ? parseInteger(parts.at(2)) : std::nullopt;

@@ -108,18 +108,16 @@ private:
     static QCoro::Task<qint64> _computeMessageSync(Connection connection, QStringList niveaux);
     static void _applyMessageSyncRows(SyncBatch& batch, const Json& rows);
     static QString _encodeQuery(const QueryPairs& pairs);
-    // A pulled row replaces only the columns it carries: the local values of the others are
-    // read first and written back after the answer's statements, in the same transaction.
+    // One table of a pull answer, made ready for the batch (student photos left out: they
+    // travel through their own calls).
     struct _PulledTable {
         QString table;
         Json actions;
         int received = 0;
-        QList<std::pair<QString, SqlRow>> keptColumns;
     };
     // Messages: a row without "action" is an insert, and any code without "D" writes the row.
     static QCoro::Task<_PulledTable> _preparePulledTable(Connection connection, QString table, Json received,
                                                          bool messageRules = false);
-    static void _restoreKeptColumns(SyncBatch& batch, const _PulledTable& pulled);
     static QCoro::Task<std::optional<QString>> _localUserUuid(Connection connection);
     // The local user stays the one who registered on this machine.
     static void _keepLocalUserIdentity(SyncBatch& batch, const std::optional<QString>& localUserUuid);

@@ -11,8 +11,25 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QUrl>
 
 namespace {
+
+// A value from a row or an answer as one encoded path segment, so that "/", "?" or "#" in it
+// cannot change the request's path. "." and ".." have no such form (the URL decodes "%2E"):
+// there is none, and the request is not made.
+std::optional<QString> pathSegment(const QString& value)
+{
+    if (value == QLatin1String(".") || value == QLatin1String(".."))
+        return std::nullopt;
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+void logUnusableSegment(const QString& value)
+{
+    SyncLogger::logStep(QStringLiteral("Requête ignorée : identifiant inutilisable dans un chemin « ") + value
+                        + QStringLiteral(" »."));
+}
 
 std::optional<Json> okList(const JsonResponse& response)
 {
@@ -114,8 +131,13 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
         const QString salle = room.value(QStringLiteral("uuid")).toString().trimmed();
         if (salle.isEmpty())
             continue;
+        const std::optional<QString> segment = pathSegment(salle);
+        if (!segment) {
+            logUnusableSegment(salle);
+            continue;
+        }
         const qint64 stamp = co_await _computeSalleLeconMediaSync(connection, salle);
-        const QString path = QStringLiteral("/salle/") + salle + QStringLiteral("/media?sync=") + QString::number(stamp);
+        const QString path = QStringLiteral("/salle/") + *segment + QStringLiteral("/media?sync=") + QString::number(stamp);
         _logRequest(QStringLiteral("GET"), path);
         const JsonResponse response = co_await ApiClient::instance().get(path);
         _logResponse(QStringLiteral("GET"), path, response);
@@ -159,7 +181,12 @@ QCoro::Task<void> SyncService::_downloadAndStoreLeconMedia(Connection connection
     if (lessons.isEmpty())
         co_return;
 
-    const QString path = QStringLiteral("/media-lecon/") + uuid + QStringLiteral("/binary");
+    const std::optional<QString> segment = pathSegment(uuid);
+    if (!segment) {
+        logUnusableSegment(uuid);
+        co_return;
+    }
+    const QString path = QStringLiteral("/media-lecon/") + *segment + QStringLiteral("/binary");
     _logRequest(QStringLiteral("GET"), path);
     const BytesResponse response = co_await ApiClient::instance().getBytes(path);
     logDownload(_displayUrl(path), response);
@@ -233,9 +260,14 @@ QCoro::Task<qint64> SyncService::_computeElevePhotoSync(Connection connection, Q
 
 QCoro::Task<void> SyncService::_pullElevePhotosSync(Connection connection, QString ecoleUuid)
 {
+    const std::optional<QString> segment = pathSegment(ecoleUuid);
+    if (!segment) {
+        logUnusableSegment(ecoleUuid);
+        co_return;
+    }
     const qint64 stamp = co_await _computeElevePhotoSync(connection, ecoleUuid);
     const QString path =
-        QStringLiteral("/ecole/") + ecoleUuid + QStringLiteral("/photos-eleves/sync?sync=") + QString::number(stamp);
+        QStringLiteral("/ecole/") + *segment + QStringLiteral("/photos-eleves/sync?sync=") + QString::number(stamp);
     _logRequest(QStringLiteral("GET"), path);
     const JsonResponse response = co_await ApiClient::instance().get(path);
     _logResponse(QStringLiteral("GET"), path, response);
@@ -263,7 +295,12 @@ QCoro::Task<void> SyncService::_pullElevePhotosSync(Connection connection, QStri
             _logStep(QStringLiteral("Photo élève ") + *eleve + QStringLiteral(" supprimée localement."));
             continue;
         }
-        const QString photoPath = QStringLiteral("/eleve/") + *eleve + QStringLiteral("/photo");
+        const std::optional<QString> eleveSegment = pathSegment(*eleve);
+        if (!eleveSegment) {
+            logUnusableSegment(*eleve);
+            continue;
+        }
+        const QString photoPath = QStringLiteral("/eleve/") + *eleveSegment + QStringLiteral("/photo");
         _logRequest(QStringLiteral("GET"), photoPath);
         const BytesResponse picture = co_await ApiClient::instance().getBytes(photoPath);
         logDownload(_displayUrl(photoPath), picture);

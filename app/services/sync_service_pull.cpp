@@ -113,10 +113,10 @@ void appendUnique(QStringList& list, QSet<QString>& seen, const QString& value)
 
 // Student photos travel through their own calls: a student row never overwrites one, and a
 // row that carried nothing else is left out.
-Json withoutStudentPhotos(const Json& rows)
+Json withoutStudentPhotos(Json rows)
 {
     Json kept = Json::array();
-    for (Json row : rows) {
+    for (Json& row : rows) {
         if (row.is_object() && row.contains("photo")) {
             row.erase("photo");
             if (row.size() == 1 && row.contains("action"))
@@ -303,85 +303,18 @@ QCoro::Task<qint64> SyncService::_computeTableSync(Connection connection, QStrin
 
 // ---- Applying pulled rows ----
 
+// Student photos come out of their rows here; the columns a row does not carry keep their
+// local value through the batch's upsert.
 QCoro::Task<SyncService::_PulledTable> SyncService::_preparePulledTable(Connection connection, QString table,
                                                                         Json received, bool messageRules)
 {
+    Q_UNUSED(connection);
+    Q_UNUSED(messageRules);
     const int count = _rowCount(received);
-    _PulledTable pulled{table, std::move(received), count, {}};
-    if (!pulled.actions.is_array())
-        co_return pulled;
-    if (table == kEleve)
-        pulled.actions = withoutStudentPhotos(pulled.actions);
-    // The rows that write a whole row, and their uuids.
-    QList<qsizetype> writes;
-    QStringList replacedUuids;
-    for (qsizetype i = 0; i < static_cast<qsizetype>(pulled.actions.size()); ++i) {
-        const Json& row = pulled.actions[i];
-        if (!row.is_object())
-            continue;
-        const auto action = row.find("action");
-        const bool missing = action == row.end() || action->is_null();
-        if (!missing && !action->is_string())
-            continue;
-        const QString operation =
-            missing ? (messageRules ? QStringLiteral("I") : QString())
-                    : SyncJson::text(action->get<std::string>()).trimmed().section(QLatin1Char('|'), 0, 0).toUpper();
-        const bool writesRow =
-            messageRules ? !operation.contains(QLatin1Char('D')) : operation.contains(QLatin1Char('I'));
-        const auto uuid = row.find("uuid");
-        if (writesRow && uuid != row.end() && uuid->is_string()) {
-            writes.append(i);
-            replacedUuids.append(SyncJson::text(uuid->get<std::string>()));
-        }
-    }
-    if (replacedUuids.isEmpty())
-        co_return pulled;
-
-    const QHash<QString, SqlRow> localRows = co_await connection->run([table, replacedUuids](SqliteDatabase& db) {
-        QHash<QString, SqlRow> found;
-        const QString sql =
-            QStringLiteral("SELECT * FROM ") + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" WHERE uuid = ?");
-        for (const QString& uuid : replacedUuids) {
-            const SqlRows rows = db.query(sql, {uuid});
-            if (!rows.isEmpty())
-                found.insert(uuid, rows.first());
-        }
-        return found;
-    });
-    if (localRows.isEmpty())
-        co_return pulled;
-
-    for (qsizetype n = 0; n < writes.size(); ++n) {
-        const Json& row = pulled.actions[writes.at(n)];
-        const auto local = localRows.constFind(replacedUuids.at(n));
-        if (local == localRows.constEnd())
-            continue;
-        SqlRow kept;
-        for (const auto& [column, value] : *local)
-            if (!row.contains(column.toStdString()))
-                kept.insert(column, value);
-        if (!kept.isEmpty())
-            pulled.keptColumns.append({replacedUuids.at(n), kept});
-    }
+    _PulledTable pulled{table, std::move(received), count};
+    if (table == kEleve && pulled.actions.is_array())
+        pulled.actions = withoutStudentPhotos(std::move(pulled.actions));
     co_return pulled;
-}
-
-void SyncService::_restoreKeptColumns(SyncBatch& batch, const _PulledTable& pulled)
-{
-    const QString quotedTable = SqliteDatabase::quoteIdentifier(pulled.table);
-    for (const auto& [uuid, kept] : pulled.keptColumns) {
-        QStringList assignments;
-        QVariantList args;
-        for (const auto& [column, value] : kept) {
-            assignments.append(SqliteDatabase::quoteIdentifier(column) + QStringLiteral(" = ?"));
-            args.append(value);
-        }
-        args.append(uuid);
-        // The stored values go back as they were read (credentials stay protected).
-        batch.execute(QStringLiteral("UPDATE ") + quotedTable + QStringLiteral(" SET ")
-                          + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE uuid = ?"),
-                      args);
-    }
 }
 
 QCoro::Task<std::optional<QString>> SyncService::_localUserUuid(Connection connection)
@@ -422,7 +355,6 @@ QCoro::Task<void> SyncService::_applyPulledTables(Connection connection, QList<s
             _logStep(QStringLiteral("PULL table ") + pulled.table + QStringLiteral(": ")
                      + QString::number(pulled.received) + QStringLiteral(" action(s) reçue(s)."));
         _applyActions(batch, pulled.actions, pulled.table);
-        _restoreKeptColumns(batch, pulled);
     }
     if (touchesUsers)
         _keepLocalUserIdentity(batch, localUser);
@@ -540,10 +472,8 @@ QCoro::Task<void> SyncService::_pullMessagesSync(Connection connection, QString 
         std::optional<qint64> announced;
         if (const auto count = answer.find("count"); count != answer.end() && count->is_number())
             announced = count->get<qint64>();
-        const _PulledTable pulled = co_await _preparePulledTable(connection, QStringLiteral("dorvel_message"), rows, true);
         SyncBatch batch;
         _applyMessageSyncRows(batch, rows);
-        _restoreKeptColumns(batch, pulled);
         co_await batch.commit(connection);
         QString line = head + QStringLiteral(" appliqué: ") + QString::number(rows.size()) + QStringLiteral(" ligne(s)");
         if (announced)

@@ -222,6 +222,94 @@ private Q_SLOTS:
         if (!markerSync.isNull())
             QCOMPARE(marker.toLongLong(), markerSync.toLongLong());
     }
+
+    void uuidsStayOneSegmentOfTheRequestPath_data()
+    {
+        QTest::addColumn<QString>("uuid");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("slash") << QStringLiteral("s/1") << QStringLiteral("s%2F1");
+        QTest::newRow("climbing") << QStringLiteral("../../utilisateur") << QStringLiteral("..%2F..%2Futilisateur");
+        QTest::newRow("query") << QStringLiteral("s1?sync=99") << QStringLiteral("s1%3Fsync%3D99");
+        QTest::newRow("fragment") << QStringLiteral("s1#x") << QStringLiteral("s1%23x");
+    }
+
+    // Room, media, school and student uuids come from rows and answers: each one travels as one
+    // encoded path segment, whatever it holds.
+    void uuidsStayOneSegmentOfTheRequestPath()
+    {
+        QFETCH(QString, uuid);
+        QFETCH(QString, encoded);
+        f.addSchool(uuid, {uuid});
+        f.addAssignment(QStringLiteral("a2"), uuid, QStringLiteral("d-ens"));
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", uuid}, {"id", 3}, {"sync", 1}, {"photo", QByteArray("OLD")}});
+        const QString file = f.env->path(QStringLiteral("ecole.jpg"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("SCHOOLJPEG");
+        }
+        f.insert(QStringLiteral("dorvel_photo_ecole"),
+                 {{"uuid", QStringLiteral("pe1")}, {"id", 1}, {"sync", 0}, {"chemin_photo", file}, {"ecole_uuid", uuid}});
+        f.answerOk(QStringLiteral("GET"), kPrefix + QStringLiteral("/salle/") + uuid + QStringLiteral("/media"),
+                   Json::array({Json{{"uuid", uuid.toStdString()}, {"action", "I"}, {"lecon_uuid", "l1"},
+                                     {"range_media", 1}, {"path_media", "cours.pdf"}, {"id", 1}, {"sync", 4}}}));
+        answerBytes(QStringLiteral("/media-lecon/") + uuid + QStringLiteral("/binary"), 200, QByteArray("%PDF-1.4"));
+        f.answerOk(QStringLiteral("GET"), kPrefix + QStringLiteral("/ecole/") + uuid + QStringLiteral("/photos-eleves/sync"),
+                   Json::array({Json{{"uuid", "p9"}, {"eleve_uuid", uuid.toStdString()}, {"sync", 3}}}));
+
+        const QString log = f.runCycleLogged();
+        QVERIFY(!log.isEmpty());
+
+        // The server reads each uuid back whole, in its place, and the query stays the client's.
+        const QString base = f.server->baseUrl() + kPrefix;
+        const auto rooms = f.server->requestsTo(kPrefix + QStringLiteral("/salle/") + uuid + QStringLiteral("/media"));
+        QCOMPARE(rooms.size(), 1);
+        QCOMPARE(rooms.first().query, QStringLiteral("sync=0"));
+        QVERIFY(log.contains(QStringLiteral("→ GET ") + base + QStringLiteral("/salle/") + encoded
+                             + QStringLiteral("/media?sync=0\n")));
+        QCOMPARE(f.countTo(kPrefix + QStringLiteral("/media-lecon/") + uuid + QStringLiteral("/binary")), 1);
+        QVERIFY(log.contains(QStringLiteral("GET ") + base + QStringLiteral("/media-lecon/") + encoded
+                             + QStringLiteral("/binary")));
+        const auto photos =
+            f.server->requestsTo(kPrefix + QStringLiteral("/ecole/") + uuid + QStringLiteral("/photos-eleves/sync"));
+        QCOMPARE(photos.size(), 1);
+        QCOMPARE(photos.first().query, QStringLiteral("sync=0"));
+        QVERIFY(log.contains(QStringLiteral("→ GET ") + base + QStringLiteral("/ecole/") + encoded
+                             + QStringLiteral("/photos-eleves/sync?sync=0\n")));
+        // The photo download finds nothing, so the local photo goes up in the push.
+        const auto student = f.server->requestsTo(kPrefix + QStringLiteral("/eleve/") + uuid + QStringLiteral("/photo"));
+        QCOMPARE(student.size(), 2);
+        QCOMPARE(student.at(0).method, QStringLiteral("GET"));
+        QCOMPARE(student.at(1).method, QStringLiteral("POST"));
+        QVERIFY(log.contains(QStringLiteral("→ POST ") + base + QStringLiteral("/eleve/") + encoded
+                             + QStringLiteral("/photo")));
+        const auto school = f.server->requestsTo(kPrefix + QStringLiteral("/ecole/") + uuid + QStringLiteral("/photo"));
+        QCOMPARE(school.size(), 1);
+        QCOMPARE(school.first().method, QStringLiteral("POST"));
+        QVERIFY(log.contains(QStringLiteral("→ POST ") + base + QStringLiteral("/ecole/") + encoded
+                             + QStringLiteral("/photo")));
+    }
+
+    // "." and ".." keep no encoded form in a URL: such a uuid makes no request at all.
+    void dotUuidsMakeNoRequest()
+    {
+        const QString uuid = QStringLiteral("..");
+        f.addSchool(uuid, {uuid});
+        f.addAssignment(QStringLiteral("a2"), uuid, QStringLiteral("d-ens"));
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", uuid}, {"id", 3}, {"sync", 1}, {"photo", QByteArray("OLD")}});
+
+        const QString log = f.runCycleLogged();
+        QVERIFY(!log.isEmpty());
+
+        QVERIFY(log.contains(QStringLiteral("Requête ignorée : identifiant inutilisable dans un chemin « .. ».")));
+        for (const auto& request : f.server->requests()) {
+            QVERIFY2(!request.path.contains(QStringLiteral("/photo")) || request.path.startsWith(kPrefix + "/ecole/A/"),
+                     qPrintable(request.path));
+            QVERIFY2(!request.path.endsWith(QStringLiteral("/media")) || request.path == kPrefix + "/salle/s1/media",
+                     qPrintable(request.path));
+        }
+        QCOMPARE(f.countTo(kPrefix + QStringLiteral("/salle/s1/media")), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSyncMedia)

@@ -158,6 +158,27 @@ private Q_SLOTS:
         QCOMPARE(periodes(), expected);
     }
 
+    // Geographic rows are keyed by id: a row for an id already held replaces only what it carries.
+    void geographicRowsReplaceOnlyTheirColumnsById()
+    {
+        const QString table = QStringLiteral("dorvel_territoire_ville");
+        fill(table, {{"uuid", "t-1"}, {"id", 4}, {"sync", 2}, {"nom", "Lukunga"}, {"province_id", 1}, {"type", "ville"}});
+        SyncBatch batch;
+        SyncService::_applyActions(batch, parse(R"([{"action":"I","id":4,"sync":6,"nom":"Lukunga bis"},{"action":"I","id":5,"uuid":"t-2","nom":"Funa"}])"),
+                                   table);
+        await(batch.commit(db));
+
+        const SqlRows rows = await(db->query("SELECT uuid, id, sync, nom, province_id, type FROM dorvel_territoire_ville ORDER BY id"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).textOr("uuid"), QStringLiteral("t-1"));
+        QCOMPARE(rows.at(0).integer("sync"), 6);
+        QCOMPARE(rows.at(0).textOr("nom"), QStringLiteral("Lukunga bis"));
+        QCOMPARE(rows.at(0).integer("province_id"), 1);
+        QCOMPARE(rows.at(0).textOr("type"), QStringLiteral("ville"));
+        QCOMPARE(rows.at(1).textOr("nom"), QStringLiteral("Funa"));
+        QVERIFY(rows.at(1).isNull("type"));
+    }
+
     void failingRowRollsBackTheWholeAnswer()
     {
         fill(kPeriode, {{"uuid", "p1"}, {"id", 5}, {"sync", 9}, {"nom", "A"}});

@@ -1,4 +1,4 @@
-#include "main/schools_home_placeholder.h"
+#include "pages/statistiques_ecole_page.h"
 
 #include "platform/ui/app_bar.h"
 #include "widgets/centered_content.h"
@@ -6,11 +6,11 @@
 
 #include <QVBoxLayout>
 
-SchoolsHomePlaceholder::SchoolsHomePlaceholder(QWidget* parent) : QWidget(parent)
+StatistiquesEcolePage::StatistiquesEcolePage(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("schoolsHome"));
+    setObjectName(QStringLiteral("statistiquesEcolePage"));
     ResponsiveScaffold::Config config;
-    config.appBar = new AppBar(QStringLiteral("DORVEL"));
+    config.appBar = new AppBar(QStringLiteral("Statistiques école"));
     config.body = new CenteredContent(new QWidget);
     config.maxContentWidth = 1100;
     auto* layout = new QVBoxLayout(this);
