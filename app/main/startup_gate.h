@@ -26,7 +26,7 @@ class StartupGate : public QWidget {
 public:
     struct Options {
         std::chrono::milliseconds minimumSplash{4000};
-        // Builds the schools home; the default shows an empty frame.
+        // Builds the schools home; the default is ListeEcolesPage.
         std::function<QWidget*()> readyPage;
     };
 

@@ -5,6 +5,7 @@
 #include "database/schema_definition.h"
 #include "database/sql_connection.h"
 #include "services/api_client.h"
+#include "services/request_path_segment.h"
 #include "services/media_path_rules.h"
 #include "services/sync_json.h"
 
@@ -14,22 +15,6 @@
 #include <QUrl>
 
 namespace {
-
-// A value from a row or an answer as one encoded path segment, so that "/", "?" or "#" in it
-// cannot change the request's path. "." and ".." have no such form (the URL decodes "%2E"):
-// there is none, and the request is not made.
-std::optional<QString> pathSegment(const QString& value)
-{
-    if (value == QLatin1String(".") || value == QLatin1String(".."))
-        return std::nullopt;
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
-void logUnusableSegment(const QString& value)
-{
-    SyncLogger::logStep(QStringLiteral("Requête ignorée : identifiant inutilisable dans un chemin « ") + value
-                        + QStringLiteral(" »."));
-}
 
 std::optional<Json> okList(const JsonResponse& response)
 {
@@ -131,9 +116,9 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
         const QString salle = room.value(QStringLiteral("uuid")).toString().trimmed();
         if (salle.isEmpty())
             continue;
-        const std::optional<QString> segment = pathSegment(salle);
+        const std::optional<QString> segment = RequestPathSegment::encode(salle);
         if (!segment) {
-            logUnusableSegment(salle);
+            RequestPathSegment::logUnusable(salle);
             continue;
         }
         const qint64 stamp = co_await _computeSalleLeconMediaSync(connection, salle);
@@ -181,9 +166,9 @@ QCoro::Task<void> SyncService::_downloadAndStoreLeconMedia(Connection connection
     if (lessons.isEmpty())
         co_return;
 
-    const std::optional<QString> segment = pathSegment(uuid);
+    const std::optional<QString> segment = RequestPathSegment::encode(uuid);
     if (!segment) {
-        logUnusableSegment(uuid);
+        RequestPathSegment::logUnusable(uuid);
         co_return;
     }
     const QString path = QStringLiteral("/media-lecon/") + *segment + QStringLiteral("/binary");
@@ -260,9 +245,9 @@ QCoro::Task<qint64> SyncService::_computeElevePhotoSync(Connection connection, Q
 
 QCoro::Task<void> SyncService::_pullElevePhotosSync(Connection connection, QString ecoleUuid)
 {
-    const std::optional<QString> segment = pathSegment(ecoleUuid);
+    const std::optional<QString> segment = RequestPathSegment::encode(ecoleUuid);
     if (!segment) {
-        logUnusableSegment(ecoleUuid);
+        RequestPathSegment::logUnusable(ecoleUuid);
         co_return;
     }
     const qint64 stamp = co_await _computeElevePhotoSync(connection, ecoleUuid);
@@ -295,9 +280,9 @@ QCoro::Task<void> SyncService::_pullElevePhotosSync(Connection connection, QStri
             _logStep(QStringLiteral("Photo élève ") + *eleve + QStringLiteral(" supprimée localement."));
             continue;
         }
-        const std::optional<QString> eleveSegment = pathSegment(*eleve);
+        const std::optional<QString> eleveSegment = RequestPathSegment::encode(*eleve);
         if (!eleveSegment) {
-            logUnusableSegment(*eleve);
+            RequestPathSegment::logUnusable(*eleve);
             continue;
         }
         const QString photoPath = QStringLiteral("/eleve/") + *eleveSegment + QStringLiteral("/photo");

@@ -6,29 +6,13 @@
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
 #include "services/api_client.h"
+#include "services/request_path_segment.h"
 #include "services/push_payload.h"
 #include "services/sync_json.h"
 
 #include <QFile>
-#include <QUrl>
 
 namespace {
-
-// A value from a row or an answer as one encoded path segment, so that "/", "?" or "#" in it
-// cannot change the request's path. "." and ".." have no such form (the URL decodes "%2E"):
-// there is none, and the request is not made.
-std::optional<QString> pathSegment(const QString& value)
-{
-    if (value == QLatin1String(".") || value == QLatin1String(".."))
-        return std::nullopt;
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
-void logUnusableSegment(const QString& value)
-{
-    SyncLogger::logStep(QStringLiteral("Requête ignorée : identifiant inutilisable dans un chemin « ") + value
-                        + QStringLiteral(" »."));
-}
 
 // A member that must be a number when it is present; none when missing or null.
 std::optional<qint64> numberMember(const Json& row, const char* key)
@@ -265,9 +249,9 @@ QCoro::Task<void> SyncService::_pushFilePhotos(Connection connection, QString ta
         QFile file(*filePath);
         if (!file.open(QIODevice::ReadOnly))
             throw FormatError(QStringLiteral("Lecture impossible de la photo ") + *filePath + QLatin1Char('.'));
-        const std::optional<QString> segment = pathSegment(*owner);
+        const std::optional<QString> segment = RequestPathSegment::encode(*owner);
         if (!segment) {
-            logUnusableSegment(*owner);
+            RequestPathSegment::logUnusable(*owner);
             continue;
         }
         const QByteArray bytes = file.readAll();
@@ -298,9 +282,9 @@ QCoro::Task<void> SyncService::_pushElevePhotos(Connection connection)
         const SqlRow marker{{"uuid", row.value(QStringLiteral("photo_uuid"))},
                             {"id", row.value(QStringLiteral("photo_id"))},
                             {"sync", row.integer(QStringLiteral("photo_sync")).value_or(0)}};
-        const std::optional<QString> segment = pathSegment(*eleve);
+        const std::optional<QString> segment = RequestPathSegment::encode(*eleve);
         if (!segment) {
-            logUnusableSegment(*eleve);
+            RequestPathSegment::logUnusable(*eleve);
             continue;
         }
         const JsonResponse response = co_await _postPhotoMultipart(
