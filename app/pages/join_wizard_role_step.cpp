@@ -1,7 +1,7 @@
 #include "pages/join_wizard_role_step.h"
 
 #include "pages/join_wizard_icon.h"
-#include "pages/join_wizard_role_color.h"
+#include "widgets/role_badge.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -51,7 +51,7 @@ JoinWizardRoleStep::JoinWizardRoleStep(std::optional<RoleUtilisateur> chosen,
         auto* dot = new QLabel(line);
         dot->setFixedSize(14, 14);
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px; border: none;")
-                               .arg(Theme::css(joinWizardRoleColor(role))));
+                               .arg(Theme::css(RoleBadge::colorOf(role))));
         row->addWidget(dot);
         auto* label = new PlainLabel(roleLabel(role), line);
         label->setObjectName(QStringLiteral("roleLabel"));
@@ -98,7 +98,7 @@ void JoinWizardRoleStep::styleLine(RoleUtilisateur role, qreal progress)
 {
     QFrame* line = m_lines.value(role);
     const bool chosen = m_chosen == role;
-    const QColor color = joinWizardRoleColor(role);
+    const QColor color = RoleBadge::colorOf(role);
     const ColorScheme& colors = Theme::colors();
     // The chosen background is the role's colour at 8 % over the surface.
     const QColor chosenBackground = mixed(colors.surface, color, 0.08);

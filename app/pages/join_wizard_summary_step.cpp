@@ -1,7 +1,7 @@
 #include "pages/join_wizard_summary_step.h"
 
 #include "pages/join_wizard_icon.h"
-#include "pages/join_wizard_role_color.h"
+#include "widgets/role_badge.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
@@ -91,7 +91,7 @@ QWidget* roleContent(RoleUtilisateur role)
     font.setBold(true);
     badge->setFont(font);
     badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 10px; padding: 4px 12px;")
-                             .arg(Theme::css(joinWizardRoleColor(role))));
+                             .arg(Theme::css(RoleBadge::colorOf(role))));
     row->addWidget(badge);
     row->addStretch(1);
     return content;
