@@ -1,8 +1,7 @@
 #include "pages/join_wizard_bottom_bar.h"
 
-#include "pages/join_wizard_icon.h"
-#include "platform/ui/busy_button.h"
 #include "platform/ui/material_icon.h"
+#include "platform/ui/busy_button.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -30,7 +29,7 @@ JoinWizardBottomBar::JoinWizardBottomBar(QWidget* parent) : QWidget(parent)
 
     m_suivant = new QPushButton(QStringLiteral("Suivant"), this);
     m_suivant->setObjectName(QStringLiteral("suivantButton"));
-    m_suivant->setIcon(JoinWizardIcon::icon(JoinWizardIcon::Kind::arrowForward, colors.onPrimary, 18));
+    m_suivant->setIcon(MaterialIcon::icon(MaterialIcon::Kind::arrowForward, colors.onPrimary, 18));
     m_suivant->setLayoutDirection(Qt::RightToLeft);
     row->addWidget(m_suivant);
 

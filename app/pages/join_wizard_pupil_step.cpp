@@ -1,9 +1,8 @@
 #include "pages/join_wizard_pupil_step.h"
 
-#include "pages/join_wizard_icon.h"
+#include "platform/ui/material_icon.h"
 #include "pages/join_wizard_result_line.h"
 #include "pages/join_wizard_search_records.h"
-#include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 
 #include <QVBoxLayout>
@@ -15,7 +14,7 @@ JoinWizardSearchStep::Texts pupilTexts()
     const ColorScheme& colors = Theme::colors();
     return {QStringLiteral("Recherchez et sélectionnez un ou plusieurs élèves."),
             QStringLiteral("Nom de l'élève…"),
-            JoinWizardIcon::pixmap(JoinWizardIcon::Kind::personSearch, colors.onSurfaceVariant, 20),
+            MaterialIcon::pixmap(MaterialIcon::Kind::personSearch, colors.onSurfaceVariant, 20),
             QStringLiteral("Aucun élève trouvé."),
             MaterialIcon::pixmap(MaterialIcon::Kind::person, colors.outline, 56),
             QStringLiteral("Saisissez un nom puis appuyez sur Rechercher.")};

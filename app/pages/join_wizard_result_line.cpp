@@ -1,6 +1,6 @@
 #include "pages/join_wizard_result_line.h"
 
-#include "pages/join_wizard_icon.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -74,7 +74,7 @@ void JoinWizardResultLine::setChosen(bool chosen, Mark unchosenMark)
                       .arg(chosen ? Theme::css(colors.primaryContainer) : QStringLiteral("transparent")));
     const Mark mark = chosen ? Mark::check : unchosenMark;
     if (mark == Mark::check)
-        m_mark->setPixmap(JoinWizardIcon::pixmap(JoinWizardIcon::Kind::check, colors.primary, 24));
+        m_mark->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::check, colors.primary, 24));
     else if (mark == Mark::emptyCircle)
         m_mark->setPixmap(emptyCircle(colors.outline, 24));
     else

@@ -1,6 +1,6 @@
 #include "pages/join_wizard_role_step.h"
 
-#include "pages/join_wizard_icon.h"
+#include "platform/ui/material_icon.h"
 #include "widgets/role_badge.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
@@ -16,12 +16,6 @@
 namespace {
 
 constexpr int kLookChangeMs = 150;
-
-QColor mixed(const QColor& from, const QColor& to, qreal t)
-{
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t);
-}
 
 } // namespace
 
@@ -101,11 +95,11 @@ void JoinWizardRoleStep::styleLine(RoleUtilisateur role, qreal progress)
     const QColor color = RoleBadge::colorOf(role);
     const ColorScheme& colors = Theme::colors();
     // The chosen background is the role's colour at 8 % over the surface.
-    const QColor chosenBackground = mixed(colors.surface, color, 0.08);
+    const QColor chosenBackground = Theme::blend(colors.surface, color, 0.08);
     line->setStyleSheet(QStringLiteral("QFrame#roleLine { border: %1px solid %2; border-radius: 12px; background: %3; }")
                             .arg(progress >= 0.5 ? 2 : 1)
-                            .arg(Theme::css(mixed(colors.outlineVariant, color, progress)),
-                                 Theme::css(mixed(colors.surface, chosenBackground, progress))));
+                            .arg(Theme::css(Theme::blend(colors.outlineVariant, color, progress)),
+                                 Theme::css(Theme::blend(colors.surface, chosenBackground, progress))));
     auto* label = line->findChild<QLabel*>(QStringLiteral("roleLabel"));
     QFont font = Theme::bodyLarge();
     font.setBold(chosen);
@@ -114,7 +108,7 @@ void JoinWizardRoleStep::styleLine(RoleUtilisateur role, qreal progress)
                              .arg(Theme::css(chosen ? color : colors.onSurface)));
     auto* mark = line->findChild<QLabel*>(QStringLiteral("roleMark"));
     if (chosen)
-        mark->setPixmap(JoinWizardIcon::pixmap(JoinWizardIcon::Kind::check, color, 22));
+        mark->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::check, color, 22));
     else
         mark->clear();
 }

@@ -1,6 +1,6 @@
 #include "pages/join_wizard_school_step.h"
 
-#include "pages/join_wizard_icon.h"
+#include "platform/ui/material_icon.h"
 #include "pages/join_wizard_result_line.h"
 #include "pages/join_wizard_search_records.h"
 #include "platform/ui/theme.h"
@@ -14,9 +14,9 @@ JoinWizardSearchStep::Texts schoolTexts()
     const ColorScheme& colors = Theme::colors();
     return {QString(),
             QStringLiteral("Nom ou sigle de l'école…"),
-            JoinWizardIcon::pixmap(JoinWizardIcon::Kind::search, colors.onSurfaceVariant, 20),
+            MaterialIcon::pixmap(MaterialIcon::Kind::search, colors.onSurfaceVariant, 20),
             QStringLiteral("Aucune école trouvée."),
-            JoinWizardIcon::pixmap(JoinWizardIcon::Kind::school, colors.outline, 56),
+            MaterialIcon::pixmap(MaterialIcon::Kind::school, colors.outline, 56),
             QStringLiteral("Saisissez un nom ou un sigle puis appuyez sur Rechercher.")};
 }
 

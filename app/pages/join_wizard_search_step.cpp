@@ -1,7 +1,7 @@
 #include "pages/join_wizard_search_step.h"
 
 #include "database/error_text.h"
-#include "pages/join_wizard_icon.h"
+#include "platform/ui/material_icon.h"
 #include "pages/join_wizard_search_records.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/plain_label.h"
@@ -40,7 +40,7 @@ JoinWizardSearchStep::JoinWizardSearchStep(Texts texts, const QString& text,
     m_field->addAction(QIcon(m_texts.fieldIcon), QLineEdit::LeadingPosition);
     m_clear = new QToolButton(m_field);
     m_clear->setObjectName(QStringLiteral("clearButton"));
-    m_clear->setIcon(JoinWizardIcon::icon(JoinWizardIcon::Kind::clear, colors.onSurfaceVariant, 20));
+    m_clear->setIcon(MaterialIcon::icon(MaterialIcon::Kind::clear, colors.onSurfaceVariant, 20));
     m_clear->setAutoRaise(true);
     m_clear->setCursor(Qt::ArrowCursor);
     m_clear->setVisible(!text.isEmpty());
@@ -54,7 +54,7 @@ JoinWizardSearchStep::JoinWizardSearchStep(Texts texts, const QString& text,
     m_search = new BusyButton(QString(), this);
     m_search->setObjectName(QStringLiteral("searchButton"));
     m_search->setToolTip(QStringLiteral("Rechercher"));
-    m_search->setIcon(JoinWizardIcon::icon(JoinWizardIcon::Kind::search, colors.onPrimary, 22));
+    m_search->setIcon(MaterialIcon::icon(MaterialIcon::Kind::search, colors.onPrimary, 22));
     m_search->setFixedSize(52, 48);
     m_search->setStyleSheet(QStringLiteral("QPushButton { padding: 0; border-radius: 12px; }"));
     m_search->setRingColor(colors.onPrimary);

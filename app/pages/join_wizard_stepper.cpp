@@ -1,6 +1,6 @@
 #include "pages/join_wizard_stepper.h"
 
-#include "pages/join_wizard_icon.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 
 #include <QPainter>
@@ -51,7 +51,7 @@ void JoinWizardStepper::paintEvent(QPaintEvent*)
         painter.setBrush(done || current ? colors.primary : muted);
         painter.drawEllipse(circle);
         if (done) {
-            const QPixmap check = JoinWizardIcon::pixmap(JoinWizardIcon::Kind::check, colors.onPrimary, 18);
+            const QPixmap check = MaterialIcon::pixmap(MaterialIcon::Kind::check, colors.onPrimary, 18);
             painter.drawPixmap(QPointF(circle.center().x() - 9, circle.center().y() - 9), check);
         } else {
             QFont number = Theme::labelLarge();

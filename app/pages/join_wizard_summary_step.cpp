@@ -1,6 +1,6 @@
 #include "pages/join_wizard_summary_step.h"
 
-#include "pages/join_wizard_icon.h"
+#include "platform/ui/material_icon.h"
 #include "widgets/role_badge.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
@@ -71,7 +71,7 @@ QWidget* ecoleContent(const EcoleAvecRole& ecole)
     auto* place = new QHBoxLayout;
     place->setSpacing(6);
     auto* pin = new QLabel(content);
-    pin->setPixmap(JoinWizardIcon::pixmap(JoinWizardIcon::Kind::location, colors.onSurfaceVariant, 16));
+    pin->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::location, colors.onSurfaceVariant, 16));
     place->addWidget(pin);
     auto* adresse = new PlainLabel(ecole.adresse, content);
     adresse->setWordWrap(true);
@@ -142,9 +142,9 @@ JoinWizardSummaryStep::JoinWizardSummaryStep(const EcoleAvecRole& ecole, RoleUti
     hint->setStyleSheet(color(colors.onSurfaceVariant));
     column->addWidget(hint);
 
-    column->addWidget(recapSection(JoinWizardIcon::pixmap(JoinWizardIcon::Kind::school, colors.primary, 22),
+    column->addWidget(recapSection(MaterialIcon::pixmap(MaterialIcon::Kind::school, colors.primary, 22),
                                    QStringLiteral("École"), ecoleContent(ecole), page));
-    column->addWidget(recapSection(JoinWizardIcon::pixmap(JoinWizardIcon::Kind::badge, colors.primary, 22),
+    column->addWidget(recapSection(MaterialIcon::pixmap(MaterialIcon::Kind::badge, colors.primary, 22),
                                    QStringLiteral("Rôle demandé"), roleContent(role), page));
     if (!eleves.isEmpty())
         column->addWidget(recapSection(MaterialIcon::pixmap(MaterialIcon::Kind::person, colors.primary, 22),

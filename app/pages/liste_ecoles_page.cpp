@@ -8,6 +8,7 @@
 #include "pages/rejoindr_ecole_page.h"
 #include "pages/statistiques_ecole_page.h"
 #include "platform/ui/app_bar.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/theme.h"
 #include "services/sync_service.h"
 #include "widgets/centered_content.h"
-#include "widgets/dashboard_glyphs.h"
 #include "widgets/empty_schools_view.h"
 #include "widgets/production_switch_dialog.h"
 #include "widgets/responsive_scaffold.h"
@@ -149,7 +149,7 @@ QWidget* ListeEcolesPage::buildAppBar()
     m_syncButton = appBarButton(syncHolder);
     m_syncButton->setObjectName(QStringLiteral("appBarSyncButton"));
     m_syncButton->setToolTip(QStringLiteral("Synchroniser maintenant"));
-    m_syncButton->setIcon(DashboardGlyphs::icon(DashboardGlyphs::sync, Theme::colors().onSurfaceVariant, 24));
+    m_syncButton->setIcon(MaterialIcon::icon(MaterialIcon::Kind::sync, Theme::colors().onSurfaceVariant, 24));
     connect(m_syncButton, &QToolButton::clicked, this, [this] {
         auto task = _onSyncManuel();
         Q_UNUSED(task);
@@ -162,17 +162,17 @@ QWidget* ListeEcolesPage::buildAppBar()
 
     auto* menuButton = appBarButton(bar);
     menuButton->setObjectName(QStringLiteral("appBarMenuButton"));
-    menuButton->setIcon(DashboardGlyphs::icon(DashboardGlyphs::moreVertical, Theme::colors().onSurfaceVariant, 24));
+    menuButton->setIcon(MaterialIcon::icon(MaterialIcon::Kind::moreVert, Theme::colors().onSurfaceVariant, 24));
     menuButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(menuButton);
     menu->setObjectName(QStringLiteral("appBarMenu"));
-    const std::pair<_MenuAction, std::pair<QString, QString>> entries[] = {
-        {_MenuAction::nouvelle, {DashboardGlyphs::add, QStringLiteral("Nouvelle école")}},
-        {_MenuAction::rejoindre, {DashboardGlyphs::link, QStringLiteral("Rejoindre école")}},
-        {_MenuAction::statistiques, {DashboardGlyphs::statistics, QStringLiteral("Statistiques école")}},
+    const std::pair<_MenuAction, std::pair<MaterialIcon::Kind, QString>> entries[] = {
+        {_MenuAction::nouvelle, {MaterialIcon::Kind::add, QStringLiteral("Nouvelle école")}},
+        {_MenuAction::rejoindre, {MaterialIcon::Kind::link, QStringLiteral("Rejoindre école")}},
+        {_MenuAction::statistiques, {MaterialIcon::Kind::barChart, QStringLiteral("Statistiques école")}},
     };
     for (const auto& [action, look] : entries) {
-        QAction* item = menu->addAction(DashboardGlyphs::icon(look.first, Theme::colors().onSurface), look.second);
+        QAction* item = menu->addAction(MaterialIcon::icon(look.first, Theme::colors().onSurface, 18), look.second);
         item->setObjectName(menuActionText(action));
         connect(item, &QAction::triggered, this, [this, action = action] { runMenuAction(action); });
     }

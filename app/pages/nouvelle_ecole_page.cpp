@@ -3,15 +3,21 @@
 #include "database/app_database.h"
 #include "main/my_app.h"
 #include "platform/ui/app_bar.h"
+#include "platform/ui/cross_fade.h"
 #include "platform/ui/image_picker.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/progress_ring.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "widgets/dashboard_buttons.h"
 #include "widgets/nouvelle_ecole_action_bar.h"
+#include "widgets/nouvelle_ecole_date_field.h"
 #include "widgets/nouvelle_ecole_flow_layout.h"
+#include "widgets/nouvelle_ecole_section_tile.h"
 #include "widgets/nouvelle_ecole_step_bar.h"
 #include "widgets/nouvelle_ecole_wide_shell.h"
 #include "widgets/responsive_scaffold.h"
@@ -22,10 +28,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
@@ -64,11 +72,57 @@ std::optional<QDateTime> chooseWithCalendar(QWidget* parent, QDate first, QDate 
     return QDateTime(calendar->selectedDate(), QTime(0, 0));
 }
 
-TextFormField* champTexte(const QString& label, const QString& hint, TextFormField::Validator validator,
-                          QWidget* parent)
+constexpr int kFieldIconSize = 20;
+constexpr int kAddPhotoIconSize = 48;
+
+TextFormField* champTexte(const QString& label, const QString& hint, MaterialIcon::Kind icon,
+                          TextFormField::Validator validator, QWidget* parent)
 {
     auto* field = new TextFormField({label, {}, hint, 0, false, false, std::move(validator)}, parent);
+    field->setLeadingIcon(MaterialIcon::icon(icon, Theme::colors().onSurfaceVariant, kFieldIconSize));
     return field;
+}
+
+// A drop-down list dressed like the text fields, with its pictogram before the choice.
+QComboBox* listeDeroulante(const QString& name, const QString& label, MaterialIcon::Kind icon, QWidget* parent)
+{
+    const ColorScheme& colors = Theme::colors();
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setPlaceholderText(label);
+    box->setToolTip(label);
+    box->setAccessibleName(label);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(10);
+    box->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 4px; padding: 10px 12px 10px 42px;"
+                                      " background: %2; color: %3; }"
+                                      "QComboBox:disabled { color: %4; border-color: %5; }"
+                                      "QComboBox::drop-down { border: none; width: 36px; }"
+                                      "QComboBox::down-arrow { image: none; width: 0; height: 0; }")
+                           .arg(Theme::css(colors.outline), Theme::css(colors.surface), Theme::css(colors.onSurface),
+                                Theme::css(colors.onSurfaceVariant), Theme::css(colors.outlineVariant)));
+    auto* pictogram = new QLabel(box);
+    pictogram->setObjectName(QStringLiteral("leadingIcon"));
+    pictogram->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pictogram->setPixmap(MaterialIcon::pixmap(icon, colors.onSurfaceVariant, kFieldIconSize));
+    pictogram->setFixedSize(kFieldIconSize, kFieldIconSize);
+    pictogram->setStyleSheet(QStringLiteral("background: transparent; border: none; padding: 0;"));
+    auto* arrow = new QLabel(box);
+    arrow->setObjectName(QStringLiteral("trailingIcon"));
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    arrow->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::arrowDropDown, colors.onSurfaceVariant, kFieldIconSize));
+    arrow->setFixedSize(kFieldIconSize, kFieldIconSize);
+    arrow->setStyleSheet(pictogram->styleSheet());
+    return box;
+}
+
+QScrollArea* scrolling(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    return scroll;
 }
 
 QLabel* mutedLabel(const QString& text, QWidget* parent)
@@ -442,7 +496,8 @@ QCoro::Task<void> NouvelleEcolePage::_soumettre()
 
 // ---- Views ----
 
-QWidget* NouvelleEcolePage::buildSurface(const QString& title, const QString& subtitle, QWidget* content)
+QWidget* NouvelleEcolePage::buildSurface(MaterialIcon::Kind icon, const QString& title, const QString& subtitle,
+                                         QWidget* content)
 {
     const ColorScheme& colors = Theme::colors();
     auto* surface = new QFrame;
@@ -452,16 +507,25 @@ QWidget* NouvelleEcolePage::buildSurface(const QString& title, const QString& su
     auto* column = new QVBoxLayout(surface);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(16);
-    auto* header = new QVBoxLayout;
-    header->setSpacing(2);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto* badge = new QLabel(surface);
+    badge->setFixedSize(36, 36);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(MaterialIcon::pixmap(icon, colors.onPrimaryContainer, 19));
+    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px; border: none;").arg(Theme::css(colors.primaryContainer)));
+    header->addWidget(badge, 0, Qt::AlignTop);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    header->addLayout(titles, 1);
     auto* titleLabel = new QLabel(title, surface);
     titleLabel->setTextFormat(Qt::PlainText);
     QFont font = Theme::titleMedium();
     font.setWeight(QFont::ExtraBold);
     titleLabel->setFont(font);
     titleLabel->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    header->addWidget(titleLabel);
-    header->addWidget(mutedLabel(subtitle, surface));
+    titles->addWidget(titleLabel);
+    titles->addWidget(mutedLabel(subtitle, surface));
     column->addLayout(header);
     if (content)
         column->addWidget(content);
@@ -476,38 +540,33 @@ QWidget* NouvelleEcolePage::buildInfosView()
 
     auto* identite = new QWidget;
     auto* identiteFlow = new NouvelleEcoleFlowLayout(identite, 14, 14, 680);
-    m_nom = champTexte(QStringLiteral("Nom de l'école"), QStringLiteral("ex. Institut Technique de Kinshasa"), _requis, identite);
-    m_sigle = champTexte(QStringLiteral("Sigle"), QStringLiteral("ex. ITK"), _requis, identite);
-    m_adresse = champTexte(QStringLiteral("Adresse"), QStringLiteral("ex. Avenue de l'Université, Kinshasa"), _requis, identite);
-    m_devise = champTexte(QStringLiteral("Devise"), QStringLiteral("ex. Savoir pour mieux servir"), {}, identite);
-    m_telephone = champTexte(QStringLiteral("Téléphone"), QStringLiteral("ex. +243 81 234 5678"), {}, identite);
+    using Kind = MaterialIcon::Kind;
+    m_nom = champTexte(QStringLiteral("Nom de l'école"), QStringLiteral("ex. Institut Technique de Kinshasa"), Kind::school,
+                       _requis, identite);
+    m_sigle = champTexte(QStringLiteral("Sigle"), QStringLiteral("ex. ITK"), Kind::label, _requis, identite);
+    m_adresse = champTexte(QStringLiteral("Adresse"), QStringLiteral("ex. Avenue de l'Université, Kinshasa"), Kind::location,
+                           _requis, identite);
+    m_devise = champTexte(QStringLiteral("Devise"), QStringLiteral("ex. Savoir pour mieux servir"), Kind::formatQuote, {}, identite);
+    m_telephone = champTexte(QStringLiteral("Téléphone"), QStringLiteral("ex. +243 81 234 5678"), Kind::phone, {}, identite);
     m_telephone->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_dateButton = new QPushButton(identite);
+    m_dateButton = new NouvelleEcoleDateField(QStringLiteral("Date de création"), identite);
     m_dateButton->setObjectName(QStringLiteral("dateCreationField"));
-    m_dateButton->setStyleSheet(QStringLiteral("text-align: left; padding: 12px; border: 1px solid %1; border-radius: 4px;")
-                                    .arg(Theme::css(Theme::colors().outline)));
     connect(m_dateButton, &QPushButton::clicked, this, [this] { _choisirDateCreation(); });
     for (QWidget* field : {static_cast<QWidget*>(m_nom), static_cast<QWidget*>(m_sigle), static_cast<QWidget*>(m_adresse),
                            static_cast<QWidget*>(m_devise), static_cast<QWidget*>(m_telephone), static_cast<QWidget*>(m_dateButton)})
         identiteFlow->addWidget(field);
-    column->addWidget(buildSurface(QStringLiteral("Informations générales"),
+    column->addWidget(buildSurface(Kind::school, QStringLiteral("Informations générales"),
                                    QStringLiteral("Renseignez les informations utilisées pour identifier l’école."), identite));
 
     auto* lieux = new QWidget;
     auto* lieuxFlow = new NouvelleEcoleFlowLayout(lieux, 14, 14, 680);
-    auto makeBox = [&](const QString& name, const QString& label) {
-        auto* box = new QComboBox(lieux);
-        box->setObjectName(name);
-        box->setPlaceholderText(label);
-        box->setToolTip(label);
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(10);
+    m_provinceBox = listeDeroulante(QStringLiteral("provinceBox"), QStringLiteral("Province"), Kind::map, lieux);
+    m_territoireBox = listeDeroulante(QStringLiteral("territoireBox"), QStringLiteral("Territoire / Ville"), Kind::locationCity, lieux);
+    m_secteurBox = listeDeroulante(QStringLiteral("secteurBox"), QStringLiteral("Secteur / Chefferie / Commune"), Kind::dashboard, lieux);
+    for (QComboBox* box : {m_provinceBox, m_territoireBox, m_secteurBox}) {
+        box->installEventFilter(this);
         lieuxFlow->addWidget(box);
-        return box;
-    };
-    m_provinceBox = makeBox(QStringLiteral("provinceBox"), QStringLiteral("Province"));
-    m_territoireBox = makeBox(QStringLiteral("territoireBox"), QStringLiteral("Territoire / Ville"));
-    m_secteurBox = makeBox(QStringLiteral("secteurBox"), QStringLiteral("Secteur / Chefferie / Commune"));
+    }
     auto idOf = [](QComboBox* box, int index) -> std::optional<qint64> {
         if (index < 0)
             return std::nullopt;
@@ -516,7 +575,7 @@ QWidget* NouvelleEcolePage::buildInfosView()
     connect(m_provinceBox, &QComboBox::activated, this, [=, this](int i) { _onProvinceChanged(idOf(m_provinceBox, i)); });
     connect(m_territoireBox, &QComboBox::activated, this, [=, this](int i) { _onTerritoireChanged(idOf(m_territoireBox, i)); });
     connect(m_secteurBox, &QComboBox::activated, this, [=, this](int i) { _onSecteurChanged(idOf(m_secteurBox, i)); });
-    column->addWidget(buildSurface(QStringLiteral("Localisation"),
+    column->addWidget(buildSurface(Kind::map, QStringLiteral("Localisation"),
                                    QStringLiteral("Choisissez la province, puis affinez la ville et la commune."), lieux));
 
     auto* photo = new QWidget;
@@ -527,27 +586,33 @@ QWidget* NouvelleEcolePage::buildInfosView()
     m_photoPreview->setObjectName(QStringLiteral("photoPreview"));
     m_photoPreview->setFixedHeight(180);
     m_photoPreview->setAlignment(Qt::AlignCenter);
-    m_photoPreview->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 12px; background: transparent;")
-                                      .arg(Theme::css(Theme::colors().outlineVariant)));
-    m_removePhoto = new QPushButton(QStringLiteral("✕"), m_photoPreview);
+    m_photoPreview->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 12px; background: transparent; color: %2;")
+                                      .arg(Theme::css(Theme::colors().outlineVariant), Theme::css(Theme::colors().onSurfaceVariant)));
+    m_photoPreview->installEventFilter(this);
+    m_addPhotoIcon = new QLabel(m_photoPreview);
+    m_addPhotoIcon->setObjectName(QStringLiteral("addPhotoIcon"));
+    m_addPhotoIcon->setFixedSize(kAddPhotoIconSize, kAddPhotoIconSize);
+    m_addPhotoIcon->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    m_addPhotoIcon->setPixmap(MaterialIcon::pixmap(Kind::addAPhoto, Theme::colors().onSurfaceVariant, kAddPhotoIconSize));
+    m_removePhoto = new QPushButton(m_photoPreview);
     m_removePhoto->setObjectName(QStringLiteral("removePhotoButton"));
     m_removePhoto->setFixedSize(28, 28);
-    m_removePhoto->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 14px; border: none;")
-                                     .arg(Theme::css(Theme::colors().errorContainer), Theme::css(Theme::colors().onErrorContainer)));
+    m_removePhoto->setIcon(MaterialIcon::icon(Kind::clear, Theme::colors().onErrorContainer, 16));
+    m_removePhoto->setIconSize(QSize(16, 16));
+    m_removePhoto->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px; border: none; padding: 0;")
+                                     .arg(Theme::css(Theme::colors().errorContainer)));
     connect(m_removePhoto, &QPushButton::clicked, this, [this] { _supprimerPhoto(); });
     photoColumn->addWidget(m_photoPreview);
-    auto* galerie = new QPushButton(QStringLiteral("Galerie"), photo);
+    auto* galerie = DashboardButtons::outlined(Kind::photoLibrary, QStringLiteral("Galerie"), photo);
     galerie->setObjectName(QStringLiteral("galerieButton"));
     connect(galerie, &QPushButton::clicked, this, [this] { _choisirDansGalerie(); });
     photoColumn->addWidget(galerie);
-    column->addWidget(buildSurface(QStringLiteral("Identité visuelle"),
+    column->addWidget(buildSurface(Kind::image, QStringLiteral("Identité visuelle"),
                                    QStringLiteral("Ajoutez une photo ou un logo pour reconnaître l’école."), photo));
     column->addStretch();
 
-    auto* scroll = new QScrollArea(m_holder);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(view);
+    QScrollArea* scroll = scrolling(view);
+    scroll->setParent(m_holder);
     return scroll;
 }
 
@@ -564,6 +629,8 @@ void NouvelleEcolePage::fillCombo(QComboBox* box, const SqlRows& rows, std::opti
 void NouvelleEcolePage::refreshPhoto()
 {
     m_removePhoto->setVisible(m_photo.has_value());
+    m_addPhotoIcon->setVisible(!m_photo.has_value());
+    placePhotoControls();
     if (!m_photo) {
         m_photoPreview->setPixmap({});
         m_photoPreview->setText(QStringLiteral("Aucune image sélectionnée"));
@@ -576,7 +643,32 @@ void NouvelleEcolePage::refreshPhoto()
         picture = picture.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     m_photoPreview->setText({});
     m_photoPreview->setPixmap(picture);
-    m_removePhoto->move(m_photoPreview->width() - 36, 8);
+}
+
+// The empty preview shows its pictogram with the text under it, the pair centred; a picture
+// gets its remove button in the top-right corner.
+void NouvelleEcolePage::placePhotoControls()
+{
+    const int gap = 8;
+    const int textHeight = m_photoPreview->fontMetrics().height();
+    const int groupTop = (m_photoPreview->height() - (kAddPhotoIconSize + gap + textHeight)) / 2;
+    m_photoPreview->setContentsMargins(0, m_photo ? 0 : kAddPhotoIconSize + gap, 0, 0);
+    m_addPhotoIcon->move((m_photoPreview->width() - kAddPhotoIconSize) / 2, groupTop);
+    m_removePhoto->move(m_photoPreview->width() - m_removePhoto->width() - 8, 8);
+}
+
+bool NouvelleEcolePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_photoPreview)
+            placePhotoControls();
+        else if (auto* box = qobject_cast<QComboBox*>(watched))
+            for (auto* pictogram : box->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                const bool leading = pictogram->objectName() == QLatin1String("leadingIcon");
+                pictogram->move(leading ? 12 : box->width() - 12 - pictogram->width(), (box->height() - pictogram->height()) / 2);
+            }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NouvelleEcolePage::refreshInfos()
@@ -584,17 +676,17 @@ void NouvelleEcolePage::refreshInfos()
     fillCombo(m_provinceBox, m_provinces, m_provinceId);
     fillCombo(m_territoireBox, m_territoires, m_territoireId);
     fillCombo(m_secteurBox, m_secteurs, m_secteurId);
-    m_dateButton->setText(m_dateCreation ? m_dateCreation->date().toString(QStringLiteral("dd/MM/yyyy"))
-                                         : QStringLiteral("Date de création"));
+    m_dateButton->setDateText(m_dateCreation ? m_dateCreation->date().toString(QStringLiteral("dd/MM/yyyy")) : QString());
     refreshPhoto();
 }
 
 QWidget* NouvelleEcolePage::buildSectionsView()
 {
     if (m_chargementSections) {
-        auto* loading = new QLabel(QStringLiteral("…"));
+        auto* loading = new QWidget;
         loading->setObjectName(QStringLiteral("sectionsLoading"));
-        loading->setAlignment(Qt::AlignCenter);
+        auto* centre = new QVBoxLayout(loading);
+        centre->addWidget(new ProgressRing(36, 4, Theme::colors().primary, loading), 0, Qt::AlignCenter);
         return loading;
     }
     if (m_sections.isEmpty()) {
@@ -604,36 +696,27 @@ QWidget* NouvelleEcolePage::buildSectionsView()
         empty->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::colors().outline)));
         return empty;
     }
-    const ColorScheme& colors = Theme::colors();
     auto* tiles = new QWidget;
     auto* flow = new NouvelleEcoleFlowLayout(tiles, 12, 12, 720);
+    // A redraw of the step starts each tile from the look it had, so that a change animates.
+    const QStringList& dessinees = m_drawnEtape == 1 ? m_tilesDrawnTicked : m_sectionsSelectionnees;
     for (const NouvelleEcoleDbItem& section : m_sections) {
-        const bool coche = m_sectionsSelectionnees.contains(section.uuid);
-        auto* tile = new QCheckBox(section.nom, tiles);
-        tile->setObjectName(QStringLiteral("sectionTile"));
+        auto* tile = new NouvelleEcoleSectionTile(section.nom, m_sectionsSelectionnees.contains(section.uuid),
+                                                  dessinees.contains(section.uuid), tiles);
         tile->setProperty("sectionUuid", section.uuid);
-        tile->setChecked(coche);
-        tile->setStyleSheet(QStringLiteral("QCheckBox { font-weight: bold; padding: 12px; border-radius: 12px; background: %1; "
-                                           "border: 1px solid %2; color: %3; }")
-                                .arg(Theme::css(coche ? colors.secondaryContainer : colors.surface),
-                                     Theme::css(coche ? colors.secondary : colors.outlineVariant),
-                                     Theme::css(coche ? colors.onSecondaryContainer : colors.onSurface)));
         const QString uuid = section.uuid;
         connect(tile, &QCheckBox::toggled, this, [this, uuid](bool checked) {
             QMetaObject::invokeMethod(this, [this, uuid, checked] { _toggleSection(uuid, checked); }, Qt::QueuedConnection);
         });
         flow->addWidget(tile);
     }
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    m_tilesDrawnTicked = m_sectionsSelectionnees;
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
-    column->addWidget(buildSurface(QStringLiteral("Sections disponibles"),
+    column->addWidget(buildSurface(MaterialIcon::Kind::accountTree, QStringLiteral("Sections disponibles"),
                                    QStringLiteral("Cochez les sections proposées par cette école."), tiles));
     column->addStretch();
-    scroll->setWidget(inner);
-    return scroll;
+    return scrolling(inner);
 }
 
 QWidget* NouvelleEcolePage::buildClasseCard(const QString& key, const NouvelleEcoleDbItem& classe)
@@ -656,7 +739,15 @@ QWidget* NouvelleEcolePage::buildClasseCard(const QString& key, const NouvelleEc
         for (int i = 0; i < rooms.size(); ++i) {
             auto* chip = new QToolButton(chips);
             chip->setObjectName(QStringLiteral("salleChip"));
-            chip->setText(rooms[i] + QStringLiteral("  ✕"));
+            chip->setText(rooms[i]);
+            chip->setIcon(MaterialIcon::icon(MaterialIcon::Kind::clear, Theme::colors().onSurfaceVariant, 14));
+            chip->setIconSize(QSize(14, 14));
+            chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            chip->setLayoutDirection(Qt::RightToLeft);
+            chip->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; padding: 2px 6px;"
+                                               " background: %2; color: %3; }")
+                                    .arg(Theme::css(Theme::colors().outlineVariant), Theme::css(Theme::colors().surfaceContainerLow),
+                                         Theme::css(Theme::colors().onSurface)));
             connect(chip, &QToolButton::clicked, this, [this, key, i] {
                 QMetaObject::invokeMethod(this, [this, key, i] { _supprimerSalle(key, i); }, Qt::QueuedConnection);
             });
@@ -674,7 +765,11 @@ QWidget* NouvelleEcolePage::buildClasseCard(const QString& key, const NouvelleEc
     }
     auto* add = new QToolButton(card);
     add->setObjectName(QStringLiteral("ajouterSalleButton"));
-    add->setText(QStringLiteral("+"));
+    add->setIcon(MaterialIcon::icon(MaterialIcon::Kind::add, Theme::colors().onPrimary, 20));
+    add->setIconSize(QSize(20, 20));
+    add->setFixedSize(40, 40);
+    add->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 20px; }")
+                           .arg(Theme::css(Theme::colors().primary)));
     add->setToolTip(QStringLiteral("Ajouter la salle"));
     connect(add, &QToolButton::clicked, this, [this, key] {
         QMetaObject::invokeMethod(this, [this, key] { _ajouterSalle(key); }, Qt::QueuedConnection);
@@ -699,16 +794,12 @@ QWidget* NouvelleEcolePage::buildSallesView()
             blocks->addWidget(buildClasseCard(classKey(sectionUuid, classe.uuid), classe));
         blocks->addSpacing(8);
     }
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
-    column->addWidget(buildSurface(QStringLiteral("Salles par classe"),
+    column->addWidget(buildSurface(MaterialIcon::Kind::meetingRoom, QStringLiteral("Salles par classe"),
                                    QStringLiteral("Pour chaque classe, saisissez les salles disponibles."), content));
     column->addStretch();
-    scroll->setWidget(inner);
-    return scroll;
+    return scrolling(inner);
 }
 
 // The persistent inputs leave the old views before these are destroyed, so that what was
@@ -724,7 +815,10 @@ void NouvelleEcolePage::releaseRoomInputs()
 
 void NouvelleEcolePage::redraw()
 {
-    QWidget* focused = QApplication::focusWidget();
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    std::optional<CrossFade> fade;
+    if (m_stepView && m_drawnEtape != m_etape)
+        fade.emplace(m_stepView, this);
     refreshInfos();
     releaseRoomInputs();
     QWidget* oldFrame = m_frame;
@@ -741,6 +835,7 @@ void NouvelleEcolePage::redraw()
     m_actionBar = new NouvelleEcoleActionBar(actions);
 
     m_stepView = m_etape == 0 ? m_infosView : m_etape == 1 ? buildSectionsView() : buildSallesView();
+    m_drawnEtape = m_etape;
     m_wideShown = isWide();
     // The frame drops its old bar later; it must not linger on screen meanwhile.
     if (QWidget* oldBar = m_scaffold->bottomBar())
@@ -769,6 +864,8 @@ void NouvelleEcolePage::redraw()
     m_frame->show();
     // Every action that comes from inside the old frame is queued, so it can go at once.
     delete oldFrame;
+    if (fade)
+        fade->into(m_stepView);
     if (focused && focused->isVisible() && isAncestorOf(focused))
         focused->setFocus();
 }

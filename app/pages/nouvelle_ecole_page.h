@@ -2,6 +2,8 @@
 
 #include "database/sql_row.h"
 #include "pages/nouvelle_ecole_db_item.h"
+#include "platform/ui/material_icon.h"
+#include "widgets/nouvelle_ecole_date_field.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -69,8 +71,9 @@ public:
     QComboBox* provinceBox() const { return m_provinceBox; }
     QComboBox* territoireBox() const { return m_territoireBox; }
     QComboBox* secteurBox() const { return m_secteurBox; }
-    QPushButton* dateButton() const { return m_dateButton; }
+    NouvelleEcoleDateField* dateButton() const { return m_dateButton; }
     NouvelleEcoleActionBar* actionBar() const { return m_actionBar; }
+    QWidget* currentStepView() const { return m_stepView; }
     const QList<NouvelleEcoleDbItem>& sections() const { return m_sections; }
     const QStringList& sectionsSelectionnees() const { return m_sectionsSelectionnees; }
     const QMap<QString, QStringList>& sallesParClasse() const { return m_sallesParClasse; }
@@ -88,17 +91,19 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildInfosView();
     QWidget* buildSectionsView();
     QWidget* buildSallesView();
     QWidget* buildClasseCard(const QString& key, const NouvelleEcoleDbItem& classe);
-    QWidget* buildSurface(const QString& title, const QString& subtitle, QWidget* content);
+    QWidget* buildSurface(MaterialIcon::Kind icon, const QString& title, const QString& subtitle, QWidget* content);
     void setRooms(QWidget* view);
     void redraw();
     void refreshInfos();
     void refreshPhoto();
+    void placePhotoControls();
     void fillCombo(QComboBox* box, const SqlRows& rows, std::optional<qint64> selected);
     void releaseRoomInputs();
     bool isWide() const;
@@ -135,11 +140,14 @@ private:
     QComboBox* m_provinceBox;
     QComboBox* m_territoireBox;
     QComboBox* m_secteurBox;
-    QPushButton* m_dateButton;
+    NouvelleEcoleDateField* m_dateButton;
     QLabel* m_photoPreview;
+    QLabel* m_addPhotoIcon;
     QPushButton* m_removePhoto;
     QWidget* m_holder;  // keeps the persistent inputs while no view shows them
     QWidget* m_stepView = nullptr;
+    int m_drawnEtape = -1;
+    QStringList m_tilesDrawnTicked;
     QWidget* m_frame = nullptr;
     NouvelleEcoleActionBar* m_actionBar = nullptr;
     bool m_wideShown = false;

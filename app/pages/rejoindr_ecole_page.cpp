@@ -10,6 +10,7 @@
 #include "pages/join_wizard_stepper.h"
 #include "pages/join_wizard_summary_step.h"
 #include "platform/ui/app_bar.h"
+#include "platform/ui/cross_fade.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/scaffold_messenger.h"
@@ -17,8 +18,6 @@
 #include "services/api_client.h"
 #include "widgets/responsive_scaffold.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,7 +26,6 @@ constexpr int kEtapeEcole = 0;
 constexpr int kEtapeRole = 1;
 constexpr int kEtapeEleve = 2;
 constexpr int kEtapeRecap = 3;
-constexpr int kFadeMs = 220;
 
 Json textOrNull(const std::optional<QString>& value)
 {
@@ -230,6 +228,7 @@ void RejoindrEcolePage::toggleEleve(const EleveResume& eleve)
 
 void RejoindrEcolePage::_buildEtapeActuelle()
 {
+    const CrossFade fade(m_stepView, this);
     if (m_stepView) {
         m_stepView->hide();
         m_stepView->deleteLater();
@@ -258,16 +257,7 @@ void RejoindrEcolePage::_buildEtapeActuelle()
     m_stepView = view;
     m_stepHolder->addWidget(view);
 
-    auto* fade = new QGraphicsOpacityEffect(view);
-    fade->setOpacity(0);
-    view->setGraphicsEffect(fade);
-    auto* animation = new QPropertyAnimation(fade, "opacity", view);
-    animation->setDuration(kFadeMs);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    // The effect is dropped once faded in: it would otherwise redraw the view off screen forever.
-    connect(animation, &QPropertyAnimation::finished, view, [view] { view->setGraphicsEffect(nullptr); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    fade.into(view);
 }
 
 void RejoindrEcolePage::refreshChrome()

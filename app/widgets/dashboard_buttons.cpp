@@ -2,7 +2,6 @@
 
 #include "platform/ui/busy_button.h"
 #include "platform/ui/theme.h"
-#include "widgets/dashboard_glyphs.h"
 
 namespace {
 
@@ -17,36 +16,36 @@ QString outlinedStyle()
              Theme::css(colors.onSurfaceVariant), Theme::css(colors.outlineVariant));
 }
 
-void dress(QPushButton* button, const QString& glyph, const QColor& color)
+void dress(QPushButton* button, MaterialIcon::Kind icon, const QColor& color)
 {
-    button->setIcon(DashboardGlyphs::icon(glyph, color));
+    button->setIcon(MaterialIcon::icon(icon, color, 18));
     button->setIconSize(QSize(18, 18));
     button->setCursor(Qt::PointingHandCursor);
 }
 
 } // namespace
 
-QPushButton* DashboardButtons::outlined(const QString& glyph, const QString& text, QWidget* parent)
+QPushButton* DashboardButtons::outlined(MaterialIcon::Kind icon, const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setStyleSheet(outlinedStyle());
-    dress(button, glyph, Theme::colors().primary);
+    dress(button, icon, Theme::colors().primary);
     return button;
 }
 
-BusyButton* DashboardButtons::outlinedBusy(const QString& glyph, const QString& text, QWidget* parent)
+BusyButton* DashboardButtons::outlinedBusy(MaterialIcon::Kind icon, const QString& text, QWidget* parent)
 {
     auto* button = new BusyButton(text, parent);
     button->setStyleSheet(outlinedStyle());
     button->setRingPlace(BusyButton::RingPlace::icon);
     button->setRingColor(Theme::colors().primary);
-    dress(button, glyph, Theme::colors().primary);
+    dress(button, icon, Theme::colors().primary);
     return button;
 }
 
-QPushButton* DashboardButtons::filled(const QString& glyph, const QString& text, QWidget* parent)
+QPushButton* DashboardButtons::filled(MaterialIcon::Kind icon, const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
-    dress(button, glyph, Theme::colors().onPrimary);
+    dress(button, icon, Theme::colors().onPrimary);
     return button;
 }

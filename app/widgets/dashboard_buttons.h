@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/material_icon.h"
+
 #include <QString>
 
 class BusyButton;
@@ -9,7 +11,7 @@ class QWidget;
 // The home's two button looks: outlined for the secondary actions, filled for the main one.
 class DashboardButtons {
 public:
-    static QPushButton* outlined(const QString& glyph, const QString& text, QWidget* parent);
-    static BusyButton* outlinedBusy(const QString& glyph, const QString& text, QWidget* parent);
-    static QPushButton* filled(const QString& glyph, const QString& text, QWidget* parent);
+    static QPushButton* outlined(MaterialIcon::Kind icon, const QString& text, QWidget* parent);
+    static BusyButton* outlinedBusy(MaterialIcon::Kind icon, const QString& text, QWidget* parent);
+    static QPushButton* filled(MaterialIcon::Kind icon, const QString& text, QWidget* parent);
 };

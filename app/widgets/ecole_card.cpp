@@ -2,10 +2,10 @@
 
 #include "pages/ecole_detail_page.h"
 #include "pages/parent_ecole_page.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
-#include "widgets/dashboard_glyphs.h"
 #include "widgets/ecole_image.h"
 #include "widgets/info_row.h"
 #include "widgets/pending_request_dialog.h"
@@ -88,8 +88,8 @@ QWidget* EcoleCard::buildPendingStrip()
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(6);
-    auto* icon = new PlainLabel(DashboardGlyphs::hourglass, strip);
-    icon->setStyleSheet(QStringLiteral("color: #E65100;"));
+    auto* icon = new QLabel(strip);
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::hourglassEmpty, QColor(0xE6, 0x51, 0x00), 16));
     row->addWidget(icon);
     auto* text = new PlainLabel(QStringLiteral("Rôle non approuvé — en attente de validation"), strip);
     QFont bold = Theme::bodySmall();
@@ -110,15 +110,17 @@ QWidget* EcoleCard::buildBody()
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(6);
     const QString adresse = m_ecole.adresse.isEmpty() ? QStringLiteral("Adresse non renseignée") : m_ecole.adresse;
-    column->addWidget(new InfoRow(DashboardGlyphs::location, adresse, colors.onSurfaceVariant, false, body));
+    column->addWidget(new InfoRow(MaterialIcon::Kind::location, adresse, colors.onSurfaceVariant, false, body));
     if (!m_ecole.devise.trimmed().isEmpty())
-        column->addWidget(new InfoRow(DashboardGlyphs::quote, m_ecole.devise, colors.onSurfaceVariant, true, body));
+        column->addWidget(
+            new InfoRow(MaterialIcon::Kind::formatQuote, m_ecole.devise, colors.onSurfaceVariant, true, body));
     column->addStretch(1);
     auto* footer = new QHBoxLayout;
     footer->setSpacing(6);
     const QColor color = m_ecole.approuve ? colors.primary : kPendingOrange;
-    auto* icon = new PlainLabel(m_ecole.approuve ? DashboardGlyphs::arrow : DashboardGlyphs::hourglass, body);
-    icon->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(color)));
+    auto* icon = new QLabel(body);
+    icon->setPixmap(MaterialIcon::pixmap(
+        m_ecole.approuve ? MaterialIcon::Kind::arrowForward : MaterialIcon::Kind::hourglassEmpty, color, 18));
     footer->addWidget(icon);
     auto* text = new PlainLabel(m_ecole.approuve ? QStringLiteral("Ouvrir l’espace") : QStringLiteral("Validation requise"), body);
     text->setObjectName(QStringLiteral("cardFooter"));

@@ -1,9 +1,9 @@
 #include "widgets/empty_schools_view.h"
 
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/dashboard_buttons.h"
-#include "widgets/dashboard_glyphs.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -24,11 +24,11 @@ EmptySchoolsView::EmptySchoolsView(std::function<void()> nouvelleEcole, std::fun
     panel->setMaximumWidth(560);
     auto* column = new QVBoxLayout(panel);
     column->setSpacing(16);
-    auto* icon = new PlainLabel(DashboardGlyphs::school, panel);
+    auto* icon = new QLabel(panel);
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::school, colors.primary, 48));
     icon->setFixedSize(96, 96);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 48px; font-size: 48px;")
-                            .arg(Theme::css(colors.primaryContainer), Theme::css(colors.primary)));
+    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 48px;").arg(Theme::css(colors.primaryContainer)));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = new PlainLabel(QStringLiteral("Aucune école pour le moment"), panel);
     title->setObjectName(QStringLiteral("emptyTitle"));
@@ -46,14 +46,14 @@ EmptySchoolsView::EmptySchoolsView(std::function<void()> nouvelleEcole, std::fun
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addStretch(1);
-    auto* join = DashboardButtons::outlined(DashboardGlyphs::link, QStringLiteral("Rejoindre école"), panel);
+    auto* join = DashboardButtons::outlined(MaterialIcon::Kind::link, QStringLiteral("Rejoindre école"), panel);
     join->setObjectName(QStringLiteral("emptyJoinButton"));
     connect(join, &QPushButton::clicked, this, [rejoindre] {
         if (rejoindre)
             rejoindre();
     });
     buttons->addWidget(join);
-    auto* create = DashboardButtons::filled(DashboardGlyphs::add, QStringLiteral("Nouvelle école"), panel);
+    auto* create = DashboardButtons::filled(MaterialIcon::Kind::add, QStringLiteral("Nouvelle école"), panel);
     create->setObjectName(QStringLiteral("emptyNewButton"));
     connect(create, &QPushButton::clicked, this, [nouvelleEcole] {
         if (nouvelleEcole)

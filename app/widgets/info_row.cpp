@@ -6,18 +6,18 @@
 
 #include <QHBoxLayout>
 
-InfoRow::InfoRow(const QString& glyph, const QString& text, const QColor& color, bool italic, QWidget* parent)
+InfoRow::InfoRow(MaterialIcon::Kind icon, const QString& text, const QColor& color, bool italic, QWidget* parent)
     : QWidget(parent), m_text(text), m_italic(italic), m_label(new PlainLabel(QString(), this))
 {
     setObjectName(QStringLiteral("infoRow"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* icon = new PlainLabel(glyph, this);
-    icon->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(color)));
-    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    icon->setFixedWidth(18);
-    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* picture = new QLabel(this);
+    picture->setPixmap(MaterialIcon::pixmap(icon, color, 16));
+    picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    picture->setFixedWidth(18);
+    row->addWidget(picture, 0, Qt::AlignTop);
     QFont font = Theme::bodySmall();
     font.setItalic(italic);
     m_label->setFont(font);

@@ -5,7 +5,7 @@
 
 #include <QHBoxLayout>
 
-MetricChip::MetricChip(const QString& glyph, const QString& label, const QString& value, bool highlight, QWidget* parent)
+MetricChip::MetricChip(MaterialIcon::Kind icon, const QString& label, const QString& value, bool highlight, QWidget* parent)
     : QWidget(parent), m_label(label), m_value(value), m_highlight(highlight)
 {
     setObjectName(QStringLiteral("metricChip"));
@@ -18,7 +18,9 @@ MetricChip::MetricChip(const QString& glyph, const QString& label, const QString
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 14, 6);
     row->setSpacing(6);
-    row->addWidget(new PlainLabel(glyph, this));
+    auto* picture = new QLabel(this);
+    picture->setPixmap(MaterialIcon::pixmap(icon, foreground, 16));
+    row->addWidget(picture);
     auto* number = new PlainLabel(value, this);
     QFont bold = Theme::labelLarge();
     bold.setBold(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/material_icon.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -8,7 +10,7 @@ class MetricChip : public QWidget {
     Q_OBJECT
 
 public:
-    MetricChip(const QString& glyph, const QString& label, const QString& value, bool highlight, QWidget* parent = nullptr);
+    MetricChip(MaterialIcon::Kind icon, const QString& label, const QString& value, bool highlight, QWidget* parent = nullptr);
 
     QString label() const { return m_label; }
     QString value() const { return m_value; }

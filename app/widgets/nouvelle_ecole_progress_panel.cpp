@@ -1,5 +1,6 @@
 #include "widgets/nouvelle_ecole_progress_panel.h"
 
+#include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 #include "widgets/nouvelle_ecole_step_info.h"
 #include "widgets/nouvelle_ecole_step_tile.h"
@@ -26,7 +27,8 @@ NouvelleEcoleProgressPanel::NouvelleEcoleProgressPanel(const NouvelleEcoleProgre
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    auto* badge = new QLabel(QStringLiteral("É"), content);
+    auto* badge = new QLabel(content);
+    badge->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::school, colors.onPrimary, 26));
     badge->setFixedSize(50, 50);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("border-radius: 25px; background: %1; color: %2; font-weight: bold; font-size: 20px;")

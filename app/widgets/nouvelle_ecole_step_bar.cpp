@@ -1,5 +1,6 @@
 #include "widgets/nouvelle_ecole_step_bar.h"
 
+#include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 
 #include <QPainter>
@@ -50,7 +51,10 @@ void NouvelleEcoleStepBar::paintEvent(QPaintEvent*)
         font.setBold(true);
         painter.setFont(font);
         painter.setPen(reached ? QColor(Qt::white) : colors.outline);
-        painter.drawText(circle, Qt::AlignCenter, i < m_etape ? QStringLiteral("✓") : QString::number(i + 1));
+        if (i < m_etape)
+            painter.drawPixmap(circle.center() - QPointF(7, 7), MaterialIcon::pixmap(MaterialIcon::Kind::check, Qt::white, 14));
+        else
+            painter.drawText(circle, Qt::AlignCenter, QString::number(i + 1));
         QFont label = Theme::bodySmall();
         painter.setFont(label);
         painter.setPen(reached ? colors.primary : colors.outline);

@@ -1,5 +1,6 @@
 #include "widgets/nouvelle_ecole_step_tile.h"
 
+#include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -22,7 +23,9 @@ NouvelleEcoleStepTile::NouvelleEcoleStepTile(const NouvelleEcoleStepInfo& step, 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
-    auto* badge = new QLabel(done ? QStringLiteral("✓") : QString::number(index + 1), this);
+    auto* badge = new QLabel(done ? QString() : QString::number(index + 1), this);
+    if (done)
+        badge->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::check, colors.onPrimary, 18));
     badge->setObjectName(QStringLiteral("stepBadge"));
     badge->setFixedSize(36, 36);
     badge->setAlignment(Qt::AlignCenter);
@@ -32,6 +35,13 @@ NouvelleEcoleStepTile::NouvelleEcoleStepTile(const NouvelleEcoleStepInfo& step, 
     row->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("stepIcon"));
+    icon->setPixmap(MaterialIcon::pixmap(step.icone, ink, 18));
+    icon->setFixedSize(18, 18);
+    titleRow->addWidget(icon);
     auto* title = new QLabel(step.titre, this);
     QFont titleFont = Theme::bodyMedium();
     titleFont.setWeight(QFont::ExtraBold);
@@ -42,7 +52,8 @@ NouvelleEcoleStepTile::NouvelleEcoleStepTile(const NouvelleEcoleStepInfo& step, 
     QColor faded = ink;
     faded.setAlphaF(0.78);
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(faded)));
-    texts->addWidget(title);
+    titleRow->addWidget(title, 1);
+    texts->addLayout(titleRow);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
 }

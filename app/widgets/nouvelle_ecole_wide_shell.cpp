@@ -1,5 +1,6 @@
 #include "widgets/nouvelle_ecole_wide_shell.h"
 
+#include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 #include "widgets/nouvelle_ecole_progress_panel.h"
 #include "widgets/nouvelle_ecole_step_info.h"
@@ -52,7 +53,9 @@ NouvelleEcoleWideShell::NouvelleEcoleWideShell(const NouvelleEcoleProgress& prog
     auto* header = new QHBoxLayout;
     header->setContentsMargins(24, 20, 24, 16);
     header->setSpacing(14);
-    auto* badge = new QLabel(QString::number(progress.etape + 1), card);
+    auto* badge = new QLabel(card);
+    badge->setObjectName(QStringLiteral("stepHeaderBadge"));
+    badge->setPixmap(MaterialIcon::pixmap(step.icone, colors.onPrimaryContainer, 22));
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("border-radius: 22px; background: %1; color: %2; font-weight: bold; font-size: 18px;")

@@ -2,7 +2,7 @@
 
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
-#include "widgets/dashboard_glyphs.h"
+#include "platform/ui/material_icon.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -26,8 +26,8 @@ QCoro::Task<void> PendingRequestDialog::show(QWidget* parent, EcoleAvecRole ecol
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
-    auto* icon = new PlainLabel(DashboardGlyphs::hourglass, dialog);
-    icon->setStyleSheet(QStringLiteral("color: #F57C00; font-size: 40px;"));
+    auto* icon = new QLabel(dialog);
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::hourglassEmpty, QColor(0xF5, 0x7C, 0x00), 40));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto* title = new PlainLabel(QStringLiteral("Demande en attente"), dialog);

@@ -2,7 +2,7 @@
 
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
-#include "widgets/dashboard_glyphs.h"
+#include "platform/ui/material_icon.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -26,8 +26,8 @@ ProductionSwitchDialog::ProductionSwitchDialog(QWidget* parent) : QDialog(parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
-    auto* icon = new PlainLabel(DashboardGlyphs::warning, this);
-    icon->setStyleSheet(QStringLiteral("color: #F57C00; font-size: 40px;"));
+    auto* icon = new QLabel(this);
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::warning, QColor(0xF5, 0x7C, 0x00), 40));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     auto* title = new PlainLabel(kTitle, this);

@@ -1,10 +1,10 @@
 #include "widgets/schools_header.h"
 
 #include "platform/ui/busy_button.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/dashboard_buttons.h"
-#include "widgets/dashboard_glyphs.h"
 #include "widgets/flow_layout.h"
 #include "widgets/metric_chip.h"
 
@@ -39,11 +39,11 @@ QWidget* SchoolsHeader::buildIntro(const Counts& counts)
     column->setSpacing(12);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
-    auto* icon = new PlainLabel(DashboardGlyphs::school, intro);
+    auto* icon = new QLabel(intro);
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::school, colors.primary, 22));
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 22px; font-size: 22px;")
-                            .arg(Theme::css(colors.primaryContainer), Theme::css(colors.primary)));
+    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(Theme::css(colors.primaryContainer)));
     titleRow->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -62,12 +62,13 @@ QWidget* SchoolsHeader::buildIntro(const Counts& counts)
     column->addLayout(titleRow);
     auto* chips = new QWidget(intro);
     auto* flow = new FlowLayout(chips);
-    flow->addWidget(new MetricChip(DashboardGlyphs::building, QStringLiteral("Écoles"), QString::number(counts.total), false, chips));
-    flow->addWidget(
-        new MetricChip(DashboardGlyphs::verified, QStringLiteral("Approuvées"), QString::number(counts.approuvees), false, chips));
+    flow->addWidget(new MetricChip(MaterialIcon::Kind::apartment, QStringLiteral("Écoles"), QString::number(counts.total),
+                                   false, chips));
+    flow->addWidget(new MetricChip(MaterialIcon::Kind::verified, QStringLiteral("Approuvées"),
+                                   QString::number(counts.approuvees), false, chips));
     if (counts.enAttente > 0)
-        flow->addWidget(
-            new MetricChip(DashboardGlyphs::hourglass, QStringLiteral("En attente"), QString::number(counts.enAttente), true, chips));
+        flow->addWidget(new MetricChip(MaterialIcon::Kind::hourglassEmpty, QStringLiteral("En attente"),
+                                       QString::number(counts.enAttente), true, chips));
     column->addWidget(chips);
     return intro;
 }
@@ -77,21 +78,21 @@ QWidget* SchoolsHeader::buildActions()
     auto* block = new QWidget(this);
     block->setObjectName(QStringLiteral("headerActions"));
     auto* flow = new FlowLayout(block);
-    m_sync = DashboardButtons::outlinedBusy(DashboardGlyphs::sync, QStringLiteral("Synchroniser"), block);
+    m_sync = DashboardButtons::outlinedBusy(MaterialIcon::Kind::sync, QStringLiteral("Synchroniser"), block);
     m_sync->setObjectName(QStringLiteral("headerSyncButton"));
     connect(m_sync, &QPushButton::clicked, this, [this] {
         if (m_actions.synchroniser)
             m_actions.synchroniser();
     });
     flow->addWidget(m_sync);
-    auto* join = DashboardButtons::outlined(DashboardGlyphs::link, QStringLiteral("Rejoindre"), block);
+    auto* join = DashboardButtons::outlined(MaterialIcon::Kind::link, QStringLiteral("Rejoindre"), block);
     join->setObjectName(QStringLiteral("headerJoinButton"));
     connect(join, &QPushButton::clicked, this, [this] {
         if (m_actions.rejoindre)
             m_actions.rejoindre();
     });
     flow->addWidget(join);
-    auto* create = DashboardButtons::filled(DashboardGlyphs::add, QStringLiteral("Nouvelle école"), block);
+    auto* create = DashboardButtons::filled(MaterialIcon::Kind::add, QStringLiteral("Nouvelle école"), block);
     create->setObjectName(QStringLiteral("headerNewButton"));
     connect(create, &QPushButton::clicked, this, [this] {
         if (m_actions.nouvelleEcole)

@@ -6,16 +6,19 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/text_form_field.h"
+#include "platform/ui/theme.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 #include "widgets/nouvelle_ecole_action_bar.h"
 #include "widgets/nouvelle_ecole_flow_layout.h"
+#include "widgets/nouvelle_ecole_section_tile.h"
 #include "widgets/nouvelle_ecole_summary_card.h"
 #include "widgets/responsive_scaffold.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +116,16 @@ private:
         }
         QFAIL("no tile for the section");
     }
+
+    static NouvelleEcoleSectionTile* tileFor(NouvelleEcolePage* page, const QString& sectionUuid)
+    {
+        for (auto* tile : page->findChildren<NouvelleEcoleSectionTile*>())
+            if (tile->property("sectionUuid").toString() == sectionUuid && tile->isVisible())
+                return tile;
+        return nullptr;
+    }
+
+    static QWidget* stepViewOf(NouvelleEcolePage* page) { return page->currentStepView(); }
 
     static void choose(QComboBox* box, const QString& text)
     {
@@ -224,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(goForward(page));
         QVERIFY(goForward(page));
         QCOMPARE(page->sallesParClasse().value(key(kPrimaire, QStringLiteral("cl-p1"))), QStringList({QStringLiteral("P1")}));
-        QCOMPARE(mainButton(page)->text(), QStringLiteral("✓ Enregistrer"));
+        QCOMPARE(mainButton(page)->text(), QStringLiteral("Enregistrer"));
 
         pressCtrlS(page);
         pressCtrlS(page);
@@ -325,6 +338,50 @@ private Q_SLOTS:
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT COUNT(*) AS n FROM dorvel_ecole")).first().integer(QStringLiteral("n")), 0);
     }
 
+    // A step change fades the old view out and the new one in; a redraw within a step does not.
+    void stepChangeCrossFadesOnlyBetweenSteps()
+    {
+        NouvelleEcolePage* page = showPage();
+        QVERIFY(page);
+        fillRequired(page);
+        auto fadingPicture = [page] { return page->findChild<QLabel*>(QStringLiteral("crossFadePicture")); };
+        // The focused button goes with the old frame: the redraw must not touch it afterwards.
+        QApplication::setActiveWindow(root.get());
+        mainButton(page)->setFocus();
+        QCOMPARE(QApplication::focusWidget(), mainButton(page));
+        QVERIFY(goForward(page));
+        QVERIFY(fadingPicture());
+        QVERIFY(qobject_cast<QGraphicsOpacityEffect*>(stepViewOf(page)->graphicsEffect()));
+        QVERIFY(waitUntil([&] { return !fadingPicture() && !stepViewOf(page)->graphicsEffect(); }, 2000));
+
+        tick(page, kPrimaire);
+        QVERIFY(!fadingPicture());
+        clickBack(page);
+        QVERIFY(fadingPicture());
+    }
+
+    // A ticked tile moves to its ticked look over a fifth of a second; coming back to the step
+    // shows it ticked at once.
+    void tileLookAnimatesWhenTicked()
+    {
+        NouvelleEcolePage* page = showPage();
+        QVERIFY(page);
+        fillRequired(page);
+        QVERIFY(goForward(page));
+        tick(page, kPrimaire);
+        NouvelleEcoleSectionTile* tile = tileFor(page, kPrimaire);
+        QVERIFY(tile->isChecked());
+        QVERIFY(tile->lookProgress() < 1.0);
+        QVERIFY(tileFor(page, kMaternelle)->lookProgress() == 0.0);
+        QVERIFY(waitUntil([&] { return tileFor(page, kPrimaire)->lookProgress() == 1.0; }, 1000));
+        QCOMPARE(tileFor(page, kPrimaire)->backgroundColor(), Theme::colors().secondaryContainer);
+
+        clickBack(page);
+        QVERIFY(goForward(page));
+        QCOMPARE(tileFor(page, kPrimaire)->lookProgress(), 1.0);
+        QCOMPARE(tileFor(page, kMaternelle)->lookProgress(), 0.0);
+    }
+
     void photoPickAndRemove()
     {
         QImage image(400, 300, QImage::Format_RGB32);
@@ -379,6 +436,40 @@ private Q_SLOTS:
         QVERIFY(goForward(page));
         summary = page->findChild<NouvelleEcoleSummaryCard*>();
         QCOMPARE(summary->valueOf(QStringLiteral("Classes")), QStringLiteral("3"));
+    }
+
+    // With DORVEL_SCREENSHOTS set to a folder, each step is saved there, narrow and wide.
+    void screenshotsOfEachStep_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 700;
+        QTest::newRow("wide") << 1200;
+    }
+
+    void screenshotsOfEachStep()
+    {
+        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("DORVEL_SCREENSHOTS is not set");
+        MyApp::configureToolkit();
+        QFETCH(int, width);
+        NouvelleEcolePage* page = showPage(width);
+        QVERIFY(page);
+        auto capture = [&](int step) {
+            runFor(300);  // the cross-fade ends
+            root->grab().save(QStringLiteral("%1/nouvelle_ecole_%2_%3.png").arg(folder).arg(width).arg(step));
+        };
+        capture(0);
+        fillRequired(page);
+        QTest::mouseClick(page->dateButton(), Qt::LeftButton);
+        QVERIFY(goForward(page));
+        tick(page, kMaternelle);
+        tick(page, kSecondaire);
+        capture(1);
+        QVERIFY(goForward(page));
+        typeRoom(page, key(kMaternelle, QStringLiteral("cl-m1")), QStringLiteral("Salle A"), true);
+        typeRoom(page, key(kMaternelle, QStringLiteral("cl-m1")), QStringLiteral("Salle B"), true);
+        capture(2);
     }
 
     void flowColumns_data()

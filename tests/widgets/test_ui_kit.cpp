@@ -1,5 +1,6 @@
 #include "platform/ui/busy_button.h"
 #include "platform/ui/confirm_dialog.h"
+#include "platform/ui/cross_fade.h"
 #include "platform/ui/curves.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/navigator.h"
@@ -11,6 +12,9 @@
 #include "support/test_environment.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPushButton>
@@ -183,6 +187,50 @@ private Q_SLOTS:
         QVERIFY(button->isEnabled());
         QCOMPARE(button->text(), QStringLiteral("Valider"));
         QVERIFY(!button->findChild<ProgressRing*>()->isVisible());
+    }
+
+    void crossFadeShowsTheLeavingPictureFadingOutOverTheEnteringView()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto* leaving = new QWidget(&window);
+        leaving->setGeometry(20, 30, 200, 100);
+        window.show();
+        const CrossFade fade(leaving, &window);
+        delete leaving;
+        auto* entering = new QWidget(&window);
+        entering->setGeometry(20, 30, 200, 100);
+        entering->show();
+        fade.into(entering, 200);
+
+        auto* picture = window.findChild<QLabel*>(QStringLiteral("crossFadePicture"));
+        QVERIFY(picture);
+        QCOMPARE(picture->geometry(), QRect(20, 30, 200, 100));
+        QVERIFY(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(entering->graphicsEffect());
+        QVERIFY(effect);
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(effect->opacity() > 0.2 && effect->opacity() < 0.8, 200);
+        const qreal pictureOpacity = static_cast<QGraphicsOpacityEffect*>(picture->graphicsEffect())->opacity();
+        QVERIFY(std::abs(pictureOpacity + effect->opacity() - 1) < 0.15);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<QLabel*>(QStringLiteral("crossFadePicture")), 1000);
+        QVERIFY(clock.elapsed() >= 180);
+        QVERIFY(!entering->graphicsEffect());
+    }
+
+    void crossFadeFromAHiddenViewOnlyFadesIn()
+    {
+        QWidget window;
+        auto* hidden = new QWidget(&window);
+        hidden->hide();
+        window.show();
+        auto* entering = new QWidget(&window);
+        entering->show();
+        CrossFade(hidden, &window).into(entering, 50);
+        QVERIFY(!window.findChild<QLabel*>(QStringLiteral("crossFadePicture")));
+        QVERIFY(entering->graphicsEffect());
+        QTRY_VERIFY_WITH_TIMEOUT(!entering->graphicsEffect(), 1000);
     }
 
     void pickedPictureIsScaledAndEncoded()

@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
+
+#include <cmath>
 
 namespace {
 
@@ -133,6 +136,358 @@ void drawArrowBack(QPainter& p, const QColor& color)
     p.drawPath(head);
 }
 
+QPen strokePen(const QColor& color, qreal width = 2.4)
+{
+    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void drawCheck(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2.6));
+    p.drawPolyline(QPolygonF({QPointF(5, 12.5), QPointF(10, 17.5), QPointF(19.5, 7)}));
+}
+
+void drawSearch(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color));
+    p.drawEllipse(QRectF(4, 4, 11, 11));
+    p.drawLine(QPointF(13.5, 13.5), QPointF(20, 20));
+}
+
+void drawSchool(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    QPainterPath roof;
+    roof.moveTo(12, 3);
+    roof.lineTo(23, 9);
+    roof.lineTo(12, 15);
+    roof.lineTo(1, 9);
+    roof.closeSubpath();
+    p.drawPath(roof);
+    QPainterPath base;
+    base.moveTo(5, 12.5);
+    base.lineTo(12, 16.5);
+    base.lineTo(19, 12.5);
+    base.lineTo(19, 17);
+    base.lineTo(12, 21);
+    base.lineTo(5, 17);
+    base.closeSubpath();
+    p.drawPath(base);
+}
+
+void drawArrowForward(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color));
+    p.drawLine(QPointF(4, 12), QPointF(19, 12));
+    p.drawPolyline(QPolygonF({QPointF(12, 5), QPointF(19, 12), QPointF(12, 19)}));
+}
+
+void drawLocation(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    QPainterPath pin;
+    pin.moveTo(12, 22);
+    pin.cubicTo(7, 16, 5, 12.5, 5, 9);
+    pin.arcTo(QRectF(5, 2, 14, 14), 180, -180);
+    pin.cubicTo(19, 12.5, 17, 16, 12, 22);
+    p.drawPath(pin);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawEllipse(QRectF(9.5, 6.5, 5, 5));
+}
+
+void drawClear(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2.2));
+    p.drawLine(QPointF(6, 6), QPointF(18, 18));
+    p.drawLine(QPointF(18, 6), QPointF(6, 18));
+}
+
+void drawBadge(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(2, 6, 20, 15), 2, 2);
+    p.drawRect(QRectF(9, 3, 6, 5));
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawEllipse(QRectF(5, 10, 5, 5));
+    p.drawRect(QRectF(12, 11, 7, 1.6));
+    p.drawRect(QRectF(12, 14, 5, 1.6));
+}
+
+void drawPersonSearch(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawEllipse(QRectF(5, 3, 8, 8));
+    QPainterPath body;
+    body.moveTo(1, 20);
+    body.cubicTo(1, 14, 11, 13, 12, 14.5);
+    body.lineTo(12, 20);
+    body.closeSubpath();
+    p.drawPath(body);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(strokePen(color, 2));
+    p.drawEllipse(QRectF(13, 12, 6, 6));
+    p.drawLine(QPointF(18, 17), QPointF(22, 21));
+}
+
+void drawLabel(QPainter& p, const QColor& color)
+{
+    QPainterPath tag;
+    tag.moveTo(15.5, 5);
+    tag.lineTo(5, 5);
+    tag.quadTo(3, 5, 3, 7);
+    tag.lineTo(3, 17);
+    tag.quadTo(3, 19, 5, 19);
+    tag.lineTo(15.5, 19);
+    tag.quadTo(16.5, 19, 17.1, 18.2);
+    tag.lineTo(21.5, 12);
+    tag.lineTo(17.1, 5.8);
+    tag.quadTo(16.5, 5, 15.5, 5);
+    p.setBrush(color);
+    p.drawPath(tag);
+}
+
+void drawFormatQuote(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    // Each mark is a round head with a tail curling down to the left.
+    for (qreal x : {3.5, 12.5}) {
+        p.drawEllipse(QRectF(x, 6, 7, 7));
+        QPainterPath tail;
+        tail.moveTo(x + 7, 9.5);
+        tail.cubicTo(x + 7, 14, x + 5, 17, x + 1, 18.5);
+        tail.lineTo(x + 0.5, 17);
+        tail.cubicTo(x + 3, 15.5, x + 4, 13.5, x + 3.5, 11);
+        tail.closeSubpath();
+        p.drawPath(tail);
+    }
+}
+
+void drawCalendarToday(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(3, 4, 18, 18), 2, 2);
+    p.drawRoundedRect(QRectF(6.5, 1.5, 2.5, 5), 1, 1);
+    p.drawRoundedRect(QRectF(15, 1.5, 2.5, 5), 1, 1);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawRect(QRectF(5, 9.5, 14, 10.5));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawRect(QRectF(7, 12, 4.5, 4.5));
+}
+
+void drawArrowDropDown(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(7, 10), QPointF(17, 10), QPointF(12, 15)}));
+}
+
+void drawMap(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(QPolygonF({QPointF(3, 6), QPointF(9, 3.5), QPointF(15, 6), QPointF(21, 3.5), QPointF(21, 18),
+                             QPointF(15, 20.5), QPointF(9, 18), QPointF(3, 20.5)}));
+    p.drawLine(QPointF(9, 3.5), QPointF(9, 18));
+    p.drawLine(QPointF(15, 6), QPointF(15, 20.5));
+}
+
+// Small square holes laid out in a grid, as the windows of a facade.
+void clearWindows(QPainter& p, qreal left, qreal top, int columns, int rows, qreal step)
+{
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            p.drawRect(QRectF(left + column * step, top + row * step, 2, 2));
+}
+
+void drawLocationCity(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRect(QRectF(2, 10, 6.5, 11));
+    p.drawRect(QRectF(8.5, 3, 7, 18));
+    p.drawRect(QRectF(15.5, 7, 6.5, 14));
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawRect(QRectF(8.1, 10, 0.8, 11));
+    p.drawRect(QRectF(15.1, 7, 0.8, 14));
+    clearWindows(p, 4, 12.5, 1, 3, 3);
+    clearWindows(p, 10, 5.5, 2, 5, 3);
+    clearWindows(p, 17.5, 9.5, 1, 4, 3);
+}
+
+void drawDashboard(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(3, 3, 8, 10), 1, 1);
+    p.drawRoundedRect(QRectF(13, 3, 8, 6), 1, 1);
+    p.drawRoundedRect(QRectF(13, 11, 8, 10), 1, 1);
+    p.drawRoundedRect(QRectF(3, 15, 8, 6), 1, 1);
+}
+
+void drawImage(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(3, 3, 18, 18), 2, 2);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawRect(QRectF(5, 5, 14, 14));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawEllipse(QRectF(13.5, 6.5, 3.5, 3.5));
+    p.drawPolygon(QPolygonF({QPointF(6.5, 17.5), QPointF(10, 11.5), QPointF(13, 15.5), QPointF(15, 13),
+                             QPointF(17.5, 17.5)}));
+}
+
+void drawAddAPhoto(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(5.5, 9, 17, 12.5), 2, 2);
+    p.drawRect(QRectF(11, 7, 6, 3));
+    p.drawRect(QRectF(1.5, 4, 7, 2));
+    p.drawRect(QRectF(4, 1.5, 2, 7));
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawEllipse(QRectF(10, 11, 8, 8));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawEllipse(QRectF(12, 13, 4, 4));
+}
+
+void drawAccountTree(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(2, 3, 8, 7), 1, 1);
+    p.drawRoundedRect(QRectF(15, 3, 7, 6), 1, 1);
+    p.drawRoundedRect(QRectF(15, 15, 7, 6), 1, 1);
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(10, 6), QPointF(15, 6));
+    p.drawPolyline(QPolygonF({QPointF(12, 6), QPointF(12, 18), QPointF(15, 18)}));
+}
+
+void drawMeetingRoom(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(6, 21), QPointF(6, 3), QPointF(18, 3), QPointF(18, 21)}));
+    p.drawLine(QPointF(3, 21), QPointF(21, 21));
+    // The leaf swung inwards: hinged on the left jamb, its free edge seen shorter.
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(6, 3), QPointF(13.5, 5.5), QPointF(13.5, 19.5), QPointF(6, 21)}));
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawEllipse(QRectF(10.5, 11.5, 2, 2));
+}
+
+void drawAdd(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRect(QRectF(11, 5, 2, 14));
+    p.drawRect(QRectF(5, 11, 14, 2));
+}
+
+// A filled arrowhead at the end of a circular arc, pointing along the turn.
+void drawArcHead(QPainter& p, QPointF centre, qreal radius, qreal degrees, bool counterClockwise)
+{
+    const qreal angle = qDegreesToRadians(degrees);
+    const QPointF end(centre.x() + radius * std::cos(angle), centre.y() - radius * std::sin(angle));
+    const qreal sign = counterClockwise ? 1.0 : -1.0;
+    const QPointF along(-std::sin(angle) * sign, -std::cos(angle) * sign);
+    const QPointF across(along.y(), -along.x());
+    p.drawPolygon(QPolygonF({end + along * 3.2, end + across * 3.2, end - across * 3.2}));
+}
+
+void drawSync(QPainter& p, const QColor& color)
+{
+    const QPointF centre(12, 12);
+    const qreal radius = 7.5;
+    const QRectF circle(centre.x() - radius, centre.y() - radius, radius * 2, radius * 2);
+    p.setPen(strokePen(color, 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(circle, 20 * 16, 130 * 16);
+    p.drawArc(circle, 200 * 16, 130 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    drawArcHead(p, centre, radius, 150, true);
+    drawArcHead(p, centre, radius, 330, true);
+}
+
+void drawMoreVert(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    for (qreal y : {3.5, 10.0, 16.5})
+        p.drawEllipse(QRectF(10, y, 4, 4));
+}
+
+void drawLink(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    // Two open loops facing each other, joined by a bar.
+    QPainterPath left;
+    left.moveTo(10, 7.5);
+    left.lineTo(6.5, 7.5);
+    left.arcTo(QRectF(2, 7.5, 9, 9), 90, 180);
+    left.lineTo(10, 16.5);
+    QPainterPath right;
+    right.moveTo(14, 7.5);
+    right.lineTo(17.5, 7.5);
+    right.arcTo(QRectF(13, 7.5, 9, 9), 90, -180);
+    right.lineTo(14, 16.5);
+    p.drawPath(left);
+    p.drawPath(right);
+    p.drawLine(QPointF(8, 12), QPointF(16, 12));
+}
+
+void drawBarChart(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRect(QRectF(4, 10, 4, 10));
+    p.drawRect(QRectF(10, 4, 4, 16));
+    p.drawRect(QRectF(16, 13, 4, 7));
+}
+
+void drawApartment(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRect(QRectF(3, 3, 12, 18));
+    p.drawRect(QRectF(15, 9, 6, 12));
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawRect(QRectF(14.6, 9, 0.8, 12));
+    clearWindows(p, 5.5, 5.5, 3, 4, 2.75);
+    p.drawRect(QRectF(7.5, 17, 3, 4));
+    clearWindows(p, 17, 11.5, 1, 3, 3);
+}
+
+void drawVerified(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    // A seal: a disc with a crown of small lobes round its edge.
+    p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+    for (int lobe = 0; lobe < 12; ++lobe) {
+        const qreal angle = qDegreesToRadians(lobe * 30.0);
+        p.drawEllipse(QPointF(12 + 8.2 * std::cos(angle), 12 + 8.2 * std::sin(angle)), 2.6, 2.6);
+    }
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setPen(strokePen(Qt::black, 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(8, 12.3), QPointF(10.8, 15), QPointF(16, 9.5)}));
+}
+
+void drawHourglassEmpty(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(5, 3), QPointF(19, 3));
+    p.drawLine(QPointF(5, 21), QPointF(19, 21));
+    p.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(7, 7), QPointF(12, 12), QPointF(7, 17), QPointF(7, 21)}));
+    p.drawPolyline(QPolygonF({QPointF(17, 3), QPointF(17, 7), QPointF(12, 12), QPointF(17, 17), QPointF(17, 21)}));
+}
+
+void drawWarning(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolygon(QPolygonF({QPointF(12, 2.5), QPointF(22, 20.5), QPointF(2, 20.5)}));
+    p.setPen(Qt::NoPen);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawRect(QRectF(11, 9, 2, 6));
+    p.drawRect(QRectF(11, 16.5, 2, 2));
+}
+
 } // namespace
 
 QPixmap MaterialIcon::pixmap(Kind kind, const QColor& color, int size)
@@ -156,6 +511,34 @@ QPixmap MaterialIcon::pixmap(Kind kind, const QColor& color, int size)
     case Kind::photoLibrary: drawPhotoLibrary(painter, color); break;
     case Kind::menu: drawMenu(painter, color); break;
     case Kind::arrowBack: drawArrowBack(painter, color); break;
+    case Kind::check: drawCheck(painter, color); break;
+    case Kind::search: drawSearch(painter, color); break;
+    case Kind::school: drawSchool(painter, color); break;
+    case Kind::arrowForward: drawArrowForward(painter, color); break;
+    case Kind::location: drawLocation(painter, color); break;
+    case Kind::clear: drawClear(painter, color); break;
+    case Kind::badge: drawBadge(painter, color); break;
+    case Kind::personSearch: drawPersonSearch(painter, color); break;
+    case Kind::label: drawLabel(painter, color); break;
+    case Kind::formatQuote: drawFormatQuote(painter, color); break;
+    case Kind::calendarToday: drawCalendarToday(painter, color); break;
+    case Kind::arrowDropDown: drawArrowDropDown(painter, color); break;
+    case Kind::map: drawMap(painter, color); break;
+    case Kind::locationCity: drawLocationCity(painter, color); break;
+    case Kind::dashboard: drawDashboard(painter, color); break;
+    case Kind::image: drawImage(painter, color); break;
+    case Kind::addAPhoto: drawAddAPhoto(painter, color); break;
+    case Kind::accountTree: drawAccountTree(painter, color); break;
+    case Kind::meetingRoom: drawMeetingRoom(painter, color); break;
+    case Kind::add: drawAdd(painter, color); break;
+    case Kind::sync: drawSync(painter, color); break;
+    case Kind::moreVert: drawMoreVert(painter, color); break;
+    case Kind::link: drawLink(painter, color); break;
+    case Kind::barChart: drawBarChart(painter, color); break;
+    case Kind::apartment: drawApartment(painter, color); break;
+    case Kind::verified: drawVerified(painter, color); break;
+    case Kind::hourglassEmpty: drawHourglassEmpty(painter, color); break;
+    case Kind::warning: drawWarning(painter, color); break;
     }
     return pixmap;
 }

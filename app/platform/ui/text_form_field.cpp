@@ -85,6 +85,11 @@ QString TextFormField::helperText() const
     return m_error ? QString() : m_options.helper;
 }
 
+void TextFormField::setLeadingIcon(const QIcon& icon)
+{
+    m_input->addAction(icon, QLineEdit::LeadingPosition);
+}
+
 void TextFormField::setNextFocus(QWidget* next)
 {
     connect(m_input, &QLineEdit::returnPressed, next, [next] { next->setFocus(Qt::TabFocusReason); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -39,6 +40,9 @@ public:
     void setErrorText(std::optional<QString> error);
     QString counterText() const;
     QString helperText() const;
+
+    // A pictogram inside the input, before the text.
+    void setLeadingIcon(const QIcon& icon);
 
     // The keyboard's "next" action moves the focus there.
     void setNextFocus(QWidget* next);

@@ -80,3 +80,10 @@ QString Theme::css(const QColor& color)
         return color.name(QColor::HexRgb);
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
 }
+
+QColor Theme::blend(const QColor& from, const QColor& to, qreal t)
+{
+    const auto between = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(between(from.redF(), to.redF()), between(from.greenF(), to.greenF()),
+                            between(from.blueF(), to.blueF()), between(from.alphaF(), to.alphaF()));
+}

@@ -23,4 +23,6 @@ public:
 
     // "#rrggbb" or "rgba(r, g, b, a)" for style sheets.
     static QString css(const QColor& color);
+    // The colour a share t (0 to 1) of the way from one colour to the other, for animated looks.
+    static QColor blend(const QColor& from, const QColor& to, qreal t);
 };
