@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -67,6 +68,18 @@ QImage EcoleImage::rendered() const
 void EcoleImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The band follows the card's rounded top corners (the card's 1-pixel border sits outside it).
+    QPainterPath band;
+    const qreal radius = 11;
+    band.moveTo(0, height());
+    band.lineTo(0, radius);
+    band.arcTo(QRectF(0, 0, 2 * radius, 2 * radius), 180, -90);
+    band.lineTo(width() - radius, 0);
+    band.arcTo(QRectF(width() - 2 * radius, 0, 2 * radius, 2 * radius), 90, -90);
+    band.lineTo(width(), height());
+    band.closeSubpath();
+    painter.setClipPath(band);
     painter.drawImage(0, 0, rendered());
     // Keeps the white name readable over any picture.
     QLinearGradient shade(QPointF(0, height() * 0.45), QPointF(0, height()));

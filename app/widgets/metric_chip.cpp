@@ -4,17 +4,17 @@
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 
 MetricChip::MetricChip(MaterialIcon::Kind icon, const QString& label, const QString& value, bool highlight, QWidget* parent)
     : QWidget(parent), m_label(label), m_value(value), m_highlight(highlight)
 {
     setObjectName(QStringLiteral("metricChip"));
-    setAttribute(Qt::WA_StyledBackground);
     const ColorScheme& colors = Theme::colors();
     const QColor foreground = highlight ? QColor(0xEF, 0x6C, 0x00) : colors.primary;
     const QColor fill = highlight ? QColor(0xFF, 0xF3, 0xE0) : colors.primaryContainer;
-    setStyleSheet(QStringLiteral("#metricChip { background: %1; border-radius: 16px; } QLabel { color: %2; }")
-                      .arg(Theme::css(fill), Theme::css(foreground)));
+    m_fill = fill;
+    setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(Theme::css(foreground)));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 14, 6);
     row->setSpacing(6);
@@ -30,4 +30,14 @@ MetricChip::MetricChip(MaterialIcon::Kind icon, const QString& label, const QStr
     text->setFont(Theme::labelLarge());
     row->addWidget(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+// Painted rather than styled: a style sheet's radius is not drawn on a plain widget.
+void MetricChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_fill);
+    painter.drawRoundedRect(rect(), 16, 16);
 }

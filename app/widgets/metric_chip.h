@@ -2,6 +2,7 @@
 
 #include "platform/ui/material_icon.h"
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -16,7 +17,11 @@ public:
     QString value() const { return m_value; }
     bool isHighlighted() const { return m_highlight; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    QColor m_fill;
     QString m_label;
     QString m_value;
     bool m_highlight;

@@ -1,18 +1,14 @@
 // Times applyStatistiquesEcoleActions on 10,000 server rows against one bare transaction that
 // inserts the same rows through the SQLite C API, and prints the ratio.
 
+#include "common/bare_sqlite.h"
+#include "common/bench_environment.h"
+#include "common/best_of_rounds.h"
+#include "common/stopwatch.h"
 #include "database/app_database.h"
-#include "database/schema_definition.h"
-#include "support/test_environment.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -45,38 +41,11 @@ nlohmann::json serverRows()
     return rows;
 }
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-void exec(sqlite3* db, const char* sql)
-{
-    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
-}
-
-void bindJson(sqlite3_stmt* statement, int index, const nlohmann::json& value)
-{
-    if (value.is_number_integer())
-        sqlite3_bind_int64(statement, index, value.get<sqlite3_int64>());
-    else if (value.is_number())
-        sqlite3_bind_double(statement, index, value.get<double>());
-    else if (value.is_string())
-        sqlite3_bind_text(statement, index, value.get_ref<const std::string&>().c_str(), -1, SQLITE_TRANSIENT);
-    else
-        sqlite3_bind_null(statement, index);
-}
-
 double bareInsert(const QString& path, const nlohmann::json& rows)
 {
-    sqlite3* db = nullptr;
-    check(sqlite3_open(path.toUtf8().constData(), &db), db);
-    // The same journal settings as the store's file, so that only the code around SQLite differs.
-    exec(db, "PRAGMA journal_mode = WAL");
-    exec(db, "PRAGMA synchronous = NORMAL");
-    exec(db, SchemaDefinition::createStatement(QStringLiteral("statistiques_ecole")).toUtf8().constData());
-    exec(db, "DELETE FROM statistiques_ecole");
+    BareSqlite db(path);
+    db.useStoreJournal();
+    db.createEmptyTable(QStringLiteral("statistiques_ecole"));
     const char* columns[] = {"uuid",       "id",         "sync",           "info_ecole_uuid", "annee_scoalire",
                              "trimestre",  "niveau_option", "nbre_eleve",  "nbre_eleve_garcon", "nbre_eleve_fille",
                              "nbre_eleve_par_classe", "nbre_salle", "etape_saisie", "terminee"};
@@ -84,35 +53,27 @@ double bareInsert(const QString& path, const nlohmann::json& rows)
                       "trimestre, niveau_option, nbre_eleve, nbre_eleve_garcon, nbre_eleve_fille, "
                       "nbre_eleve_par_classe, nbre_salle, etape_saisie, terminee) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3_stmt* statement = nullptr;
-    check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db);
-    exec(db, "BEGIN IMMEDIATE");
+    const Stopwatch timer;
+    BareStatement statement = db.prepare(sql);
+    db.exec("BEGIN IMMEDIATE");
     for (const nlohmann::json& row : rows) {
         for (int c = 0; c < 14; ++c)
-            bindJson(statement, c + 1, row.at(columns[c]));
-        check(sqlite3_step(statement), db);
-        sqlite3_reset(statement);
+            statement.bindJson(c + 1, row.at(columns[c]));
+        statement.stepAndReset();
     }
-    exec(db, "COMMIT");
-    sqlite3_finalize(statement);
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    sqlite3_close(db);
-    return ms;
+    db.exec("COMMIT");
+    statement.finalize();
+    return timer.elapsedMs();
 }
 
-double storeApply(const nlohmann::json& rows)
+double storeApply(BenchEnvironment& env, const nlohmann::json& rows)
 {
-    AppDatabase& store = AppDatabase::instance();
-    auto db = await(store.database());
-    await(db->execute(QStringLiteral("DELETE FROM statistiques_ecole")));
+    env.clearStoreTables({QStringLiteral("statistiques_ecole")});
     nlohmann::json handedOver = rows;  // a caller hands its decoded answer over; the copy is not timed
-    QElapsedTimer timer;
-    timer.start();
-    const int applied =
-        await(store.applyStatistiquesEcoleActions(QString::fromLatin1(kSheet), std::move(handedOver)));
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const Stopwatch timer;
+    const int applied = await(
+        AppDatabase::instance().applyStatistiquesEcoleActions(QString::fromLatin1(kSheet), std::move(handedOver)));
+    const double ms = timer.elapsedMs();
     if (applied != kRows)
         throw std::runtime_error("rows applied: " + std::to_string(applied));
     return ms;
@@ -122,23 +83,11 @@ double storeApply(const nlohmann::json& rows)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    TestEnvironment env;
+    BenchEnvironment env(argc, argv);
     const nlohmann::json rows = serverRows();
-    double store = 1e300;
-    double bare = 1e300;
-    try {
-        for (int round = 0; round < kRounds; ++round) {
-            store = std::min(store, storeApply(rows));
-            bare = std::min(bare, bareInsert(env.path(QStringLiteral("bare.db")), rows));
-        }
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+    BestOfRounds rounds(kRows, kRounds);
+    if (!rounds.run([&] { return storeApply(env, rows); }, [&] { return bareInsert(env.bareDatabasePath(), rows); }))
         return 1;
-    }
-    std::printf("rows: %d (best of %d rounds)\n", kRows, kRounds);
-    std::printf("applyStatistiquesEcoleActions: %.1f ms\n", store);
-    std::printf("bare SQLite transaction:        %.1f ms\n", bare);
-    std::printf("ratio: %.2f (aim: within 2)\n", store / bare);
+    rounds.print("applyStatistiquesEcoleActions: ", "bare SQLite transaction:        ", 2);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "database/schema_definition.h"
 #include "database/sqlite_database.h"
 #include "platform/core/credential_protector.h"
+#include "support/store_sql.h"
 #include "support/test_environment.h"
 
 #include <QFile>
@@ -10,26 +11,15 @@
 #include <QSet>
 #include <QTest>
 
+using StoreSql::execute;
+using StoreSql::query;
+
 namespace {
-
-QCoro::Task<SqlRows> queryStore(QString sql, QVariantList args = {})
-{
-    auto db = co_await AppDatabase::instance().database();
-    SqlRows rows = co_await db->query(sql, args);
-    co_return rows;
-}
-
-QCoro::Task<void> executeStore(QString sql, QVariantList args = {})
-{
-    auto db = co_await AppDatabase::instance().database();
-    co_await db->execute(sql, args);
-}
 
 QStringList tableNames()
 {
     QStringList names;
-    for (const SqlRow& row : await(queryStore(
-             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"))))
+    for (const SqlRow& row : query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")))
         names << row.textOr(QStringLiteral("name"));
     return names;
 }
@@ -37,7 +27,7 @@ QStringList tableNames()
 QString layoutOf(const QString& table)
 {
     QStringList columns;
-    for (const SqlRow& row : await(queryStore(QStringLiteral("PRAGMA table_info(%1)").arg(table))))
+    for (const SqlRow& row : query(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
         columns << row.textOr(QStringLiteral("name")) + QLatin1Char(' ') + row.textOr(QStringLiteral("type"))
                 + QLatin1Char('|') + row.textOr(QStringLiteral("dflt_value")) + QLatin1Char('|')
                 + QString::number(row.integer(QStringLiteral("pk")).value_or(0));
@@ -97,10 +87,10 @@ private Q_SLOTS:
 
     void defaultSyncOfNewRows()
     {
-        await(executeStore(QStringLiteral("INSERT INTO dorvel_ecole (uuid, id) VALUES ('e', 1)")));
-        await(executeStore(QStringLiteral("INSERT INTO info_ecole (uuid, id) VALUES ('i', 1)")));
-        QCOMPARE(await(queryStore(QStringLiteral("SELECT sync FROM dorvel_ecole"))).first().integer("sync"), 0);
-        QVERIFY(await(queryStore(QStringLiteral("SELECT sync FROM info_ecole"))).first().isNull("sync"));
+        execute(QStringLiteral("INSERT INTO dorvel_ecole (uuid, id) VALUES ('e', 1)"));
+        execute(QStringLiteral("INSERT INTO info_ecole (uuid, id) VALUES ('i', 1)"));
+        QCOMPARE(query(QStringLiteral("SELECT sync FROM dorvel_ecole")).first().integer("sync"), 0);
+        QVERIFY(query(QStringLiteral("SELECT sync FROM info_ecole")).first().isNull("sync"));
     }
 
     void nextIdCountsTombstones_data()
@@ -117,17 +107,15 @@ private Q_SLOTS:
         QFETCH(QVariantList, ids);
         QFETCH(qint64, expected);
         for (int i = 0; i < ids.size(); ++i)
-            await(executeStore(QStringLiteral("INSERT INTO dorvel_frais (uuid, id) VALUES (?, ?)"),
-                               {QStringLiteral("f%1").arg(i), ids.at(i)}));
+            execute(QStringLiteral("INSERT INTO dorvel_frais (uuid, id) VALUES (?, ?)"),
+                    {QStringLiteral("f%1").arg(i), ids.at(i)});
         auto db = await(AppDatabase::instance().database());
         const auto created = await(AppDatabase::insertNewRow(*db, QStringLiteral("dorvel_frais"),
                                                              SqlRow{{"nom", "Minerval"}}));
         QCOMPARE(created.id, expected);
         QCOMPARE(created.uuid.size(), 36);
         QCOMPARE(created.uuid.at(14), QLatin1Char('4'));
-        const SqlRow row = await(queryStore(QStringLiteral("SELECT * FROM dorvel_frais WHERE uuid = ?"),
-                                            {created.uuid}))
-                               .first();
+        const SqlRow row = query(QStringLiteral("SELECT * FROM dorvel_frais WHERE uuid = ?"), {created.uuid}).first();
         QCOMPARE(row.integer("sync"), 0);
         QCOMPARE(row.text("nom"), QStringLiteral("Minerval"));
     }
@@ -160,18 +148,18 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, before);
         QFETCH(QVariant, after);
-        await(executeStore(QStringLiteral("INSERT INTO dorvel_eleve (uuid, id, sync) VALUES ('u', 1, ?)"), {before}));
+        execute(QStringLiteral("INSERT INTO dorvel_eleve (uuid, id, sync) VALUES ('u', 1, ?)"), {before});
         auto db = await(AppDatabase::instance().database());
         await(AppDatabase::_markRowPendingSync(*db, QStringLiteral("dorvel_eleve"), QStringLiteral("u")));
         await(AppDatabase::_markRowPendingSync(*db, QStringLiteral("dorvel_eleve"), QStringLiteral("absent")));
-        const SqlRow row = await(queryStore(QStringLiteral("SELECT sync FROM dorvel_eleve"))).first();
+        const SqlRow row = query(QStringLiteral("SELECT sync FROM dorvel_eleve")).first();
         QCOMPARE(row.integer("sync"), after.toLongLong());
     }
 
     void fermerEtRenommerNamesTheDemoCopy()
     {
         env->fixClock(QDateTime(QDate(2025, 3, 7), QTime(9, 5, 2)));
-        await(executeStore(QStringLiteral("INSERT INTO dorvel_droit (uuid, id, nom) VALUES ('d', 1, 'Parent')")));
+        execute(QStringLiteral("INSERT INTO dorvel_droit (uuid, id, nom) VALUES ('d', 1, 'Parent')"));
         const QString copy = await(AppDatabase::instance().fermerEtRenommer());
         const QString expected = AppDatabase::databasesFolder() + QStringLiteral("/dorvel_demo_2025-03-07_09-05-02.db");
         QCOMPARE(copy, expected);
@@ -189,7 +177,7 @@ private Q_SLOTS:
 
         // The next access opens a new, empty database with the full schema.
         QCOMPARE(tableNames().size(), 38);
-        QVERIFY(await(queryStore(QStringLiteral("SELECT * FROM dorvel_droit"))).isEmpty());
+        QVERIFY(query(QStringLiteral("SELECT * FROM dorvel_droit")).isEmpty());
 
         // Without a file no file moves, and the same kind of path comes back.
         env->fixClock(QDateTime(QDate(2025, 3, 7), QTime(9, 5, 3)));
@@ -218,9 +206,8 @@ private Q_SLOTS:
         const auto created = await(AppDatabase::insertNewRow(
             *db, QStringLiteral("dorvel_utilisateur"),
             SqlRow{{"nom", "Kabasele"}, {"code_validation", "AB12CD3"}, {"type_utilisateur", 1}}));
-        const SqlRow stored = await(queryStore(QStringLiteral("SELECT code_validation FROM dorvel_utilisateur WHERE uuid = ?"),
-                                               {created.uuid}))
-                                  .first();
+        const SqlRow stored =
+            query(QStringLiteral("SELECT code_validation FROM dorvel_utilisateur WHERE uuid = ?"), {created.uuid}).first();
         const QString text = stored.textOr(QStringLiteral("code_validation"));
         QVERIFY(text != QStringLiteral("AB12CD3"));
         QVERIFY(!text.contains(QStringLiteral("AB12CD3")));

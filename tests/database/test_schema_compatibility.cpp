@@ -1,11 +1,14 @@
 #include "database/app_database.h"
 #include "database/sqlite_database.h"
+#include "support/store_sql.h"
 #include "support/test_environment.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+
+using StoreSql::query;
 
 namespace {
 
@@ -33,12 +36,6 @@ void writeOldFile(const QStringList& statements)
         file.execute(statement);
 }
 
-SqlRows rowsOf(const QString& sql)
-{
-    auto db = await(AppDatabase::instance().database());
-    return await(db->query(sql));
-}
-
 QStringList columnsOf(const QString& table)
 {
     auto db = await(AppDatabase::instance().database());
@@ -47,7 +44,7 @@ QStringList columnsOf(const QString& table)
 
 bool tableExists(const QString& table)
 {
-    return !rowsOf(QStringLiteral("SELECT name FROM sqlite_master WHERE name = '%1'").arg(table)).isEmpty();
+    return !query(QStringLiteral("SELECT name FROM sqlite_master WHERE name = '%1'").arg(table)).isEmpty();
 }
 
 } // namespace
@@ -68,7 +65,7 @@ private Q_SLOTS:
                       "nbre_eleve_garcon, nbre_enseignant_homme, nbre_enseignant_femme) "
                       "VALUES ('U', 4, 'EP Lumière', 'D-77', 10, 3, 2)"});
 
-        const SqlRow sheet = rowsOf(QStringLiteral("SELECT * FROM info_ecole")).value(0);
+        const SqlRow sheet = query(QStringLiteral("SELECT * FROM info_ecole")).value(0);
         QCOMPARE(sheet.text("uuid"), QStringLiteral("U"));
         QCOMPARE(sheet.integer("id"), 4);
         QCOMPARE(sheet.integer("sync"), 0);
@@ -76,14 +73,14 @@ private Q_SLOTS:
         QCOMPARE(sheet.text("id_dinacope"), QStringLiteral("D-77"));
         QCOMPARE(sheet.text("nom_etablissement"), QStringLiteral("EP Lumière"));
 
-        const SqlRows pupils = rowsOf(QStringLiteral("SELECT * FROM statistiques_ecole"));
+        const SqlRows pupils = query(QStringLiteral("SELECT * FROM statistiques_ecole"));
         QCOMPARE(pupils.size(), 1);
         QCOMPARE(pupils.first().text("info_ecole_uuid"), QStringLiteral("U"));
         QCOMPARE(pupils.first().integer("nbre_eleve"), 10);
         QCOMPARE(pupils.first().integer("etape_saisie"), 0);
         QCOMPARE(pupils.first().integer("terminee"), 1);
 
-        const SqlRows staff = rowsOf(QStringLiteral("SELECT * FROM statistiques_ecole_personnel"));
+        const SqlRows staff = query(QStringLiteral("SELECT * FROM statistiques_ecole_personnel"));
         QCOMPARE(staff.size(), 1);
         QCOMPARE(staff.first().integer("nbre_enseignant"), 5);
         QCOMPARE(staff.first().integer("nbre_administratif"), 0);
@@ -104,13 +101,13 @@ private Q_SLOTS:
                       "INSERT INTO statistiques_ecole (uuid, id, sync, info_ecole_uuid, nbre_eleve, nbre_enseignant, "
                       "etape_saisie) VALUES ('b', 2, -8, 'S', 12, 2, 1)"});
 
-        const SqlRows pupils = rowsOf(QStringLiteral("SELECT uuid, etape_saisie, nbre_eleve FROM statistiques_ecole ORDER BY id"));
+        const SqlRows pupils = query(QStringLiteral("SELECT uuid, etape_saisie, nbre_eleve FROM statistiques_ecole ORDER BY id"));
         QCOMPARE(pupils.size(), 2);
         QCOMPARE(pupils.at(0).integer("etape_saisie"), 2);
         QCOMPARE(pupils.at(1).integer("etape_saisie"), 1);
         QCOMPARE(pupils.at(0).integer("nbre_eleve"), 30);
 
-        const SqlRows staff = rowsOf(QStringLiteral("SELECT id, sync, nbre_enseignant FROM statistiques_ecole_personnel ORDER BY id"));
+        const SqlRows staff = query(QStringLiteral("SELECT id, sync, nbre_enseignant FROM statistiques_ecole_personnel ORDER BY id"));
         QCOMPARE(staff.size(), 2);
         QCOMPARE(staff.at(0).integer("id"), 1);
         QCOMPARE(staff.at(0).integer("sync"), 7);
@@ -152,11 +149,11 @@ private Q_SLOTS:
                       "INSERT INTO dorvel_message (uuid, id, objet) VALUES ('m', 1, 'Absence')",
                       "CREATE TABLE dorvel_province (id INT PRIMARY KEY, nom TEXT)"});
 
-        const SqlRow user = rowsOf(QStringLiteral("SELECT * FROM dorvel_utilisateur")).value(0);
+        const SqlRow user = query(QStringLiteral("SELECT * FROM dorvel_utilisateur")).value(0);
         QVERIFY(user.contains(QStringLiteral("code_validation")));
         QVERIFY(user.isNull(QStringLiteral("code_validation")));
         QCOMPARE(user.integer("type_utilisateur"), 0);
-        QCOMPARE(rowsOf(QStringLiteral("SELECT point_retrancher FROM dorvel_message")).value(0).integer("point_retrancher"), 0);
+        QCOMPARE(query(QStringLiteral("SELECT point_retrancher FROM dorvel_message")).value(0).integer("point_retrancher"), 0);
         QCOMPARE(columnsOf(QStringLiteral("dorvel_province")), QStringList({"id", "nom", "uuid", "sync"}));
         QVERIFY(tableExists(QStringLiteral("dorvel_cours_salle_annee")));
         QVERIFY(tableExists(QStringLiteral("dorvel_pays")));

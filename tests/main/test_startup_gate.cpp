@@ -1,7 +1,7 @@
-#include "config/app_mode.h"
 #include "database/app_database.h"
 #include "main/error_page.h"
 #include "main/my_app.h"
+#include "main/show_root.h"
 #include "main/splash_page.h"
 #include "main/startup_gate.h"
 #include "main/type_error.h"
@@ -14,8 +14,7 @@
 #include "services/api_client.h"
 #include "services/sync_service.h"
 #include "main/ui_wait.h"
-#include "support/local_test_server.h"
-#include "support/test_environment.h"
+#include "support/server_test_environment.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -57,8 +56,7 @@ class TestStartupGate : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<LocalTestServer> server;
+    std::unique_ptr<ServerTestEnvironment> env;
     std::unique_ptr<MyApp> root;
     AppDatabase& store = AppDatabase::instance();
     QList<SnackBarMessage> messages;
@@ -66,11 +64,7 @@ private:
     StartupGate* startGate(std::chrono::milliseconds minimum = kMinimum)
     {
         auto* gate = new StartupGate(store, {minimum, homePage});
-        root = std::make_unique<MyApp>(gate);
-        root->resize(1000, 700);
-        connect(MyApp::scaffoldMessengerKey(), &ScaffoldMessenger::snackBarShown, this,
-                [this](const SnackBarMessage& message) { messages << message; });
-        root->show();
+        showRoot(root, gate, {1000, 700}, messages);
         return gate;
     }
 
@@ -91,23 +85,18 @@ private:
     // Reference and geographic lists the server answers empty, so that the start is quiet.
     void answerStartupListsQuietly()
     {
-        server->handle(QStringLiteral("GET"), QStringLiteral(".*/get_(reference|etd)_data"),
-                       [](const LocalTestServer::Request&) {
-                           return answerOf(200, R"({"status":"ok","data":{}})");
-                       });
+        env->server().handle(QStringLiteral("GET"), QStringLiteral(".*/get_(reference|etd)_data"),
+                             [](const LocalTestServer::Request&) {
+                                 return answerOf(200, R"({"status":"ok","data":{}})");
+                             });
     }
 
 private Q_SLOTS:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<LocalTestServer>();
-        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
-        AppMode::instance().resetForTests();
+        env = std::make_unique<ServerTestEnvironment>();
         SyncService::instance().resetForTests();
         SyncService::instance().setDurations(1s, 1200s);
-        ApiClient::instance().token.reset();
-        ApiClient::instance().setTimeout(5s);
         await(store.initialize());
         messages.clear();
     }
@@ -116,11 +105,7 @@ private Q_SLOTS:
     {
         root.reset();
         runFor(20);
-        ApiClient::instance().token.reset();
-        ApiClient::instance().setTimeout(30s);
         SyncService::instance().resetForTests();
-        qunsetenv("DORVEL_SERVER_URL");
-        server.reset();
         env.reset();
     }
 
@@ -133,15 +118,15 @@ private Q_SLOTS:
         QWidget* page = settledPage(gate);
         QVERIFY(clock.elapsed() >= std::chrono::milliseconds(kMinimum).count());
         QVERIFY(qobject_cast<IdentificationPage*>(page));
-        QVERIFY(server->requests().isEmpty());
+        QVERIFY(env->server().requests().isEmpty());
         QVERIFY(!root->navigator()->canPop());
     }
 
     void newcomerRegistersValidatesAndReachesTheHome()
     {
-        server->answerJson(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/utilisateur"), 201,
-                           R"({"status":"ok","data":{"sync":11}})");
-        server->answerJson(QStringLiteral("POST"), kVerify, 200, kVerified);
+        env->server().answerJson(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/utilisateur"), 201,
+                                 R"({"status":"ok","data":{"sync":11}})");
+        env->server().answerJson(QStringLiteral("POST"), kVerify, 200, kVerified);
         answerStartupListsQuietly();
         StartupGate* gate = startGate();
         auto* identification = qobject_cast<IdentificationPage*>(settledPage(gate));
@@ -162,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<SplashPage*>(gate->currentPage()));
         QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
         QCOMPARE(await(store.getUtilisateurCodeValidation()), std::optional<QString>(QStringLiteral("Q7W8E9R")));
-        QCOMPARE(server->requestsTo(kVerify).size(), 2);
+        QCOMPARE(env->server().requestsTo(kVerify).size(), 2);
         QCOMPARE(ApiClient::instance().token, std::optional<QString>(QStringLiteral("jeton-1")));
         QVERIFY(messages.isEmpty());
     }
@@ -186,22 +171,22 @@ private Q_SLOTS:
         auto* page = qobject_cast<CodeValidationPage*>(settledPage(gate));
         QVERIFY(page);
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("telephoneLabel"))->text(), QStringLiteral("0612345678"));
-        QVERIFY(server->requests().isEmpty());
+        QVERIFY(env->server().requests().isEmpty());
 
         // The gate's page validates with the stored uuid.
-        server->answerJson(QStringLiteral("POST"), kVerify, 200, kVerified);
+        env->server().answerJson(QStringLiteral("POST"), kVerify, 200, kVerified);
         answerStartupListsQuietly();
         page->codeField()->setText(QStringLiteral("abc1234"));
         page->validateButton()->click();
-        QVERIFY(waitUntil([&] { return server->requestsTo(kVerify).size() == 1; }));
-        QCOMPARE(server->requestsTo(kVerify).size(), 1);
-        QCOMPARE(server->requestsTo(kVerify).first().body,
+        QVERIFY(waitUntil([&] { return env->server().requestsTo(kVerify).size() == 1; }));
+        QCOMPARE(env->server().requestsTo(kVerify).size(), 1);
+        QCOMPARE(env->server().requestsTo(kVerify).first().body,
                  QByteArray(R"({"code_validation":"ABC1234","telephone":"0612345678","uuid":")") + user.uuid.toUtf8()
                      + "\"}");
         // The sequence runs again, splash first, and ends at the schools home.
         QVERIFY(waitUntil([&] { return bool(qobject_cast<SplashPage*>(gate->currentPage())); }));
         QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
-        QCOMPARE(server->requestsTo(kVerify).size(), 2);
+        QCOMPARE(env->server().requestsTo(kVerify).size(), 2);
         QCOMPARE(ApiClient::instance().token, std::optional<QString>(QStringLiteral("jeton-1")));
     }
 
@@ -213,7 +198,7 @@ private Q_SLOTS:
         answerStartupListsQuietly();
         StartupGate* gate = startGate();
         QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
-        QVERIFY(server->requestsTo(kVerify).isEmpty());
+        QVERIFY(env->server().requestsTo(kVerify).isEmpty());
         QVERIFY(!ApiClient::instance().token);
     }
 
@@ -243,13 +228,13 @@ private Q_SLOTS:
 
         const InsertUtilisateurResult user = registerLocalUser();
         await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), QStringLiteral("XYZ7890")));
-        server->answerJson(QStringLiteral("POST"), kVerify, status, answer);
+        env->server().answerJson(QStringLiteral("POST"), kVerify, status, answer);
         answerStartupListsQuietly();
 
         StartupGate* gate = startGate();
         QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
-        QCOMPARE(server->requestsTo(kVerify).size(), 1);
-        QCOMPARE(server->requestsTo(kVerify).first().body,
+        QCOMPARE(env->server().requestsTo(kVerify).size(), 1);
+        QCOMPARE(env->server().requestsTo(kVerify).first().body,
                  QByteArray(R"({"code_validation":"XYZ7890","telephone":"0612345678","uuid":")") + user.uuid.toUtf8()
                      + "\"}");
         QCOMPARE(ApiClient::instance().token, token);
@@ -260,11 +245,11 @@ private Q_SLOTS:
     {
         const InsertUtilisateurResult user = registerLocalUser();
         await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), QStringLiteral("XYZ7890")));
-        server->answerJson(QStringLiteral("POST"), kVerify, 200, kVerified, 800ms);
-        server->handle(QStringLiteral("GET"), QStringLiteral(".*/get_(reference|etd)_data"),
-                       [](const LocalTestServer::Request&) {
-                           return answerOf(200, R"({"status":"ok","data":{}})", 400ms);
-                       });
+        env->server().answerJson(QStringLiteral("POST"), kVerify, 200, kVerified, 800ms);
+        env->server().handle(QStringLiteral("GET"), QStringLiteral(".*/get_(reference|etd)_data"),
+                             [](const LocalTestServer::Request&) {
+                                 return answerOf(200, R"({"status":"ok","data":{}})", 400ms);
+                             });
         StartupGate* gate = startGate();
         auto* splash = qobject_cast<SplashPage*>(gate->currentPage());
         QVERIFY(splash);
@@ -280,7 +265,7 @@ private Q_SLOTS:
     {
         const InsertUtilisateurResult user = registerLocalUser();
         await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), QStringLiteral("XYZ7890")));
-        server->answerJson(QStringLiteral("POST"), kVerify, 200, kVerified, 300ms);
+        env->server().answerJson(QStringLiteral("POST"), kVerify, 200, kVerified, 300ms);
         auto db = await(store.database());
         await(db->execute(QStringLiteral("DROP TABLE ") + SyncService::kReferenceTables.first()));
 
@@ -288,7 +273,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         StartupGate* gate = startGate(minimum);
-        QVERIFY(waitUntil([&] { return bool(!server->requestsTo(kVerify).isEmpty()); }));
+        QVERIFY(waitUntil([&] { return bool(!env->server().requestsTo(kVerify).isEmpty()); }));
         runFor(600);
         // The sequence has failed by now, and the splash is still shown.
         QVERIFY(clock.elapsed() < minimum.count());
@@ -303,11 +288,11 @@ private Q_SLOTS:
     {
         const InsertUtilisateurResult user = registerLocalUser();
         await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), QStringLiteral("XYZ7890")));
-        server->answerJson(QStringLiteral("POST"), kVerify, 200, kVerified);
-        server->handle(QStringLiteral("GET"), QStringLiteral(".*/get_reference_data"), [](const LocalTestServer::Request&) {
+        env->server().answerJson(QStringLiteral("POST"), kVerify, 200, kVerified);
+        env->server().handle(QStringLiteral("GET"), QStringLiteral(".*/get_reference_data"), [](const LocalTestServer::Request&) {
             return answerOf(500, R"({"message":"panne"})");
         });
-        server->handle(QStringLiteral("GET"), QStringLiteral(".*/get_etd_data"), [](const LocalTestServer::Request&) {
+        env->server().handle(QStringLiteral("GET"), QStringLiteral(".*/get_etd_data"), [](const LocalTestServer::Request&) {
             return answerOf(200, R"({"status":"ok","data":{}})");
         });
         StartupGate* gate = startGate();

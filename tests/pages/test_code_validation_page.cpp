@@ -1,6 +1,6 @@
-#include "config/app_mode.h"
 #include "database/app_database.h"
 #include "main/my_app.h"
+#include "main/show_root.h"
 #include "pages/code_validation_page.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/navigator.h"
@@ -8,8 +8,7 @@
 #include "platform/ui/text_form_field.h"
 #include "services/api_client.h"
 #include "main/ui_wait.h"
-#include "support/local_test_server.h"
-#include "support/test_environment.h"
+#include "support/server_test_environment.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,8 +26,7 @@ class TestCodeValidationPage : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<LocalTestServer> server;
+    std::unique_ptr<ServerTestEnvironment> env;
     std::unique_ptr<MyApp> root;
     AppDatabase& store = AppDatabase::instance();
     QList<SnackBarMessage> messages;
@@ -39,11 +37,7 @@ private:
     CodeValidationPage* showPage(bool pushed = false, const QString& telephone = kTelephone)
     {
         auto* page = new CodeValidationPage(store, telephone, uuid, [this] { ++validations; });
-        root = std::make_unique<MyApp>(pushed ? new QWidget : page);
-        root->resize(800, 800);
-        connect(MyApp::scaffoldMessengerKey(), &ScaffoldMessenger::snackBarShown, this,
-                [this](const SnackBarMessage& message) { messages << message; });
-        root->show();
+        showRoot(root, pushed ? new QWidget : page, {800, 800}, messages);
         if (pushed)
             root->navigator()->push(page);
         return page;
@@ -58,12 +52,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<LocalTestServer>();
-        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
-        AppMode::instance().resetForTests();
-        ApiClient::instance().token.reset();
-        ApiClient::instance().setTimeout(5s);
+        env = std::make_unique<ServerTestEnvironment>();
         await(store.initialize());
         uuid = await(store.insertUtilisateur({.nom = "Mbuyi", .adresse = "Limete", .telephone = kTelephone,
                                               .email = "m@exemple.cd"}))
@@ -76,10 +65,6 @@ private Q_SLOTS:
     {
         root.reset();
         runFor(20);
-        ApiClient::instance().token.reset();
-        ApiClient::instance().setTimeout(30s);
-        qunsetenv("DORVEL_SERVER_URL");
-        server.reset();
         env.reset();
     }
 
@@ -93,14 +78,14 @@ private Q_SLOTS:
     void validCodeStoresTheTokenAndTheCode()
     {
         QFETCH(bool, pushed);
-        server->answerJson(QStringLiteral("POST"), kVerify, 200, R"({"status":"ok","data":{"verified":true,"token":"jeton"}})");
+        env->server().answerJson(QStringLiteral("POST"), kVerify, 200, R"({"status":"ok","data":{"verified":true,"token":"jeton"}})");
         CodeValidationPage* page = showPage(pushed);
         QPointer<CodeValidationPage> guard(page);
         type(page, QStringLiteral("abc1234"));
         page->validateButton()->click();
         QVERIFY2(waitUntil([&] { return validations == 1; }),
                  qPrintable(guard ? guard->errorText().value_or(QString()) : QString()));
-        QCOMPARE(server->requestsTo(kVerify).first().body,
+        QCOMPARE(env->server().requestsTo(kVerify).first().body,
                  QByteArray(R"({"code_validation":"ABC1234","telephone":"0612345678","uuid":")") + uuid.toUtf8() + "\"}");
         QCOMPARE(ApiClient::instance().token, std::optional<QString>(QStringLiteral("jeton")));
         QCOMPARE(await(store.getUtilisateurCodeValidation()), std::optional<QString>(QStringLiteral("ABC1234")));
@@ -119,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(page->errorText(), std::optional<QString>(QStringLiteral("Le code doit contenir exactement 7 caractères.")));
         QCOMPARE(page->codeField()->errorText(), page->errorText());
         runFor(50);
-        QVERIFY(server->requests().isEmpty());
+        QVERIFY(env->server().requests().isEmpty());
         // Typing clears the message.
         QTest::keyClick(page->codeField()->input(), Qt::Key_3);
         QCOMPARE(page->errorText(), std::optional<QString>());
@@ -157,7 +142,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, answer);
         QFETCH(QString, error);
-        server->answerJson(QStringLiteral("POST"), kVerify, status, answer);
+        env->server().answerJson(QStringLiteral("POST"), kVerify, status, answer);
         CodeValidationPage* page = showPage();
         type(page, QStringLiteral("ABC1234"));
         page->validateButton()->click();
@@ -182,8 +167,8 @@ private Q_SLOTS:
 
     void validationAndResendRunSideBySide()
     {
-        server->answerJson(QStringLiteral("POST"), kVerify, 200, R"({"status":"ok","data":{"verified":false}})", 600ms);
-        server->answerJson(QStringLiteral("POST"), kResend, 200, R"({"status":"ok"})", 300ms);
+        env->server().answerJson(QStringLiteral("POST"), kVerify, 200, R"({"status":"ok","data":{"verified":false}})", 600ms);
+        env->server().answerJson(QStringLiteral("POST"), kResend, 200, R"({"status":"ok"})", 300ms);
         CodeValidationPage* page = showPage();
         type(page, QStringLiteral("ABC1234"));
         page->validateButton()->click();
@@ -197,8 +182,8 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(page, [page] { page->_valider(); });
         QVERIFY(waitUntil([&] { return bool(!page->isResending()); }));
         QVERIFY(waitUntil([&] { return bool(!page->isValidating()); }));
-        QCOMPARE(server->requestsTo(kVerify).size(), 1);
-        QCOMPARE(server->requestsTo(kResend).first().body,
+        QCOMPARE(env->server().requestsTo(kVerify).size(), 1);
+        QCOMPARE(env->server().requestsTo(kResend).first().body,
                  QByteArray(R"({"telephone":"0612345678","uuid":")") + uuid.toUtf8() + "\"}");
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().text, QStringLiteral("Code envoyé par SMS avec succès."));
@@ -225,7 +210,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, answer);
         QFETCH(QString, start);
-        server->answerJson(QStringLiteral("POST"), kResend, status, answer);
+        env->server().answerJson(QStringLiteral("POST"), kResend, status, answer);
         CodeValidationPage* page = showPage();
         page->resendButton()->click();
         QVERIFY(waitUntil([&] { return bool(!page->isResending()); }));

@@ -1,6 +1,6 @@
-#include "config/app_mode.h"
 #include "database/app_database.h"
 #include "main/my_app.h"
+#include "main/show_root.h"
 #include "pages/code_validation_page.h"
 #include "pages/identification_page.h"
 #include "platform/ui/busy_button.h"
@@ -8,10 +8,9 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/text_form_field.h"
-#include "services/api_client.h"
+#include "services/json.h"
 #include "main/ui_wait.h"
-#include "support/local_test_server.h"
-#include "support/test_environment.h"
+#include "support/server_test_environment.h"
 
 #include <QDialog>
 #include <QImage>
@@ -20,8 +19,6 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -34,8 +31,7 @@ class TestIdentificationPage : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<LocalTestServer> server;
+    std::unique_ptr<ServerTestEnvironment> env;
     std::unique_ptr<MyApp> root;
     AppDatabase& store = AppDatabase::instance();
     QList<SnackBarMessage> messages;
@@ -44,11 +40,7 @@ private:
     IdentificationPage* showPage()
     {
         auto* page = new IdentificationPage(store, [this] { ++doneCalls; });
-        root = std::make_unique<MyApp>(page);
-        root->resize(900, 900);
-        connect(MyApp::scaffoldMessengerKey(), &ScaffoldMessenger::snackBarShown, this,
-                [this](const SnackBarMessage& message) { messages << message; });
-        root->show();
+        showRoot(root, page, {900, 900}, messages);
         return page;
     }
 
@@ -97,12 +89,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<LocalTestServer>();
-        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
-        AppMode::instance().resetForTests();
-        ApiClient::instance().token.reset();
-        ApiClient::instance().setTimeout(5s);
+        env = std::make_unique<ServerTestEnvironment>();
         await(store.initialize());
         messages.clear();
         doneCalls = 0;
@@ -113,9 +100,6 @@ private Q_SLOTS:
         ImagePicker::setFileChooser({});
         root.reset();
         runFor(20);
-        ApiClient::instance().setTimeout(30s);
-        qunsetenv("DORVEL_SERVER_URL");
-        server.reset();
         env.reset();
     }
 
@@ -180,12 +164,12 @@ private Q_SLOTS:
         QVERIFY(!page->isSubmitting());
         runFor(100);
         QVERIFY(!await(store.hasUtilisateur()));
-        QVERIFY(server->requests().isEmpty());
+        QVERIFY(env->server().requests().isEmpty());
     }
 
     void registrationWithoutPhotoDeclaresTheUserAndOpensTheCodePage()
     {
-        server->answerJson(QStringLiteral("POST"), kUsers, 201, R"({"status":"ok","data":{"sync":42}})");
+        env->server().answerJson(QStringLiteral("POST"), kUsers, 201, R"({"status":"ok","data":{"sync":42}})");
         IdentificationPage* page = showPage();
         fill(page);
         page->submitButton()->click();
@@ -198,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().integer("sync"), 42);
         QCOMPARE(rows.first().text("nom"), QStringLiteral("Mbuyi Jean"));
-        const auto sent = server->requestsTo(kUsers);
+        const auto sent = env->server().requestsTo(kUsers);
         QCOMPARE(sent.size(), 1);
         const Json body = Json::parse(sent.first().body.toStdString());
         QStringList keys;
@@ -212,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(body["nom"].get<std::string>(), std::string("Mbuyi Jean"));
         QCOMPARE(body["email"].get<std::string>(), std::string("jean@exemple.cd"));
         QCOMPARE(body["type_utilisateur"].get<int>(), 1);
-        QVERIFY(server->requests().size() == 1);  // no photo upload
+        QVERIFY(env->server().requests().size() == 1);  // no photo upload
 
         QCOMPARE(codePage->findChild<QLabel*>(QStringLiteral("telephoneLabel"))->text(), QStringLiteral("0612345678"));
         QVERIFY(messages.isEmpty());
@@ -226,7 +210,7 @@ private Q_SLOTS:
 
     void knownTelephoneGoesOnToTheCodePage()
     {
-        server->answerJson(QStringLiteral("POST"), kUsers, 409, R"({"message":"exists","data":{"sync":9}})");
+        env->server().answerJson(QStringLiteral("POST"), kUsers, 409, R"({"message":"exists","data":{"sync":9}})");
         IdentificationPage* page = showPage();
         fill(page);
         page->submitButton()->click();
@@ -254,7 +238,7 @@ private Q_SLOTS:
         QFETCH(bool, reachable);
         QFETCH(QString, start);
         if (reachable)
-            server->answerJson(QStringLiteral("POST"), kUsers, 500, R"({"message":"Panne du serveur"})");
+            env->server().answerJson(QStringLiteral("POST"), kUsers, 500, R"({"message":"Panne du serveur"})");
         else
             qputenv("DORVEL_SERVER_URL", QStringLiteral("http://127.0.0.1:%1").arg(LocalTestServer::closedPort()).toUtf8());
         IdentificationPage* page = showPage();
@@ -274,16 +258,16 @@ private Q_SLOTS:
 
     void repeatedSubmissionReusesTheLocalUser()
     {
-        server->answerJson(QStringLiteral("POST"), kUsers, 500, R"({"message":"Panne"})");
+        env->server().answerJson(QStringLiteral("POST"), kUsers, 500, R"({"message":"Panne"})");
         IdentificationPage* page = showPage();
         fill(page);
         page->submitButton()->click();
         QVERIFY(waitUntil([&] { return bool(!page->isSubmitting()); }));
-        server->answerJson(QStringLiteral("POST"), kUsers, 200, R"({"status":"ok","data":{"sync":7}})");
+        env->server().answerJson(QStringLiteral("POST"), kUsers, 200, R"({"status":"ok","data":{"sync":7}})");
         page->submitButton()->click();
         QVERIFY(pushedCodePage());
 
-        const auto sent = server->requestsTo(kUsers);
+        const auto sent = env->server().requestsTo(kUsers);
         QCOMPARE(sent.size(), 2);
         const Json first = Json::parse(sent[0].body.toStdString());
         const Json second = Json::parse(sent[1].body.toStdString());
@@ -309,7 +293,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, answer);
         QFETCH(QString, message);
-        server->answerJson(QStringLiteral("POST"), kUsers, 200, answer);
+        env->server().answerJson(QStringLiteral("POST"), kUsers, 200, answer);
         IdentificationPage* page = showPage();
         fill(page);
         page->submitButton()->click();
@@ -343,14 +327,14 @@ private Q_SLOTS:
 
         const QString picture = pickablePicture();
         ImagePicker::setFileChooser([picture](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return picture; });
-        server->answerJson(QStringLiteral("POST"), kUsers, 200, R"({"data":{"sync":3}})");
-        server->handle(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/utilisateur/.*/photo"),
-                       [&](const LocalTestServer::Request&) {
-                           LocalTestServer::Answer answer;
-                           answer.status = photoStatus;
-                           answer.body = photoAnswer;
-                           return answer;
-                       });
+        env->server().answerJson(QStringLiteral("POST"), kUsers, 200, R"({"data":{"sync":3}})");
+        env->server().handle(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/utilisateur/.*/photo"),
+                             [&](const LocalTestServer::Request&) {
+                                 LocalTestServer::Answer answer;
+                                 answer.status = photoStatus;
+                                 answer.body = photoAnswer;
+                                 return answer;
+                             });
         IdentificationPage* page = showPage();
         chooseGallerySoon();
         await(page->_capturerPhoto());
@@ -363,7 +347,7 @@ private Q_SLOTS:
         QVERIFY(pushedCodePage());
         const SqlRows rows = users();
         const QString uuid = rows.first().text("uuid").value();
-        const auto uploads = server->requestsTo(QStringLiteral("/demo/dorvel/utilisateur/") + uuid + QStringLiteral("/photo"));
+        const auto uploads = env->server().requestsTo(QStringLiteral("/demo/dorvel/utilisateur/") + uuid + QStringLiteral("/photo"));
         QCOMPARE(uploads.size(), 1);
         const LocalTestServer::Request& upload = uploads.first();
         auto db = await(store.database());

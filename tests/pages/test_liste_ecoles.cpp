@@ -1,6 +1,7 @@
 #include "config/app_mode.h"
 #include "database/app_database.h"
 #include "main/my_app.h"
+#include "main/show_root.h"
 #include "main/ui_wait.h"
 #include "pages/ecole_detail_page.h"
 #include "pages/liste_ecoles_page.h"
@@ -13,10 +14,8 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/theme.h"
-#include "services/api_client.h"
 #include "services/sync_service.h"
-#include "support/local_test_server.h"
-#include "support/test_environment.h"
+#include "support/server_test_environment.h"
 #include "widgets/ecole_card.h"
 #include "widgets/ecole_image.h"
 #include "widgets/empty_schools_view.h"
@@ -47,8 +46,7 @@ class TestListeEcoles : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<LocalTestServer> server;
+    std::unique_ptr<ServerTestEnvironment> env;
     std::unique_ptr<MyApp> root;
     AppDatabase& store = AppDatabase::instance();
     SyncService& sync = SyncService::instance();
@@ -89,11 +87,7 @@ private:
     ListeEcolesPage* showHome(int width = 1280)
     {
         auto* page = new ListeEcolesPage;
-        root = std::make_unique<MyApp>(page);
-        root->resize(width, 900);
-        connect(MyApp::scaffoldMessengerKey(), &ScaffoldMessenger::snackBarShown, this,
-                [this](const SnackBarMessage& message) { messages << message; });
-        root->show();
+        showRoot(root, page, {width, 900}, messages);
         return page;
     }
 
@@ -149,12 +143,7 @@ private Q_SLOTS:
 
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<LocalTestServer>();
-        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
-        AppMode::instance().resetForTests();
-        ApiClient::instance().token.reset();
-        ApiClient::instance().setTimeout(5s);
+        env = std::make_unique<ServerTestEnvironment>();
         sync.resetForTests();
         sync.setDurations(1000ms, 1200s);
         await(store.initialize());
@@ -167,9 +156,6 @@ private Q_SLOTS:
         waitUntil([&] { return !sync.isSyncRunning(); });
         sync.resetForTests();
         runFor(20);
-        ApiClient::instance().setTimeout(30s);
-        qunsetenv("DORVEL_SERVER_URL");
-        server.reset();
         env.reset();
     }
 
@@ -404,8 +390,9 @@ private Q_SLOTS:
         for (EcoleCard* card : dashboard->cards())
             QCOMPARE(card->height(), EcoleCard::cardHeight);
         QCOMPARE(dashboard->header()->actionsBeside(), dashboard->header()->width() >= SchoolsHeader::sideBySideWidth);
-        const QString shot = QStringLiteral("/tmp/h/liste_ecoles_%1.png").arg(width);
-        root->grab().save(shot);
+        // With DORVEL_SCREENSHOTS set to a folder, each width is saved there.
+        if (const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS"); !folder.isEmpty())
+            root->grab().save(QStringLiteral("%1/liste_ecoles_%2.png").arg(folder).arg(width));
     }
 
     void manualSyncSucceedsAndReloads()
@@ -449,7 +436,7 @@ private Q_SLOTS:
     void manualSyncDuringABackgroundCycleAnswersTheOverlap()
     {
         addThreeSchools();
-        server->setFallback([](const LocalTestServer::Request&) {
+        env->server().setFallback([](const LocalTestServer::Request&) {
             LocalTestServer::Answer answer;
             answer.status = 404;
             answer.body = R"({"detail":"Not Found"})";

@@ -5,10 +5,8 @@
 #include "main/ui_wait.h"
 #include "pages/identification_page.h"
 #include "platform/ui/navigator.h"
-#include "services/api_client.h"
 #include "services/sync_service.h"
-#include "support/local_test_server.h"
-#include "support/test_environment.h"
+#include "support/server_test_environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,8 +22,7 @@ class TestListeEcolesSwitch : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<LocalTestServer> server;
+    std::unique_ptr<ServerTestEnvironment> env;
 
     static QString probePath()
     {
@@ -60,18 +57,12 @@ private:
 private Q_SLOTS:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<LocalTestServer>();
-        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
-        AppMode::instance().resetForTests();
-        ApiClient::instance().token.reset();
+        env = std::make_unique<ServerTestEnvironment>();
         SyncService::instance().resetForTests();
     }
 
     void cleanup()
     {
-        qunsetenv("DORVEL_SERVER_URL");
-        server.reset();
         env.reset();
     }
 
@@ -80,7 +71,7 @@ private Q_SLOTS:
         QVERIFY2(QFile::exists(probePath()), qPrintable(probePath() + " is not built"));
         prepareDemoStore();
         // Slow answers keep the first background cycle running while the switch is confirmed.
-        server->setFallback([](const LocalTestServer::Request&) {
+        env->server().setFallback([](const LocalTestServer::Request&) {
             LocalTestServer::Answer answer;
             answer.status = 404;
             answer.body = R"({"detail":"Not Found"})";
@@ -97,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(probe.waitForFinished(30000));
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 0);
-        QVERIFY(!server->requests().isEmpty());
+        QVERIFY(!env->server().requests().isEmpty());
 
         QFile flag(AppMode::flagFilePath());
         QVERIFY(flag.open(QIODevice::ReadOnly));
@@ -113,7 +104,7 @@ private Q_SLOTS:
         QVERIFY(QFile::rename(folder.filePath(copies.first()), folder.filePath(QStringLiteral("copie_verifiee.db"))));
 
         // The next start: production mode, a new empty store, and the identification page.
-        server->setFallback({});
+        env->server().setFallback({});
         await(AppMode::instance().initialize());
         QCOMPARE(AppMode::instance().mode(), AppModeValue::production);
         await(AppDatabase::instance().initialize());

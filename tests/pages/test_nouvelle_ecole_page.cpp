@@ -1,5 +1,6 @@
 #include "database/app_database.h"
 #include "main/my_app.h"
+#include "main/show_root.h"
 #include "main/ui_wait.h"
 #include "pages/nouvelle_ecole_page.h"
 #include "platform/ui/image_picker.h"
@@ -71,12 +72,7 @@ private:
 
     NouvelleEcolePage* showPage(int width = 700)
     {
-        auto* home = new QWidget;
-        root = std::make_unique<MyApp>(home);
-        root->resize(width, 900);
-        connect(MyApp::scaffoldMessengerKey(), &ScaffoldMessenger::snackBarShown, this,
-                [this](const SnackBarMessage& message) { messages << message; });
-        root->show();
+        showRoot(root, new QWidget, {width, 900}, messages);
         auto* page = new NouvelleEcolePage;
         [](Navigator* navigator, QWidget* page, bool& closed) -> QCoro::Task<void> {
             co_await navigator->push(page);

@@ -1,4 +1,3 @@
-#include "config/app_mode.h"
 #include "database/app_database.h"
 #include "main/my_app.h"
 #include "main/ui_wait.h"
@@ -9,9 +8,7 @@
 #include "pages/join_wizard_school_step.h"
 #include "pages/rejoindr_ecole_page.h"
 #include "platform/ui/navigator.h"
-#include "services/api_client.h"
-#include "support/local_test_server.h"
-#include "support/test_environment.h"
+#include "support/server_test_environment.h"
 #include "widgets/capped_top_center.h"
 #include "widgets/responsive_scaffold.h"
 
@@ -19,16 +16,13 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace std::chrono_literals;
-
 // At every width the wizard's content is capped at 1100 pixels and its action bar stays at
 // the bottom of the window. With DORVEL_SCREENSHOTS set to a folder, each step is saved there.
 class TestRejoindrEcoleLayout : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<LocalTestServer> server;
+    std::unique_ptr<ServerTestEnvironment> env;
     std::unique_ptr<MyApp> root;
 
     void capture(RejoindrEcolePage* page, const QString& name)
@@ -57,16 +51,12 @@ private Q_SLOTS:
 
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<LocalTestServer>();
-        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
-        AppMode::instance().resetForTests();
-        ApiClient::instance().setTimeout(5s);
+        env = std::make_unique<ServerTestEnvironment>();
         await(AppDatabase::instance().initialize());
-        server->answerJson("GET", "/demo/dorvel/ecole/search", 200, R"({"status": "ok", "data": [
+        env->server().answerJson("GET", "/demo/dorvel/ecole/search", 200, R"({"status": "ok", "data": [
             {"uuid": "e-1", "id": 1, "sync": 3, "nom": "Institut Mwanga", "sigle": "IM", "adresse": "Avenue Kasa-Vubu 12"},
             {"uuid": "e-2", "id": 2, "sync": 4, "nom": "Complexe scolaire La Lumière", "sigle": "CSL", "adresse": "Gombe"}]})");
-        server->answerJson("GET", "/demo/dorvel/eleve/search", 200, R"({"status": "ok", "data": [
+        env->server().answerJson("GET", "/demo/dorvel/eleve/search", 200, R"({"status": "ok", "data": [
             {"uuid": "p-1", "nom": "Kabila", "postnom": "Mbuyi", "prenom": "Anne", "classe": "6e primaire"},
             {"uuid": "p-2", "nom": "Kabila", "postnom": "Tshala", "prenom": "Paul", "classe": "4e primaire"}]})");
     }
@@ -75,9 +65,6 @@ private Q_SLOTS:
     {
         root.reset();
         runFor(20);
-        ApiClient::instance().setTimeout(30s);
-        qunsetenv("DORVEL_SERVER_URL");
-        server.reset();
         env.reset();
     }
 

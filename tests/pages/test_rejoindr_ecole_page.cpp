@@ -1,6 +1,6 @@
-#include "config/app_mode.h"
 #include "database/app_database.h"
 #include "main/my_app.h"
+#include "main/show_root.h"
 #include "main/ui_wait.h"
 #include "pages/join_wizard_bottom_bar.h"
 #include "pages/join_wizard_pupil_step.h"
@@ -12,11 +12,9 @@
 #include "platform/ui/busy_button.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/scaffold_messenger.h"
-#include "services/api_client.h"
 #include "services/json.h"
-#include "support/local_test_server.h"
+#include "support/server_test_environment.h"
 #include "support/store_sql.h"
-#include "support/test_environment.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -53,19 +51,14 @@ class TestRejoindrEcolePage : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<LocalTestServer> server;
+    std::unique_ptr<ServerTestEnvironment> env;
     std::unique_ptr<MyApp> root;
     QPointer<RejoindrEcolePage> page;
     QList<SnackBarMessage> messages;
 
     void showPage(int width = 800)
     {
-        root = std::make_unique<MyApp>(new QWidget);
-        root->resize(width, 760);
-        connect(MyApp::scaffoldMessengerKey(), &ScaffoldMessenger::snackBarShown, this,
-                [this](const SnackBarMessage& message) { messages << message; });
-        root->show();
+        showRoot(root, new QWidget, {width, 760}, messages);
         page = new RejoindrEcolePage;
         root->navigator()->push(page);
         QVERIFY(QTest::qWaitForWindowExposed(root.get()));
@@ -145,32 +138,24 @@ private:
 private Q_SLOTS:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<LocalTestServer>();
-        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
-        AppMode::instance().resetForTests();
-        ApiClient::instance().token.reset();
-        ApiClient::instance().setTimeout(5s);
+        env = std::make_unique<ServerTestEnvironment>();
         await(AppDatabase::instance().initialize());
         messages.clear();
-        server->answerJson("GET", kEcoleSearch, 200, kEcoles);
-        server->answerJson("GET", kEleveSearch, 200, kEleves);
+        env->server().answerJson("GET", kEcoleSearch, 200, kEcoles);
+        env->server().answerJson("GET", kEleveSearch, 200, kEleves);
     }
 
     void cleanup()
     {
         root.reset();
         runFor(20);
-        ApiClient::instance().setTimeout(30s);
-        qunsetenv("DORVEL_SERVER_URL");
-        server.reset();
         env.reset();
     }
 
     void parentJoinsForTwoChildrenInOneRequest()
     {
         seedStore();
-        server->handle("POST", kAffectation, [](const LocalTestServer::Request& request) {
+        env->server().handle("POST", kAffectation, [](const LocalTestServer::Request& request) {
             Json data = Json::array();
             int stamp = 900;
             const Json sent = Json::parse(request.body.toStdString());
@@ -185,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(!page->bottomBar()->precedentButton()->isVisible());
         QVERIFY(!page->bottomBar()->suivantButton()->isEnabled());
         chooseSchool();
-        const auto schoolSearches = server->requestsTo(kEcoleSearch);
+        const auto schoolSearches = env->server().requestsTo(kEcoleSearch);
         QCOMPARE(schoolSearches.size(), 1);
         QCOMPARE(schoolSearches.first().query, QStringLiteral("query=Institut+Mwanga"));
         QCOMPARE(stepView<JoinWizardSchoolStep>()->resultats().size(), 2);
@@ -203,7 +188,7 @@ private Q_SLOTS:
         auto* pupils = stepView<JoinWizardPupilStep>();
         QVERIFY(pupils);
         search(pupils, QStringLiteral(" Kabila Tshala"));
-        const auto pupilSearches = server->requestsTo(kEleveSearch);
+        const auto pupilSearches = env->server().requestsTo(kEleveSearch);
         QCOMPARE(pupilSearches.size(), 1);
         QCOMPARE(pupilSearches.first().query, QStringLiteral("ecole_uuid=e-mwanga&nom_eleve=Kabila+Tshala"));
         QCOMPARE(lines(pupils).size(), 3);
@@ -218,7 +203,7 @@ private Q_SLOTS:
         // Ctrl+S does nothing before the summary.
         QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
         runFor(50);
-        QVERIFY(server->requestsTo(kAffectation).isEmpty());
+        QVERIFY(env->server().requestsTo(kAffectation).isEmpty());
 
         next();
         QCOMPARE(page->etape(), 3);
@@ -227,7 +212,7 @@ private Q_SLOTS:
         submit();
         QVERIFY(pagePopped());
 
-        const auto posts = server->requestsTo(kAffectation);
+        const auto posts = env->server().requestsTo(kAffectation);
         QCOMPARE(posts.size(), 1);
         const Json body = parsed(posts.first().body);
         QCOMPARE(body.size(), 1u);
@@ -265,7 +250,7 @@ private Q_SLOTS:
     void tutorJoinsWithoutChild()
     {
         seedStore();
-        server->answerJson("POST", kAffectation, 201, R"({"status": "ok"})");
+        env->server().answerJson("POST", kAffectation, 201, R"({"status": "ok"})");
         showPage();
         chooseSchool(QStringLiteral("Lycée Lumière"));
         next();
@@ -287,7 +272,7 @@ private Q_SLOTS:
 
         QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(pagePopped());
-        const auto posts = server->requestsTo(kAffectation);
+        const auto posts = env->server().requestsTo(kAffectation);
         QCOMPARE(posts.size(), 1);
         const Json sent = parsed(posts.first().body)["affectations"];
         QCOMPARE(sent.size(), 1u);
@@ -361,7 +346,7 @@ private Q_SLOTS:
         if (unreachable)
             qputenv("DORVEL_SERVER_URL", QStringLiteral("http://127.0.0.1:%1").arg(LocalTestServer::closedPort()).toUtf8());
         else
-            server->answerJson("GET", kEcoleSearch, status, body);
+            env->server().answerJson("GET", kEcoleSearch, status, body);
         seedStore();
         showPage();
         auto* view = stepView<JoinWizardSchoolStep>();
@@ -394,13 +379,13 @@ private Q_SLOTS:
         auto* pupils = stepView<JoinWizardPupilStep>();
         search(pupils, QString());
         QCOMPARE(pupils->erreur(), QStringLiteral("Saisissez le nom de l'élève."));
-        QVERIFY(server->requestsTo(kEleveSearch).isEmpty());
+        QVERIFY(env->server().requestsTo(kEleveSearch).isEmpty());
     }
 
     void refusedRequestKeepsTheSummaryThenMeetsTheWrittenRows()
     {
         seedStore();
-        server->answerJson("POST", kAffectation, 403, R"({"message": "Jeton expiré"})");
+        env->server().answerJson("POST", kAffectation, 403, R"({"message": "Jeton expiré"})");
         showPage();
         chooseSchool();
         next();
@@ -421,7 +406,7 @@ private Q_SLOTS:
         MyApp::scaffoldMessengerKey()->clearSnackBars();
         submit();
         QVERIFY(pagePopped());
-        QCOMPARE(server->requestsTo(kAffectation).size(), 1);
+        QCOMPARE(env->server().requestsTo(kAffectation).size(), 1);
         QCOMPARE(messages.last().text,
                  QStringLiteral("Affectation déjà existante pour \"Institut Mwanga\" — rôle : Enseignant."));
         QCOMPARE(messages.last().background, QColor(0x19, 0x76, 0xD2));
@@ -431,7 +416,7 @@ private Q_SLOTS:
     void partlyExistingAssignmentsAreCounted()
     {
         seedStore();
-        server->answerJson("POST", kAffectation, 200, R"({"data": []})");
+        env->server().answerJson("POST", kAffectation, 200, R"({"data": []})");
         StoreSql::execute("INSERT INTO dorvel_ecole (uuid, id, sync, nom) VALUES ('e-mwanga', 7, 41, 'Institut Mwanga')");
         StoreSql::execute("INSERT INTO dorvel_affectation (uuid, id, sync, utilisateur_uuid, ecole_uuid, droit_uuid, code) "
                           "VALUES ('a-old', 1, 3, 'u-local', 'e-mwanga', 'd-parent', 'el-3')");
@@ -447,7 +432,7 @@ private Q_SLOTS:
         next();
         submit();
         QVERIFY(pagePopped());
-        QCOMPARE(parsed(server->requestsTo(kAffectation).first().body)["affectations"].size(), 2u);
+        QCOMPARE(parsed(env->server().requestsTo(kAffectation).first().body)["affectations"].size(), 2u);
         QCOMPARE(messages.first().text, QStringLiteral("Demande envoyée pour \"Institut Mwanga\" — rôle : Parent — élèves : "
                                                        "3 (1 déjà existant)."));
     }
@@ -455,7 +440,7 @@ private Q_SLOTS:
     void answerAfterCloseWritesNoStamp()
     {
         seedStore();
-        server->handle("POST", kAffectation, [](const LocalTestServer::Request& request) {
+        env->server().handle("POST", kAffectation, [](const LocalTestServer::Request& request) {
             const Json sent = Json::parse(request.body.toStdString());
             LocalTestServer::Answer answer;
             answer.body = QByteArray::fromStdString(
@@ -471,7 +456,7 @@ private Q_SLOTS:
         submit();
         QVERIFY(!page->bottomBar()->precedentButton()->isVisible());
         QVERIFY(page->bottomBar()->soumettreButton()->isBusy());
-        QVERIFY(waitUntil([&] { return !server->requestsTo(kAffectation).isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !env->server().requestsTo(kAffectation).isEmpty(); }));
         root->navigator()->pop();
         runFor(600);
         QVERIFY(messages.isEmpty());
@@ -492,7 +477,7 @@ private Q_SLOTS:
         QCOMPARE(messages.first().text,
                  QStringLiteral("Erreur enregistrement : Bad state: Rôle \"Préfet\" introuvable dans dorvel_droit."));
         QCOMPARE(messages.first().durationMs, 4000);
-        QVERIFY(server->requestsTo(kAffectation).isEmpty());
+        QVERIFY(env->server().requestsTo(kAffectation).isEmpty());
         QVERIFY(assignments().isEmpty());
         QVERIFY(waitUntil([&] { return !page->envoi(); }));
     }

@@ -1,7 +1,6 @@
 #include "config/app_mode.h"
 #include "services/api_client.h"
-#include "support/local_test_server.h"
-#include "support/test_environment.h"
+#include "support/server_test_environment.h"
 
 #include <QTest>
 
@@ -27,8 +26,7 @@ class TestApiClient : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<LocalTestServer> server;
+    std::unique_ptr<ServerTestEnvironment> env;
     ApiClient& client = ApiClient::instance();
 
     void pointAt(const QString& baseUrl) { qputenv("DORVEL_SERVER_URL", baseUrl.toUtf8()); }
@@ -36,21 +34,11 @@ private:
 private Q_SLOTS:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<LocalTestServer>();
-        pointAt(server->baseUrl());
-        AppMode::instance().resetForTests();
-        client.token.reset();
-        client.setTimeout(5s);
+        env = std::make_unique<ServerTestEnvironment>();
     }
 
     void cleanup()
     {
-        client.token.reset();
-        client.setTimeout(30s);
-        AppMode::instance().resetForTests();
-        qunsetenv("DORVEL_SERVER_URL");
-        server.reset();
         env.reset();
     }
 
@@ -108,8 +96,8 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(QString, bodyText);
         if (reachable)
-            server->answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/x"),
-                           LocalTestServer::Answer{status, body, contentType, {}, {}});
+            env->server().answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/x"),
+                                 LocalTestServer::Answer{status, body, contentType, {}, {}});
         else
             pointAt(QStringLiteral("http://127.0.0.1:%1").arg(LocalTestServer::closedPort()));
 
@@ -129,7 +117,7 @@ private Q_SLOTS:
         await(AppMode::instance().activerProduction());
         await(client.get(QStringLiteral("ecole")));
 
-        const auto requests = server->requests();
+        const auto requests = env->server().requests();
         QCOMPARE(requests.size(), 4);
         QCOMPARE(requests.at(0).path, QStringLiteral("/demo/dorvel/ecole/search"));
         QCOMPARE(requests.at(0).query, QStringLiteral("nom=a%20b"));
@@ -137,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(requests.at(1).query, requests.at(0).query);
         QCOMPARE(requests.at(2).path, QStringLiteral("/demo/api/bulk"));
         QCOMPARE(requests.at(3).path, QStringLiteral("/dorvel/ecole"));
-        QCOMPARE(client._uri(QStringLiteral("a")).toString(), server->baseUrl() + QStringLiteral("/dorvel/a"));
+        QCOMPARE(client._uri(QStringLiteral("a")).toString(), env->server().baseUrl() + QStringLiteral("/dorvel/a"));
     }
 
     void jsonRequestsCarryTheirHeadersAndOrderedBody()
@@ -151,7 +139,7 @@ private Q_SLOTS:
         await(client.post(QStringLiteral("/y"), body));
         await(client.postList(QStringLiteral("/z"), Json::array({Json{{"uuid", "a"}}}), QStringLiteral("/demo/api")));
 
-        const auto requests = server->requests();
+        const auto requests = env->server().requests();
         QCOMPARE(requests.size(), 3);
         const auto& get = requests.at(0);
         QCOMPARE(get.header("Content-Type"), QByteArray("application/json"));
@@ -169,7 +157,7 @@ private Q_SLOTS:
 
     void slowAnswerEndsAtTheTimeout()
     {
-        server->answerJson(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/slow"), 200, "{}", 1500ms);
+        env->server().answerJson(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/slow"), 200, "{}", 1500ms);
         client.setTimeout(200ms);
         QElapsedTimer clock;
         clock.start();
@@ -183,9 +171,9 @@ private Q_SLOTS:
     void redirectToAnotherHostIsNotFollowed()
     {
         LocalTestServer other;
-        server->answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/moved"),
-                       LocalTestServer::Answer{302, {}, "text/plain", 0ms,
-                                               {{"Location", (other.baseUrl() + "/steal").toUtf8()}}});
+        env->server().answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/moved"),
+                             LocalTestServer::Answer{302, {}, "text/plain", 0ms,
+                                                     {{"Location", (other.baseUrl() + "/steal").toUtf8()}}});
         client.token = QStringLiteral("tok-secret");
         const JsonResponse response = await(client.get(QStringLiteral("/moved")));
         QVERIFY(other.requests().isEmpty());
@@ -194,8 +182,8 @@ private Q_SLOTS:
 
     void multipartSendsFieldsMainFileAndTypedFiles()
     {
-        server->answerJson(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/eleve/e1/photo"), 200,
-                           R"({"status":"ok","data":{"new_sync":4}})");
+        env->server().answerJson(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/eleve/e1/photo"), 200,
+                                 R"({"status":"ok","data":{"new_sync":4}})");
         client.token = QStringLiteral("tok-2");
         ApiClient::MultipartOptions options;
         options.fileField = QStringLiteral("photo");
@@ -208,7 +196,7 @@ private Q_SLOTS:
 
         QCOMPARE(response.statusCode, 200);
         QCOMPARE(describe(response.data), QStringLiteral(R"({"status":"ok","data":{"new_sync":4}})"));
-        const auto request = server->requests().first();
+        const auto request = env->server().requests().first();
         QVERIFY(request.header("Content-Type").startsWith("multipart/form-data"));
         QCOMPARE(request.header("Accept"), QByteArray("application/json"));
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer tok-2"));
@@ -234,7 +222,7 @@ private Q_SLOTS:
         const JsonResponse response = await(client.postMultipart(QStringLiteral("/p"), {{"a", "1"}}));
         QCOMPARE(response.statusCode, 404);
         QCOMPARE(describe(response.error), QStringLiteral("Not Found"));
-        QVERIFY(!server->requests().first().hasHeader("Authorization"));
+        QVERIFY(!env->server().requests().first().hasHeader("Authorization"));
     }
 
     void byteDownloads_data()
@@ -257,8 +245,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         QFETCH(QString, error);
         if (reachable)
-            server->answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/media-lecon/m1/binary"),
-                           LocalTestServer::Answer{status, data, "application/octet-stream", {}, {}});
+            env->server().answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/media-lecon/m1/binary"),
+                                 LocalTestServer::Answer{status, data, "application/octet-stream", {}, {}});
         else
             pointAt(QStringLiteral("http://127.0.0.1:%1").arg(LocalTestServer::closedPort()));
 
@@ -272,11 +260,11 @@ private Q_SLOTS:
 
     void refusedServerSettingFailsWithoutRequest()
     {
-        pointAt(QStringLiteral("http://192.168.1.20:%1").arg(server->port()));
+        pointAt(QStringLiteral("http://192.168.1.20:%1").arg(env->server().port()));
         const JsonResponse response = await(client.get(QStringLiteral("/x")));
         QCOMPARE(response.statusCode, 0);
         QCOMPARE(describe(response.error), ApiClient::kInvalidAnswerText);
-        QVERIFY(server->requests().isEmpty());
+        QVERIFY(env->server().requests().isEmpty());
     }
 };
 

@@ -1,12 +1,9 @@
-#include "config/app_mode.h"
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "database/sql_connection.h"
-#include "services/api_client.h"
 #include "services/json.h"
 #include "services/statistiques_ecole_service.h"
-#include "support/local_test_server.h"
-#include "support/test_environment.h"
+#include "support/server_test_environment.h"
 
 #include <QTest>
 
@@ -43,8 +40,7 @@ class TestStatistiquesService : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<LocalTestServer> server;
+    std::unique_ptr<ServerTestEnvironment> env;
     std::shared_ptr<SqlConnection> db;
     StatistiquesEcoleService& service = StatistiquesEcoleService::instance();
 
@@ -72,7 +68,7 @@ private:
 
     void answer(const QString& path, int status, const QByteArray& body)
     {
-        server->answerJson(QStringLiteral("POST"), kApi + path, status, body);
+        env->server().answerJson(QStringLiteral("POST"), kApi + path, status, body);
     }
 
     template <typename T>
@@ -89,11 +85,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<LocalTestServer>();
-        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
-        AppMode::instance().resetForTests();
-        ApiClient::instance().setTimeout(5s);
+        env = std::make_unique<ServerTestEnvironment>();
         db = await(AppDatabase::instance().database());
         exec(QStringLiteral("INSERT INTO dorvel_utilisateur (uuid, id, sync, nom, type_utilisateur) "
                             "VALUES ('u-local', 1, 1, 'Moi', 1)"));
@@ -101,11 +93,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        ApiClient::instance().setTimeout(30s);
-        AppMode::instance().resetForTests();
-        qunsetenv("DORVEL_SERVER_URL");
         db.reset();
-        server.reset();
         env.reset();
     }
 
@@ -116,7 +104,7 @@ private Q_SLOTS:
         addSheet(QStringLiteral("someone-else"), 2, 0, QStringLiteral("u-other"));
         QCOMPARE(describe(await(service.envoyerEcole(QStringLiteral("sent")))), QStringLiteral("(0, 0)"));
         QCOMPARE(describe(await(service.envoyerEnAttente())), QStringLiteral("(0, 0)"));
-        QVERIFY(server->requests().isEmpty());
+        QVERIFY(env->server().requests().isEmpty());
     }
 
     void sheetTravelsThroughDraftPhotosAndCommit()
@@ -128,7 +116,7 @@ private Q_SLOTS:
 
         QCOMPARE(describe(await(service.envoyerEcole(QStringLiteral("f1")))), QStringLiteral("(1, 1)"));
 
-        const auto requests = server->requests();
+        const auto requests = env->server().requests();
         QCOMPARE(requests.size(), 3);
         const Json draft = Json::parse(requests.at(0).body.toStdString());
         QVERIFY(draft["uuid"] == "f1");
@@ -147,7 +135,7 @@ private Q_SLOTS:
         answer(QStringLiteral("/info-ecole/brouillons"), 200, R"({"draft_id":"d-1"})");
         answer(QStringLiteral("/info-ecole/brouillons/d-1/commit"), 200, R"({"status":"ok"})");
         QCOMPARE(describe(await(service.envoyerEnAttente())), QStringLiteral("(1, 1)"));
-        QCOMPARE(server->requests().size(), 2);
+        QCOMPARE(env->server().requests().size(), 2);
         QCOMPARE(value(QStringLiteral("SELECT sync FROM info_ecole WHERE uuid = 'f1'")).toLongLong(), 0);
     }
 
@@ -159,17 +147,17 @@ private Q_SLOTS:
         addPupilRow(QStringLiteral("s-del"), QStringLiteral("f1"), -3, 5);
         addPupilRow(QStringLiteral("s-del-kept"), QStringLiteral("f1"), -4, 5);
         // s-changed is waiting when selected; the local row turns positive before the answer lands.
-        server->answerJson(QStringLiteral("POST"), kApi + QStringLiteral("/statistiques-ecole/bulk"), 200,
-                           R"([{"uuid":"s-new","new_sync":20},{"uuid":"s-changed","new_sync":21},
+        env->server().answerJson(QStringLiteral("POST"), kApi + QStringLiteral("/statistiques-ecole/bulk"), 200,
+                                 R"([{"uuid":"s-new","new_sync":20},{"uuid":"s-changed","new_sync":21},
                                {"uuid":"s-del","id":-3},{"uuid":"s-del-kept","id":4},{"uuid":"ghost","new_sync":1}])",
-                           300ms);
+                                 300ms);
         auto sending = service.envoyerEnAttente();
         QTest::qWait(100);
         exec(QStringLiteral("UPDATE statistiques_ecole SET sync = 30 WHERE uuid = 's-changed'"));
         const StatistiquesEcoleEnvoiResult result = await(std::move(sending));
 
         QCOMPARE(describe(result), QStringLiteral("(4, 2)"));
-        const Json sent = Json::parse(server->requestsTo(kApi + QStringLiteral("/statistiques-ecole/bulk")).first().body.toStdString());
+        const Json sent = Json::parse(env->server().requestsTo(kApi + QStringLiteral("/statistiques-ecole/bulk")).first().body.toStdString());
         QVERIFY(sent[0]["uuid"] == "s-new");
         QVERIFY(sent[1]["uuid"] == "s-changed");
         QVERIFY(sent[2]["uuid"] == "s-del-kept");
@@ -187,7 +175,7 @@ private Q_SLOTS:
         answer(QStringLiteral("/statistiques-ecole/bulk"), 200, R"([{"uuid":"s1","id":-1}])");
         answer(QStringLiteral("/info-ecole/bulk"), 200, R"({"data":[{"uuid":"f-del","id":-2}]})");
         QCOMPARE(describe(await(service.envoyerEnAttente())), QStringLiteral("(2, 2)"));
-        const auto requests = server->requests();
+        const auto requests = env->server().requests();
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests.at(1).path, kApi + QStringLiteral("/info-ecole/bulk"));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM info_ecole")).toLongLong(), 0);
@@ -236,27 +224,27 @@ private Q_SLOTS:
         exec(QStringLiteral("INSERT INTO info_ecole (uuid, id, sync, province) VALUES ('f-elsewhere', 3, 9, 'Q')"));
         answer(QStringLiteral("/info-ecole/sync"), 200,
                R"({"data":[{"action":"I","uuid":"f-new","id":2,"sync":8,"province":"P","nom_etablissement":"Neuve"}]})");
-        server->handle(QStringLiteral("POST"), kApi + QStringLiteral("/statistiques-ecole(-personnel)?/sync"),
-                       [](const LocalTestServer::Request& r) {
-                           const Json body = Json::parse(r.body.toStdString());
-                           Json rows = Json::array();
-                           if (body["uuid"] == "f-new" && !r.path.contains(QStringLiteral("personnel")))
-                               rows.push_back(Json{{"action", "I"}, {"uuid", "s-new"}, {"id", 1}, {"sync", 2},
-                                                   {"info_ecole_uuid", "f-new"}});
-                           return answerOf(200, QByteArray::fromStdString(Json{{"data", rows}}.dump()));
-                       });
+        env->server().handle(QStringLiteral("POST"), kApi + QStringLiteral("/statistiques-ecole(-personnel)?/sync"),
+                             [](const LocalTestServer::Request& r) {
+                                 const Json body = Json::parse(r.body.toStdString());
+                                 Json rows = Json::array();
+                                 if (body["uuid"] == "f-new" && !r.path.contains(QStringLiteral("personnel")))
+                                     rows.push_back(Json{{"action", "I"}, {"uuid", "s-new"}, {"id", 1}, {"sync", 2},
+                                                         {"info_ecole_uuid", "f-new"}});
+                                 return answerOf(200, QByteArray::fromStdString(Json{{"data", rows}}.dump()));
+                             });
 
         const auto result = await(service.telecharger(QStringLiteral("P"), QString(), QString()));
 
         QCOMPARE(describe(result), QStringLiteral("(2, 2)"));
-        const Json sheets = Json::parse(server->requestsTo(kApi + QStringLiteral("/info-ecole/sync")).first().body.toStdString());
+        const Json sheets = Json::parse(env->server().requestsTo(kApi + QStringLiteral("/info-ecole/sync")).first().body.toStdString());
         QVERIFY(sheets == Json({{"sync", 5}, {"province", "P"}, {"province_educationnelle", ""}, {"sous_province_educ", ""}}));
         QStringList asked;
-        for (const auto& request : server->requestsTo(kApi + QStringLiteral("/statistiques-ecole/sync")))
+        for (const auto& request : env->server().requestsTo(kApi + QStringLiteral("/statistiques-ecole/sync")))
             asked.append(QString::fromStdString(Json::parse(request.body.toStdString())["uuid"].get<std::string>()));
         asked.sort();
         QCOMPARE(asked, QStringList({"f-local", "f-new"}));
-        QCOMPARE(server->requestsTo(kApi + QStringLiteral("/statistiques-ecole-personnel/sync")).size(), 2);
+        QCOMPARE(env->server().requestsTo(kApi + QStringLiteral("/statistiques-ecole-personnel/sync")).size(), 2);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM statistiques_ecole WHERE uuid = 's-new'")).toLongLong(), 1);
     }
 

@@ -35,8 +35,8 @@ private:
 
     void answerBytes(const QString& path, int status, const QByteArray& bytes)
     {
-        f.server->answer(QStringLiteral("GET"), kPrefix + path,
-                         answerOf(status, bytes, QByteArrayLiteral("application/octet-stream")));
+        f.env->server().answer(QStringLiteral("GET"), kPrefix + path,
+                               answerOf(status, bytes, QByteArrayLiteral("application/octet-stream")));
     }
 
     SqlRow lesson(const QString& uuid)
@@ -52,8 +52,8 @@ private Q_SLOTS:
         f.addRole(QStringLiteral("d-ens"), QStringLiteral("Enseignant"));
         f.addSchool(QStringLiteral("A"), {QStringLiteral("s1")});
         f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
-        f.server->answerJson(QStringLiteral("POST"), kPrefix + QStringLiteral("/sync/tables"), 200,
-                             R"({"status":"ok","data":{}})");
+        f.env->server().answerJson(QStringLiteral("POST"), kPrefix + QStringLiteral("/sync/tables"), 200,
+                                   R"({"status":"ok","data":{}})");
         f.insert(QStringLiteral("dorvel_lecon"), {{"uuid", QStringLiteral("l1")}, {"id", 1}, {"sync", 1},
                                                   {"ecole_uuid", QStringLiteral("A")},
                                                   {"annee_scolaire_uuid", QStringLiteral("y1")},
@@ -112,7 +112,7 @@ private Q_SLOTS:
 
         QVERIFY(f.runCycle());
 
-        QVERIFY(f.server->requestsTo(kPrefix + QStringLiteral("/salle/s1/media")).first().queryValue("sync") == "0");
+        QVERIFY(f.env->server().requestsTo(kPrefix + QStringLiteral("/salle/s1/media")).first().queryValue("sync") == "0");
         const SqlRows stored = f.rows(QStringLiteral("SELECT * FROM media_lecon"));
         const SqlRow after = lesson(before.textOr("uuid"));
         if (file.isEmpty()) {
@@ -139,7 +139,7 @@ private Q_SLOTS:
                               "VALUES ('old', 1, -17, 'l1', 1, 'x'), ('other-room', 2, 90, 'l-elsewhere', 1, 'y')"));
         answerMedia(Json::array());
         QVERIFY(f.runCycle());
-        QCOMPARE(f.server->requestsTo(kPrefix + QStringLiteral("/salle/s1/media")).first().queryValue("sync"),
+        QCOMPARE(f.env->server().requestsTo(kPrefix + QStringLiteral("/salle/s1/media")).first().queryValue("sync"),
                  QStringLiteral("17"));
     }
 
@@ -213,7 +213,7 @@ private Q_SLOTS:
 
         QVERIFY(f.runCycle());
 
-        QCOMPARE(f.server->requestsTo(kPrefix + QStringLiteral("/ecole/A/photos-eleves/sync")).first().queryValue("sync"),
+        QCOMPARE(f.env->server().requestsTo(kPrefix + QStringLiteral("/ecole/A/photos-eleves/sync")).first().queryValue("sync"),
                  QStringLiteral("5"));
         QCOMPARE(f.countTo(kPrefix + QStringLiteral("/eleve/e1/photo")), downloads);
         QCOMPARE(f.value(QStringLiteral("SELECT photo FROM dorvel_eleve WHERE uuid = 'e1'")).toByteArray(), photo);
@@ -261,8 +261,8 @@ private Q_SLOTS:
         QVERIFY(!log.isEmpty());
 
         // The server reads each uuid back whole, in its place, and the query stays the client's.
-        const QString base = f.server->baseUrl() + kPrefix;
-        const auto rooms = f.server->requestsTo(kPrefix + QStringLiteral("/salle/") + uuid + QStringLiteral("/media"));
+        const QString base = f.env->server().baseUrl() + kPrefix;
+        const auto rooms = f.env->server().requestsTo(kPrefix + QStringLiteral("/salle/") + uuid + QStringLiteral("/media"));
         QCOMPARE(rooms.size(), 1);
         QCOMPARE(rooms.first().query, QStringLiteral("sync=0"));
         QVERIFY(log.contains(QStringLiteral("→ GET ") + base + QStringLiteral("/salle/") + encoded
@@ -271,19 +271,19 @@ private Q_SLOTS:
         QVERIFY(log.contains(QStringLiteral("GET ") + base + QStringLiteral("/media-lecon/") + encoded
                              + QStringLiteral("/binary")));
         const auto photos =
-            f.server->requestsTo(kPrefix + QStringLiteral("/ecole/") + uuid + QStringLiteral("/photos-eleves/sync"));
+            f.env->server().requestsTo(kPrefix + QStringLiteral("/ecole/") + uuid + QStringLiteral("/photos-eleves/sync"));
         QCOMPARE(photos.size(), 1);
         QCOMPARE(photos.first().query, QStringLiteral("sync=0"));
         QVERIFY(log.contains(QStringLiteral("→ GET ") + base + QStringLiteral("/ecole/") + encoded
                              + QStringLiteral("/photos-eleves/sync?sync=0\n")));
         // The photo download finds nothing, so the local photo goes up in the push.
-        const auto student = f.server->requestsTo(kPrefix + QStringLiteral("/eleve/") + uuid + QStringLiteral("/photo"));
+        const auto student = f.env->server().requestsTo(kPrefix + QStringLiteral("/eleve/") + uuid + QStringLiteral("/photo"));
         QCOMPARE(student.size(), 2);
         QCOMPARE(student.at(0).method, QStringLiteral("GET"));
         QCOMPARE(student.at(1).method, QStringLiteral("POST"));
         QVERIFY(log.contains(QStringLiteral("→ POST ") + base + QStringLiteral("/eleve/") + encoded
                              + QStringLiteral("/photo")));
-        const auto school = f.server->requestsTo(kPrefix + QStringLiteral("/ecole/") + uuid + QStringLiteral("/photo"));
+        const auto school = f.env->server().requestsTo(kPrefix + QStringLiteral("/ecole/") + uuid + QStringLiteral("/photo"));
         QCOMPARE(school.size(), 1);
         QCOMPARE(school.first().method, QStringLiteral("POST"));
         QVERIFY(log.contains(QStringLiteral("→ POST ") + base + QStringLiteral("/ecole/") + encoded
@@ -302,7 +302,7 @@ private Q_SLOTS:
         QVERIFY(!log.isEmpty());
 
         QVERIFY(log.contains(QStringLiteral("Requête ignorée : identifiant inutilisable dans un chemin « .. ».")));
-        for (const auto& request : f.server->requests()) {
+        for (const auto& request : f.env->server().requests()) {
             QVERIFY2(!request.path.contains(QStringLiteral("/photo")) || request.path.startsWith(kPrefix + "/ecole/A/"),
                      qPrintable(request.path));
             QVERIFY2(!request.path.endsWith(QStringLiteral("/media")) || request.path == kPrefix + "/salle/s1/media",

@@ -1,5 +1,6 @@
 #include "test_sync_pull_fixture.h"
 
+#include "services/api_client.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ private:
     // Every "/sync/tables" request answers "ok" with empty lists unless the school is refused.
     void answerTables(const QSet<QString>& refused = {})
     {
-        f.server->handle(QStringLiteral("POST"), p("/sync/tables"), [refused](const LocalTestServer::Request& r) {
+        f.env->server().handle(QStringLiteral("POST"), p("/sync/tables"), [refused](const LocalTestServer::Request& r) {
             const Json body = Json::parse(r.body.toStdString());
             if (refused.contains(ecoleOf(body)))
                 return answerOf(500, R"({"detail":"refusé"})");
@@ -78,7 +79,7 @@ private Q_SLOTS:
 
         const QString log = f.runCycleLogged();
 
-        const auto ecoleSync = f.server->requestsTo(p("/affectation/ecole/sync"));
+        const auto ecoleSync = f.env->server().requestsTo(p("/affectation/ecole/sync"));
         QCOMPARE(ecoleSync.size(), 1);
         QCOMPARE(ecoleSync.first().queryValue(QStringLiteral("ecole_uuid")), QStringLiteral("A"));
         QCOMPARE(ecoleSync.first().queryValue(QStringLiteral("sync")), QStringLiteral("2"));
@@ -167,7 +168,7 @@ private Q_SLOTS:
         }
         answerTables();
         int verifications = 0;
-        f.server->handle(QStringLiteral("POST"), p("/utilisateur/verify"), [&verifications](const auto&) {
+        f.env->server().handle(QStringLiteral("POST"), p("/utilisateur/verify"), [&verifications](const auto&) {
             ++verifications;
             if (verifications == 1)
                 return answerOf(401, R"({"detail":"non"})");
@@ -240,8 +241,8 @@ private Q_SLOTS:
                                                     {"niveau_uuid", QStringLiteral("A")}, {"message", QStringLiteral("Texte")}});
         answerTables();
         f.answerVerifyOk();
-        f.server->answerJson(QStringLiteral("POST"), p("/message/sync"), 200,
-                             R"({"status":"ok","count":3,"data":[{"action":"D","uuid":"m1","sync":1},
+        f.env->server().answerJson(QStringLiteral("POST"), p("/message/sync"), 200,
+                                   R"({"status":"ok","count":3,"data":[{"action":"D","uuid":"m1","sync":1},
                                  {"uuid":"m2","id":2,"sync":5,"niveau_uuid":"A","objet":"Absence"},
                                  {"action":"I"}]})");
 
@@ -273,7 +274,7 @@ private Q_SLOTS:
         f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
         answerTables();
         f.answerVerifyOk();
-        f.server->answerJson(QStringLiteral("POST"), p("/message/sync"), 200, answer);
+        f.env->server().answerJson(QStringLiteral("POST"), p("/message/sync"), 200, answer);
         const QString log = f.runCycleLogged();
         QVERIFY2(log.split(QLatin1Char('\n')).contains(line), qPrintable(log));
     }
@@ -328,7 +329,7 @@ private Q_SLOTS:
         // The answer announces more bytes than it sends: the rest never comes.
         LocalTestServer::Answer cut = answerOf(200, R"({"status":"ok","data":{"dorvel_salle":[{"action":"I","uuid":"x","id":5}]}})");
         cut.headers.append({QByteArrayLiteral("Content-Length"), QByteArrayLiteral("100000")});
-        f.server->answer(QStringLiteral("POST"), p("/sync/tables"), cut);
+        f.env->server().answer(QStringLiteral("POST"), p("/sync/tables"), cut);
         ApiClient::instance().setTimeout(1s);
         QVERIFY(f.runCycle());
         QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_salle")).toLongLong(), 1);
@@ -339,8 +340,8 @@ private Q_SLOTS:
     {
         f.addSchool(QStringLiteral("A"), {QStringLiteral("A-s1")});
         f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
-        f.server->answerJson(QStringLiteral("POST"), p("/sync/tables"), 200,
-                             R"({"status":"ok","data":{"dorvel_salle":[{"action":"I","uuid":"x")");
+        f.env->server().answerJson(QStringLiteral("POST"), p("/sync/tables"), 200,
+                                   R"({"status":"ok","data":{"dorvel_salle":[{"action":"I","uuid":"x")");
         QVERIFY(f.runCycle());
         QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_salle")).toLongLong(), 1);
         QCOMPARE(f.countTo(p("/salle/A-s1/media")), 0);
@@ -350,7 +351,7 @@ private Q_SLOTS:
     {
         f.addSchool(QStringLiteral("A"), {});
         f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
-        f.server->answerJson(QStringLiteral("POST"), p("/sync/tables"), 200, R"({"status":"ok","data":{}})", 400ms);
+        f.env->server().answerJson(QStringLiteral("POST"), p("/sync/tables"), 200, R"({"status":"ok","data":{}})", 400ms);
         SyncService& service = SyncService::instance();
         service.startAffectationBackgroundSync();
         QTRY_VERIFY_WITH_TIMEOUT(f.countTo(p("/sync/tables")) == 0 && service.isSyncRunning(), 2000);

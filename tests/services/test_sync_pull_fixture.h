@@ -1,14 +1,11 @@
 #pragma once
 
-#include "config/app_mode.h"
 #include "database/app_database.h"
 #include "database/sql_connection.h"
-#include "services/api_client.h"
 #include "services/json.h"
 #include "services/sync_service.h"
-#include "support/local_test_server.h"
+#include "support/server_test_environment.h"
 #include "support/stdout_capture.h"
-#include "support/test_environment.h"
 
 #include <QTest>
 
@@ -31,20 +28,14 @@ inline LocalTestServer::Answer answerOf(int status, const QByteArray& body,
 // tests script the answers and run real cycles.
 class SyncFixture {
 public:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<LocalTestServer> server;
+    std::unique_ptr<ServerTestEnvironment> env;
     std::shared_ptr<SqlConnection> db;
 
     static constexpr const char* kLocalUser = "u-local";
 
     void setUp()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<LocalTestServer>();
-        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
-        AppMode::instance().resetForTests();
-        ApiClient::instance().token.reset();
-        ApiClient::instance().setTimeout(5s);
+        env = std::make_unique<ServerTestEnvironment>();
         SyncService::instance().resetForTests();
         SyncService::instance().setDurations(2s, 1200s);
         db = await(AppDatabase::instance().database());
@@ -53,12 +44,7 @@ public:
     void tearDown()
     {
         SyncService::instance().resetForTests();
-        ApiClient::instance().token.reset();
-        ApiClient::instance().setTimeout(30s);
-        AppMode::instance().resetForTests();
-        qunsetenv("DORVEL_SERVER_URL");
         db.reset();
-        server.reset();
         env.reset();
     }
 
@@ -106,7 +92,7 @@ public:
 
     void answerOk(const QString& method, const QString& path, const Json& data)
     {
-        server->answerJson(method, path, 200, QByteArray::fromStdString(Json{{"status", "ok"}, {"data", data}}.dump()));
+        env->server().answerJson(method, path, 200, QByteArray::fromStdString(Json{{"status", "ok"}, {"data", data}}.dump()));
     }
 
     void answerVerifyOk()
@@ -135,10 +121,10 @@ public:
     QList<Json> bodiesTo(const QString& path) const
     {
         QList<Json> bodies;
-        for (const auto& request : server->requestsTo(path))
+        for (const auto& request : env->server().requestsTo(path))
             bodies.append(body(request));
         return bodies;
     }
 
-    int countTo(const QString& path) const { return static_cast<int>(server->requestsTo(path).size()); }
+    int countTo(const QString& path) const { return static_cast<int>(env->server().requestsTo(path).size()); }
 };

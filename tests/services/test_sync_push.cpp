@@ -58,7 +58,7 @@ private Q_SLOTS:
         addUser(QStringLiteral("u-never-sent-deleted"), -6, 0);
         f.exec(QStringLiteral("UPDATE dorvel_utilisateur SET sync = -3 WHERE uuid = 'u-local'"));
         // Each accepted row comes back with its new stamp; the changed one only with "sync".
-        f.server->handle(QStringLiteral("POST"), kUsers, [](const LocalTestServer::Request& r) {
+        f.env->server().handle(QStringLiteral("POST"), kUsers, [](const LocalTestServer::Request& r) {
             Json answered = Json::array();
             const Json body = Json::parse(r.body.toStdString());
             for (const Json& row : body["utilisateurs"]) {
@@ -98,7 +98,7 @@ private Q_SLOTS:
 
     void bucketAnswerWithoutStatusLeavesRowsPending()
     {
-        f.server->answerJson(QStringLiteral("POST"), kUsers, 200, R"({"data":[{"uuid":"u-local","new_sync":50}]})");
+        f.env->server().answerJson(QStringLiteral("POST"), kUsers, 200, R"({"data":[{"uuid":"u-local","new_sync":50}]})");
         f.exec(QStringLiteral("UPDATE dorvel_utilisateur SET sync = 0"));
         QVERIFY(f.runCycle());
         QCOMPARE(f.countTo(kUsers), 1);
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QVariant, tombstoneSync);
         f.insert(QStringLiteral("dorvel_lecon"), {{"uuid", QStringLiteral("l-new")}, {"id", 1}, {"sync", 0}});
         f.insert(QStringLiteral("dorvel_lecon"), {{"uuid", QStringLiteral("l-del")}, {"id", -2}, {"sync", -6}});
-        f.server->answerJson(QStringLiteral("POST"), QStringLiteral("/demo/api/lecon/bulk"), status, answer);
+        f.env->server().answerJson(QStringLiteral("POST"), QStringLiteral("/demo/api/lecon/bulk"), status, answer);
 
         QVERIFY(f.runCycle());
 
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(row["uuid"] == "e1");
         QCOMPARE(f.countTo(QStringLiteral("/demo/api/salle/bulk")), 0);
         // The photo itself goes through its own upload.
-        const auto uploads = f.server->requestsTo(QStringLiteral("/demo/dorvel/eleve/e1/photo"));
+        const auto uploads = f.env->server().requestsTo(QStringLiteral("/demo/dorvel/eleve/e1/photo"));
         QCOMPARE(uploads.size(), 1);
         QCOMPARE(uploads.first().part(QStringLiteral("photo"))->content, QByteArray("JPEG"));
     }
@@ -202,7 +202,7 @@ private Q_SLOTS:
 
         QVERIFY(f.runCycle());
 
-        const auto user = f.server->requestsTo(QStringLiteral("/demo/dorvel/utilisateur/u-local/photo"));
+        const auto user = f.env->server().requestsTo(QStringLiteral("/demo/dorvel/utilisateur/u-local/photo"));
         QCOMPARE(user.size(), 1);
         QCOMPARE(user.first().part(QStringLiteral("photo"))->content, QByteArray("USERJPEG"));
         QCOMPARE(user.first().part(QStringLiteral("photo"))->filename, QStringLiteral("u-local.jpg"));
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(syncOf(QStringLiteral("dorvel_photo_utilisateur"), QStringLiteral("pu1")).toLongLong(), 5);
         QCOMPARE(f.countTo(QStringLiteral("/demo/dorvel/ecole/A/photo")), 0);
 
-        const auto eleve = f.server->requestsTo(QStringLiteral("/demo/dorvel/eleve/e1/photo"));
+        const auto eleve = f.env->server().requestsTo(QStringLiteral("/demo/dorvel/eleve/e1/photo"));
         QCOMPARE(eleve.size(), 1);
         QCOMPARE(eleve.first().part(QStringLiteral("eleve_uuid"))->content, QByteArray("e1"));
         QVERIFY(!eleve.first().part(QStringLiteral("uuid")));

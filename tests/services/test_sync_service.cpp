@@ -1,13 +1,11 @@
-#include "config/app_mode.h"
 #include "database/app_database.h"
 #include "database/format_error.h"
 #include "database/sql_connection.h"
 #include "database/sqlite_error.h"
 #include "services/api_client.h"
 #include "services/sync_service.h"
-#include "support/local_test_server.h"
+#include "support/server_test_environment.h"
 #include "support/stdout_capture.h"
-#include "support/test_environment.h"
 
 #include <QTest>
 
@@ -28,8 +26,7 @@ class TestSyncService : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<LocalTestServer> server;
+    std::unique_ptr<ServerTestEnvironment> env;
     std::shared_ptr<SqlConnection> db;
     SyncService& sync = SyncService::instance();
 
@@ -88,12 +85,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<LocalTestServer>();
-        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
-        AppMode::instance().resetForTests();
-        ApiClient::instance().token.reset();
-        ApiClient::instance().setTimeout(5s);
+        env = std::make_unique<ServerTestEnvironment>();
         sync.resetForTests();
         sync.setDurations(1000ms, 1200s);
         db = await(AppDatabase::instance().database());
@@ -104,11 +96,7 @@ private Q_SLOTS:
         sync.stopAffectationBackgroundSync();
         waitUntilIdle();
         sync.resetForTests();
-        ApiClient::instance().token.reset();
-        ApiClient::instance().setTimeout(30s);
-        qunsetenv("DORVEL_SERVER_URL");
         db.reset();
-        server.reset();
         env.reset();
     }
 
@@ -225,7 +213,7 @@ private Q_SLOTS:
     {
         fillAllLists();
         const Reported reported = runStartupDownload();
-        QVERIFY(server->requests().isEmpty());
+        QVERIFY(env->server().requests().isEmpty());
         QVERIFY(reported.errors.isEmpty());
         QVERIFY(reported.progress.isEmpty());
         QCOMPARE(reported.noInternet, 0);
@@ -236,13 +224,13 @@ private Q_SLOTS:
         fillAllLists();
         await(db->execute("DELETE FROM dorvel_periode"));
         fill("dorvel_droit", {{"uuid", "d-admin"}, {"id", 2}, {"sync", 4}, {"nom", "Administrateur"}});
-        server->answerJson("GET", "/demo/dorvel/get_reference_data", 200, R"({"status":"ok","data":{"dorvel_droit":[{"action":"I","uuid":"d-admin","id":2,"sync":8,"nom":"Changé"},{"uuid":"d-ens","id":3,"sync":8,"nom":"Enseignant"}],"dorvel_periode":[{"uuid":"per-1","id":1,"sync":5,"nom":"1re période","colonne_future":"x"}],"dorvel_section":"pas une liste"}})");
+        env->server().answerJson("GET", "/demo/dorvel/get_reference_data", 200, R"({"status":"ok","data":{"dorvel_droit":[{"action":"I","uuid":"d-admin","id":2,"sync":8,"nom":"Changé"},{"uuid":"d-ens","id":3,"sync":8,"nom":"Enseignant"}],"dorvel_periode":[{"uuid":"per-1","id":1,"sync":5,"nom":"1re période","colonne_future":"x"}],"dorvel_section":"pas une liste"}})");
 
         StdoutCapture output;
         const Reported reported = runStartupDownload();
 
-        QCOMPARE(server->requests().size(), 1);
-        QCOMPARE(server->requests().first().path, QStringLiteral("/demo/dorvel/get_reference_data"));
+        QCOMPARE(env->server().requests().size(), 1);
+        QCOMPARE(env->server().requests().first().path, QStringLiteral("/demo/dorvel/get_reference_data"));
         QVERIFY(reported.errors.isEmpty());
         QCOMPARE(reported.progress, QStringList{"Chargement des données de référence…"});
         QCOMPARE(periodes(), QStringLiteral("per-1:1:5:1re période"));
@@ -252,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(droits.at(1).textOr("nom"), QStringLiteral("Enseignant"));
 
         const QStringList lines = output.lines();
-        const QString url = server->baseUrl() + "/demo/dorvel/get_reference_data";
+        const QString url = env->server().baseUrl() + "/demo/dorvel/get_reference_data";
         QVERIFY(lines.contains("[sync] Vérification des données initiales."));
         QVERIFY(output.text().contains("[sync] État des tables initiales: {\n  \"needsReference\": true,\n  \"needsEtd\": false,"));
         QVERIFY(lines.contains("[sync] → GET " + url));
@@ -268,10 +256,10 @@ private Q_SLOTS:
     {
         fillAllLists();
         await(db->execute("DELETE FROM dorvel_province"));
-        server->answerJson("GET", "/demo/dorvel/get_etd_data", 200, R"({"status":"ok","data":{"dorvel_province":[{"action":"I","id":1,"uuid":"pk","nom":"Kinshasa"},{"action":"I","id":1,"uuid":"pk","nom":"Kinshasa ville"},{"action":"I","id":2,"uuid":"pt","nom":"Tshopo"}],"dorvel_territoire_ville":[{"action":"D|1|1"}]}})");
+        env->server().answerJson("GET", "/demo/dorvel/get_etd_data", 200, R"({"status":"ok","data":{"dorvel_province":[{"action":"I","id":1,"uuid":"pk","nom":"Kinshasa"},{"action":"I","id":1,"uuid":"pk","nom":"Kinshasa ville"},{"action":"I","id":2,"uuid":"pt","nom":"Tshopo"}],"dorvel_territoire_ville":[{"action":"D|1|1"}]}})");
         const Reported reported = runStartupDownload();
         QCOMPARE(reported.progress, QStringList{"Chargement des données géographiques…"});
-        QCOMPARE(server->requests().size(), 1);
+        QCOMPARE(env->server().requests().size(), 1);
         const SqlRows provinces = await(db->query("SELECT id, nom FROM dorvel_province ORDER BY id"));
         QCOMPARE(provinces.size(), 2);
         QCOMPARE(provinces.at(0).textOr("nom"), QStringLiteral("Kinshasa ville"));
@@ -306,16 +294,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, referenceBody);
         QFETCH(QByteArray, etdBody);
         QFETCH(QStringList, errors);
-        server->answer("GET", "/demo/dorvel/get_reference_data",
-                       LocalTestServer::Answer{referenceStatus, referenceBody, referenceType, {}, {}});
-        server->answerJson("GET", "/demo/dorvel/get_etd_data", 200, etdBody);
+        env->server().answer("GET", "/demo/dorvel/get_reference_data",
+                             LocalTestServer::Answer{referenceStatus, referenceBody, referenceType, {}, {}});
+        env->server().answerJson("GET", "/demo/dorvel/get_etd_data", 200, etdBody);
 
         const Reported reported = runStartupDownload();
 
         QCOMPARE(reported.errors, errors);
         QCOMPARE(reported.progress,
                  QStringList({"Chargement des données de référence…", "Chargement des données géographiques…"}));
-        QCOMPARE(server->requests().size(), 2);
+        QCOMPARE(env->server().requests().size(), 2);
     }
 
     void noConnectionCallsOnNoInternetOnce()
@@ -326,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(reported.noInternet, 1);
         QVERIFY(reported.errors.isEmpty());
         QVERIFY(reported.progress.isEmpty());
-        QVERIFY(server->requests().isEmpty());
+        QVERIFY(env->server().requests().isEmpty());
     }
 
     // ---- Cycles ----
@@ -336,7 +324,7 @@ private Q_SLOTS:
         sync.startAffectationBackgroundSync();
         QVERIFY(sync.isSyncRunning());
         QCOMPARE(await(sync.triggerAffectationSyncNow()), false);
-        QVERIFY(server->requests().isEmpty());
+        QVERIFY(env->server().requests().isEmpty());
         waitUntilIdle();
         QCOMPARE(await(sync.triggerAffectationSyncNow()), true);
     }
@@ -412,13 +400,13 @@ private Q_SLOTS:
         QFETCH(bool, verified);
         QFETCH(int, requests);
         insertLocalUser(code);
-        server->answerJson("POST", "/demo/dorvel/utilisateur/verify", status, answer);
+        env->server().answerJson("POST", "/demo/dorvel/utilisateur/verify", status, answer);
 
         QCOMPARE(await(sync._ensureAuthToken(db)), verified);
-        QCOMPARE(server->requests().size(), requests);
+        QCOMPARE(env->server().requests().size(), requests);
         QCOMPARE(ApiClient::instance().token.has_value(), verified);
         if (requests) {
-            const Json body = Json::parse(server->requests().first().body.toStdString());
+            const Json body = Json::parse(env->server().requests().first().body.toStdString());
             QStringList keys;
             for (auto it = body.begin(); it != body.end(); ++it)
                 keys << QString::fromStdString(it.key());
@@ -429,7 +417,7 @@ private Q_SLOTS:
             QCOMPARE(*ApiClient::instance().token, QStringLiteral("tok-77"));
             // Once verified in the phase, no second request.
             QVERIFY(await(sync._ensureAuthToken(db)));
-            QCOMPARE(server->requests().size(), 1);
+            QCOMPARE(env->server().requests().size(), 1);
         }
     }
 
@@ -438,7 +426,7 @@ private Q_SLOTS:
         await(db->execute("INSERT INTO dorvel_utilisateur (uuid, telephone, code_validation, type_utilisateur) "
                           "VALUES ('other', '0800000000', 'X', 0)"));
         QVERIFY(!await(sync._ensureAuthToken(db)));
-        QVERIFY(server->requests().isEmpty());
+        QVERIFY(env->server().requests().isEmpty());
     }
 
     // ---- Log safety ----
@@ -446,11 +434,11 @@ private Q_SLOTS:
     void neitherCodeNorTokenReachesStandardOutput()
     {
         insertLocalUser("SECR3T7");
-        server->answerJson("POST", "/demo/dorvel/utilisateur/verify", 200,
-                           R"({"status":"ok","data":{"verified":true,"token":"tok-very-secret"}})");
-        server->answerJson("GET", "/demo/dorvel/get_reference_data", 200, R"({"status":"ok","token":"tok-very-secret","data":{"dorvel_droit":[{"uuid":"d1","id":1,"sync":1,"nom":"Parent","code_validation":"SECR3T7","extra":{"mot_de_passe":"pass-word-9","token":"tok-very-secret"}}]}})");
-        server->answerJson("GET", "/demo/dorvel/get_etd_data", 500,
-                           R"({"detail":{"token":"tok-very-secret","code_validation":"SECR3T7"}})");
+        env->server().answerJson("POST", "/demo/dorvel/utilisateur/verify", 200,
+                                 R"({"status":"ok","data":{"verified":true,"token":"tok-very-secret"}})");
+        env->server().answerJson("GET", "/demo/dorvel/get_reference_data", 200, R"({"status":"ok","token":"tok-very-secret","data":{"dorvel_droit":[{"uuid":"d1","id":1,"sync":1,"nom":"Parent","code_validation":"SECR3T7","extra":{"mot_de_passe":"pass-word-9","token":"tok-very-secret"}}]}})");
+        env->server().answerJson("GET", "/demo/dorvel/get_etd_data", 500,
+                                 R"({"detail":{"token":"tok-very-secret","code_validation":"SECR3T7"}})");
 
         StdoutCapture output;
         QStringList errors;
@@ -461,8 +449,8 @@ private Q_SLOTS:
                                parse(R"({"utilisateurs":[{"uuid":"u","code_validation":"SECR3T7","mot_de_passe":"pass-word-9"}]})"));
 
         const QString text = output.text();
-        QVERIFY(text.contains("[sync] → POST " + server->baseUrl() + "/demo/dorvel/utilisateur/verify"));
-        QVERIFY(text.contains("[sync] ← POST " + server->baseUrl() + "/demo/dorvel/utilisateur/verify HTTP 200"));
+        QVERIFY(text.contains("[sync] → POST " + env->server().baseUrl() + "/demo/dorvel/utilisateur/verify"));
+        QVERIFY(text.contains("[sync] ← POST " + env->server().baseUrl() + "/demo/dorvel/utilisateur/verify HTTP 200"));
         QVERIFY(text.contains("\"uuid\": \"u\""));
         for (const QString& secret : {"SECR3T7", "tok-very-secret", "pass-word-9"})
             QVERIFY2(!text.contains(secret), qPrintable(secret));

@@ -1,0 +1,23 @@
+#include "support/server_test_environment.h"
+
+#include "config/app_mode.h"
+#include "services/api_client.h"
+
+using namespace std::chrono_literals;
+
+ServerTestEnvironment::ServerTestEnvironment()
+{
+    qputenv("DORVEL_SERVER_URL", m_server.baseUrl().toUtf8());
+    AppMode::instance().resetForTests();
+    ApiClient::instance().token.reset();
+    // Short enough that a test waiting on a silent server fails quickly.
+    ApiClient::instance().setTimeout(5s);
+}
+
+ServerTestEnvironment::~ServerTestEnvironment()
+{
+    ApiClient::instance().token.reset();
+    ApiClient::instance().setTimeout(30s);
+    AppMode::instance().resetForTests();
+    qunsetenv("DORVEL_SERVER_URL");
+}
