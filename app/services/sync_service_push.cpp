@@ -8,6 +8,7 @@
 #include "services/api_client.h"
 #include "services/request_path_segment.h"
 #include "services/push_payload.h"
+#include "services/push_write_back.h"
 #include "services/sync_json.h"
 
 #include <QFile>
@@ -135,19 +136,17 @@ QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode
         co_return;
 
     SyncBatch batch;
-    const QString quoted = SqliteDatabase::quoteIdentifier(spec.table);
+    const PushWriteBack writeBack(spec.table, rows);
     for (const Json& row : *answered) {
         if (!row.is_object())
             continue;
         const std::optional<QString> uuid = textMember(row, "uuid");
         if (!uuid)
             continue;
-        if (mode == _PushMode::deleteAfterOk) {
-            batch.execute(QStringLiteral("DELETE FROM ") + quoted + QStringLiteral(" WHERE uuid = ?"), {*uuid});
-        } else if (const std::optional<qint64> stamp = _responseSync(row)) {
-            batch.execute(QStringLiteral("UPDATE ") + quoted + QStringLiteral(" SET sync = ? WHERE uuid = ?"),
-                          {*stamp, *uuid});
-        }
+        if (mode == _PushMode::deleteAfterOk)
+            writeBack.remove(batch, *uuid);
+        else if (const std::optional<qint64> stamp = _responseSync(row))
+            writeBack.setSync(batch, *uuid, *stamp);
     }
     co_await batch.commit(connection);
     _logStep(QStringLiteral("PUSH ") + spec.table + QStringLiteral(" (") + label
@@ -190,6 +189,7 @@ QCoro::Task<void> SyncService::_pushBulk(Connection connection, QString table)
         co_return;
 
     SyncBatch batch;
+    const PushWriteBack writeBack(table, rows);
     for (const Json& row : *answered) {
         if (!row.is_object())
             continue;
@@ -198,13 +198,10 @@ QCoro::Task<void> SyncService::_pushBulk(Connection connection, QString table)
             continue;
         const qint64 id = numberMember(row, "id").value_or(0);
         const qint64 sync = numberMember(row, "sync").value_or(0);
-        if (id < 0 && sync < 0) {
-            // The server has taken the deletion: the tombstone can go.
-            batch.execute(QStringLiteral("DELETE FROM ") + quoted + QStringLiteral(" WHERE uuid = ?"), {*uuid});
-        } else if (const std::optional<qint64> stamp = numberMember(row, "new_sync")) {
-            batch.execute(QStringLiteral("UPDATE ") + quoted + QStringLiteral(" SET sync = ? WHERE uuid = ?"),
-                          {*stamp, *uuid});
-        }
+        if (id < 0 && sync < 0)
+            writeBack.remove(batch, *uuid);  // the server has taken the deletion: the tombstone can go
+        else if (const std::optional<qint64> stamp = numberMember(row, "new_sync"))
+            writeBack.setSync(batch, *uuid, *stamp);
     }
     co_await batch.commit(connection);
     _logStep(QStringLiteral("PUSH bulk ") + table + QStringLiteral(" appliqué localement."));

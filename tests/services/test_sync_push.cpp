@@ -3,6 +3,8 @@
 
 #include <QFile>
 
+#include <thread>
+
 namespace {
 
 const QString kUsers = QStringLiteral("/demo/dorvel/utilisateur");
@@ -149,6 +151,52 @@ private Q_SLOTS:
         else
             QCOMPARE(syncOf(QStringLiteral("dorvel_lecon"), QStringLiteral("l-del")).toLongLong(),
                      tombstoneSync.toLongLong());
+    }
+
+    void rowEditedWhileSentStaysPending_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<qint64>("pending");
+        QTest::newRow("users bucket") << QStringLiteral("dorvel_utilisateur") << kUsers
+                                      << QStringLiteral("UPDATE dorvel_utilisateur SET nom = 'Modifié' WHERE uuid = 'x-edited'")
+                                      << qint64(-4);
+        QTest::newRow("bulk lessons") << QStringLiteral("dorvel_lecon") << QStringLiteral("/demo/api/lecon/bulk")
+                                      << QStringLiteral("UPDATE dorvel_lecon SET titre = 'Modifié' WHERE uuid = 'x-edited'")
+                                      << qint64(0);
+    }
+
+    // The edit lands while the request is out; its row keeps its mark and goes with the next
+    // cycle, while the untouched row takes the answer's stamp.
+    void rowEditedWhileSentStaysPending()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, path);
+        QFETCH(QString, edit);
+        QFETCH(qint64, pending);
+        for (const QString& uuid : {QStringLiteral("x-edited"), QStringLiteral("x-untouched")})
+            f.insert(table, {{"uuid", uuid}, {"id", uuid == QLatin1String("x-edited") ? 2 : 3}, {"sync", pending}});
+        bool editing = true;
+        f.env->server().handle(QStringLiteral("POST"), path, [&](const LocalTestServer::Request&) {
+            if (editing) {
+                QMetaObject::invokeMethod(qApp, [&] { f.db->execute(edit); }, Qt::QueuedConnection);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                editing = false;
+            }
+            const Json stamps = Json::array({Json{{"uuid", "x-edited"}, {"new_sync", 40}},
+                                             Json{{"uuid", "x-untouched"}, {"new_sync", 40}}});
+            return answerOf(200, QByteArray::fromStdString(Json{{"status", "ok"}, {"data", stamps}}.dump()));
+        });
+
+        QVERIFY(f.runCycle());
+        QCOMPARE(syncOf(table, QStringLiteral("x-edited")).toLongLong(), pending);
+        QCOMPARE(syncOf(table, QStringLiteral("x-untouched")).toLongLong(), 40);
+
+        QVERIFY(f.runCycle());
+        const QList<Json> bodies = f.bodiesTo(path);
+        QVERIFY(bodies.last().dump().find("Modifié") != std::string::npos);
+        QCOMPARE(syncOf(table, QStringLiteral("x-edited")).toLongLong(), 40);
     }
 
     void bulkBodyCutsDatesAndLeavesBlobsOut()

@@ -1,0 +1,42 @@
+#include "services/push_write_back.h"
+
+#include "database/sqlite_database.h"
+#include "services/sync_batch.h"
+
+PushWriteBack::PushWriteBack(const QString& table, const SqlRows& sentRows)
+    : m_quoted(SqliteDatabase::quoteIdentifier(table))
+{
+    for (const SqlRow& row : sentRows)
+        if (const std::optional<QString> uuid = row.text(QStringLiteral("uuid")))
+            m_sent.insert(*uuid, row);
+}
+
+QString PushWriteBack::unchangedRow(const QString& uuid, QVariantList& args) const
+{
+    QString condition = QStringLiteral("uuid = ?");
+    args.append(uuid);
+    const auto sent = m_sent.constFind(uuid);
+    if (sent == m_sent.cend())
+        return condition;
+    for (const auto& [column, value] : *sent) {
+        if (column == QLatin1String("uuid"))
+            continue;
+        condition += QStringLiteral(" AND ") + SqliteDatabase::quoteIdentifier(column) + QStringLiteral(" IS ?");
+        args.append(value);
+    }
+    return condition;
+}
+
+void PushWriteBack::setSync(SyncBatch& batch, const QString& uuid, qint64 stamp) const
+{
+    QVariantList args{stamp};
+    const QString where = unchangedRow(uuid, args);
+    batch.execute(QStringLiteral("UPDATE ") + m_quoted + QStringLiteral(" SET sync = ? WHERE ") + where, args);
+}
+
+void PushWriteBack::remove(SyncBatch& batch, const QString& uuid) const
+{
+    QVariantList args;
+    const QString where = unchangedRow(uuid, args);
+    batch.execute(QStringLiteral("DELETE FROM ") + m_quoted + QStringLiteral(" WHERE ") + where, args);
+}
