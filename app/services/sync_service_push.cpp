@@ -258,8 +258,9 @@ QCoro::Task<void> SyncService::_pushFilePhotos(Connection connection, QString ta
         const std::optional<qint64> stamp = data ? _responseSync(*data) : std::nullopt;
         if (!stamp)
             continue;
-        co_await connection->execute(QStringLiteral("UPDATE ") + quoted + QStringLiteral(" SET sync = ? WHERE uuid = ?"),
-                                     {*stamp, row.value(QStringLiteral("uuid"))});
+        SyncBatch batch;
+        PushWriteBack(table, {row}).setSync(batch, row.textOr(QStringLiteral("uuid")), *stamp);
+        co_await batch.commit(connection);
     }
 }
 
