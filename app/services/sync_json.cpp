@@ -1,5 +1,7 @@
 #include "services/sync_json.h"
 
+#include "database/format_error.h"
+
 QVariant SyncJson::toVariant(const Json& value)
 {
     switch (value.type()) {
@@ -82,4 +84,17 @@ QString SyncJson::textForm(const Json& value)
     if (value.is_string())
         return text(value.get_ref<const std::string&>());
     return text(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+std::optional<qint64> SyncJson::number(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return std::nullopt;
+    if (it->is_number_integer())
+        return it->get<qint64>();
+    if (it->is_number())
+        return static_cast<qint64>(it->get<double>());
+    throw FormatError(QStringLiteral("Valeur numérique attendue pour « ") + QString::fromLatin1(key)
+                      + QStringLiteral(" »."));
 }

@@ -58,19 +58,6 @@ std::optional<QString> strictText(const Json& row, const char* key)
     return SyncJson::text(it->get<std::string>());
 }
 
-std::optional<qint64> strictNumber(const Json& row, const char* key)
-{
-    const auto it = row.find(key);
-    if (it == row.end() || it->is_null())
-        return std::nullopt;
-    if (it->is_number_integer())
-        return it->get<qint64>();
-    if (it->is_number())
-        return static_cast<qint64>(it->get<double>());
-    throw FormatError(QStringLiteral("Valeur numérique attendue pour « ") + QString::fromLatin1(key)
-                      + QStringLiteral(" »."));
-}
-
 QVariant orNull(const std::optional<qint64>& value)
 {
     return value ? QVariant(*value) : QVariant();
@@ -268,8 +255,8 @@ QCoro::Task<void> SyncService::_pullElevePhotosSync(Connection connection, QStri
         const std::optional<QString> uuid = strictText(row, "uuid");
         const std::optional<QString> eleve = strictText(row, "eleve_uuid");
         const QString code = strictText(row, "action").value_or(QStringLiteral("I")).toUpper();
-        const std::optional<qint64> id = strictNumber(row, "id");
-        const std::optional<qint64> sync = strictNumber(row, "sync");
+        const std::optional<qint64> id = SyncJson::number(row, "id");
+        const std::optional<qint64> sync = SyncJson::number(row, "sync");
         if (!uuid || !eleve)
             continue;
         if (code.contains(QLatin1Char('D'))) {

@@ -15,20 +15,6 @@
 
 namespace {
 
-// A member that must be a number when it is present; none when missing or null.
-std::optional<qint64> numberMember(const Json& row, const char* key)
-{
-    const auto it = row.find(key);
-    if (it == row.end() || it->is_null())
-        return std::nullopt;
-    if (it->is_number_integer())
-        return it->get<qint64>();
-    if (it->is_number())
-        return static_cast<qint64>(it->get<double>());
-    throw FormatError(QStringLiteral("Valeur numérique attendue pour « ") + QString::fromLatin1(key)
-                      + QStringLiteral(" »."));
-}
-
 std::optional<QString> textMember(const Json& row, const char* key)
 {
     const auto it = row.find(key);
@@ -81,9 +67,9 @@ QString SyncService::_modeLabel(_PushMode mode)
 
 std::optional<qint64> SyncService::_responseSync(const Json& row)
 {
-    if (const auto stamp = numberMember(row, "new_sync"))
+    if (const auto stamp = SyncJson::number(row, "new_sync"))
         return stamp;
-    return numberMember(row, "sync");
+    return SyncJson::number(row, "sync");
 }
 
 std::optional<Json> SyncService::_responseData(const JsonResponse& response)
@@ -196,11 +182,11 @@ QCoro::Task<void> SyncService::_pushBulk(Connection connection, QString table)
         const std::optional<QString> uuid = textMember(row, "uuid");
         if (!uuid)
             continue;
-        const qint64 id = numberMember(row, "id").value_or(0);
-        const qint64 sync = numberMember(row, "sync").value_or(0);
+        const qint64 id = SyncJson::number(row, "id").value_or(0);
+        const qint64 sync = SyncJson::number(row, "sync").value_or(0);
         if (id < 0 && sync < 0)
             writeBack.remove(batch, *uuid);  // the server has taken the deletion: the tombstone can go
-        else if (const std::optional<qint64> stamp = numberMember(row, "new_sync"))
+        else if (const std::optional<qint64> stamp = SyncJson::number(row, "new_sync"))
             writeBack.setSync(batch, *uuid, *stamp);
     }
     co_await batch.commit(connection);
@@ -296,7 +282,7 @@ QCoro::Task<void> SyncService::_pushElevePhotos(Connection connection)
             textMember(*data, "uuid") ? textMember(*data, "uuid") : nonEmptyText(row, QStringLiteral("photo_uuid"));
         if (!stamp || !photoUuid)
             continue;
-        std::optional<qint64> photoId = numberMember(*data, "id");
+        std::optional<qint64> photoId = SyncJson::number(*data, "id");
         if (!photoId)
             photoId = row.integer(QStringLiteral("photo_id"));
         if (!photoId)
