@@ -4,7 +4,7 @@
 #include "config/app_mode.h"
 #include "database/app_database.h"
 #include "main/my_app.h"
-#include "pages/liste_ecoles_page.h"
+#include "pages/schools/liste_ecoles_page.h"
 
 #include <QApplication>
 #include <QDialog>
