@@ -1,0 +1,107 @@
+#include "widgets/eleve_avatar.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+QNetworkAccessManager& pictureNetwork()
+{
+    static QNetworkAccessManager* network = new QNetworkAccessManager;
+    return *network;
+}
+
+} // namespace
+
+EleveAvatar::EleveAvatar(std::optional<QString> photoUrl, std::optional<QByteArray> photo, QString initiales,
+                         QString sexe, double rayon, QWidget* parent)
+    : QWidget(parent), m_initiales(std::move(initiales)), m_colors(colorsFor(sexe)), m_rayon(rayon)
+{
+    setObjectName(QStringLiteral("eleveAvatar"));
+    const int side = static_cast<int>(std::ceil(2 * m_rayon));
+    setFixedSize(side, side);
+    if (photo && !photo->isEmpty()) {
+        m_usesPicture = true;
+        m_picture = QImage::fromData(*photo);
+    } else if (photoUrl) {
+        m_usesPicture = true;
+        _chargerAdresse(*photoUrl);
+    }
+}
+
+EleveAvatar::~EleveAvatar()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+EleveAvatar::Colors EleveAvatar::colorsFor(const QString& sexe)
+{
+    if (sexe == QLatin1String("F"))
+        return {QColor(0xF8, 0xBB, 0xD0), QColor(0xC2, 0x18, 0x5B)};
+    return {QColor(0xBB, 0xDE, 0xFB), QColor(0x19, 0x76, 0xD2)};
+}
+
+void EleveAvatar::_chargerAdresse(const QString& adresse)
+{
+    const QUrl url(adresse);
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        // A local file, a resource (":/…") or a file address.
+        m_picture = QImage(url.isLocalFile() ? url.toLocalFile() : adresse);
+        return;
+    }
+    m_reply = pictureNetwork().get(QNetworkRequest(url));
+    connect(m_reply, &QNetworkReply::finished, this, [this] {
+        QNetworkReply* reply = std::exchange(m_reply, nullptr);
+        reply->deleteLater();
+        // A failure is no error here: the circle simply stays plain.
+        if (reply->error() == QNetworkReply::NoError)
+            m_picture = QImage::fromData(reply->readAll());
+        update();
+    });
+}
+
+QSize EleveAvatar::sizeHint() const
+{
+    const int side = static_cast<int>(std::ceil(2 * m_rayon));
+    return {side, side};
+}
+
+void EleveAvatar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF circle(0, 0, 2 * m_rayon, 2 * m_rayon);
+    QPainterPath clip;
+    clip.addEllipse(circle);
+    painter.fillPath(clip, m_colors.background);
+    if (m_usesPicture) {
+        if (m_picture.isNull())
+            return;
+        // The picture covers the circle, cropped at its centre.
+        const QSize side = circle.size().toSize().expandedTo(QSize(1, 1));
+        const QImage scaled = m_picture.scaled(side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        painter.setClipPath(clip);
+        painter.drawImage(QPointF((side.width() - scaled.width()) / 2.0, (side.height() - scaled.height()) / 2.0),
+                          scaled);
+        return;
+    }
+    if (m_initiales.isEmpty())
+        return;
+    QFont font = painter.font();
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(0.55 * m_rayon))));
+    font.setWeight(QFont::Bold);
+    painter.setFont(font);
+    painter.setPen(m_colors.initials);
+    painter.drawText(circle, Qt::AlignCenter, m_initiales);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QNetworkReply;
+
+// A student's round picture: the stored photo bytes, else a picture from an address, else the
+// initials on a colour chosen by sex. A picture that cannot be had leaves a plain circle.
+class EleveAvatar : public QWidget {
+    Q_OBJECT
+
+public:
+    EleveAvatar(std::optional<QString> photoUrl, std::optional<QByteArray> photo, QString initiales, QString sexe,
+                double rayon, QWidget* parent = nullptr);
+    ~EleveAvatar() override;
+
+    struct Colors {
+        QColor background;
+        QColor initials;
+    };
+    // Exactly "F" gives the pink pair; anything else the blue one.
+    static Colors colorsFor(const QString& sexe);
+
+    // Whether a picture source was chosen (bytes or address); the initials show only without one.
+    bool usesPicture() const { return m_usesPicture; }
+    bool showsPicture() const { return !m_picture.isNull(); }
+    bool isLoading() const { return m_reply != nullptr; }
+    const QString& initiales() const { return m_initiales; }
+    double rayon() const { return m_rayon; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void _chargerAdresse(const QString& adresse);
+
+    QString m_initiales;
+    Colors m_colors;
+    double m_rayon;
+    bool m_usesPicture = false;
+    QImage m_picture;
+    QNetworkReply* m_reply = nullptr;
+};

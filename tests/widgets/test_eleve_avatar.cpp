@@ -1,0 +1,109 @@
+#include "widgets/eleve_avatar.h"
+
+#include "main/ui_wait.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+QByteArray pngOf(const QColor& color)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage drawn(EleveAvatar& avatar)
+{
+    return avatar.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Whether any pixel of the circle carries the initials' colour.
+bool showsColor(const QImage& image, const QColor& color)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - color.red()) < 8 && qAbs(pixel.green() - color.green()) < 8 &&
+                qAbs(pixel.blue() - color.blue()) < 8)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+class TestEleveAvatar : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void chooseColoursBySex_data()
+    {
+        QTest::addColumn<QString>("sexe");
+        QTest::addColumn<QColor>("background");
+        QTest::addRow("F") << "F" << QColor(0xF8, 0xBB, 0xD0);
+        QTest::addRow("lower-case f") << "f" << QColor(0xBB, 0xDE, 0xFB);
+        QTest::addRow("M") << "M" << QColor(0xBB, 0xDE, 0xFB);
+        QTest::addRow("empty") << "" << QColor(0xBB, 0xDE, 0xFB);
+    }
+
+    void chooseColoursBySex()
+    {
+        QFETCH(QString, sexe);
+        QFETCH(QColor, background);
+        EleveAvatar avatar(std::nullopt, std::nullopt, QStringLiteral("AB"), sexe, 30);
+        QCOMPARE(avatar.size(), QSize(60, 60));
+        const QImage image = drawn(avatar);
+        QCOMPARE(image.pixelColor(30, 6), background);
+        QVERIFY(showsColor(image, EleveAvatar::colorsFor(sexe).initials));
+    }
+
+    void emptyBytesShowTheInitials()
+    {
+        EleveAvatar avatar(std::nullopt, QByteArray(), QStringLiteral("KM"), QStringLiteral("F"), 34);
+        QVERIFY(!avatar.usesPicture());
+        QVERIFY(showsColor(drawn(avatar), EleveAvatar::colorsFor(QStringLiteral("F")).initials));
+    }
+
+    void bytesWinOverTheAddress()
+    {
+        EleveAvatar avatar(QStringLiteral("/nowhere/photo.png"), pngOf(Qt::green), QStringLiteral("KM"),
+                           QStringLiteral("M"), 20);
+        QVERIFY(avatar.showsPicture());
+        QCOMPARE(drawn(avatar).pixelColor(20, 20), QColor(Qt::green));
+    }
+
+    void aPictureThatFailsLeavesAPlainCircle()
+    {
+        EleveAvatar avatar(QStringLiteral("/nowhere/photo.png"), std::nullopt, QStringLiteral("KM"),
+                           QStringLiteral("M"), 20);
+        QVERIFY(avatar.usesPicture());
+        QVERIFY(!avatar.showsPicture());
+        const QImage image = drawn(avatar);
+        QCOMPARE(image.pixelColor(20, 20), QColor(0xBB, 0xDE, 0xFB));
+        QVERIFY(!showsColor(image, EleveAvatar::colorsFor(QStringLiteral("M")).initials));
+
+        EleveAvatar unreachable(QStringLiteral("http://127.0.0.1:1/photo.png"), std::nullopt, QStringLiteral("KM"),
+                                QStringLiteral("M"), 20);
+        QVERIFY(waitUntil([&] { return !unreachable.isLoading(); }));
+        QVERIFY(!unreachable.showsPicture());
+        QVERIFY(!showsColor(drawn(unreachable), EleveAvatar::colorsFor(QStringLiteral("M")).initials));
+    }
+
+    void emptyInitialsGiveAPlainCircle()
+    {
+        EleveAvatar avatar(std::nullopt, std::nullopt, QString(), QStringLiteral("F"), 20);
+        QVERIFY(!showsColor(drawn(avatar), EleveAvatar::colorsFor(QStringLiteral("F")).initials));
+    }
+};
+
+QTEST_MAIN(TestEleveAvatar)
+#include "test_eleve_avatar.moc"
