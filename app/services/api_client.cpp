@@ -6,6 +6,7 @@
 #include "services/network_exchange.h"
 
 #include <QHttpMultiPart>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -20,24 +21,58 @@ const QByteArray kJsonType = QByteArrayLiteral("application/json");
 const QByteArray kJsonBodyType = QByteArrayLiteral("application/json; charset=utf-8");
 const QByteArray kOctetStream = QByteArrayLiteral("application/octet-stream");
 
+// Bodies longer than this keep only their beginning as text: the text serves the log and the
+// error message, and a copy of a whole large answer in UTF-16 would cost twice its size.
+constexpr qsizetype kKeptTextBytes = ApiClient::kKeptBodyBytes;
+// Bodies are checked and converted in slices of this size, so no whole copy is made at once.
+constexpr qsizetype kSliceBytes = 1024 * 1024;
+// Deeper answers are refused: nothing the server sends nests this far, and every walk over the
+// value (copies, logging) then stays within a bounded recursion.
+constexpr std::size_t kMaxJsonDepth = 256;
+
 struct DecodedBody {
+    // The whole text, or its first kKeptTextBytes bytes decoded.
     QString text;
     bool valid = true;
-    // The bytes were valid UTF-8: JSON is read from them, without the text's round trip.
+    // The bytes were valid UTF-8: JSON is read from them, without a converted copy.
     bool utf8 = false;
+    // Otherwise the body converted to UTF-8 for the JSON reader.
+    QByteArray converted;
 };
+
+DecodedBody invalidBody()
+{
+    DecodedBody decoded;
+    decoded.valid = false;
+    return decoded;
+}
+
+QString keptText(const QByteArray& body, const std::function<QString(QByteArrayView)>& decode)
+{
+    return decode(QByteArrayView(body).first(std::min(body.size(), kKeptTextBytes)));
+}
+
+// Latin-1 maps every byte, so the body is always valid.
+DecodedBody decodeLatin1(const QByteArray& body)
+{
+    DecodedBody decoded;
+    decoded.text = keptText(body, [](QByteArrayView bytes) { return QString::fromLatin1(bytes); });
+    for (qsizetype at = 0; at < body.size(); at += kSliceBytes)
+        decoded.converted += QString::fromLatin1(QByteArrayView(body).sliced(at, std::min(kSliceBytes, body.size() - at))).toUtf8();
+    return decoded;
+}
 
 // Charset of the answer: the named one, UTF-8 for JSON without a charset, Latin-1 otherwise.
 // An unparsable content type or bytes invalid in the charset make the answer invalid.
 DecodedBody decodeBody(const QByteArray& body, const std::optional<QByteArray>& contentType)
 {
     if (!contentType)
-        return {QString::fromLatin1(body)};
+        return decodeLatin1(body);
     const QList<QByteArray> pieces = contentType->split(';');
     const QByteArray mimeType = pieces.first().trimmed().toLower();
     static const QRegularExpression mimeShape(QStringLiteral("^[^/\\s]+/[^/\\s]+$"));
     if (!mimeShape.match(QString::fromLatin1(mimeType)).hasMatch())
-        return {{}, false};
+        return invalidBody();
     QByteArray charset;
     for (qsizetype i = 1; i < pieces.size(); ++i) {
         const QByteArray parameter = pieces.at(i).trimmed();
@@ -49,14 +84,22 @@ DecodedBody decodeBody(const QByteArray& body, const std::optional<QByteArray>& 
     }
     if (charset.isEmpty())
         charset = mimeType == kJsonType ? QByteArrayLiteral("utf-8") : QByteArrayLiteral("latin1");
+    if (!QStringDecoder(charset.constData()).isValid())
+        return decodeLatin1(body);
+
+    DecodedBody decoded;
+    decoded.utf8 = QStringConverter::encodingForName(charset.constData()) == QStringConverter::Utf8;
     QStringDecoder decoder(charset.constData());
-    if (!decoder.isValid())
-        return {QString::fromLatin1(body)};
-    QString text = decoder.decode(body);
-    if (decoder.hasError())
-        return {{}, false};
-    const bool utf8 = QStringConverter::encodingForName(charset.constData()) == QStringConverter::Utf8;
-    return {text, true, utf8};
+    for (qsizetype at = 0; at < body.size(); at += kSliceBytes) {
+        const QString slice = decoder.decode(QByteArrayView(body).sliced(at, std::min(kSliceBytes, body.size() - at)));
+        if (decoder.hasError())
+            return invalidBody();
+        if (!decoded.utf8)
+            decoded.converted += slice.toUtf8();
+    }
+    QStringDecoder kept(charset.constData());
+    decoded.text = keptText(body, [&kept](QByteArrayView bytes) { return QString(kept.decode(bytes)); });
+    return decoded;
 }
 
 // Builds the value as Json::parse does, with each object given the room of the last object
@@ -76,6 +119,8 @@ public:
 
     bool start_object(std::size_t) override
     {
+        if (tooDeep())
+            return false;
         Json* object = put(Json::value_t::object);
         const std::size_t depth = m_stack.size();
         if (m_sizes.size() <= depth)
@@ -101,6 +146,8 @@ public:
 
     bool start_array(std::size_t) override
     {
+        if (tooDeep())
+            return false;
         m_stack.push_back(put(Json::value_t::array));
         return true;
     }
@@ -113,7 +160,15 @@ public:
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
+    bool wentTooDeep() const { return m_tooDeep; }
+
 private:
+    bool tooDeep()
+    {
+        m_tooDeep = m_stack.size() >= kMaxJsonDepth;
+        return m_tooDeep;
+    }
+
     // Where the value went: the root, the end of the open list or the member just named.
     template <typename Value>
     Json* put(Value&& value)
@@ -136,7 +191,28 @@ private:
     std::vector<Json*> m_stack;
     std::vector<std::size_t> m_sizes;
     Json* m_member = nullptr;
+    bool m_tooDeep = false;
 };
+
+struct ParsedBody {
+    std::optional<Json> data;
+    bool tooDeep = false;
+};
+
+// The body rules of the client: empty or not JSON gives nothing, an object itself, any other
+// value under "data".
+ParsedBody parseBody(const QByteArray& utf8)
+{
+    if (utf8.isEmpty())
+        return {};
+    Json value;
+    JsonBuilder builder(value);
+    if (!Json::sax_parse(utf8.cbegin(), utf8.cend(), &builder))
+        return {std::nullopt, builder.wentTooDeep()};
+    if (value.is_object())
+        return {std::move(value)};
+    return {Json{{"data", std::move(value)}}};
+}
 
 QNetworkRequest makeRequest(const QUrl& url, const ApiClient::Headers& headers)
 {
@@ -167,6 +243,8 @@ JsonResponse failure(const QString& text)
 
 QString failureText(const NetworkExchange::Outcome& outcome, std::chrono::milliseconds timeout)
 {
+    if (outcome.tooLarge)
+        return ApiClient::kTooLargeText;
     if (outcome.timedOut)
         return NetworkExchange::timeoutText(timeout);
     if (NetworkExchange::isSocketFailure(outcome.error))
@@ -178,15 +256,20 @@ JsonResponse toJsonResponse(const NetworkExchange::Outcome& outcome, std::chrono
 {
     if (!outcome.status)
         return failure(failureText(outcome, timeout));
-    const DecodedBody decoded = decodeBody(outcome.body, outcome.contentType);
+    DecodedBody decoded = decodeBody(outcome.body, outcome.contentType);
     if (!decoded.valid)
         return failure(ApiClient::kInvalidAnswerText);
     JsonResponse response;
     response.statusCode = *outcome.status;
-    response.data = decoded.utf8 ? ApiClient::_parseBody(outcome.body) : ApiClient::_parseBody(decoded.text);
-    if (response.statusCode >= 400)
+    ParsedBody parsed = parseBody(decoded.utf8 ? outcome.body : decoded.converted);
+    decoded.converted = QByteArray();
+    response.data = std::move(parsed.data);
+    if (parsed.tooDeep)
+        response.error = ApiClient::kInvalidAnswerText;
+    else if (response.statusCode >= 400)
         response.error = ApiClient::_errorMessage(response.data, decoded.text);
-    response.body = decoded.text;
+    response.body = std::move(decoded.text);
+    response.bodyBytes = outcome.body.size();
     return response;
 }
 
@@ -219,6 +302,7 @@ QHttpPart filePart(const QString& name, const QString& filename, const QByteArra
 
 const QString ApiClient::kUnreachableText = QStringLiteral("Impossible de joindre le serveur. Vérifiez votre connexion.");
 const QString ApiClient::kInvalidAnswerText = QStringLiteral("Réponse du serveur invalide.");
+const QString ApiClient::kTooLargeText = QStringLiteral("Réponse du serveur trop volumineuse.");
 
 ApiClient* ApiClient::_instance = nullptr;
 
@@ -251,15 +335,7 @@ std::optional<Json> ApiClient::_parseBody(const QString& text)
 
 std::optional<Json> ApiClient::_parseBody(const QByteArray& utf8)
 {
-    if (utf8.isEmpty())
-        return std::nullopt;
-    Json value;
-    JsonBuilder builder(value);
-    if (!Json::sax_parse(utf8.cbegin(), utf8.cend(), &builder))
-        return std::nullopt;
-    if (value.is_object())
-        return value;
-    return Json{{"data", std::move(value)}};
+    return parseBody(utf8).data;
 }
 
 QString ApiClient::_errorMessage(const std::optional<Json>& data, const QString& text)
@@ -283,7 +359,7 @@ QCoro::Task<JsonResponse> ApiClient::_execute(SendOperation send)
 {
     try {
         const auto outcome = co_await NetworkExchange::run(std::move(send), m_timeout,
-                                                           NetworkExchange::Bound::wholeExchange);
+                                                           {NetworkExchange::Bound::wholeExchange, m_maxAnswerBytes});
         co_return toJsonResponse(outcome, m_timeout);
     } catch (const std::exception& error) {
         co_return failure(QString::fromUtf8(error.what()));
@@ -342,7 +418,8 @@ QCoro::Task<JsonResponse> ApiClient::postMultipart(QString path, TextFields fiel
         return manager.post(request, form);
     };
     try {
-        const auto outcome = co_await NetworkExchange::run(send, m_timeout, NetworkExchange::Bound::untilHeaders);
+        const auto outcome = co_await NetworkExchange::run(send, m_timeout,
+                                                           {NetworkExchange::Bound::untilHeaders, m_maxAnswerBytes});
         co_return toJsonResponse(outcome, m_timeout);
     } catch (const std::exception& error) {
         co_return failure(QString::fromUtf8(error.what()));
@@ -361,13 +438,42 @@ QCoro::Task<BytesResponse> ApiClient::getBytes(QString path)
     try {
         const auto outcome = co_await NetworkExchange::run(
             [request](QNetworkAccessManager& manager) { return manager.get(request); }, m_timeout,
-            NetworkExchange::Bound::wholeExchange);
+            {NetworkExchange::Bound::wholeExchange, m_maxAnswerBytes});
         if (!outcome.status) {
             response.error = failureText(outcome, m_timeout);
             co_return response;
         }
         response.statusCode = *outcome.status;
         response.data = outcome.body;
+    } catch (const std::exception& error) {
+        response.error = QString::fromUtf8(error.what());
+    }
+    co_return response;
+}
+
+QCoro::Task<DownloadResponse> ApiClient::download(QString path, QIODevice& sink)
+{
+    DownloadResponse response;
+    const QUrl url = _uri(path);
+    if (!isUsableAddress(url)) {
+        response.error = QStringLiteral("Adresse de requête invalide : ") + url.toString();
+        co_return response;
+    }
+    const QNetworkRequest request = makeRequest(url, _headers());
+    try {
+        const auto outcome = co_await NetworkExchange::run(
+            [request](QNetworkAccessManager& manager) { return manager.get(request); }, m_timeout,
+            {NetworkExchange::Bound::wholeExchange, -1, &sink});
+        if (outcome.sinkFailed) {
+            response.error = QStringLiteral("Écriture impossible : ") + sink.errorString();
+            co_return response;
+        }
+        if (!outcome.status) {
+            response.error = failureText(outcome, m_timeout);
+            co_return response;
+        }
+        response.statusCode = *outcome.status;
+        response.data = outcome.received;
     } catch (const std::exception& error) {
         response.error = QString::fromUtf8(error.what());
     }

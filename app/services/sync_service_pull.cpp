@@ -38,6 +38,32 @@ std::optional<Json> okData(const JsonResponse& response)
     return *data;
 }
 
+// Why a "/sync/tables" answer that okData refused is set aside, for its log line.
+QString setAsideReason(const JsonResponse& response)
+{
+    if (response.statusCode == 0) {
+        QString error = response.error.value_or(QStringLiteral("aucune réponse du serveur"));
+        if (error.endsWith(QLatin1Char('.')))
+            error.chop(1);
+        return error;
+    }
+    if (!response.isHttpSuccess())
+        return QStringLiteral("réponse HTTP ") + QString::number(response.statusCode);
+    if (!response.data)
+        return response.error ? response.error->chopped(response.error->endsWith(QLatin1Char('.')) ? 1 : 0)
+                              : QStringLiteral("réponse qui n'est pas du JSON");
+    // The client puts any value other than an object under "data": the text tells them apart.
+    const QString text = response.body.value_or(QString()).trimmed();
+    if (!text.startsWith(QLatin1Char('{')) && !text.startsWith(QStringLiteral("\uFEFF{")))
+        return QStringLiteral("réponse qui n'est pas un objet JSON");
+    const Json& body = *response.data;
+    const auto status = body.find("status");
+    if (status == body.end() || !status->is_string() || status->get<std::string>() != "ok")
+        return QStringLiteral("statut « ") + SyncJson::textForm(status == body.end() ? Json() : *status)
+            + QStringLiteral(" » au lieu de « ok »");
+    return QStringLiteral("« data » n'est pas un objet");
+}
+
 std::optional<QString> textValue(const SqlRow& row, const QString& column)
 {
     const QVariant value = row.value(column);
@@ -282,8 +308,11 @@ QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QS
     const JsonResponse response = co_await ApiClient::instance().post(path, body);
     _logResponse(QStringLiteral("POST"), path, response);
     const std::optional<Json> data = okData(response);
-    if (!data || !data->is_object())
+    if (!data || !data->is_object()) {
+        _logStep(QStringLiteral("PULL tables ") + ecoleUuid + QStringLiteral(" ignoré : ") + setAsideReason(response)
+                 + QLatin1Char('.'));
         co_return false;
+    }
 
     QList<std::pair<QString, Json>> received;
     for (const QString& table : requested)
