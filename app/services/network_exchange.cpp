@@ -71,10 +71,24 @@ public:
             stop(m_outcome.tooLarge);
             return;
         }
+        grow(chunk.size());
         m_outcome.body.append(chunk);
     }
 
 private:
+    // Grows the body by doubling through reserve, which reallocates in place: append alone
+    // would copy the whole body into a new block at each growth, holding both at once.
+    void grow(qint64 more)
+    {
+        const qint64 needed = m_outcome.body.size() + more;
+        if (needed <= m_outcome.body.capacity())
+            return;
+        qint64 room = std::max<qint64>(needed, 2 * m_outcome.body.capacity());
+        if (m_reading.maxBytes >= 0)
+            room = std::max<qint64>(needed, std::min(room, m_reading.maxBytes));
+        m_outcome.body.reserve(room);
+    }
+
     void stop(bool& reason)
     {
         reason = true;
