@@ -13,6 +13,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <istream>
+#include <streambuf>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,6 +32,8 @@ constexpr qsizetype kSliceBytes = 1024 * 1024;
 // Deeper answers are refused: nothing the server sends nests this far, and every walk over the
 // value (copies, logging) then stays within a bounded recursion.
 constexpr std::size_t kMaxJsonDepth = 256;
+
+using Pieces = QList<QByteArray>;
 
 struct DecodedBody {
     // The whole text, or its first kKeptTextBytes bytes decoded.
@@ -47,35 +52,61 @@ DecodedBody invalidBody()
     return decoded;
 }
 
-QString keptText(const QByteArray& body, const std::function<QString(QByteArrayView)>& decode)
+qint64 sizeOf(const Pieces& pieces)
 {
-    return decode(QByteArrayView(body).first(std::min(body.size(), kKeptTextBytes)));
+    qint64 size = 0;
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    return size;
+}
+
+QByteArray beginningOf(const Pieces& pieces)
+{
+    QByteArray beginning;
+    for (const QByteArray& piece : pieces) {
+        if (beginning.size() >= kKeptTextBytes)
+            break;
+        beginning += QByteArrayView(piece).first(std::min(piece.size(), kKeptTextBytes - beginning.size()));
+    }
+    return beginning;
+}
+
+// Calls take with the body in slices of at most kSliceBytes, in order; stops when it answers false.
+bool eachSlice(const Pieces& pieces, const std::function<bool(QByteArrayView)>& take)
+{
+    for (const QByteArray& piece : pieces)
+        for (qsizetype at = 0; at < piece.size(); at += kSliceBytes)
+            if (!take(QByteArrayView(piece).sliced(at, std::min(kSliceBytes, piece.size() - at))))
+                return false;
+    return true;
 }
 
 // Latin-1 maps every byte, so the body is always valid.
-DecodedBody decodeLatin1(const QByteArray& body)
+DecodedBody decodeLatin1(const Pieces& pieces)
 {
     DecodedBody decoded;
-    decoded.text = keptText(body, [](QByteArrayView bytes) { return QString::fromLatin1(bytes); });
-    for (qsizetype at = 0; at < body.size(); at += kSliceBytes)
-        decoded.converted += QString::fromLatin1(QByteArrayView(body).sliced(at, std::min(kSliceBytes, body.size() - at))).toUtf8();
+    decoded.text = QString::fromLatin1(beginningOf(pieces));
+    eachSlice(pieces, [&decoded](QByteArrayView slice) {
+        decoded.converted += QString::fromLatin1(slice).toUtf8();
+        return true;
+    });
     return decoded;
 }
 
 // Charset of the answer: the named one, UTF-8 for JSON without a charset, Latin-1 otherwise.
 // An unparsable content type or bytes invalid in the charset make the answer invalid.
-DecodedBody decodeBody(const QByteArray& body, const std::optional<QByteArray>& contentType)
+DecodedBody decodeBody(const Pieces& pieces, const std::optional<QByteArray>& contentType)
 {
     if (!contentType)
-        return decodeLatin1(body);
-    const QList<QByteArray> pieces = contentType->split(';');
-    const QByteArray mimeType = pieces.first().trimmed().toLower();
+        return decodeLatin1(pieces);
+    const QList<QByteArray> parameters = contentType->split(';');
+    const QByteArray mimeType = parameters.first().trimmed().toLower();
     static const QRegularExpression mimeShape(QStringLiteral("^[^/\\s]+/[^/\\s]+$"));
     if (!mimeShape.match(QString::fromLatin1(mimeType)).hasMatch())
         return invalidBody();
     QByteArray charset;
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        const QByteArray parameter = pieces.at(i).trimmed();
+    for (qsizetype i = 1; i < parameters.size(); ++i) {
+        const QByteArray parameter = parameters.at(i).trimmed();
         if (parameter.toLower().startsWith("charset=")) {
             charset = parameter.mid(8).trimmed();
             if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
@@ -85,22 +116,48 @@ DecodedBody decodeBody(const QByteArray& body, const std::optional<QByteArray>& 
     if (charset.isEmpty())
         charset = mimeType == kJsonType ? QByteArrayLiteral("utf-8") : QByteArrayLiteral("latin1");
     if (!QStringDecoder(charset.constData()).isValid())
-        return decodeLatin1(body);
+        return decodeLatin1(pieces);
 
     DecodedBody decoded;
     decoded.utf8 = QStringConverter::encodingForName(charset.constData()) == QStringConverter::Utf8;
     QStringDecoder decoder(charset.constData());
-    for (qsizetype at = 0; at < body.size(); at += kSliceBytes) {
-        const QString slice = decoder.decode(QByteArrayView(body).sliced(at, std::min(kSliceBytes, body.size() - at)));
-        if (decoder.hasError())
-            return invalidBody();
+    const bool valid = eachSlice(pieces, [&decoded, &decoder](QByteArrayView bytes) {
+        const QString slice = decoder.decode(bytes);
         if (!decoded.utf8)
             decoded.converted += slice.toUtf8();
-    }
-    QStringDecoder kept(charset.constData());
-    decoded.text = keptText(body, [&kept](QByteArrayView bytes) { return QString(kept.decode(bytes)); });
+        return !decoder.hasError();
+    });
+    if (!valid)
+        return invalidBody();
+    decoded.text = QStringDecoder(charset.constData()).decode(beginningOf(pieces));
     return decoded;
 }
+
+// Hands the pieces of a body to the JSON reader one after the other, and lets each one go once
+// it has been read: the body and its decoded value are never held whole at the same time.
+class PiecesBuffer : public std::streambuf {
+public:
+    explicit PiecesBuffer(Pieces& pieces) : m_pieces(pieces) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (m_next > 0)
+            m_pieces[m_next - 1] = QByteArray();
+        while (m_next < m_pieces.size() && m_pieces[m_next].isEmpty())
+            ++m_next;
+        if (m_next >= m_pieces.size())
+            return traits_type::eof();
+        char* begin = m_pieces[m_next].data();
+        setg(begin, begin, begin + m_pieces[m_next].size());
+        ++m_next;
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    Pieces& m_pieces;
+    qsizetype m_next = 0;
+};
 
 // Builds the value as Json::parse does, with each object given the room of the last object
 // closed at its depth: the rows of a list share their members, so each row's storage is
@@ -200,14 +257,18 @@ struct ParsedBody {
 };
 
 // The body rules of the client: empty or not JSON gives nothing, an object itself, any other
-// value under "data".
-ParsedBody parseBody(const QByteArray& utf8)
+// value under "data". The pieces are emptied as they are read.
+ParsedBody parseBody(Pieces& utf8)
 {
-    if (utf8.isEmpty())
+    if (sizeOf(utf8) == 0)
         return {};
     Json value;
     JsonBuilder builder(value);
-    if (!Json::sax_parse(utf8.cbegin(), utf8.cend(), &builder))
+    PiecesBuffer buffer(utf8);
+    std::istream stream(&buffer);
+    const bool parsed = Json::sax_parse(stream, &builder);
+    utf8.clear();
+    if (!parsed)
         return {std::nullopt, builder.wentTooDeep()};
     if (value.is_object())
         return {std::move(value)};
@@ -252,24 +313,26 @@ QString failureText(const NetworkExchange::Outcome& outcome, std::chrono::millis
     return outcome.errorString;
 }
 
-JsonResponse toJsonResponse(const NetworkExchange::Outcome& outcome, std::chrono::milliseconds timeout)
+JsonResponse toJsonResponse(NetworkExchange::Outcome outcome, std::chrono::milliseconds timeout)
 {
     if (!outcome.status)
         return failure(failureText(outcome, timeout));
-    DecodedBody decoded = decodeBody(outcome.body, outcome.contentType);
+    DecodedBody decoded = decodeBody(outcome.pieces, outcome.contentType);
     if (!decoded.valid)
         return failure(ApiClient::kInvalidAnswerText);
     JsonResponse response;
     response.statusCode = *outcome.status;
-    ParsedBody parsed = parseBody(decoded.utf8 ? outcome.body : decoded.converted);
-    decoded.converted = QByteArray();
+    response.bodyBytes = sizeOf(outcome.pieces);
+    if (!decoded.utf8) {
+        outcome.pieces = {std::exchange(decoded.converted, QByteArray())};
+    }
+    ParsedBody parsed = parseBody(outcome.pieces);
     response.data = std::move(parsed.data);
     if (parsed.tooDeep)
         response.error = ApiClient::kInvalidAnswerText;
     else if (response.statusCode >= 400)
         response.error = ApiClient::_errorMessage(response.data, decoded.text);
     response.body = std::move(decoded.text);
-    response.bodyBytes = outcome.body.size();
     return response;
 }
 
@@ -335,7 +398,8 @@ std::optional<Json> ApiClient::_parseBody(const QString& text)
 
 std::optional<Json> ApiClient::_parseBody(const QByteArray& utf8)
 {
-    return parseBody(utf8).data;
+    Pieces pieces{utf8};
+    return parseBody(pieces).data;
 }
 
 QString ApiClient::_errorMessage(const std::optional<Json>& data, const QString& text)
@@ -358,9 +422,9 @@ QString ApiClient::_errorMessage(const std::optional<Json>& data, const QString&
 QCoro::Task<JsonResponse> ApiClient::_execute(SendOperation send)
 {
     try {
-        const auto outcome = co_await NetworkExchange::run(std::move(send), m_timeout,
-                                                           {NetworkExchange::Bound::wholeExchange, m_maxAnswerBytes});
-        co_return toJsonResponse(outcome, m_timeout);
+        auto outcome = co_await NetworkExchange::run(std::move(send), m_timeout,
+                                                     {NetworkExchange::Bound::wholeExchange, m_maxAnswerBytes, nullptr, true});
+        co_return toJsonResponse(std::move(outcome), m_timeout);
     } catch (const std::exception& error) {
         co_return failure(QString::fromUtf8(error.what()));
     }
@@ -418,9 +482,9 @@ QCoro::Task<JsonResponse> ApiClient::postMultipart(QString path, TextFields fiel
         return manager.post(request, form);
     };
     try {
-        const auto outcome = co_await NetworkExchange::run(send, m_timeout,
-                                                           {NetworkExchange::Bound::untilHeaders, m_maxAnswerBytes});
-        co_return toJsonResponse(outcome, m_timeout);
+        auto outcome = co_await NetworkExchange::run(send, m_timeout,
+                                                     {NetworkExchange::Bound::untilHeaders, m_maxAnswerBytes, nullptr, true});
+        co_return toJsonResponse(std::move(outcome), m_timeout);
     } catch (const std::exception& error) {
         co_return failure(QString::fromUtf8(error.what()));
     }

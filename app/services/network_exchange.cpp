@@ -50,7 +50,7 @@ public:
             return;
         }
         // Room for the whole body at once: no copy while it grows.
-        if (!isCompressed(*m_reply) && *length > m_outcome.body.capacity())
+        if (!m_reading.inPieces && !isCompressed(*m_reply) && *length > m_outcome.body.capacity())
             m_outcome.body.reserve(*length);
     }
 
@@ -69,6 +69,10 @@ public:
         }
         if (m_reading.maxBytes >= 0 && m_outcome.received > m_reading.maxBytes) {
             stop(m_outcome.tooLarge);
+            return;
+        }
+        if (m_reading.inPieces) {
+            m_outcome.pieces.append(chunk);
             return;
         }
         grow(chunk.size());
@@ -93,8 +97,8 @@ private:
     {
         reason = true;
         m_stopped = true;
-        m_outcome.body.clear();
-        m_outcome.body.squeeze();
+        m_outcome.body = QByteArray();
+        m_outcome.pieces.clear();
         QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
     }
 
@@ -167,8 +171,8 @@ QCoro::Task<NetworkExchange::Outcome> NetworkExchange::run(Send send, std::chron
     if (status.isValid() && whole)
         outcome.status = status.toInt();
     if (!whole) {
-        outcome.body.clear();
-        outcome.body.squeeze();
+        outcome.body = QByteArray();
+        outcome.pieces.clear();
     }
     if (reply->hasRawHeader("Content-Type"))
         outcome.contentType = reply->rawHeader("Content-Type");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkReply>
 #include <QString>
 
@@ -21,16 +22,20 @@ public:
     enum class Bound { wholeExchange, untilHeaders };
 
     // Where the body goes as it arrives: into memory, refused beyond maxBytes (negative: no
-    // bound), or written to sink, so that its size costs no memory.
+    // bound), or written to sink, so that its size costs no memory. In pieces, the body is kept
+    // as the pieces read, so that a reader can let each one go once it is read.
     struct Reading {
         Bound bound = Bound::wholeExchange;
         qint64 maxBytes = -1;
         QIODevice* sink = nullptr;
+        bool inPieces = false;
     };
 
     struct Outcome {
         std::optional<int> status;
         QByteArray body;
+        // The body as it came, when read in pieces (body then stays empty).
+        QList<QByteArray> pieces;
         std::optional<QByteArray> contentType;
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         QString errorString;
