@@ -23,19 +23,24 @@ const QString kApproved = QStringLiteral("a.date_affectation IS NOT NULL AND a.d
 const QString kPending = QStringLiteral("(a.date_affectation IS NULL OR a.date_affectation = '')");
 const QString kNotRevoked = QStringLiteral("(a.date_revocation IS NULL OR a.date_revocation = '')");
 
-// The "data" member of an answer that is 2xx, an object and "status" "ok".
-std::optional<Json> okData(const JsonResponse& response)
+// The "data" member, in place, of an answer that is 2xx, an object and "status" "ok".
+template <typename Response>
+auto okDataOf(Response& response) -> decltype(&*response.data)
 {
     if (!response.isHttpSuccess() || !response.data || !response.data->is_object())
-        return std::nullopt;
-    const Json& body = *response.data;
+        return nullptr;
+    auto& body = *response.data;
     const auto status = body.find("status");
-    if (status == body.end() || !status->is_string() || status->get<std::string>() != "ok")
-        return std::nullopt;
+    if (status == body.end() || !status->is_string() || status->template get<std::string>() != "ok")
+        return nullptr;
     const auto data = body.find("data");
-    if (data == body.end())
-        return std::nullopt;
-    return *data;
+    return data == body.end() ? nullptr : &*data;
+}
+
+std::optional<Json> okData(const JsonResponse& response)
+{
+    const Json* data = okDataOf(response);
+    return data ? std::optional<Json>(*data) : std::nullopt;
 }
 
 // Why a "/sync/tables" answer that okData refused is set aside, for its log line.
@@ -305,19 +310,22 @@ QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QS
 
     const QString path = QStringLiteral("/sync/tables");
     _logRequest(QStringLiteral("POST"), path, body);
-    const JsonResponse response = co_await ApiClient::instance().post(path, body);
+    JsonResponse response = co_await ApiClient::instance().post(path, body);
     _logResponse(QStringLiteral("POST"), path, response);
-    const std::optional<Json> data = okData(response);
+    Json* data = okDataOf(response);
     if (!data || !data->is_object()) {
         _logStep(QStringLiteral("PULL tables ") + ecoleUuid + QStringLiteral(" ignoré : ") + setAsideReason(response)
                  + QLatin1Char('.'));
         co_return false;
     }
 
+    // The lists are taken out of the answer, not copied: a large answer is not held twice.
     QList<std::pair<QString, Json>> received;
-    for (const QString& table : requested)
-        received.append({table, data->value(table.toStdString(), Json())});
-    co_await _applyPulledTables(connection, received, true);
+    for (const QString& table : requested) {
+        const auto list = data->find(table.toStdString());
+        received.append({table, list == data->end() ? Json() : std::move(*list)});
+    }
+    co_await _applyPulledTables(connection, std::move(received), true);
     _logStep(QStringLiteral("PULL tables métier appliqué pour ") + ecoleUuid + QStringLiteral(" (") + roleNom
              + QStringLiteral(")."));
     co_return true;
