@@ -113,8 +113,16 @@ private Q_SLOTS:
             writeFile(path, database);
         }
         const bool readOnly = kind.startsWith(QLatin1String("read-only"));
-        if (readOnly)
+        if (readOnly) {
             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            QFile probe(folder + QStringLiteral("/probe"));
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                QFile::remove(path);
+                QSKIP("this user writes into read-only folders");
+            }
+        }
         const QByteArray before = readFile(path);
         const QStringList listing = folderListing(folder);
 
