@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 EnfantTabBar::EnfantTabBar(const QList<Onglet>& onglets, QWidget* parent) : QScrollArea(parent)
 {
@@ -12,7 +13,8 @@ EnfantTabBar::EnfantTabBar(const QList<Onglet>& onglets, QWidget* parent) : QScr
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Scrolled by the wheel or by choosing a tab; a bar would only crowd the tabs.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedHeight(72);
     const ColorScheme& colors = Theme::colors();
     setStyleSheet(QStringLiteral("QScrollArea#enfantTabBar { background: %1; border-top: 1px solid %2; }")
@@ -33,11 +35,11 @@ EnfantTabBar::EnfantTabBar(const QList<Onglet>& onglets, QWidget* parent) : QScr
         tab->setIconSize(QSize(24, 24));
         tab->setText(onglets[index].texte);
         tab->setCursor(Qt::PointingHandCursor);
-        tab->setMinimumWidth(96);
+        tab->setMinimumWidth(72);
         tab->setMinimumHeight(64);
         tab->setStyleSheet(QStringLiteral("QToolButton { border: none; border-bottom: 3px solid transparent;"
-                                          " padding: 6px 12px; color: %1; font-size: 13px; }"
-                                          "QToolButton:checked { color: %2; font-weight: 600;"
+                                          " padding: 6px 10px; color: %1; font-size: 13px; }"
+                                          "QToolButton:checked { color: %2;"
                                           " border-bottom: 3px solid %2; }"
                                           "QToolButton:hover { background: %3; }")
                                .arg(Theme::css(colors.onSurfaceVariant), Theme::css(colors.primary),
@@ -50,6 +52,8 @@ EnfantTabBar::EnfantTabBar(const QList<Onglet>& onglets, QWidget* parent) : QScr
         m_tabs << tab;
     }
     layout->addStretch(1);
+    // The tabs keep their full labels: the row scrolls rather than squeezing them.
+    row->setMinimumWidth(layout->sizeHint().width());
     setWidget(row);
     setCurrentIndex(0);
 }
@@ -61,4 +65,12 @@ void EnfantTabBar::setCurrentIndex(int index)
         m_tabs[position]->setChecked(position == index);
     if (index >= 0 && index < m_tabs.size())
         ensureWidgetVisible(m_tabs[index], 0, 0);
+}
+
+void EnfantTabBar::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setValue(bar->value() - (qAbs(delta.x()) > qAbs(delta.y()) ? delta.x() : delta.y()) / 2);
+    event->accept();
 }

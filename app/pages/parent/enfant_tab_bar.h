@@ -27,6 +27,9 @@ public:
 Q_SIGNALS:
     void tabChosen(int index);
 
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     QList<QToolButton*> m_tabs;
     int m_current = 0;

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -242,12 +243,17 @@ QWidget* ParentEcolePage::_buildSelecteurAnnee()
     box->setAccessibleName(QStringLiteral("Année scolaire"));
     box->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 4px; padding: 6px 12px;"
                                       " background: %2; color: %3; }"
-                                      "QComboBox::drop-down { border: none; width: 32px; }")
+                                      "QComboBox::drop-down { border: none; width: 32px; }"
+                                      "QComboBox::down-arrow { image: none; width: 0; height: 0; }")
                            .arg(Theme::css(colors.outline), Theme::css(colors.surface), Theme::css(colors.onSurface)));
     for (const AnneeOption& option : m_annees)
         box->addItem(option.annee, option.uuid);
     const int shown = m_anneeUuid ? box->findData(*m_anneeUuid) : -1;
     box->setCurrentIndex(shown);
+    auto* arrow = new QLabel(field);
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    arrow->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::arrowDropDown, colors.onSurfaceVariant, 24));
+    arrow->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     auto* label = new PlainLabel(QStringLiteral("Année scolaire"), field);
     label->setObjectName(QStringLiteral("anneeScolaireLabel"));
     label->setFont(Theme::bodySmall());
@@ -255,9 +261,13 @@ QWidget* ParentEcolePage::_buildSelecteurAnnee()
                              .arg(Theme::css(colors.onSurfaceVariant), Theme::css(colors.surface)));
     label->adjustSize();
     label->move(8, 0);
-    auto* fieldLayout = new QVBoxLayout(field);
+    // The arrow lies over the box's right end, in the same cell.
+    auto* fieldLayout = new QGridLayout(field);
     fieldLayout->setContentsMargins(0, label->height() / 2, 0, 0);
-    fieldLayout->addWidget(box);
+    fieldLayout->addWidget(box, 0, 0);
+    fieldLayout->addWidget(arrow, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    arrow->setContentsMargins(0, 0, 8, 0);
+    arrow->setFixedSize(32, 24);
     label->raise();
     connect(box, &QComboBox::activated, this, [this, box](int index) {
         const QString uuid = box->itemData(index).toString();
