@@ -61,7 +61,7 @@ QCoro::Task<std::optional<FilePicker::PickedFile>> FilePicker::chooseWithDialog(
     QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QString(), documents, filterOf(request));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setWindowModality(Qt::NonModal);
-    dialog->open();
+    dialog->show();  // open() would make it modal
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     if (!dialog)
         co_return std::nullopt;

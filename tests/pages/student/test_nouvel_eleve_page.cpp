@@ -12,6 +12,8 @@
 #include "support/test_environment.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -271,6 +273,45 @@ private Q_SLOTS:
         QCOMPARE(dateRequests[3].initial, QDate(2026, 3, 10));
         QTest::mouseClick(page->dateInscriptionField()->box(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return dateRequests.size() == 5; }));
+    }
+
+    // The toolkit's own calendar: its range, its English labels, and a cancel that changes nothing.
+    void calendarDialog_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("ok") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void calendarDialog()
+    {
+        QFETCH(bool, accept);
+        NouvelElevePage::setDateChooser({});
+        showPage();
+        page->_choisirDateNaissance();
+        QDialog* dialog = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<QDialog*>(widget); shown && shown->isVisible())
+                    dialog = shown;
+            return dialog != nullptr;
+        }));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Select date"));
+        auto* calendar = dialog->findChild<QCalendarWidget*>();
+        QCOMPARE(calendar->minimumDate(), QDate(1950, 1, 1));
+        QCOMPARE(calendar->maximumDate(), QDate(2026, 3, 10));
+        QCOMPARE(calendar->selectedDate(), QDate(2016, 1, 1));
+        QCOMPARE(calendar->locale().language(), QLocale::English);
+        QStringList buttons;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            buttons << button->text();
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Cancel", "OK"}));
+        calendar->setSelectedDate(QDate(2012, 3, 5));
+        accept ? dialog->accept() : dialog->reject();
+        QVERIFY(waitUntil([&] { return !dialog->isVisible(); }));
+        runFor(20);
+        QCOMPARE(page->dateNaissanceField()->shownText(), accept ? QStringLiteral("05/03/2012") : QStringLiteral("Choisir une date"));
     }
 
     void formatDate()
