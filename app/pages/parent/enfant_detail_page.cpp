@@ -441,6 +441,8 @@ void EnfantDetailPage::_envoyerMessage()
         return;
     auto* sheet = new MessageEcoleSheet(m_eleve.nomComplet(), window());
     m_sheet = sheet;
+    // Closed means gone for the page, even before the deletion has run.
+    connect(sheet, &MessageEcoleSheet::closed, this, [this] { m_sheet = nullptr; });
     connect(sheet, &MessageEcoleSheet::envoyer, this, [this, sheet] {
         auto task = _onEnvoyer(QPointer<MessageEcoleSheet>(sheet));
         Q_UNUSED(task);
