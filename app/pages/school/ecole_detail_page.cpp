@@ -14,6 +14,7 @@
 #include "pages/school/tab_frais.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/meaning_colors.h"
+#include "platform/ui/plain_label.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
@@ -90,7 +91,11 @@ EcoleDetailPage::EcoleDetailPage(EcoleAvecRole ecole, QWidget* parent) : QWidget
     }
 
     ResponsiveScaffold::Config config;
-    config.appBar = new AppBar(m_ecole.nom);
+    auto* appBar = new AppBar(m_ecole.nom);
+    // The school's name in the title names the page for whoever looks for it.
+    if (auto* title = appBar->findChild<PlainLabel*>())
+        title->setObjectName(QStringLiteral("ecoleNom"));
+    config.appBar = appBar;
     config.body = body;
     config.maxContentWidth = 1400;
     m_scaffold = new ResponsiveScaffold(config, this);

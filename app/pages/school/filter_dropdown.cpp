@@ -29,7 +29,8 @@ FilterDropdown::FilterDropdown(Config config, QWidget* parent) : QWidget(parent)
     m_combo->setStyleSheet(QStringLiteral("QComboBox { background: %1; border: 1px solid %2; border-radius: 6px;"
                                           " padding: 0 10px; color: %3; }"
                                           "QComboBox:disabled { color: %4; border-color: %5; }"
-                                          "QComboBox::drop-down { border: none; width: 24px; }")
+                                          "QComboBox::drop-down { border: none; width: 24px; }"
+                                          "QComboBox QAbstractItemView::item { min-height: 32px; padding: 0 8px; }")
                                .arg(Theme::css(colors.surfaceContainerHighest), Theme::css(colors.outline),
                                     Theme::css(colors.onSurface), Theme::css(colors.onSurfaceVariant),
                                     Theme::css(colors.outlineVariant)));
