@@ -1,12 +1,11 @@
 #include "pages/student/eleve_detail_page.h"
 
 #include "database/app_database.h"
-#include "database/error_text.h"
-#include "main/my_app.h"
 #include "pages/student/detail_section_button.h"
 #include "pages/student/profil_header.h"
 #include "pages/student/record_format.h"
 #include "pages/student/record_icon.h"
+#include "pages/student/record_message.h"
 #include "pages/student/signalement_dialog.h"
 #include "pages/student/tab_frais_eleve.h"
 #include "pages/student/tab_infos.h"
@@ -15,7 +14,6 @@
 #include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 
@@ -27,12 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void showMessage(const SnackBarMessage& message)
-{
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
-        messenger->showSnackBar(message);
-}
 
 // A title on one line, cut with an ellipsis at the width it gets.
 class ElidedTitle : public PlainLabel {
@@ -303,8 +295,7 @@ QCoro::Task<void> EleveDetailPage::_toggleEdition()
             // The edits stay in the form, still in edit mode, for another try.
             if (alive) {
                 m_enregistrement = false;
-                showMessage({QStringLiteral("Échec de l'enregistrement : ") + ::errorText(std::current_exception()),
-                             MeaningColors::failure()});
+                RecordMessage::showFailure(QStringLiteral("Échec de l'enregistrement : "));
             }
             co_return;
         }
@@ -353,8 +344,7 @@ QCoro::Task<void> EleveDetailPage::_signaler(Signalement kind)
         co_await AppDatabase::instance().insertMessage({eleve.anneeUuid, texte, *eleve.uuid, objet, points});
     } catch (...) {
         if (alive)
-            showMessage({QStringLiteral("Échec du signalement : ") + ::errorText(std::current_exception()),
-                         MeaningColors::failure()});
+            RecordMessage::showFailure(QStringLiteral("Échec du signalement : "));
         co_return;
     }
     if (!alive)
@@ -362,7 +352,7 @@ QCoro::Task<void> EleveDetailPage::_signaler(Signalement kind)
     m_tabMessage->_charger();
     co_await _actualiserConduiteApresRetrait(points);
     if (alive)
-        showMessage({genre.confirmation + eleve.prenom + QLatin1Char('.'), genre.couleur});
+        RecordMessage::show(genre.confirmation + eleve.prenom + QLatin1Char('.'), genre.couleur);
 }
 
 QCoro::Task<void> EleveDetailPage::_actualiserConduiteApresRetrait(int points)

@@ -40,6 +40,18 @@ QString RecordFormat::montantExact(double amount)
     return QString::number(static_cast<double>(inCents) / 100.0, 'f', 2);
 }
 
+QString RecordFormat::montantSaisie(double amount)
+{
+    if (!std::isfinite(amount))
+        return QStringLiteral("0");
+    QString text = QString::number(amount, 'f', 6);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
 qint64 RecordFormat::cents(double amount)
 {
     if (!std::isfinite(amount))

@@ -1,16 +1,13 @@
 #include "pages/student/tab_message.h"
 
 #include "database/app_database.h"
-#include "database/error_text.h"
-#include "main/my_app.h"
 #include "pages/student/record_format.h"
 #include "pages/student/record_icon.h"
+#include "pages/student/record_message.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/material_icon.h"
-#include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
-#include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
@@ -23,12 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void showMessage(const SnackBarMessage& message)
-{
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
-        messenger->showSnackBar(message);
-}
 
 PlainLabel* title(const QString& text, QWidget* parent)
 {
@@ -193,7 +184,7 @@ QCoro::Task<void> TabMessage::_envoyer()
     const QString objet = m_objet->text().trimmed();
     const QString message = m_message->toPlainText().trimmed();
     if (objet.isEmpty() || message.isEmpty()) {
-        showMessage({QStringLiteral("Veuillez remplir l'objet et le message.")});
+        RecordMessage::show(QStringLiteral("Veuillez remplir l'objet et le message."));
         co_return;
     }
     if (!m_eleve.uuid)
@@ -207,8 +198,7 @@ QCoro::Task<void> TabMessage::_envoyer()
         // The typed texts stay, so that the user can send them again.
         if (alive) {
             setSending(false);
-            showMessage({QStringLiteral("Échec de l'envoi du message : ") + ::errorText(std::current_exception()),
-                         MeaningColors::failure()});
+            RecordMessage::showFailure(QStringLiteral("Échec de l'envoi du message : "));
         }
         co_return;
     }
@@ -220,7 +210,7 @@ QCoro::Task<void> TabMessage::_envoyer()
     if (!alive)
         co_return;
     setSending(false);
-    showMessage({QStringLiteral("Message envoyé au parent de ") + eleve.prenom + QLatin1Char('.')});
+    RecordMessage::show(QStringLiteral("Message envoyé au parent de ") + eleve.prenom + QLatin1Char('.'));
 }
 
 void TabMessage::setSending(bool sending)
