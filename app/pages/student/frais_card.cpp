@@ -71,6 +71,23 @@ private:
     QString m_full;
 };
 
+// A clickable line whose height follows the texts it holds.
+class RowButton : public QPushButton {
+public:
+    explicit RowButton(QWidget* parent) : QPushButton(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    }
+    QSize sizeHint() const override
+    {
+        return layout() ? layout()->sizeHint().expandedTo(QSize(0, 44)) : QPushButton::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        return layout() ? layout()->minimumSize().expandedTo(QSize(0, 44)) : QPushButton::minimumSizeHint();
+    }
+};
+
 } // namespace
 
 FraisCard::FraisCard(SqlRow frais, QString devise, SqlRows paiements, SqlRows reductions, Actions actions,
@@ -233,7 +250,7 @@ QWidget* FraisCard::buildBody()
         column->addWidget(none);
     }
     for (const SqlRow& paiement : m_paiements) {
-        auto* line = new QPushButton(body);
+        auto* line = new RowButton(body);
         line->setObjectName(QStringLiteral("paiementLine"));
         line->setCursor(Qt::PointingHandCursor);
         line->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 8px; "
@@ -253,7 +270,7 @@ QWidget* FraisCard::buildBody()
         semiBold.setWeight(QFont::DemiBold);
         title->setFont(semiBold);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        colourText(title, colors.onSurface);
+        title->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(Theme::css(colors.onSurface)));
         texts->addWidget(title);
         const QString date = RecordFormat::date(paiement.text(QStringLiteral("date_paiement")));
         const QString shownDate = date.isEmpty() ? QStringLiteral("Date inconnue") : date;
@@ -262,6 +279,7 @@ QWidget* FraisCard::buildBody()
                                       line);
         subtitle->setObjectName(QStringLiteral("paiementDetail"));
         subtitle->setFont(Theme::bodySmall());
+        subtitle->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(Theme::css(colors.onSurfaceVariant)));
         subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
@@ -269,7 +287,6 @@ QWidget* FraisCard::buildBody()
         print->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         print->setToolTip(QStringLiteral("Voir et imprimer le reçu"));
         row->addWidget(print, 0, Qt::AlignVCenter);
-        line->setMinimumHeight(std::max(44, row->sizeHint().height() + 8));
         connect(line, &QPushButton::clicked, this, [this, paiement] {
             if (m_actions.recu)
                 m_actions.recu(paiement);
@@ -283,7 +300,7 @@ QWidget* FraisCard::buildBody()
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(colors.outlineVariant)));
     column->addWidget(divider);
 
-    m_action = new QPushButton(body);
+    m_action = new RowButton(body);
     m_action->setObjectName(QStringLiteral("paiementAction"));
     auto* action = new QHBoxLayout(m_action);
     action->setContentsMargins(8, 6, 8, 6);

@@ -20,7 +20,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -603,6 +605,29 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
         QVERIFY(messages.last().text.startsWith(QStringLiteral("Impossible d'ouvrir le reçu : ")));
         QVERIFY(!opened);
+    }
+
+    void pullingTheListDownReloadsIt()
+    {
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection();
+        card(section, 0)->setExpanded(true);
+        addPaiement(a, 30);
+        QWidget* viewport = section->findChild<QScrollArea*>(QStringLiteral("fraisList"))->viewport();
+        const QPointF start(100, 20);
+        const auto send = [viewport](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPointF(0, 40), Qt::NoButton, Qt::LeftButton);
+        QVERIFY(!section->isLoading());
+        send(QEvent::MouseMove, start + QPointF(0, 90), Qt::NoButton, Qt::LeftButton);
+        QVERIFY(section->isLoading());
+        QVERIFY(waitUntil([&] { return !section->isLoading(); }));
+        QCOMPARE(resumeOf(section, "USD")->valeur("Payé"), QStringLiteral("30"));
+        // Cards come back collapsed after a reload.
+        QVERIFY(!card(section, 0)->isExpanded());
     }
 
     void recordStartsLoadingItsFeesAtOnce()
