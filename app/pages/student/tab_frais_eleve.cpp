@@ -380,24 +380,19 @@ QCoro::Task<void> TabFraisEleve::_ouvrirApercuRecu(SqlRow frais, SqlRow paiement
     }
     if (!alive)
         co_return;
-    QString anneeLabel;
-    for (const SqlRow& annee : annees) {
-        const QString label = annee.textOr(QStringLiteral("annee"));
-        if (annee.text(QStringLiteral("uuid")) == eleve.anneeUuid && !label.isEmpty()) {
-            anneeLabel = label;
-            break;
-        }
-    }
+    const QString anneeLabel = RecuPaiementPdf::libelleAnnee(annees, eleve.anneeUuid);
     const QString uuid = frais.textOr(QStringLiteral("uuid"));
     co_await _afficherApercuRecu({anneeLabel, ecole, eleve, frais, paiement, devise, m_reductionsParFrais.value(uuid),
                                   m_paiementsParFrais.value(uuid)});
 }
 
-QCoro::Task<void> TabFraisEleve::_afficherApercuRecu(ApercuRecu recu)
+QCoro::Task<void> TabFraisEleve::_afficherApercuRecu(RecuPaiementPdf::Entree recu)
 {
     const OuvreurApercu ouvreur = ouvreurApercu();
     if (ouvreur)
         co_await ouvreur(this, std::move(recu));
+    else
+        co_await RecuPaiementPdf::ouvrirApercu(this, std::move(recu));
 }
 
 QList<FraisCard*> TabFraisEleve::cards() const

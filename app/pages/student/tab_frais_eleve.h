@@ -3,6 +3,7 @@
 #include "database/sql_row.h"
 #include "mocks/eleve_item.h"
 #include "pages/student/frais_calcul.h"
+#include "pages/student/recu_paiement_pdf.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,18 +25,7 @@ class TabFraisEleve : public QWidget {
     Q_OBJECT
 
 public:
-    // Everything a payment's receipt shows.
-    struct ApercuRecu {
-        QString anneeLabel;
-        std::optional<SqlRow> ecole;
-        EleveItem eleve;
-        SqlRow frais;
-        SqlRow paiement;
-        QString devise;
-        SqlRows reductions;
-        SqlRows paiements;
-    };
-    using OuvreurApercu = std::function<QCoro::Task<void>(QWidget* parent, ApercuRecu recu)>;
+    using OuvreurApercu = std::function<QCoro::Task<void>(QWidget* parent, RecuPaiementPdf::Entree recu)>;
 
     explicit TabFraisEleve(EleveItem eleve, QWidget* parent = nullptr);
 
@@ -50,7 +40,7 @@ public:
     // Pull-to-refresh: the whole section shows its progress indicator until the rows are back.
     QCoro::Task<void> _rafraichir();
 
-    // Who shows the receipt preview; tests watch it.
+    // Who shows the receipt preview (the ticket's print preview unless replaced); tests watch it.
     static void setOuvreurApercu(OuvreurApercu ouvreur);
 
     bool isLoading() const { return m_chargement; }
@@ -74,7 +64,7 @@ private:
     QCoro::Task<void> _modifierDepuisListe(QPointer<ReductionsDialog> dialog, SqlRow frais, QString devise,
                                            std::optional<SqlRow> reduction);
     QCoro::Task<void> _supprimerDepuisListe(QPointer<ReductionsDialog> dialog, SqlRow frais, SqlRow reduction);
-    QCoro::Task<void> _afficherApercuRecu(ApercuRecu recu);
+    QCoro::Task<void> _afficherApercuRecu(RecuPaiementPdf::Entree recu);
     bool hasKeys() const;
 
     EleveItem m_eleve;

@@ -12,6 +12,8 @@
 #include "pages/student/resume_devise_row.h"
 #include "pages/student/tab_frais_eleve.h"
 #include "platform/ui/meaning_colors.h"
+#include "platform/ui/print_preview.h"
+#include "support/pdf_tools.h"
 #include "platform/ui/text_form_field.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
@@ -553,8 +555,8 @@ private Q_SLOTS:
         addReduction(a, bourse, 30);
         addPaiement(a, 50, QStringLiteral("2025-01-10"));
         addPaiement(a, 20, QStringLiteral("2025-02-10"));
-        std::optional<TabFraisEleve::ApercuRecu> opened;
-        TabFraisEleve::setOuvreurApercu([&opened](QWidget*, TabFraisEleve::ApercuRecu recu) -> QCoro::Task<void> {
+        std::optional<RecuPaiementPdf::Entree> opened;
+        TabFraisEleve::setOuvreurApercu([&opened](QWidget*, RecuPaiementPdf::Entree recu) -> QCoro::Task<void> {
             opened = std::move(recu);
             co_return;
         });
@@ -566,18 +568,52 @@ private Q_SLOTS:
         QVERIFY(opened->ecole);
         QCOMPARE(opened->ecole->textOr("sigle"), QStringLiteral("ATH"));
         QCOMPARE(opened->paiement.real("montant"), std::optional<double>(50));
-        QCOMPARE(opened->devise, QStringLiteral("USD"));
+        QCOMPARE(opened->monnaie, QStringLiteral("USD"));
         QCOMPARE(opened->reductions.size(), 1);
         QCOMPARE(opened->paiements.size(), 2);
         QCOMPARE(opened->eleve.uuid, std::optional<QString>(kEleve));
+    }
+
+    // The payment line opens the ticket's print preview with what remains after every payment.
+    void receiptOpensTheTicketPreview()
+    {
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_ecole (uuid, id, sync, nom, sigle, adresse) "
+                                         "VALUES (?, 1, 1, 'Athénée Royal', 'ATH', 'Av. 1')"),
+                          {kEcole});
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_annee_scolaire (uuid, id, sync, ecole_uuid, annee) "
+                                         "VALUES (?, 1, 1, ?, '2024-2025')"),
+                          {kAnnee, kEcole});
+        const QString bourse = addRaison(QStringLiteral("Bourse"));
+        const QString a = addFrais(QStringLiteral("Minerval"), 100, QStringLiteral("USD"));
+        addReduction(a, bourse, 30);
+        addPaiement(a, 50, QStringLiteral("2025-01-10"));
+        addPaiement(a, 20, QStringLiteral("2025-02-10"));
+        TabFraisEleve* section = showSection();
+        card(section, 0)->setExpanded(true);
+        card(section, 0)->paiementButtons().last()->click();
+        QDialog* dialog = waitDialog<QDialog>(QStringLiteral("printPreviewDialog"));
+        QVERIFY(dialog);
+        auto* preview = dialog->findChild<PrintPreview*>();
+        QVERIFY(preview);
+        QVERIFY(waitUntil([&] { return !preview->isLoading(); }, 15000));
+        const QByteArray pdf = preview->documentBytes();
+        QCOMPARE(PdfTools::pageSizes(pdf), QStringList{QStringLiteral("226.77 x 595.28")});
+        const QStringList lines = PdfTools::lines(pdf);
+        QVERIFY2(lines.contains(QStringLiteral("Année 2024-2025")), qPrintable(lines.join('\n')));
+        // The 48 pt label column wraps "Montant payé" onto two lines.
+        QVERIFY(lines.contains(QStringLiteral("Montant 50 USD")));
+        QVERIFY(lines.contains(QStringLiteral("Net à payer 70 USD")));
+        QVERIFY(lines.contains(QStringLiteral("Reste 0 USD")));
+        dialog->findChild<QToolButton*>(QStringLiteral("closeButton"))->click();
+        QVERIFY(waitUntil([&] { return !openDialog(QStringLiteral("printPreviewDialog")); }));
     }
 
     void receiptWithoutMatchingYearHasAnEmptyLabel()
     {
         const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
         addPaiement(a, 50);
-        std::optional<TabFraisEleve::ApercuRecu> opened;
-        TabFraisEleve::setOuvreurApercu([&opened](QWidget*, TabFraisEleve::ApercuRecu recu) -> QCoro::Task<void> {
+        std::optional<RecuPaiementPdf::Entree> opened;
+        TabFraisEleve::setOuvreurApercu([&opened](QWidget*, RecuPaiementPdf::Entree recu) -> QCoro::Task<void> {
             opened = std::move(recu);
             co_return;
         });
@@ -594,7 +630,7 @@ private Q_SLOTS:
         const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
         addPaiement(a, 50);
         bool opened = false;
-        TabFraisEleve::setOuvreurApercu([&opened](QWidget*, TabFraisEleve::ApercuRecu) -> QCoro::Task<void> {
+        TabFraisEleve::setOuvreurApercu([&opened](QWidget*, RecuPaiementPdf::Entree) -> QCoro::Task<void> {
             opened = true;
             co_return;
         });
@@ -682,6 +718,16 @@ private Q_SLOTS:
         entry->grab().save(QStringLiteral("%1/frais_%2_reduction.png").arg(folder).arg(width));
         entry->reject();
         list->reject();
+        runFor(50);
+        page->tabFrais()->cards().at(1)->setExpanded(true);
+        page->tabFrais()->cards().at(1)->paiementButtons().first()->click();
+        QDialog* preview = waitDialog<QDialog>(QStringLiteral("printPreviewDialog"));
+        QVERIFY(preview);
+        auto* ticket = preview->findChild<PrintPreview*>();
+        QVERIFY(waitUntil([&] { return !ticket->isLoading(); }, 15000));
+        runFor(200);
+        preview->grab().save(QStringLiteral("%1/frais_%2_recu.png").arg(folder).arg(width));
+        preview->reject();
     }
 };
 
