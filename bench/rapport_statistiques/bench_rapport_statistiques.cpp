@@ -17,27 +17,27 @@ namespace {
 
 constexpr int kRounds = 5;
 
-QList<QVariantMap> resumes(int sheets)
+QList<ResumeEcole> resumes(int sheets)
 {
     const QStringList niveaux{QStringLiteral("Enseignement primaire"), QStringLiteral("Cycle d'Orientation")};
-    QList<QVariantMap> list;
+    QList<ResumeEcole> list;
     for (int i = 0; i < sheets; ++i) {
-        const QVariantMap eleves{{"annee_scoalire", "2025-2026"}, {"trimestre", "1 er Trimestre"},
+        const SqlRow eleves{{"annee_scoalire", "2025-2026"}, {"trimestre", "1 er Trimestre"},
                                  {"niveau_option", niveaux[i % 2]}, {"nbre_eleve", 240}, {"nbre_eleve_garcon", 118},
                                  {"nbre_eleve_fille", 122}, {"nbre_salle", "2|2|1|1|1|1"},
                                  {"nbre_eleve_par_classe", "40;20;20|42;21;21|38;18;20|40;19;21|41;20;21|39;20;19"},
                                  {"terminee", 1}};
-        const QVariantMap personnel{{"annee_scoalire", "2025-2026"}, {"trimestre", "1 er Trimestre"}, {"terminee", 1},
+        const SqlRow personnel{{"annee_scoalire", "2025-2026"}, {"trimestre", "1 er Trimestre"}, {"terminee", 1},
                                     {"nbre_enseignant", 12}, {"nbre_enseignant_homme", 7}, {"nbre_enseignant_femme", 5},
                                     {"nbre_administratif", 3}, {"nbre_administratif_h", 2}, {"nbre_administratif_f", 1},
                                     {"nbre_ouvrier", 2}, {"nbre_ouvrier_h", 1}, {"nbre_ouvrier_f", 1}};
-        list << QVariantMap{{"nom_etablissement", QStringLiteral("Complexe scolaire n° %1").arg(i, 4, 10, QLatin1Char('0'))},
+        const SqlRow fiche{{"nom_etablissement", QStringLiteral("Complexe scolaire n° %1").arg(i, 4, 10, QLatin1Char('0'))},
                             {"id_dinacope", QStringLiteral("D-%1").arg(i)}, {"arrete", "MINEPST/2020/117"},
                             {"adresse_etablissement", QStringLiteral("Avenue de l'Université %1, Lemba").arg(i)},
                             {"type_ecole", "Catholique (ECCATH)"}, {"nom_chef_etab", "Abbé Mukendi"},
                             {"telephone", "0990000000"}, {"latitude", -4.40 - i * 0.001}, {"longitude", 15.31},
-                            {"altitude", 310}, {"precision", 4.5},
-                            {"_statistiques", QVariantList{eleves}}, {"_statistiques_personnel", QVariantList{personnel}}};
+                           {"altitude", 310}, {"precision", 4.5}};
+        list << ResumeEcole{fiche, {eleves}, {personnel}, false};
     }
     return list;
 }
@@ -50,7 +50,7 @@ struct Mesure {
 
 Mesure mesurer(int sheets)
 {
-    const QList<QVariantMap> input = resumes(sheets);
+    const QList<ResumeEcole> input = resumes(sheets);
     Mesure best;
     for (int round = 0; round < kRounds; ++round) {
         double pause = 0;

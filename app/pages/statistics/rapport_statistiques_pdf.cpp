@@ -1,5 +1,6 @@
 #include "pages/statistics/rapport_statistiques_pdf.h"
 
+#include "data/school_statistics_options.h"
 #include "database/sql_row.h"
 #include "platform/core/pdf_column.h"
 #include "platform/core/pdf_padding.h"
@@ -28,21 +29,6 @@ const PdfTextStyle styleCellule{5.5, false, Qt::black};
 const QColor grisFin(0x9E, 0x9E, 0x9E);
 const PdfRow::Separator separateurFin{0.4, grisFin};
 const QMarginsF margeSousCellule(1, 2, 1, 2);
-
-// The class labels of a school level, as the statistics entry writes its per-class columns.
-QStringList libellesClassesDuNiveau(const QString& niveau)
-{
-    if (niveau == QStringLiteral("Enseignement préscolaire (Maternelle)"))
-        return {QStringLiteral("3 ans (1 ère année)"), QStringLiteral("4 ans (2 ème année)"),
-                QStringLiteral("5 ans (3 ème année)")};
-    if (niveau == QStringLiteral("Enseignement primaire"))
-        return {QStringLiteral("1 ère année"), QStringLiteral("2 ème année"), QStringLiteral("3 ème année"),
-                QStringLiteral("4 ème année"), QStringLiteral("5 ème année"), QStringLiteral("6 ème année")};
-    if (niveau == QStringLiteral("Cycle d'Orientation"))
-        return {QStringLiteral("7 ère année"), QStringLiteral("8 ème année")};
-    return {QStringLiteral("1 ère année"), QStringLiteral("2 ème année"), QStringLiteral("3 ème année"),
-            QStringLiteral("4 ème année")};
-}
 
 bool estNul(const QVariant& valeur)
 {
@@ -87,7 +73,7 @@ qint64 entierDecimal(const QString& piece)
     return ok ? n : 0;
 }
 
-bool terminee(const QVariantMap& ligne)
+bool terminee(const SqlRow& ligne)
 {
     const QVariant valeur = ligne.value(QStringLiteral("terminee"));
     if (estNul(valeur))
@@ -95,31 +81,6 @@ bool terminee(const QVariantMap& ligne)
     bool ok = false;
     const double d = valeur.toString().trimmed().toDouble(&ok);
     return !(ok && d == 0);
-}
-
-QVariantMap enMap(const SqlRow& ligne)
-{
-    QVariantMap map;
-    for (const auto& [colonne, valeur] : ligne)
-        map.insert(colonne, valeur);
-    return map;
-}
-
-QList<QVariantMap> lignesDe(const QVariant& valeur)
-{
-    QList<QVariantMap> lignes;
-    if (valeur.metaType() == QMetaType::fromType<SqlRows>()) {
-        for (const SqlRow& ligne : valeur.value<SqlRows>())
-            lignes << enMap(ligne);
-        return lignes;
-    }
-    for (const QVariant& element : valeur.toList()) {
-        if (element.metaType() == QMetaType::fromType<SqlRow>())
-            lignes << enMap(element.value<SqlRow>());
-        else
-            lignes << element.toMap();
-    }
-    return lignes;
 }
 
 QString partieCle(const QVariant& valeur, const QString& absente)
@@ -130,7 +91,7 @@ QString partieCle(const QVariant& valeur, const QString& absente)
 
 // A finished statistics row beside the identity and location of its school.
 struct LigneRapport {
-    QVariantMap statistique;
+    SqlRow statistique;
     QString nom;
     QString idDinacope;
     QString arrete;
@@ -143,12 +104,12 @@ struct LigneRapport {
     QVariant altitude;
     QVariant precision;
 
-    qint64 n(const char* colonne) const { return nombre(statistique.value(QLatin1String(colonne))); }
+    qint64 n(const char* colonne) const { return nombre(statistique.value(QString::fromLatin1(colonne))); }
 };
 
-LigneRapport ligneRapport(const QVariantMap& statistique, const QVariantMap& ecole)
+LigneRapport ligneRapport(const SqlRow& statistique, const SqlRow& ecole)
 {
-    auto t = [&ecole](const char* colonne) { return texte(ecole.value(QLatin1String(colonne))); };
+    auto t = [&ecole](const char* colonne) { return texte(ecole.value(QString::fromLatin1(colonne))); };
     return LigneRapport{statistique, t("nom_etablissement"), t("id_dinacope"), t("arrete"), t("adresse_etablissement"),
                         t("type_ecole"), t("nom_chef_etab"), t("telephone"), ecole.value(QStringLiteral("latitude")),
                         ecole.value(QStringLiteral("longitude")), ecole.value(QStringLiteral("altitude")),
@@ -161,11 +122,12 @@ struct Sections {
     QMap<QStringList, QList<LigneRapport>> personnel;
 };
 
-Sections sectionsDe(const QList<QVariantMap>& resumes)
+Sections sectionsDe(const QList<ResumeEcole>& resumes)
 {
     Sections sections;
-    for (const QVariantMap& ecole : resumes) {
-        for (const QVariantMap& ligne : lignesDe(ecole.value(QStringLiteral("_statistiques")))) {
+    for (const ResumeEcole& resume : resumes) {
+        const SqlRow& ecole = resume.fiche;
+        for (const SqlRow& ligne : resume.statistiques) {
             if (!terminee(ligne))
                 continue;
             const QStringList cle{partieCle(ligne.value(QStringLiteral("annee_scoalire")), QStringLiteral("Année non définie")),
@@ -173,7 +135,7 @@ Sections sectionsDe(const QList<QVariantMap>& resumes)
                                   partieCle(ligne.value(QStringLiteral("niveau_option")), QStringLiteral("Niveau non défini"))};
             sections.eleves[cle] << ligneRapport(ligne, ecole);
         }
-        for (const QVariantMap& ligne : lignesDe(ecole.value(QStringLiteral("_statistiques_personnel")))) {
+        for (const SqlRow& ligne : resume.statistiquesPersonnel) {
             if (!terminee(ligne))
                 continue;
             const QStringList cle{partieCle(ligne.value(QStringLiteral("annee_scoalire")), QStringLiteral("Année non définie")),
@@ -412,7 +374,7 @@ PdfSection sectionEleves(const QStringList& cle, const QList<LigneRapport>& lign
                                          QStringLiteral("Garcons : %1").arg(garcons),
                                          QStringLiteral("Filles : %1").arg(filles)});
     return sectionDeRapport(enteteDePage(QStringLiteral("RAPPORT DES STATISTIQUES DES ÉLÈVES"), cle, filtres), figures,
-                            tableauEleves(lignes, libellesClassesDuNiveau(cle.at(2))));
+                            tableauEleves(lignes, SchoolStatisticsOptions::classroomLabelsForSchoolLevel(cle.at(2))));
 }
 
 PdfSection sectionPersonnel(const QStringList& cle, const QList<LigneRapport>& lignesSection, const QString& filtres)
@@ -440,13 +402,13 @@ PageFormat RapportStatistiquesPdf::formatRapport()
     return PageFormat::fromMillimetres(420, 297, 0).withMargins(24);
 }
 
-QString RapportStatistiquesPdf::descriptionFiltres(const Filtres& filtres)
+QString RapportStatistiquesPdf::descriptionFiltres(const StatistiquesSelection& selection)
 {
     QStringList parties;
-    if (!filtres.recherche.trimmed().isEmpty())
-        parties << QStringLiteral("École : ") + filtres.recherche.trimmed();
-    for (const std::optional<QString>& choix : {filtres.province, filtres.provinceEducationnelle, filtres.sousProvince,
-                                                filtres.typeEcole, filtres.annee, filtres.trimestre}) {
+    if (!selection.recherche.trimmed().isEmpty())
+        parties << QStringLiteral("École : ") + selection.recherche.trimmed();
+    for (const std::optional<QString>& choix : {selection.province, selection.provinceEducationnelle, selection.sousProvince,
+                                                selection.typeEcole, selection.annee, selection.trimestre}) {
         if (choix && !choix->isEmpty())
             parties << *choix;
     }
@@ -460,9 +422,9 @@ QString RapportStatistiquesPdf::libelleCourt(const QString& libelle)
     return court.remove(annee);
 }
 
-PdfDocument RapportStatistiquesPdf::document(const QList<QVariantMap>& resumes, const Filtres& filtres)
+PdfDocument RapportStatistiquesPdf::document(const QList<ResumeEcole>& resumes, const StatistiquesSelection& selection)
 {
-    const QString description = descriptionFiltres(filtres);
+    const QString description = descriptionFiltres(selection);
     const Sections sections = sectionsDe(resumes);
     PdfDocument document;
     for (auto it = sections.eleves.cbegin(); it != sections.eleves.cend(); ++it)
@@ -474,12 +436,13 @@ PdfDocument RapportStatistiquesPdf::document(const QList<QVariantMap>& resumes, 
     return document;
 }
 
-QCoro::Task<QByteArray> RapportStatistiquesPdf::generer(QList<QVariantMap> resumes, Filtres filtres)
+QCoro::Task<QByteArray> RapportStatistiquesPdf::generer(QList<ResumeEcole> resumes, StatistiquesSelection selection)
 {
-    co_return co_await PdfWriter::serialise(document(resumes, filtres));
+    co_return co_await PdfWriter::serialise(document(resumes, selection));
 }
 
-QCoro::Task<> RapportStatistiquesPdf::ouvrirApercu(QWidget* parent, QList<QVariantMap> resumes, Filtres filtres)
+QCoro::Task<> RapportStatistiquesPdf::ouvrirApercu(QWidget* parent, QList<ResumeEcole> resumes,
+                                                   StatistiquesSelection selection)
 {
     PrintPreviewDialog::Options options;
     options.title = QStringLiteral("Rapport des statistiques école");
@@ -489,8 +452,8 @@ QCoro::Task<> RapportStatistiquesPdf::ouvrirApercu(QWidget* parent, QList<QVaria
     options.fileName = nomFichier();
     options.initialFormat = formatRapport();
     // The report is always A3 landscape, whatever format the preview or the printer asks for.
-    options.builder = [resumes = std::move(resumes), filtres = std::move(filtres)](PageFormat) {
-        return PdfWriter::serialise(document(resumes, filtres));
+    options.builder = [resumes = std::move(resumes), selection = std::move(selection)](PageFormat) {
+        return PdfWriter::serialise(document(resumes, selection));
     };
     options.size = [](QSize window) { return QSize(int(window.width() * 0.95), int(window.height() * 0.95)); };
     co_await PrintPreviewDialog::show(parent, std::move(options));

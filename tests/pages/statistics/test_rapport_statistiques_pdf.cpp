@@ -16,7 +16,7 @@
 
 namespace {
 
-using Row = QVariantMap;
+using Row = SqlRow;
 
 Row eleves(const QVariant& annee, const QVariant& trimestre, const QVariant& niveau, qint64 total, qint64 garcons,
            qint64 filles, const QVariant& salles, const QVariant& parClasse, const QVariant& terminee = 1)
@@ -34,20 +34,13 @@ Row personnel(const QVariant& annee, const QVariant& trimestre, QList<qint64> n,
                {"nbre_ouvrier", n[6]}, {"nbre_ouvrier_h", n[7]}, {"nbre_ouvrier_f", n[8]}};
 }
 
-QVariantMap ecole(const QString& nom, QList<Row> statistiques, QList<Row> staff)
+ResumeEcole ecole(const QString& nom, SqlRows statistiques, SqlRows staff)
 {
-    QVariantList pupils;
-    for (const Row& r : statistiques)
-        pupils << r;
-    QVariantList staffRows;
-    for (const Row& r : staff)
-        staffRows << r;
-    return QVariantMap{{"uuid", nom}, {"nom_etablissement", nom}, {"id_dinacope", "D-0042"}, {"arrete", "MINEPST/123"},
+    const SqlRow fiche{{"uuid", nom}, {"nom_etablissement", nom}, {"id_dinacope", "D-0042"}, {"arrete", "MINEPST/123"},
                        {"adresse_etablissement", "Av. du Lac 3"}, {"type_ecole", "Catholique (ECCATH)"},
                        {"nom_chef_etab", "Mme Nzuzi"}, {"telephone", "0990000001"}, {"latitude", -4.3217},
-                       {"longitude", 15.3}, {"altitude", qint64(280)}, {"precision", 5.0},
-                       {"_statistiques", pupils}, {"_statistiques_personnel", staffRows},
-                       {"_statistiques_non_synchronisees", true}};
+                       {"longitude", 15.3}, {"altitude", qint64(280)}, {"precision", 5.0}};
+    return ResumeEcole{fiche, std::move(statistiques), std::move(staff), true};
 }
 
 const QString kAnnee = QStringLiteral("2025-2026");
@@ -57,7 +50,7 @@ const QString kOrientation = QStringLiteral("Cycle d'Orientation");
 
 // Two schools in the primary section (one row NULL-finished), one row in the orientation cycle,
 // a row without school year, an unfinished row that stays out and one staff section.
-QList<QVariantMap> fixture()
+QList<ResumeEcole> fixture()
 {
     return {
         ecole(QStringLiteral("Lycée Bosangani"),
@@ -73,9 +66,9 @@ QList<QVariantMap> fixture()
     };
 }
 
-QByteArray generer(const QList<QVariantMap>& resumes, const RapportStatistiquesPdf::Filtres& filtres = {})
+QByteArray generer(const QList<ResumeEcole>& resumes, const StatistiquesSelection& selection = {})
 {
-    return await(RapportStatistiquesPdf::generer(resumes, filtres));
+    return await(RapportStatistiquesPdf::generer(resumes, selection));
 }
 
 QString pageText(const QByteArray& pdf, int page)
@@ -198,7 +191,7 @@ private Q_SLOTS:
 
     void noFinishedRowGivesOneNoticePage()
     {
-        QList<QVariantMap> resumes{fixture().at(2), ecole(QStringLiteral("Vide"), {}, {})};
+        QList<ResumeEcole> resumes{fixture().at(2), ecole(QStringLiteral("Vide"), {}, {})};
         const QByteArray pdf = generer(resumes);
         QCOMPARE(PdfTools::pageCount(pdf), 1);
         QCOMPARE(PdfTools::pageSizes(pdf), QStringList{QStringLiteral("1190.55 x 841.89")});
@@ -207,7 +200,7 @@ private Q_SLOTS:
 
     void longSectionRepeatsPageHeaderButNotTableHeader()
     {
-        QList<QVariantMap> resumes;
+        QList<ResumeEcole> resumes;
         for (int i = 0; i < 120; ++i) {
             resumes << ecole(QStringLiteral("École %1").arg(i, 3, 10, QLatin1Char('0')),
                              {eleves(kAnnee, kT1, kPrimaire, 10, 5, 5, "1|1", "5;3;2")}, {});
@@ -247,7 +240,7 @@ private Q_SLOTS:
         QFETCH(QStringList, choix);
         QFETCH(QString, description);
         auto option = [](const QString& t) { return t.isEmpty() ? std::optional<QString>() : std::optional<QString>(t); };
-        const RapportStatistiquesPdf::Filtres filtres{recherche, option(choix[0]), option(choix[1]), option(choix[2]),
+        const StatistiquesSelection filtres{recherche, option(choix[0]), option(choix[1]), option(choix[2]),
                                                       option(choix[3]), option(choix[4]), option(choix[5])};
         QCOMPARE(RapportStatistiquesPdf::descriptionFiltres(filtres), description);
     }
@@ -261,7 +254,7 @@ private Q_SLOTS:
 
     void rowTallerThanAPageIsShownByThePreview()
     {
-        QList<QVariantMap> resumes{ecole(QStringLiteral("Nom ").repeated(4000), {eleves(kAnnee, kT1, kPrimaire, 1, 1, 0, "", "")}, {})};
+        QList<ResumeEcole> resumes{ecole(QStringLiteral("Nom ").repeated(4000), {eleves(kAnnee, kT1, kPrimaire, 1, 1, 0, "", "")}, {})};
         QVERIFY_THROWS_EXCEPTION(PdfError, PdfWriter::serialiseNow(RapportStatistiquesPdf::document(resumes, {})));
         QMainWindow window;
         window.resize(1000, 800);
