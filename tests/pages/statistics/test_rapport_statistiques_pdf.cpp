@@ -206,6 +206,7 @@ private Q_SLOTS:
                              {eleves(kAnnee, kT1, kPrimaire, 10, 5, 5, "1|1", "5;3;2")}, {});
         }
         const QByteArray pdf = generer(resumes, {QStringLiteral("  école "), QStringLiteral("Kinshasa"), {}, {}, {}, {}, {}});
+        lookAt(pdf, QStringLiteral("rapport-long"));
         const int pages = PdfTools::pageCount(pdf);
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
         int rows = 0;
