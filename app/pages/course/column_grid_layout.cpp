@@ -69,7 +69,9 @@ int ColumnGridLayout::arrange(const QRect& rect, bool apply) const
         for (int i = start; i < qMin(start + columns, int(m_items.size())); ++i) {
             if (apply) {
                 const int x = rect.x() + (i - start) * (width + m_gap);
-                m_items.at(i)->setGeometry(QRect(x, y, width, rowHeight));
+                // Tiles of their own height stand at the top of their row.
+                const int height = m_aspect ? rowHeight : tileHeight(m_items.at(i), width);
+                m_items.at(i)->setGeometry(QRect(x, y, width, height));
             }
         }
         y += rowHeight + m_gap;

@@ -177,7 +177,7 @@ void CoursDetailPage::_fermerFormulaireEvaluation()
     showCurrentView();
 }
 
-QCoro::Task<void> CoursDetailPage::_enregistrerLeconIntegree(LeconItem lecon)
+QCoro::Task<bool> CoursDetailPage::_enregistrerLeconIntegree(LeconItem lecon)
 {
     const StillShown shown(this);
     const CoursItem cours = m_cours;
@@ -217,13 +217,14 @@ QCoro::Task<void> CoursDetailPage::_enregistrerLeconIntegree(LeconItem lecon)
         // The form stays open with what was typed.
         if (shown)
             CoursMessages::echecEnregistrement(std::current_exception());
-        co_return;
+        co_return false;
     }
     if (!shown)
-        co_return;
+        co_return true;
     _fermerFormulaireLecon();
     if (m_onCoursModifie)
         m_onCoursModifie();
+    co_return true;
 }
 
 void CoursDetailPage::_enregistrerEvaluationIntegree(const EvaluationItem& evaluation)
@@ -379,10 +380,7 @@ QWidget* CoursDetailPage::buildPeriodeDropdown()
     m_dropdown->setAccessibleName(QStringLiteral("Période"));
     m_dropdown->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_dropdown->setMinimumContentsLength(8);
-    m_dropdown->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 8px; padding: 6px 12px;"
-                                             " background: %2; color: %3; min-height: 22px; }")
-                                  .arg(Theme::css(c.outline), Theme::css(c.surfaceContainerLowest),
-                                       Theme::css(c.onSurface)));
+    CourseButtons::dressCombo(m_dropdown);
     column->addWidget(m_dropdown);
     connect(m_dropdown, &QComboBox::activated, this, [this](int index) {
         const QVariant data = m_dropdown->itemData(index);

@@ -48,7 +48,8 @@ public:
     void _ouvrirModificationEvaluationIntegre(const EvaluationItem& evaluation);
     void _fermerFormulaireLecon();
     void _fermerFormulaireEvaluation();
-    QCoro::Task<void> _enregistrerLeconIntegree(LeconItem lecon);
+    // Answers whether the lesson was written (or had nothing to write) and the form closed.
+    QCoro::Task<bool> _enregistrerLeconIntegree(LeconItem lecon);
     void _enregistrerEvaluationIntegree(const EvaluationItem& evaluation);
 
     const CoursItem& cours() const { return m_cours; }

@@ -12,6 +12,11 @@ QString CoursMessages::texteEchec(std::exception_ptr error)
 
 void CoursMessages::echecEnregistrement(std::exception_ptr error)
 {
+    echec(texteEchec(error));
+}
+
+void CoursMessages::echec(const QString& text)
+{
     if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
-        messenger->showSnackBar({texteEchec(error), MeaningColors::failure(), std::nullopt, 5000, true});
+        messenger->showSnackBar({text, MeaningColors::failure(), std::nullopt, 5000, true});
 }

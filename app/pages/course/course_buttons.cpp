@@ -2,6 +2,7 @@
 
 #include "platform/ui/theme.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -80,4 +81,14 @@ QToolButton* CourseButtons::plainIcon(const QIcon& icon, const QString& tooltip,
                                       "QToolButton:hover { background: %1; }")
                            .arg(Theme::css(Theme::colors().surfaceContainerHighest)),
                        parent);
+}
+
+void CourseButtons::dressCombo(QComboBox* box)
+{
+    // The toolkit's own frame and arrow, on the fields' plain background.
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Button, Theme::colors().surfaceContainerLowest);
+    palette.setColor(QPalette::ButtonText, Theme::colors().onSurface);
+    box->setPalette(palette);
+    box->setMinimumHeight(40);
 }

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QString>
 
+class QComboBox;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -17,4 +18,6 @@ public:
     static QToolButton* tonalIcon(const QIcon& icon, const QString& tooltip, QWidget* parent = nullptr);
     static QToolButton* filledIcon(const QIcon& icon, const QString& tooltip, QWidget* parent = nullptr);
     static QToolButton* plainIcon(const QIcon& icon, const QString& tooltip, QWidget* parent = nullptr);
+    // Drop-down lists dressed like the text fields.
+    static void dressCombo(QComboBox* box);
 };

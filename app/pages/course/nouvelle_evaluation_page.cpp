@@ -242,6 +242,7 @@ void NouvelleEvaluationPage::showLoadFailure(const QString& text)
     m_body->addWidget(holder);
     m_body->setCurrentWidget(holder);
     refreshButtons();
+    CoursMessages::echec(text);
 }
 
 QWidget* NouvelleEvaluationPage::buildForm()
@@ -364,7 +365,7 @@ QWidget* NouvelleEvaluationPage::buildTypeField()
     m_typeBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_typeBox->setMinimumContentsLength(8);
     m_typeBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_typeBox->setMinimumHeight(44);
+    CourseButtons::dressCombo(m_typeBox);
     connect(m_typeBox, &QComboBox::activated, this, [this](int index) {
         if (index < 0)
             return;
@@ -542,8 +543,7 @@ QCoro::Task<void> NouvelleEvaluationPage::_enregistrer()
     }
     if (!shown)
         co_return;
-    m_enregistrement = false;
-    refreshButtons();
+    // Saved: the buttons stay disabled, the evaluation is handed back once.
     EvaluationItem saved;
     saved.typeNom = typeNom;
     saved.date = _dateForStorage();

@@ -60,7 +60,7 @@ QWidget* labelled(const QString& label, QWidget* field)
 NouvelleLeconPage::NouvelleLeconPage(std::optional<LeconItem> lecon, CoursItem cours, std::optional<QString> periodeUuid,
                                      std::optional<QString> periodeNom, Periodes periodes, bool integre,
                                      std::function<void()> onAnnuler,
-                                     std::function<QCoro::Task<void>(LeconItem)> onEnregistre, QWidget* parent)
+                                     std::function<QCoro::Task<bool>(LeconItem)> onEnregistre, QWidget* parent)
     : QWidget(parent), m_lecon(std::move(lecon)), m_cours(std::move(cours)), m_periodeNomArgument(std::move(periodeNom)),
       m_periodes(std::move(periodes)), m_onAnnuler(std::move(onAnnuler)), m_onEnregistre(std::move(onEnregistre))
 {
@@ -336,8 +336,8 @@ QCoro::Task<void> NouvelleLeconPage::_enregistrer()
     // The save buttons wait for the write: a second press would write the lesson twice.
     m_enregistrement = true;
     refreshSaving();
-    co_await m_onEnregistre(lecon);
-    if (!shown)
+    const bool enregistree = co_await m_onEnregistre(lecon);
+    if (!shown || enregistree)
         co_return;
     m_enregistrement = false;
     refreshSaving();

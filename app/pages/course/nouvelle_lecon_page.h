@@ -24,7 +24,7 @@ class TextFormField;
 
 // Creates or changes a lesson: title, date, summary, content, period and up to five media.
 // It writes nothing itself: the checked lesson goes to its save action, which the form
-// awaits with its save buttons disabled.
+// awaits with its save button disabled; the button comes back only when the save failed.
 class NouvelleLeconPage : public QWidget {
     Q_OBJECT
 
@@ -35,7 +35,7 @@ public:
 
     NouvelleLeconPage(std::optional<LeconItem> lecon, CoursItem cours, std::optional<QString> periodeUuid,
                       std::optional<QString> periodeNom, Periodes periodes, bool integre, std::function<void()> onAnnuler,
-                      std::function<QCoro::Task<void>(LeconItem)> onEnregistre, QWidget* parent = nullptr);
+                      std::function<QCoro::Task<bool>(LeconItem)> onEnregistre, QWidget* parent = nullptr);
 
     QCoro::Task<void> _enregistrer();
     QCoro::Task<void> _choisirMedia(int numero, _MediaAction action);
@@ -77,7 +77,7 @@ private:
     std::optional<QString> m_periodeNomArgument;
     Periodes m_periodes;
     std::function<void()> m_onAnnuler;
-    std::function<QCoro::Task<void>(LeconItem)> m_onEnregistre;
+    std::function<QCoro::Task<bool>(LeconItem)> m_onEnregistre;
 
     std::optional<QDate> m_date;
     std::optional<QString> m_periodeUuid;

@@ -1,5 +1,6 @@
 #include "pages/course/periode_selector.h"
 
+#include "pages/course/course_buttons.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 
@@ -24,6 +25,7 @@ PeriodeSelector::PeriodeSelector(const Periodes& periodes, const std::optional<Q
     m_box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_box->setMinimumContentsLength(6);
     m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    CourseButtons::dressCombo(m_box);
     for (const Periode& periode : periodes)
         m_box->addItem(periode.nom, periode.uuid);
     m_box->setCurrentIndex(choisie ? m_box->findData(*choisie) : -1);
