@@ -265,6 +265,33 @@ private Q_SLOTS:
         QCOMPARE(readAll(row.textOr("path_media_1")), readAll(photo));
         QCOMPARE(readAll(row.textOr("path_media_2")), readAll(sheet));
         QCOMPARE(titres(page->tabLecons()), QStringList{"1 Fractions"});
+
+        // Reopened, the two media fill slots 1 and 2; removing one empties only its slot.
+        QTest::mouseClick(page->tabLecons()->findChild<QToolButton*>("modifierLecon"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->formulaireLecon() != nullptr; }));
+        form = page->formulaireLecon();
+        QCOMPARE(form->medias()[0], row.text("path_media_1"));
+        QCOMPARE(form->medias()[1], row.text("path_media_2"));
+        QVERIFY(!form->medias()[2]);
+        QCOMPARE(form->findChild<QComboBox*>("periodeBox")->currentData().toString(), QStringLiteral("p1"));
+        QTest::mouseClick(form->slotWidgets().at(0)->supprimerButton(), Qt::LeftButton);
+        QVERIFY(!form->medias()[0]);
+        QCOMPARE(form->medias()[1], row.text("path_media_2"));
+        QVERIFY(!form->slotWidgets().at(0)->supprimerButton()->isVisible());
+        // A picture the preview cannot show by its extension gets the file icon.
+        const QString bitmap = writePicture(env->path("picked/scan.bmp"));
+        ImagePicker::setFileChooser([bitmap](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return bitmap; });
+        QTest::mouseClick(form->slotWidgets().at(4)->galerieButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return form->medias()[4].has_value(); }));
+        QVERIFY(!form->slotWidgets().at(4)->showsPicturePreview());
+        clickSave(form);
+        QVERIFY(waitUntil([&] { return !page->formulaireLecon(); }));
+        const SqlRow edited = query("SELECT * FROM dorvel_lecon").first();
+        QCOMPARE(edited.text("path_media_1"), row.text("path_media_2"));
+        QCOMPARE(edited.text("path_media_2"), std::optional<QString>(folder + "/scan.bmp"));
+        QVERIFY(edited.isNull("path_media_3"));
+        QCOMPARE(edited.text("date_lecon"), std::optional<QString>("2024-03-05"));
+        QCOMPARE(modifications, 2);
     }
 
     void unchangedEditCopiesNothing()

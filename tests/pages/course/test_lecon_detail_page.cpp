@@ -242,6 +242,8 @@ private Q_SLOTS:
         LeconDetailPage* view = showView(item, QStringLiteral("1re période"), width);
         runFor(150);
         root->grab().save(QStringLiteral("%1/lecon_detail_%2.png").arg(folder).arg(width));
+        for (int i = 0; i < view->tiles().size(); ++i)
+            view->tiles().at(i)->grab().save(QStringLiteral("%1/lecon_tile_%2_%3.png").arg(folder).arg(width).arg(i));
         QVERIFY(view);
     }
 };
