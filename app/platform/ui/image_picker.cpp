@@ -31,6 +31,15 @@ QCoro::Task<std::optional<QByteArray>> ImagePicker::pickImage(QWidget* parent, R
     co_return encode(*path, request);
 }
 
+QCoro::Task<std::optional<QString>> ImagePicker::pickImagePath(QWidget* parent)
+{
+    const FileChooser chooser = chooserOverride();
+    const std::optional<QString> path = chooser ? co_await chooser(parent) : co_await chooseWithDialog(parent);
+    if (!path || path->isEmpty())
+        co_return std::nullopt;
+    co_return path;
+}
+
 std::optional<QByteArray> ImagePicker::encode(const QString& path, Request request)
 {
     QImageReader reader(path);

@@ -24,6 +24,9 @@ public:
     using FileChooser = std::function<QCoro::Task<std::optional<QString>>(QWidget* parent)>;
 
     static QCoro::Task<std::optional<QByteArray>> pickImage(QWidget* parent, Request request);
+    // The chosen picture's own file, left as it is (files attached as they are, such as a
+    // lesson's media, keep the original).
+    static QCoro::Task<std::optional<QString>> pickImagePath(QWidget* parent);
     // Answers nothing when the file is not a picture the toolkit can read.
     static std::optional<QByteArray> encode(const QString& path, Request request);
 

@@ -1,0 +1,22 @@
+#include "pages/course/cours_messages.h"
+
+#include "database/error_text.h"
+#include "main/my_app.h"
+#include "platform/ui/meaning_colors.h"
+#include "platform/ui/scaffold_messenger.h"
+
+QString CoursMessages::texteEchec(std::exception_ptr error)
+{
+    return QStringLiteral("Enregistrement impossible : ") + errorText(error);
+}
+
+void CoursMessages::echecEnregistrement(std::exception_ptr error)
+{
+    echec(texteEchec(error));
+}
+
+void CoursMessages::echec(const QString& text)
+{
+    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
+        messenger->showSnackBar({text, MeaningColors::failure(), std::nullopt, 5000, true});
+}

@@ -1,0 +1,15 @@
+#include "pages/course/grille_cotes.h"
+
+#include "pages/course/column_grid_layout.h"
+#include "pages/course/cote_field.h"
+
+GrilleCotes::GrilleCotes(const QList<EleveItem>& eleves, const QStringList& textes, QWidget* parent)
+    : QWidget(parent), m_grid(new ColumnGridLayout(&GrilleCotes::columnsFor, 12, this))
+{
+    setObjectName(QStringLiteral("grilleCotes"));
+    for (int i = 0; i < eleves.size(); ++i) {
+        auto* field = new CoteField(eleves.at(i), textes.value(i), this);
+        m_fields << field;
+        m_grid->addWidget(field);
+    }
+}

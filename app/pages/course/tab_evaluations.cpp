@@ -1,0 +1,250 @@
+#include "pages/course/tab_evaluations.h"
+
+#include "database/app_database.h"
+#include "pages/course/cours_dates.h"
+#include "pages/course/course_buttons.h"
+#include "pages/course/course_icon.h"
+#include "pages/course/elided_label.h"
+#include "pages/course/floating_action_area.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/progress_ring.h"
+#include "platform/ui/still_shown.h"
+#include "platform/ui/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The type's marker: its assignment pictogram on a light disc of the same colour.
+class TypeMarker : public QWidget {
+public:
+    TypeMarker(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color)
+    {
+        setObjectName(QStringLiteral("typeMarker"));
+        setFixedSize(40, 40);
+    }
+
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QColor disc = m_color;
+        disc.setAlpha(30);
+        painter.setBrush(disc);
+        painter.drawEllipse(rect());
+        painter.drawPixmap(10, 10, CourseIcon::pixmap(CourseIcon::Kind::assignment, m_color, 20));
+    }
+
+private:
+    QColor m_color;
+};
+
+QWidget* centred(QWidget* child)
+{
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->addStretch(1);
+    column->addWidget(child, 0, Qt::AlignCenter);
+    column->addStretch(2);
+    return holder;
+}
+
+QFrame* divider()
+{
+    auto* line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::colors().outlineVariant)));
+    return line;
+}
+
+} // namespace
+
+TabEvaluations::TabEvaluations(Config config, QWidget* parent)
+    : QWidget(parent), m_config(std::move(config)), m_listArea(new FloatingActionArea(QStringLiteral("Ajouter evaluation")))
+{
+    setObjectName(QStringLiteral("tabEvaluations"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_listArea);
+    connect(m_listArea->button(), &QPushButton::clicked, this, &TabEvaluations::_ajouterEvaluation);
+    redraw();
+    auto loading = _rechargerEvaluations();
+    Q_UNUSED(loading);
+}
+
+void TabEvaluations::setConfig(Config config)
+{
+    const bool changed =
+        config.periodeUuid != m_config.periodeUuid || config.cours.coursUuid != m_config.cours.coursUuid;
+    m_config = std::move(config);
+    m_listArea->button()->setEnabled(m_config.periodeUuid.has_value());
+    if (!changed)
+        return;
+    auto loading = _rechargerEvaluations();
+    Q_UNUSED(loading);
+}
+
+EvaluationItem TabEvaluations::evaluationFromRow(const SqlRow& row)
+{
+    EvaluationItem evaluation;
+    evaluation.typeNom = row.text(QStringLiteral("type_nom")).value_or(QStringLiteral("Interrogation"));
+    evaluation.date = CoursDates::formatDate(row.text(QStringLiteral("date_evaluation")));
+    evaluation.maximum = row.real(QStringLiteral("maximum")).value_or(10);
+    evaluation.matiere = row.textOr(QStringLiteral("matiere"));
+    evaluation.periodeUuid = row.text(QStringLiteral("periode_uuid"));
+    evaluation.uuid = row.text(QStringLiteral("uuid"));
+    return evaluation;
+}
+
+QString TabEvaluations::titre(const EvaluationItem& evaluation)
+{
+    return evaluation.typeNom + QStringLiteral(" - ") + evaluation.matiere;
+}
+
+QString TabEvaluations::sousTitre(const EvaluationItem& evaluation)
+{
+    const QString date = evaluation.date.isEmpty() ? QStringLiteral("--") : evaluation.date;
+    return date + QStringLiteral("  |  /") + QString::number(static_cast<qint64>(std::round(evaluation.maximum)));
+}
+
+QColor TabEvaluations::_couleurType(const QString& typeNom, const ColorScheme& colors)
+{
+    if (typeNom == QLatin1String("Examen"))
+        return colors.error;
+    if (typeNom == QLatin1String("Devoir"))
+        return colors.tertiary.isValid() ? colors.tertiary : colors.secondary;
+    return colors.primary;
+}
+
+QCoro::Task<void> TabEvaluations::_rechargerEvaluations()
+{
+    const StillShown shown(this);
+    m_chargement = true;
+    m_echec = false;
+    redraw();
+    // The newest load wins: an older one that ends later is dropped.
+    const std::shared_ptr<quint64> ticket = m_loadTicket;
+    const quint64 mine = ++*ticket;
+    QList<EvaluationItem> evaluations;
+    bool echec = false;
+    const CoursItem cours = m_config.cours;
+    if (cours.coursUuid && cours.anneeUuid) {
+        try {
+            const SqlRows rows = co_await AppDatabase::instance().getEvaluationsByCours(
+                {.anneeScolaireUuid = *cours.anneeUuid, .coursUuid = *cours.coursUuid, .periodeUuid = m_config.periodeUuid});
+            for (const SqlRow& row : rows)
+                evaluations << evaluationFromRow(row);
+        } catch (...) {
+            echec = true;
+        }
+    }
+    if (!shown || mine != *ticket)
+        co_return;
+    m_evaluations = evaluations;
+    m_echec = echec;
+    m_chargement = false;
+    redraw();
+}
+
+void TabEvaluations::_ajouterEvaluation()
+{
+    if (m_config.onAjouter)
+        m_config.onAjouter();
+}
+
+void TabEvaluations::_modifierEvaluation(int position)
+{
+    if (position >= 0 && position < m_evaluations.size() && m_config.onModifier)
+        m_config.onModifier(m_evaluations.at(position));
+}
+
+QWidget* TabEvaluations::addButton() const
+{
+    return m_listArea->button();
+}
+
+QList<QWidget*> TabEvaluations::rows() const
+{
+    return m_listArea->findChildren<QWidget*>(QStringLiteral("evaluationRow"));
+}
+
+void TabEvaluations::redraw()
+{
+    m_listArea->button()->setEnabled(m_config.periodeUuid.has_value());
+    if (m_chargement) {
+        m_listArea->setContent(centred(new ProgressRing(36, 3.5, Theme::colors().primary)));
+        return;
+    }
+    if (m_evaluations.isEmpty()) {
+        auto* text = new PlainLabel(m_echec ? QStringLiteral("Impossible de charger les évaluations.")
+                                            : QStringLiteral("Aucune évaluation trouvée."));
+        text->setObjectName(QStringLiteral("listeVide"));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(
+            Theme::css(m_echec ? Theme::colors().error : Theme::colors().onSurfaceVariant)));
+        m_listArea->setContent(centred(text));
+        return;
+    }
+    m_listArea->setContent(buildList());
+}
+
+QWidget* TabEvaluations::buildList()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 88);
+    column->setSpacing(0);
+    for (int position = 0; position < m_evaluations.size(); ++position) {
+        if (position > 0)
+            column->addWidget(divider());
+        column->addWidget(buildRow(m_evaluations.at(position), position));
+    }
+    column->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget* TabEvaluations::buildRow(const EvaluationItem& evaluation, int position)
+{
+    const ColorScheme& c = Theme::colors();
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("evaluationRow"));
+    row->setProperty("position", position);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 10, 8, 10);
+    line->setSpacing(14);
+    line->addWidget(new TypeMarker(_couleurType(evaluation.typeNom, c), row));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new ElidedLabel(titre(evaluation), row);
+    title->setObjectName(QStringLiteral("evaluationTitre"));
+    title->setFont(Theme::bodyLarge());
+    texts->addWidget(title);
+    auto* subtitle = new ElidedLabel(sousTitre(evaluation), row);
+    subtitle->setObjectName(QStringLiteral("evaluationSousTitre"));
+    subtitle->setFont(Theme::bodyMedium());
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(c.onSurfaceVariant)));
+    texts->addWidget(subtitle);
+    line->addLayout(texts, 1);
+    QToolButton* edit = CourseButtons::plainIcon(CourseIcon::icon(CourseIcon::Kind::edit, c.onSurfaceVariant, 20),
+                                                 QStringLiteral("Modifier"), row);
+    edit->setObjectName(QStringLiteral("modifierEvaluation"));
+    connect(edit, &QToolButton::clicked, this, [this, position] { _modifierEvaluation(position); });
+    line->addWidget(edit);
+    return row;
+}

@@ -1,0 +1,176 @@
+#include "pages/course/tab_info_cours.h"
+
+#include "database/app_database.h"
+#include "pages/course/cours_messages.h"
+#include "pages/course/course_icon.h"
+#include "pages/course/info_tile.h"
+#include "pages/course/modifier_enseignant_dialog.h"
+#include "pages/course/modifier_heures_dialog.h"
+#include "platform/ui/material_icon.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/still_shown.h"
+#include "platform/ui/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCardMaxWidth = 720;
+
+QString semaineText(int heures)
+{
+    return heures <= 0 ? QStringLiteral("-") : QString::number(heures) + QStringLiteral(" h/semaine");
+}
+
+QString totalText(const std::optional<int>& heures)
+{
+    return heures ? QString::number(*heures) + QStringLiteral(" h") : QStringLiteral("-");
+}
+
+QString enseignantText(const QString& nom)
+{
+    return nom.isEmpty() ? QStringLiteral("-") : nom;
+}
+
+} // namespace
+
+TabInfoCours::TabInfoCours(CoursItem cours, std::function<void()> onCoursModifie, QWidget* parent)
+    : QWidget(parent), m_cours(std::move(cours)), m_onCoursModifie(std::move(onCoursModifie)),
+      m_enseignant(m_cours.nomProfesseur), m_heuresParSemaine(m_cours.nombreHeureSemaine),
+      m_heuresTotal(m_cours.nombreHeureTotal)
+{
+    setObjectName(QStringLiteral("tabInfoCours"));
+    const ColorScheme& c = Theme::colors();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* centre = new QHBoxLayout(content);
+    centre->setContentsMargins(16, 16, 16, 16);
+    auto* card = new QFrame(content);
+    card->setObjectName(QStringLiteral("infoCard"));
+    card->setMaximumWidth(kCardMaxWidth);
+    card->setStyleSheet(QStringLiteral("QFrame#infoCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+                            .arg(Theme::css(c.surfaceContainerLow), Theme::css(c.outlineVariant)));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 18, 20, 18);
+    column->setSpacing(6);
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(10);
+    auto* icon = new QLabel(card);
+    icon->setPixmap(CourseIcon::pixmap(CourseIcon::Kind::settings, c.primary, 22));
+    heading->addWidget(icon);
+    auto* title = new PlainLabel(QStringLiteral("Paramètres du cours"), card);
+    title->setFont(Theme::titleMedium());
+    heading->addWidget(title, 1);
+    column->addLayout(heading);
+    const auto editer = [this](QCoro::Task<void> (TabInfoCours::*action)()) {
+        return [this, action] {
+            auto task = (this->*action)();
+            Q_UNUSED(task);
+        };
+    };
+    m_enseignantTile = new InfoTile(MaterialIcon::pixmap(MaterialIcon::Kind::person, c.onSurfaceVariant, 22),
+                                    QStringLiteral("Enseignant"), QString(), editer(&TabInfoCours::_modifierEnseignant), card);
+    m_semaineTile = new InfoTile(CourseIcon::pixmap(CourseIcon::Kind::schedule, c.onSurfaceVariant, 22),
+                                 QStringLiteral("Heures par semaine"), QString(), editer(&TabInfoCours::_modifierHeures), card);
+    m_totalTile = new InfoTile(CourseIcon::pixmap(CourseIcon::Kind::timelapse, c.onSurfaceVariant, 22),
+                               QStringLiteral("Heures total"), QString(), {}, card);
+    m_codeTile = new InfoTile(MaterialIcon::pixmap(MaterialIcon::Kind::label, c.onSurfaceVariant, 22),
+                              QStringLiteral("Code du cours"), m_cours.code(), {}, card);
+    for (InfoTile* tile : {m_enseignantTile, m_semaineTile, m_totalTile, m_codeTile})
+        column->addWidget(tile);
+    centre->addWidget(card, 1, Qt::AlignTop);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    refresh();
+}
+
+QList<InfoTile*> TabInfoCours::tiles() const
+{
+    return {m_enseignantTile, m_semaineTile, m_totalTile, m_codeTile};
+}
+
+void TabInfoCours::refresh()
+{
+    m_enseignantTile->setValue(enseignantText(m_enseignant));
+    m_semaineTile->setValue(semaineText(m_heuresParSemaine));
+    m_totalTile->setValue(totalText(m_heuresTotal));
+    // One write at a time: a second press while the store works would race the first.
+    for (InfoTile* tile : {m_enseignantTile, m_semaineTile})
+        tile->editButton()->setEnabled(!m_enregistrement);
+}
+
+QCoro::Task<void> TabInfoCours::_modifierEnseignant()
+{
+    if (m_enregistrement)
+        co_return;
+    const StillShown shown(this);
+    const std::optional<QString> nom = co_await ModifierEnseignantDialog::ask(this, m_enseignant);
+    if (!shown || !nom || nom->isEmpty())
+        co_return;
+    m_enseignant = *nom;
+    m_enregistrement = true;
+    refresh();
+    const CoursItem cours = m_cours;
+    std::exception_ptr failure;
+    try {
+        if (cours.ccUuid)
+            co_await AppDatabase::instance().updateNomProfesseur(*cours.ccUuid, *nom, cours.salleUuid);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!shown)
+        co_return;
+    m_enregistrement = false;
+    refresh();
+    if (failure) {
+        CoursMessages::echecEnregistrement(failure);
+        co_return;
+    }
+    if (m_onCoursModifie)
+        m_onCoursModifie();
+}
+
+QCoro::Task<void> TabInfoCours::_modifierHeures()
+{
+    if (m_enregistrement)
+        co_return;
+    const StillShown shown(this);
+    const std::optional<ModifierHeuresDialog::Heures> heures =
+        co_await ModifierHeuresDialog::ask(this, m_heuresParSemaine, m_heuresTotal);
+    if (!shown || !heures)
+        co_return;
+    m_heuresParSemaine = heures->parSemaine;
+    m_heuresTotal = heures->total;
+    m_enregistrement = true;
+    refresh();
+    const CoursItem cours = m_cours;
+    std::exception_ptr failure;
+    try {
+        if (cours.ccUuid) {
+            const std::optional<qint64> total = heures->total ? std::optional<qint64>(*heures->total) : std::nullopt;
+            co_await AppDatabase::instance().updateHeuresCours(*cours.ccUuid, heures->parSemaine, total,
+                                                               cours.salleUuid);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!shown)
+        co_return;
+    m_enregistrement = false;
+    refresh();
+    if (failure) {
+        CoursMessages::echecEnregistrement(failure);
+        co_return;
+    }
+    if (m_onCoursModifie)
+        m_onCoursModifie();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "mocks/cours_item.h"
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class InfoTile;
+
+// The course's settings for the room of the course file: teacher, weekly and total hours,
+// code. The teacher and the hours change through two small dialogs.
+class TabInfoCours : public QWidget {
+    Q_OBJECT
+
+public:
+    TabInfoCours(CoursItem cours, std::function<void()> onCoursModifie, QWidget* parent = nullptr);
+
+    // A later record leaves the values shown as they are.
+    void setCours(const CoursItem& cours) { m_cours = cours; }
+
+    QCoro::Task<void> _modifierEnseignant();
+    QCoro::Task<void> _modifierHeures();
+
+    const QString& enseignant() const { return m_enseignant; }
+    int heuresParSemaine() const { return m_heuresParSemaine; }
+    std::optional<int> heuresTotal() const { return m_heuresTotal; }
+    bool isEnregistrement() const { return m_enregistrement; }
+    QList<InfoTile*> tiles() const;
+
+private:
+    void refresh();
+
+    CoursItem m_cours;
+    std::function<void()> m_onCoursModifie;
+    QString m_enseignant;
+    int m_heuresParSemaine;
+    std::optional<int> m_heuresTotal;
+    bool m_enregistrement = false;
+    InfoTile* m_enseignantTile;
+    InfoTile* m_semaineTile;
+    InfoTile* m_totalTile;
+    InfoTile* m_codeTile;
+};

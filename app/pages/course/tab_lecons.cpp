@@ -1,0 +1,276 @@
+#include "pages/course/tab_lecons.h"
+
+#include "database/app_database.h"
+#include "pages/course/circle_badge.h"
+#include "pages/course/cours_dates.h"
+#include "pages/course/course_buttons.h"
+#include "pages/course/course_icon.h"
+#include "pages/course/elided_label.h"
+#include "pages/course/floating_action_area.h"
+#include "pages/course/lecon_detail_page.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/progress_ring.h"
+#include "platform/ui/still_shown.h"
+#include "platform/ui/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A row that answers a double click only; a single click does nothing.
+class LeconRow : public QWidget {
+public:
+    LeconRow(std::function<void()> onDoubleClick, QWidget* parent) : QWidget(parent), m_onDoubleClick(std::move(onDoubleClick))
+    {
+        setObjectName(QStringLiteral("leconRow"));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (m_onDoubleClick)
+            m_onDoubleClick();
+    }
+
+private:
+    std::function<void()> m_onDoubleClick;
+};
+
+QWidget* centred(QWidget* child)
+{
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->addStretch(1);
+    column->addWidget(child, 0, Qt::AlignCenter);
+    column->addStretch(2);
+    return holder;
+}
+
+QFrame* divider()
+{
+    auto* line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::colors().outlineVariant)));
+    return line;
+}
+
+bool hasIdentifiers(const CoursItem& cours)
+{
+    return cours.coursUuid && cours.classeUuid && cours.anneeUuid;
+}
+
+} // namespace
+
+TabLecons::TabLecons(Config config, QWidget* parent)
+    : QWidget(parent), m_config(std::move(config)), m_stack(new QStackedLayout(this)),
+      m_listArea(new FloatingActionArea(QStringLiteral("Ajouter lecon")))
+{
+    setObjectName(QStringLiteral("tabLecons"));
+    m_stack->addWidget(m_listArea);
+    connect(m_listArea->button(), &QPushButton::clicked, this, &TabLecons::_ajouterLecon);
+    redraw();
+    auto loading = _rechargerLecons();
+    Q_UNUSED(loading);
+}
+
+void TabLecons::setConfig(Config config)
+{
+    const bool changed = config.periodeUuid != m_config.periodeUuid || config.cours.coursUuid != m_config.cours.coursUuid
+                         || config.cours.salleUuid != m_config.cours.salleUuid;
+    m_config = std::move(config);
+    m_listArea->button()->setEnabled(m_config.periodeUuid.has_value());
+    if (!changed)
+        return;
+    m_leconAffichee.reset();
+    auto loading = _rechargerLecons();
+    Q_UNUSED(loading);
+}
+
+LeconItem TabLecons::leconFromRow(const SqlRow& row, int numero)
+{
+    LeconItem lecon;
+    lecon.titre = row.textOr(QStringLiteral("titre"));
+    lecon.resume = row.textOr(QStringLiteral("resume"));
+    lecon.contennu = row.textOr(QStringLiteral("contennu"));
+    lecon.date = CoursDates::formatDate(row.text(QStringLiteral("date_lecon")));
+    lecon.numero = numero;
+    for (int slot = 1; slot <= 5; ++slot) {
+        const std::optional<QString> path = row.text(QStringLiteral("path_media_%1").arg(slot));
+        if (path && !path->isEmpty())
+            lecon.medias << *path;
+    }
+    lecon.periodeUuid = row.text(QStringLiteral("periode_uuid"));
+    lecon.uuid = row.text(QStringLiteral("uuid"));
+    return lecon;
+}
+
+QCoro::Task<void> TabLecons::_rechargerLecons()
+{
+    const StillShown shown(this);
+    m_chargement = true;
+    m_echec = false;
+    redraw();
+    // The newest load wins: an older one that ends later is dropped.
+    const std::shared_ptr<quint64> ticket = m_loadTicket;
+    const quint64 mine = ++*ticket;
+    QList<LeconItem> lecons;
+    bool echec = false;
+    const CoursItem cours = m_config.cours;
+    if (hasIdentifiers(cours)) {
+        try {
+            const SqlRows rows = co_await AppDatabase::instance().getLeconsByCours(
+                {.anneeScolaireUuid = *cours.anneeUuid,
+                 .classeUuid = *cours.classeUuid,
+                 .coursUuid = *cours.coursUuid,
+                 .ecoleUuid = cours.ecoleUuid.value_or(QString()),
+                 .periodeUuid = m_config.periodeUuid,
+                 .salleUuid = cours.salleUuid});
+            for (const SqlRow& row : rows)
+                lecons << leconFromRow(row, lecons.size() + 1);
+        } catch (...) {
+            echec = true;
+        }
+    }
+    if (!shown || mine != *ticket)
+        co_return;
+    m_lecons = lecons;
+    m_echec = echec;
+    m_chargement = false;
+    redraw();
+}
+
+void TabLecons::_ajouterLecon()
+{
+    if (m_config.onAjouter)
+        m_config.onAjouter();
+}
+
+void TabLecons::_modifierLecon(int position)
+{
+    if (position >= 0 && position < m_lecons.size() && m_config.onModifier)
+        m_config.onModifier(m_lecons.at(position));
+}
+
+void TabLecons::_ouvrirDetailLecon(const LeconItem& lecon)
+{
+    m_leconAffichee = lecon;
+    redraw();
+}
+
+void TabLecons::_fermerDetailLecon()
+{
+    m_leconAffichee.reset();
+    redraw();
+}
+
+std::optional<QString> TabLecons::_periodeNom(const std::optional<QString>& periodeUuid) const
+{
+    return m_config.periodeNom ? m_config.periodeNom(periodeUuid) : std::nullopt;
+}
+
+QWidget* TabLecons::addButton() const
+{
+    return m_listArea->button();
+}
+
+QList<QWidget*> TabLecons::rows() const
+{
+    return m_listArea->findChildren<QWidget*>(QStringLiteral("leconRow"));
+}
+
+void TabLecons::redraw()
+{
+    if (m_detail) {
+        m_stack->removeWidget(m_detail);
+        m_detail->hide();
+        // Later: the view's own back button may be the caller.
+        m_detail->deleteLater();
+    }
+    if (m_leconAffichee) {
+        m_detail = new LeconDetailPage(*m_leconAffichee, _periodeNom(m_leconAffichee->periodeUuid), true,
+                                       [this] { _fermerDetailLecon(); });
+        m_stack->addWidget(m_detail);
+        m_stack->setCurrentWidget(m_detail);
+        return;
+    }
+    m_stack->setCurrentWidget(m_listArea);
+    m_listArea->button()->setEnabled(m_config.periodeUuid.has_value());
+    if (m_chargement) {
+        m_listArea->setContent(centred(new ProgressRing(36, 3.5, Theme::colors().primary)));
+        return;
+    }
+    if (m_lecons.isEmpty()) {
+        auto* text = new PlainLabel(m_echec ? QStringLiteral("Impossible de charger les leçons.")
+                                            : QStringLiteral("Aucune leçon trouvée."));
+        text->setObjectName(QStringLiteral("listeVide"));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(
+            Theme::css(m_echec ? Theme::colors().error : Theme::colors().onSurfaceVariant)));
+        m_listArea->setContent(centred(text));
+        return;
+    }
+    m_listArea->setContent(buildList());
+}
+
+QWidget* TabLecons::buildList()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 88);
+    column->setSpacing(0);
+    for (int position = 0; position < m_lecons.size(); ++position) {
+        if (position > 0)
+            column->addWidget(divider());
+        column->addWidget(buildRow(m_lecons.at(position), position));
+    }
+    column->addStretch(1);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget* TabLecons::buildRow(const LeconItem& lecon, int position)
+{
+    const ColorScheme& c = Theme::colors();
+    auto* row = new LeconRow([this, lecon] { _ouvrirDetailLecon(lecon); }, nullptr);
+    row->setProperty("position", position);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 10, 8, 10);
+    line->setSpacing(14);
+    line->addWidget(new CircleBadge(QString::number(lecon.numero), 20, c.primaryContainer, c.onPrimaryContainer, row));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new ElidedLabel(lecon.titre, row);
+    title->setObjectName(QStringLiteral("leconTitre"));
+    title->setFont(Theme::bodyLarge());
+    texts->addWidget(title);
+    if (!lecon.resume.isEmpty()) {
+        auto* resume = new ElidedLabel(lecon.resume, row);
+        resume->setObjectName(QStringLiteral("leconResume"));
+        resume->setFont(Theme::bodyMedium());
+        resume->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(c.onSurfaceVariant)));
+        texts->addWidget(resume);
+    }
+    line->addLayout(texts, 1);
+    auto* date = new PlainLabel(lecon.date.isEmpty() ? QStringLiteral("--") : lecon.date, row);
+    date->setObjectName(QStringLiteral("leconDate"));
+    date->setFont(Theme::bodySmall());
+    date->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(c.onSurfaceVariant)));
+    line->addWidget(date);
+    QToolButton* edit = CourseButtons::plainIcon(CourseIcon::icon(CourseIcon::Kind::edit, c.onSurfaceVariant, 20),
+                                                 QStringLiteral("Modifier"), row);
+    edit->setObjectName(QStringLiteral("modifierLecon"));
+    connect(edit, &QToolButton::clicked, this, [this, position] { _modifierLecon(position); });
+    line->addWidget(edit);
+    return row;
+}

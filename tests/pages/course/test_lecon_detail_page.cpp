@@ -1,0 +1,252 @@
+#include "course_fixture.h"
+
+#include "pages/course/column_grid_layout.h"
+#include "pages/course/cours_detail_page.h"
+#include "pages/course/lecon_detail_page.h"
+#include "pages/course/media_preview.h"
+#include "pages/course/media_slot.h"
+#include "pages/course/tab_lecons.h"
+#include "platform/core/file_opener.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace CourseFixture;
+
+class TestLeconDetailPage : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<MyApp> root;
+    QList<SnackBarMessage> messages;
+    QStringList openings;
+
+    LeconItem lecon(const QStringList& medias)
+    {
+        LeconItem item;
+        item.titre = QStringLiteral("Les fractions");
+        item.resume = QStringLiteral("  ");
+        item.contennu = QString();
+        item.date = QString();
+        item.numero = 3;
+        item.medias = medias;
+        return item;
+    }
+
+    LeconDetailPage* showView(const LeconItem& item, std::optional<QString> periodeNom = {}, int width = 900)
+    {
+        auto* view = new LeconDetailPage(item, periodeNom, true, [] {});
+        showRoot(root, view, {width, 700}, messages);
+        return view;
+    }
+
+    static QStringList tilePaths(LeconDetailPage* view)
+    {
+        QStringList paths;
+        for (MediaPreview* tile : view->tiles())
+            paths << tile->path();
+        return paths;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        messages.clear();
+        openings.clear();
+        FileOpener::setOpener([this](QString path) -> QCoro::Task<FileOpener::Result> {
+            openings << path;
+            co_return FileOpener::Result{false, FileOpener::failureMessage(path)};
+        });
+    }
+
+    void cleanup()
+    {
+        FileOpener::setOpener({});
+        root.reset();
+        env.reset();
+    }
+
+    void openableMediaPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("openable");
+        QTest::addColumn<bool>("image");
+        QTest::newRow("upper-case pdf") << "cours.PDF" << true << false;
+        QTest::newRow("mixed-case jpg") << "photo.JpG" << true << true;
+        QTest::newRow("jpeg") << "a.jpeg" << true << true;
+        QTest::newRow("webp") << "a.webp" << true << true;
+        QTest::newRow("gif") << "a.gif" << true << true;
+        QTest::newRow("png") << "a.png" << true << true;
+        QTest::newRow("word document") << "notes.docx" << false << false;
+        QTest::newRow("video") << "cours.mp4" << false << false;
+        QTest::newRow("bitmap") << "scan.bmp" << false << false;
+    }
+
+    void openableMediaPaths()
+    {
+        QFETCH(QString, path);
+        QTEST(LeconDetailPage::_isOpenableMediaPath(path), "openable");
+        QTEST(MediaPreview::_isImage(path), "image");
+        QTEST(MediaSlot::_isImagePath(path), "image");
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("windows") << "C:\\media\\photo.png" << "photo.png";
+        QTest::newRow("forward") << "/var/media/photo.png" << "photo.png";
+        QTest::newRow("mixed") << "C:\\Cours/sous\\photo.JPG" << "photo.JPG";
+        QTest::newRow("bare") << "photo.png" << "photo.png";
+    }
+
+    void fileNames()
+    {
+        QFETCH(QString, path);
+        QTEST(MediaPreview::_fileName(path), "name");
+        QTEST(MediaSlot::_fileName(path), "name");
+    }
+
+    void tilesForExistingOpenableFilesOnly()
+    {
+        const QString photo = writePicture(env->path("media/Photo.JPG"));
+        const QString pdf = writeFile(env->path("media/cours.PDF"), "%PDF-1.4");
+        const QString doc = writeFile(env->path("media/notes.docx"), "doc");
+        const QString broken = writeFile(env->path("media/abime.png"), "not a picture");
+        const QString missing = env->path("media/absente.png");
+        LeconDetailPage* view = showView(lecon({doc, photo, missing, pdf, broken}));
+        QCOMPARE(tilePaths(view), (QStringList{photo, pdf, broken}));
+        QVERIFY(view->tiles().at(0)->showsPicture());
+        QVERIFY(!view->tiles().at(1)->showsPicture());
+        QVERIFY(view->tiles().at(2)->showsBrokenPicture());
+        QCOMPARE(view->tiles().at(0)->findChild<QLabel*>("mediaLabel")->toolTip(), QString());
+        QCOMPARE(view->tiles().at(0)->toolTip(), QStringLiteral("Double-cliquez pour ouvrir"));
+        // 4 wide for 3 high.
+        const QRect tile = view->tiles().at(0)->geometry();
+        QVERIFY(qAbs(tile.height() - tile.width() * 3 / 4) <= 1);
+
+        // Only a double click opens; a failed opening says so.
+        QTest::mouseClick(view->tiles().at(1), Qt::LeftButton);
+        QVERIFY(openings.isEmpty());
+        QTest::mouseDClick(view->tiles().at(1), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QCOMPARE(openings, QStringList{pdf});
+        QCOMPARE(messages.first().text, QStringLiteral("there are some errors when open ") + pdf);
+        QVERIFY(messages.first().floating);
+    }
+
+    void noOpenableMediaShowsNoHeading()
+    {
+        const QString doc = writeFile(env->path("media/notes.docx"), "doc");
+        LeconDetailPage* view = showView(lecon({doc, env->path("media/absente.pdf")}));
+        QVERIFY(view->tiles().isEmpty());
+        QVERIFY(!view->findChild<QLabel*>("mediasHeading"));
+        // A blank summary has no heading, a blank content its own line, no date "--".
+        QStringList texts;
+        for (QLabel* label : view->findChildren<QLabel*>())
+            texts << label->text();
+        QVERIFY(!texts.contains("Résumé"));
+        QVERIFY(texts.contains("Contenu"));
+        QCOMPARE(view->findChild<QLabel*>("leconContenu")->text(), QStringLiteral("Aucun contenu renseigné."));
+        QVERIFY(texts.contains("--"));
+        const QList<QWidget*> widgets = view->findChildren<QWidget*>();
+        QVERIFY(std::any_of(widgets.begin(), widgets.end(), [](QWidget* w) { return w->accessibleName() == "3"; }));
+    }
+
+    void gridColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("759") << 759 << 1;
+        QTest::newRow("760") << 760 << 2;
+    }
+
+    void gridColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QCOMPARE(LeconDetailPage::columnsFor(width), columns);
+        QWidget host;
+        ColumnGridLayout grid(&LeconDetailPage::columnsFor, 12, &host);
+        grid.setAspect(0.75);
+        auto* first = new QWidget(&host);
+        auto* second = new QWidget(&host);
+        grid.addWidget(first);
+        grid.addWidget(second);
+        grid.setGeometry(QRect(0, 0, width, 2000));
+        QCOMPARE(second->y() == first->y(), columns == 2);
+        QCOMPARE(first->width(), (width - (columns - 1) * 12) / columns);
+        QCOMPARE(first->height(), qRound(first->width() * 0.75));
+    }
+
+    void doubleClickedRowOpensTheViewUntilThePeriodChanges()
+    {
+        seedCourse();
+        const QString photo = writePicture(env->path("media/photo.png"));
+        seedLesson("l1", "Fractions", "2024-02-10", "p1", photo, "Les bases");
+        auto* page = new CoursDetailPage(cours(), true, [] {}, [] {});
+        showRoot(root, page, {900, 700}, messages);
+        QVERIFY(waitUntil([&] { return page->isPeriodesChargees() && page->tabLecons()->rows().size() == 1; }));
+        TabLecons* tab = page->tabLecons();
+        QTest::mouseClick(tab->rows().first(), Qt::LeftButton);
+        QVERIFY(!tab->leconAffichee());
+        QTest::mouseDClick(tab->rows().first(), Qt::LeftButton);
+        QVERIFY(tab->detailPage());
+        QVERIFY(!tab->addButton()->isVisible());
+        QCOMPARE(tab->detailPage()->tiles().size(), 1);
+        QStringList texts;
+        for (QLabel* label : tab->detailPage()->findChildren<QLabel*>())
+            texts << label->text();
+        QVERIFY(texts.contains("1re période"));
+        QVERIFY(texts.contains("Résumé"));
+
+        // The back button goes back to the list; a period change closes the view too.
+        QTest::mouseClick(tab->detailPage()->findChild<QToolButton*>("retourLecons"), Qt::LeftButton);
+        QVERIFY(!tab->leconAffichee());
+        QVERIFY(tab->addButton()->isVisible());
+        QTest::mouseDClick(tab->rows().first(), Qt::LeftButton);
+        QVERIFY(tab->leconAffichee());
+        QComboBox* box = page->periodeDropdown();
+        box->setCurrentIndex(box->findData("p2"));
+        Q_EMIT box->activated(box->currentIndex());
+        QVERIFY(!tab->leconAffichee());
+        QVERIFY(waitUntil([&] { return !tab->isChargement(); }));
+        QVERIFY(tab->lecons().isEmpty());
+    }
+
+    // With DORVEL_SCREENSHOTS set to a folder, the lesson view is saved there, narrow and wide.
+    void screenshots_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 600;
+        QTest::newRow("wide") << 1100;
+    }
+
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("DORVEL_SCREENSHOTS is not set");
+        MyApp::configureToolkit();
+        QFETCH(int, width);
+        LeconItem item = lecon({writePicture(env->path("media/tableau_du_jour.png"), QColor(0x3F, 0x51, 0xB5)),
+                                writeFile(env->path("media/exercices de fractions.pdf"), "%PDF-1.4"),
+                                writePicture(env->path("media/schema.jpg"), QColor(0xE9, 0x1E, 0x63))});
+        item.resume = QStringLiteral("Addition et soustraction de fractions de même dénominateur.");
+        item.contennu = QStringLiteral("1. Rappel\n2. Exemples au tableau\n3. Exercices");
+        item.date = QStringLiteral("10/02/2024");
+        LeconDetailPage* view = showView(item, QStringLiteral("1re période"), width);
+        runFor(150);
+        root->grab().save(QStringLiteral("%1/lecon_detail_%2.png").arg(folder).arg(width));
+        for (int i = 0; i < view->tiles().size(); ++i)
+            view->tiles().at(i)->grab().save(QStringLiteral("%1/lecon_tile_%2_%3.png").arg(folder).arg(width).arg(i));
+        QVERIFY(view);
+    }
+};
+
+QTEST_MAIN(TestLeconDetailPage)
+#include "test_lecon_detail_page.moc"
