@@ -1,7 +1,7 @@
 #include "pages/school/cours_card.h"
 
 #include "pages/school/cours_stat_chip.h"
-#include "pages/school/elided_label.h"
+#include "widgets/elided_label.h"
 #include "pages/school/school_pictogram.h"
 #include "platform/ui/theme.h"
 #include "widgets/flow_layout.h"

@@ -2,7 +2,7 @@
 
 #include "pages/school/conduite_grade.h"
 #include "pages/school/eleve_card_photo.h"
-#include "pages/school/elided_label.h"
+#include "widgets/elided_label.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"

@@ -1,6 +1,6 @@
 #include "pages/school/frais_card.h"
 
-#include "pages/school/elided_label.h"
+#include "widgets/elided_label.h"
 #include "pages/school/school_pictogram.h"
 #include "platform/ui/theme.h"
 

@@ -1,7 +1,7 @@
 #include "pages/student/tab_frais_eleve.h"
 
 #include "database/app_database.h"
-#include "pages/student/frais_card.h"
+#include "pages/student/frais_eleve_card.h"
 #include "pages/student/paiement_dialog.h"
 #include "pages/student/raison_dialog.h"
 #include "pages/student/record_format.h"
@@ -188,11 +188,11 @@ QWidget* TabFraisEleve::buildContent()
         const QString devise = FraisCalcul::deviseCarte(frais, defaut);
         const std::optional<qint64> reste =
             FraisCalcul::etat(frais, m_paiementsParFrais, m_reductionsParFrais).reste;
-        FraisCard::Actions actions;
+        FraisEleveCard::Actions actions;
         actions.reductions = [this, frais, devise] { _ouvrirReductions(frais, devise); };
         actions.ajouterPaiement = [this, frais, reste, devise] { _ajouterPaiement(frais, reste, devise); };
         actions.recu = [this, frais, devise](const SqlRow& paiement) { _ouvrirApercuRecu(frais, paiement, devise); };
-        auto* card = new FraisCard(frais, devise, m_paiementsParFrais.value(uuid), m_reductionsParFrais.value(uuid),
+        auto* card = new FraisEleveCard(frais, devise, m_paiementsParFrais.value(uuid), m_reductionsParFrais.value(uuid),
                                    actions, list);
         cards->addWidget(card);
     }
@@ -395,9 +395,9 @@ QCoro::Task<void> TabFraisEleve::_afficherApercuRecu(RecuPaiementPdf::Entree rec
         co_await RecuPaiementPdf::ouvrirApercu(this, std::move(recu));
 }
 
-QList<FraisCard*> TabFraisEleve::cards() const
+QList<FraisEleveCard*> TabFraisEleve::cards() const
 {
-    return m_content ? m_content->findChildren<FraisCard*>() : QList<FraisCard*>();
+    return m_content ? m_content->findChildren<FraisEleveCard*>() : QList<FraisEleveCard*>();
 }
 
 QList<ResumeDeviseRow*> TabFraisEleve::resume() const

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class FraisCard;
+class FraisEleveCard;
 class QScrollArea;
 class QVBoxLayout;
 class ReductionsDialog;
@@ -48,7 +48,7 @@ public:
     const SqlRows& raisons() const { return m_raisons; }
     const FraisCalcul::Groupes& paiementsParFrais() const { return m_paiementsParFrais; }
     const FraisCalcul::Groupes& reductionsParFrais() const { return m_reductionsParFrais; }
-    QList<FraisCard*> cards() const;
+    QList<FraisEleveCard*> cards() const;
     QList<ResumeDeviseRow*> resume() const;
     // The centred text shown in place of the list, if any.
     QString messageText() const;

@@ -3,7 +3,7 @@
 #include "main/show_root.h"
 #include "main/ui_wait.h"
 #include "pages/student/eleve_detail_page.h"
-#include "pages/student/frais_card.h"
+#include "pages/student/frais_eleve_card.h"
 #include "pages/student/paiement_dialog.h"
 #include "pages/student/raison_dialog.h"
 #include "pages/student/record_format.h"
@@ -140,20 +140,20 @@ private:
         return nullptr;
     }
 
-    static FraisCard* card(TabFraisEleve* section, int index)
+    static FraisEleveCard* card(TabFraisEleve* section, int index)
     {
         return section->cards().value(index);
     }
 
     static QString reloadedCardTexts(TabFraisEleve* section, int index)
     {
-        FraisCard* c = card(section, index);
+        FraisEleveCard* c = card(section, index);
         return c ? c->subtitle() + QStringLiteral(" | ") + c->reductionText() : QString();
     }
 
     PaiementDialog* openPaiement(TabFraisEleve* section, int index)
     {
-        FraisCard* c = card(section, index);
+        FraisEleveCard* c = card(section, index);
         c->setExpanded(true);
         c->actionButton()->click();
         return waitDialog<PaiementDialog>(QStringLiteral("paiementDialog"));
@@ -265,7 +265,7 @@ private Q_SLOTS:
         ResumeDeviseRow* usd = resumeOf(section, "USD");
         QCOMPARE(usd->valeur("Réduction"), QStringLiteral("120"));
         QCOMPARE(usd->valeur("Reste"), QStringLiteral("50"));
-        FraisCard* reduced = card(section, 0);
+        FraisEleveCard* reduced = card(section, 0);
         QVERIFY(reduced->etat().complet);
         QCOMPARE(reduced->subtitle(), QStringLiteral("0 / 0 USD • réduction 120"));
         QCOMPARE(reduced->resteChip(), QString());

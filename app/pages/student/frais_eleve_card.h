@@ -13,7 +13,7 @@ class QToolButton;
 
 // One fee of the student's payments section: what it costs, what was paid and reduced, and,
 // once opened, its reductions, its payments (each leading to its receipt) and the payment action.
-class FraisCard : public QFrame {
+class FraisEleveCard : public QFrame {
     Q_OBJECT
 
 public:
@@ -23,7 +23,7 @@ public:
         std::function<void(const SqlRow& paiement)> recu;
     };
 
-    FraisCard(SqlRow frais, QString devise, SqlRows paiements, SqlRows reductions, Actions actions,
+    FraisEleveCard(SqlRow frais, QString devise, SqlRows paiements, SqlRows reductions, Actions actions,
               QWidget* parent = nullptr);
 
     bool isExpanded() const { return m_expanded; }

@@ -1,4 +1,4 @@
-#include "pages/student/frais_card.h"
+#include "pages/student/frais_eleve_card.h"
 
 #include "pages/student/record_format.h"
 #include "pages/student/record_icon.h"
@@ -90,7 +90,7 @@ public:
 
 } // namespace
 
-FraisCard::FraisCard(SqlRow frais, QString devise, SqlRows paiements, SqlRows reductions, Actions actions,
+FraisEleveCard::FraisEleveCard(SqlRow frais, QString devise, SqlRows paiements, SqlRows reductions, Actions actions,
                      QWidget* parent)
     : QFrame(parent), m_frais(std::move(frais)), m_devise(std::move(devise)), m_paiements(std::move(paiements)),
       m_reductions(std::move(reductions)), m_actions(std::move(actions))
@@ -115,7 +115,7 @@ FraisCard::FraisCard(SqlRow frais, QString devise, SqlRows paiements, SqlRows re
     setExpanded(false);
 }
 
-QWidget* FraisCard::buildHeader()
+QWidget* FraisEleveCard::buildHeader()
 {
     const ColorScheme& colors = Theme::colors();
     auto* header = new QWidget(this);
@@ -203,7 +203,7 @@ QWidget* FraisCard::buildHeader()
     return header;
 }
 
-QWidget* FraisCard::buildBody()
+QWidget* FraisEleveCard::buildBody()
 {
     const ColorScheme& colors = Theme::colors();
     auto* body = new QWidget(this);
@@ -343,7 +343,7 @@ QWidget* FraisCard::buildBody()
     return body;
 }
 
-void FraisCard::setExpanded(bool expanded)
+void FraisEleveCard::setExpanded(bool expanded)
 {
     m_expanded = expanded;
     m_body->setVisible(expanded);
@@ -351,40 +351,40 @@ void FraisCard::setExpanded(bool expanded)
     m_arrow->setIcon(RecordIcon::icon(expanded ? RecordIcon::Kind::expandLess : RecordIcon::Kind::expandMore, color));
 }
 
-void FraisCard::mouseReleaseEvent(QMouseEvent* event)
+void FraisEleveCard::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && m_header->geometry().contains(event->position().toPoint()))
         setExpanded(!m_expanded);
     QFrame::mouseReleaseEvent(event);
 }
 
-QString FraisCard::texteReduction(const SqlRow& reduction, const QString& devise)
+QString FraisEleveCard::texteReduction(const SqlRow& reduction, const QString& devise)
 {
     return reduction.text(QStringLiteral("raison_nom")).value_or(QStringLiteral("Réduction")) + QStringLiteral(": ") +
            RecordFormat::montant(reduction.real(QStringLiteral("montant")).value_or(0)) + QLatin1Char(' ') + devise;
 }
 
-QString FraisCard::subtitle() const
+QString FraisEleveCard::subtitle() const
 {
     return m_subtitle->isHidden() ? QString() : m_subtitle->text();
 }
 
-QString FraisCard::resteChip() const
+QString FraisEleveCard::resteChip() const
 {
     return m_chip->isHidden() ? QString() : m_chip->text();
 }
 
-QString FraisCard::reductionText() const
+QString FraisEleveCard::reductionText() const
 {
     return m_reductionText->isHidden() ? QString() : m_reductionText->text();
 }
 
-QString FraisCard::reductionDetail() const
+QString FraisEleveCard::reductionDetail() const
 {
     return static_cast<TwoLines*>(m_reductionDetail)->full();
 }
 
-QStringList FraisCard::paiementLines() const
+QStringList FraisEleveCard::paiementLines() const
 {
     QStringList lines;
     for (QPushButton* line : m_paiementButtons) {
