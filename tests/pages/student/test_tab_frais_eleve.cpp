@@ -657,11 +657,11 @@ private Q_SLOTS:
         };
         send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
         send(QEvent::MouseMove, start + QPointF(0, 40), Qt::NoButton, Qt::LeftButton);
-        QVERIFY(!section->isLoading());
+        runFor(30);
+        QCOMPARE(resumeOf(section, "USD")->valeur("Payé"), QStringLiteral("0"));
         send(QEvent::MouseMove, start + QPointF(0, 90), Qt::NoButton, Qt::LeftButton);
-        QVERIFY(section->isLoading());
-        QVERIFY(waitUntil([&] { return !section->isLoading(); }));
-        QCOMPARE(resumeOf(section, "USD")->valeur("Payé"), QStringLiteral("30"));
+        QVERIFY(waitUntil([&] { return !section->isLoading() && resumeOf(section, "USD")
+                                           && resumeOf(section, "USD")->valeur("Payé") == QStringLiteral("30"); }));
         // Cards come back collapsed after a reload.
         QVERIFY(!card(section, 0)->isExpanded());
     }
