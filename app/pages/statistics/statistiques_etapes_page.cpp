@@ -17,7 +17,30 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QPainter>
 #include <QVBoxLayout>
+
+namespace {
+
+// One line that ends with an ellipsis when the text is wider than the label.
+class LigneElidee : public PlainLabel {
+public:
+    using PlainLabel::PlainLabel;
+
+    QSize minimumSizeHint() const override { return {40, PlainLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
+} // namespace
 
 StatistiquesEtapesPage::StatistiquesEtapesPage(QWidget* parent) : QWidget(parent) {}
 
@@ -45,7 +68,12 @@ void StatistiquesEtapesPage::construire(Config config, const QList<QWidget*>& et
     }
     auto* textes = new QVBoxLayout;
     textes->setSpacing(2);
-    m_titre = StatistiquesStyle::texte(QString(), Theme::titleMedium(), c.onPrimaryContainer, banniere);
+    m_titre = new LigneElidee(QString(), banniere);
+    m_titre->setFont(Theme::titleMedium());
+    QPalette palette = m_titre->palette();
+    palette.setColor(QPalette::WindowText, c.onPrimaryContainer);
+    m_titre->setPalette(palette);
+    m_titre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_titre->setObjectName(QStringLiteral("banniereTitre"));
     m_titre->setMinimumWidth(40);
     m_sousTitre = StatistiquesStyle::texte(QString(), Theme::bodySmall(), c.onPrimaryContainer, banniere);
@@ -125,8 +153,7 @@ void StatistiquesEtapesPage::actualiserCadre()
     if (!m_stepper)
         return;
     const int nombre = static_cast<int>(m_config.etapes.size());
-    m_titre->setText(m_titre->fontMetrics().elidedText(banniereTitre(), Qt::ElideRight, qMax(80, m_titre->width())));
-    m_titre->setAccessibleName(banniereTitre());
+    m_titre->setText(banniereTitre());
     m_sousTitre->setText(banniereTexte());
     m_stepper->actualiser(m_etape, largeurCorps() >= m_config.largeurTitres);
     m_precedent->setEnabled(m_etape >= 1);
