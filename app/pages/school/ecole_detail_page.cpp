@@ -1,5 +1,10 @@
 #include "pages/school/ecole_detail_page.h"
 
+#include "pages/course/cours_detail_page.h"
+#include "pages/student/eleve_detail_page.h"
+#include "pages/student/import_eleves_page.h"
+#include "pages/student/nouvel_eleve_page.h"
+
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "main/my_app.h"
@@ -7,7 +12,6 @@
 #include "pages/school/ajout_salle_dialog.h"
 #include "pages/school/centered_message.h"
 #include "pages/school/desktop_selection_panel.h"
-#include "pages/school/ecran_integre_provisoire.h"
 #include "pages/school/filtres_bar.h"
 #include "pages/school/tab_cours.h"
 #include "pages/school/tab_eleves.h"
@@ -542,17 +546,23 @@ QString EcoleDetailPage::_labelFor(const FilterOptions& options, const std::opti
     return {};
 }
 
-// Each builder gives its screen every argument it takes; a screen that is not there yet shows
-// its name in the slot.
+// Each builder gives its screen every argument it takes, in the screen's order.
 QWidget* EcoleDetailPage::_buildAjoutEleveIntegre()
 {
     if (!m_classeUuid || !m_anneeUuid)
         return new CenteredMessage(QStringLiteral("Sélectionnez une année scolaire et une classe."));
     const QPointer<EcoleDetailPage> page(this);
-    return new EcranIntegreProvisoire(QStringLiteral("Ajouter un élève"), [page] {
-        if (page)
-            page->_fermerAjoutEleve();
-    });
+    return new NouvelElevePage(
+        m_ecole.uuid, *m_classeUuid, *m_anneeUuid, m_salleUuid, _labelFor(m_annees, m_anneeUuid),
+        _labelFor(m_sections, m_sectionUuid), _labelFor(m_classes, m_classeUuid), salleLabel(), true,
+        [page] {
+            if (page)
+                page->_fermerAjoutEleve();
+        },
+        [page]() -> QCoro::Task<> {
+            if (page)
+                co_await page->_onEleveAjoute();
+        });
 }
 
 QWidget* EcoleDetailPage::_buildImportElevesIntegre()
@@ -560,10 +570,17 @@ QWidget* EcoleDetailPage::_buildImportElevesIntegre()
     if (!m_classeUuid || !m_anneeUuid)
         return new CenteredMessage(QStringLiteral("Sélectionnez une année scolaire et une classe."));
     const QPointer<EcoleDetailPage> page(this);
-    return new EcranIntegreProvisoire(QStringLiteral("Importer des élèves"), [page] {
-        if (page)
-            page->_fermerImportEleves();
-    });
+    return new ImportElevesPage(
+        m_ecole.uuid, *m_anneeUuid, *m_classeUuid, m_salleUuid, _labelFor(m_annees, m_anneeUuid),
+        _labelFor(m_sections, m_sectionUuid), _labelFor(m_classes, m_classeUuid), salleLabel(), true,
+        [page] {
+            if (page)
+                page->_fermerImportEleves();
+        },
+        [page](bool importe) -> QCoro::Task<> {
+            if (page)
+                co_await page->_onImportElevesTermine(importe);
+        });
 }
 
 QWidget* EcoleDetailPage::_buildDetailEleveIntegre()
@@ -571,10 +588,16 @@ QWidget* EcoleDetailPage::_buildDetailEleveIntegre()
     if (!m_eleveSelectionne)
         return new QWidget;
     const QPointer<EcoleDetailPage> page(this);
-    return new EcranIntegreProvisoire(QStringLiteral("Dossier élève : ") + m_eleveSelectionne->nomComplet(), [page] {
-        if (page)
-            page->_fermerDetailEleve();
-    });
+    return new EleveDetailPage(
+        *m_eleveSelectionne, true,
+        [page] {
+            if (page)
+                page->_fermerDetailEleve();
+        },
+        [page]() -> QCoro::Task<> {
+            if (page)
+                co_await page->_onDetailEleveModifie();
+        });
 }
 
 QWidget* EcoleDetailPage::_buildDetailCoursIntegre()
@@ -582,10 +605,23 @@ QWidget* EcoleDetailPage::_buildDetailCoursIntegre()
     if (!m_coursSelectionne)
         return new QWidget;
     const QPointer<EcoleDetailPage> page(this);
-    return new EcranIntegreProvisoire(QStringLiteral("Cours : ") + m_coursSelectionne->nom, [page] {
-        if (page)
-            page->_fermerDetailCours();
-    });
+    return new CoursDetailPage(
+        *m_coursSelectionne, true,
+        [page] {
+            if (page)
+                page->_fermerDetailCours();
+        },
+        [page] {
+            if (page)
+                page->_rechargerCours();
+        });
+}
+
+std::optional<QString> EcoleDetailPage::salleLabel() const
+{
+    if (!m_salleUuid)
+        return std::nullopt;
+    return _labelFor(m_salles, m_salleUuid);
 }
 
 void EcoleDetailPage::_fermerAjoutEleve()
@@ -834,6 +870,8 @@ void EcoleDetailPage::updateEmplacement(Emplacement& emplacement)
         // A list takes the page's new arguments; a screen in place keeps its own state.
         if (voulu == Contenu::liste)
             mettreAJourListe(emplacement.vue);
+        else if (auto* dossier = qobject_cast<EleveDetailPage*>(emplacement.vue); dossier && m_eleveSelectionne)
+            dossier->setEleve(*m_eleveSelectionne);
         return;
     }
     if (emplacement.vue) {

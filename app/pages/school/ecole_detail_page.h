@@ -142,6 +142,7 @@ private:
     QWidget* _buildImportElevesIntegre();
     QWidget* _buildDetailEleveIntegre();
     QWidget* _buildDetailCoursIntegre();
+    std::optional<QString> salleLabel() const;
 
     void fermerEcransIntegres();
     void redraw();

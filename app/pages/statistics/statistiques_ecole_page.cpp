@@ -5,6 +5,7 @@
 #include "main/my_app.h"
 #include "pages/statistics/confirmation_dialog.h"
 #include "pages/statistics/feuille_choix.h"
+#include "pages/statistics/rapport_statistiques_pdf.h"
 #include "pages/statistics/saisie_statistiques_ecole_page.h"
 #include "pages/statistics/saisie_statistiques_personnel_page.h"
 #include "pages/statistics/statistique_ecole_form_page.h"
@@ -57,23 +58,6 @@ QWidget* centre(QWidget* child)
     column->addWidget(child, 0, Qt::AlignCenter);
     column->addStretch(1);
     return holder;
-}
-
-// The report's place until the report itself is connected.
-QWidget* pageRapportProvisoire(int nombre)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("rapportStatistiquesPage"));
-    ResponsiveScaffold::Config config;
-    config.appBar = new AppBar(QStringLiteral("Rapport statistiques"));
-    auto* texte = new PlainLabel(QStringLiteral("%1 établissement(s) dans le rapport.").arg(nombre));
-    texte->setAlignment(Qt::AlignCenter);
-    config.body = centre(texte);
-    config.maxContentWidth = 1200;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ResponsiveScaffold(config, page));
-    return page;
 }
 
 } // namespace
@@ -223,7 +207,7 @@ void StatistiquesEcolePage::disposer()
     a.annee = [this](std::optional<QString> v) { choisir(&StatistiquesSelection::annee, v); };
     a.trimestre = [this](std::optional<QString> v) { choisir(&StatistiquesSelection::trimestre, v); };
     a.telecharger = [this] { lancer(_telecharger()); };
-    a.rapport = [this] { _ouvrirRapport(resumesAffiches()); };
+    a.rapport = [this] { lancer(_ouvrirRapport(resumesAffiches())); };
     a.nouvelleEcole = [this] { lancer(_ouvrirFormulaire(std::nullopt)); };
     a.envoyer = [this] { lancer(_envoyerToutes()); };
     m_filtres = new StatistiquesFiltres(large, std::move(a), m_corps);
@@ -529,10 +513,11 @@ QCoro::Task<void> StatistiquesEcolePage::_ouvrirSaisiePersonnel(ResumeEcole resu
         _actualiser();
 }
 
-void StatistiquesEcolePage::_ouvrirRapport(QList<ResumeEcole> resumes)
+QCoro::Task<void> StatistiquesEcolePage::_ouvrirRapport(QList<ResumeEcole> resumes)
 {
-    if (Navigator* navigator = Navigator::of(this)) {
-        auto pushed = navigator->push(pageRapportProvisoire(static_cast<int>(resumes.size())));
-        Q_UNUSED(pushed);
+    if (resumes.isEmpty()) {
+        montrer(QStringLiteral("Aucune statistique à imprimer pour ces filtres."));
+        co_return;
     }
+    co_await RapportStatistiquesPdf::ouvrirApercu(this, std::move(resumes), m_selection);
 }

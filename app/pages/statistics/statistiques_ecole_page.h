@@ -40,7 +40,7 @@ public:
     QCoro::Task<void> _ouvrirSaisieStatistiques(ResumeEcole resume);
     QCoro::Task<void> _ouvrirSaisiePersonnel(ResumeEcole resume);
     // The report over the sheets shown; a plain page stands in for it for now.
-    void _ouvrirRapport(QList<ResumeEcole> resumes);
+    QCoro::Task<void> _ouvrirRapport(QList<ResumeEcole> resumes);
 
     bool enChargement() const { return m_enChargement; }
     std::optional<QString> erreur() const { return m_erreur; }

@@ -8,7 +8,9 @@
 #include "pages/school/cours_card.h"
 #include "pages/school/desktop_selection_panel.h"
 #include "pages/school/ecole_detail_page.h"
-#include "pages/school/ecran_integre_provisoire.h"
+#include "pages/student/eleve_detail_page.h"
+#include "pages/student/import_eleves_page.h"
+#include "pages/student/nouvel_eleve_page.h"
 #include "pages/school/eleve_card.h"
 #include "pages/school/filter_dropdown.h"
 #include "pages/school/filtres_bar.h"
@@ -340,7 +342,7 @@ private Q_SLOTS:
         // A record open, then a new section: class and room go, the record closes.
         page->_ouvrirDetailEleve(page->eleves().first());
         QVERIFY(page->contenu(OngletConfig::Onglet::eleves)->findChild<QWidget*>() || true);
-        QVERIFY(qobject_cast<EcranIntegreProvisoire*>(page->contenu(OngletConfig::Onglet::eleves)));
+        QVERIFY(qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves)));
         page->_onSalleChanged(kSalle12B);
         QVERIFY(!page->eleveSelectionne());
         auto section = page->_onSectionChanged(kLitteraire);
@@ -557,12 +559,12 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return settled(page); }));
         QTest::mouseClick(page->tabEleves()->ajouterButton(), Qt::LeftButton);
         QVERIFY(page->ajoutEleveOuvert());
-        auto* screen = qobject_cast<EcranIntegreProvisoire*>(page->contenu(OngletConfig::Onglet::eleves));
-        QVERIFY(screen);
+        QVERIFY(qobject_cast<NouvelElevePage*>(page->contenu(OngletConfig::Onglet::eleves)));
         auto opened = page->_ouvrirImportEleves();
         QVERIFY(page->importElevesOuvert() && !page->ajoutEleveOuvert());
-        screen = qobject_cast<EcranIntegreProvisoire*>(page->contenu(OngletConfig::Onglet::eleves));
-        QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("retourButton")), Qt::LeftButton);
+        auto* screen = qobject_cast<ImportElevesPage*>(page->contenu(OngletConfig::Onglet::eleves));
+        QVERIFY(screen);
+        QTest::mouseClick(screen->backButton(), Qt::LeftButton);
         QVERIFY(!page->importElevesOuvert());
         QVERIFY(page->tabEleves());
         // An import that inserted nothing closes without a reload.
