@@ -719,9 +719,20 @@ private Q_SLOTS:
         page->_onSalleChanged(kSalle12A);
         QVERIFY(waitUntil([&] { return settled(page); }));
         capture(QStringLiteral("2_cours"));
+        QVERIFY(waitUntil([&] { return page->tabCours()->grid() && page->tabCours()->grid()->builtCount() > 0; }));
+        QTest::mouseClick(page->tabCours()->grid()->cardAt(0), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->coursSelectionne().has_value(); }));
+        runFor(300);
+        capture(QStringLiteral("2b_cours_ouvert"));
+        page->_fermerDetailCours();
         page->choisirOnglet(2);
         QVERIFY(waitUntil([&] { return settled(page); }));
         capture(QStringLiteral("3_frais"));
+        page->choisirOnglet(0);
+        QVERIFY(waitUntil([&] { return settled(page) && !page->eleves().isEmpty(); }));
+        page->_ouvrirDetailEleve(page->eleves().first());
+        runFor(300);
+        capture(QStringLiteral("4_dossier"));
     }
 };
 
