@@ -17,9 +17,11 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,7 @@ QCoro::Task<void> fillStore(int count)
 struct Mesure {
     double premiereImageMs = 0;
     double pireImageMs = 0;
+    double p99ImageMs = 0;  // the longest frame leaving out the worst 1 % (machine hiccups)
     int images = 0;
 };
 
@@ -113,6 +116,7 @@ Mesure mesurer(int count)
     LazyCardGrid* grid = page->tabEleves()->grid();
     QScrollBar* bar = grid->verticalScrollBar();
     const int step = grid->viewport()->height() / 2;
+    std::vector<double> frames;
     for (int value = 0; value <= bar->maximum(); value += step) {
         QElapsedTimer frame;
         frame.start();
@@ -123,8 +127,12 @@ Mesure mesurer(int count)
         if (ms > mesure.pireImageMs && qEnvironmentVariableIsSet("BENCH_DETAIL"))
             std::printf("  frame %d: %.2f ms\n", mesure.images, ms);
         mesure.pireImageMs = std::max(mesure.pireImageMs, ms);
+        frames.push_back(ms);
         ++mesure.images;
     }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty())
+        mesure.p99ImageMs = frames[static_cast<size_t>(0.99 * static_cast<double>(frames.size() - 1))];
     root.reset();
     QCoreApplication::processEvents();
     return mesure;
@@ -140,11 +148,13 @@ int main(int argc, char** argv)
     MyApp::configureToolkit();
     const Mesure petit = mesurer(50);
     const Mesure grand = mesurer(5000);
-    std::printf("students   first frame (ms)   longest scroll frame (ms)   frames\n");
-    std::printf("50         %10.1f          %10.2f                  %d\n", petit.premiereImageMs, petit.pireImageMs, petit.images);
-    std::printf("5000       %10.1f          %10.2f                  %d\n", grand.premiereImageMs, grand.pireImageMs, grand.images);
-    const double ratioPremiere = grand.premiereImageMs / petit.premiereImageMs;
-    const double ratioPire = grand.pireImageMs / petit.pireImageMs;
-    std::printf("ratio 5000/50: first frame %.2fx, longest frame %.2fx (aim: within 2x)\n", ratioPremiere, ratioPire);
+    std::printf("students   first frame (ms)   longest scroll frame (ms)   p99 frame (ms)   frames\n");
+    std::printf("50         %10.1f          %10.2f              %10.2f       %d\n", petit.premiereImageMs,
+                petit.pireImageMs, petit.p99ImageMs, petit.images);
+    std::printf("5000       %10.1f          %10.2f              %10.2f       %d\n", grand.premiereImageMs,
+                grand.pireImageMs, grand.p99ImageMs, grand.images);
+    std::printf("ratio 5000/50: first frame %.2fx, longest frame %.2fx, p99 frame %.2fx (aim: within 2x)\n",
+                grand.premiereImageMs / petit.premiereImageMs, grand.pireImageMs / petit.pireImageMs,
+                grand.p99ImageMs / petit.p99ImageMs);
     return 0;
 }

@@ -98,7 +98,16 @@ bool memberContains(const Json& row, const char* key, const QString& needle)
 
 } // namespace
 
-DevServer::DevServer(QString validationCode) : m_code(std::move(validationCode)) {}
+DevServer::DevServer(QString validationCode, DevStore* store) : m_code(std::move(validationCode)), m_store(store)
+{
+    if (!m_store)
+        return;
+    m_store->forEachRow([this](const std::string& table, const std::string& uuid, Json row) {
+        m_lastStamp = std::max(m_lastStamp, integerOf(row.value("sync", Json())));
+        m_tables[table][uuid] = std::move(row);
+    });
+    m_lastStamp = std::max(m_lastStamp, m_store->lastStamp());
+}
 
 void DevServer::install(LocalTestServer& server)
 {
@@ -205,6 +214,8 @@ Json DevServer::storeRow(const std::string& table, Json row)
     const qint64 stamp = ++m_lastStamp;
     row["sync"] = stamp;
     m_tables[table][uuid] = row;
+    if (m_store)
+        m_store->save(table, uuid, row, m_lastStamp);
     return Json{{"uuid", uuid}, {"id", row.value("id", Json())}, {"sync", stamp}, {"new_sync", stamp}};
 }
 
@@ -222,6 +233,8 @@ Json DevServer::storeRows(const std::string& table, const Json& rows, bool bulk)
             // A deletion taken: answered with the negative pair so the device removes its row.
             const std::string uuid = textOf(row, "uuid");
             m_tables[table].erase(uuid);
+            if (m_store)
+                m_store->remove(table, uuid);
             answered.push_back(Json{{"uuid", uuid}, {"id", id}, {"sync", sync}});
             continue;
         }

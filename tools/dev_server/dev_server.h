@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dev_store.h"
 #include "support/local_test_server.h"
 
 #include <nlohmann/json.hpp>
@@ -10,13 +11,15 @@
 #include <map>
 #include <string>
 
-// The REST server's behaviour in memory: keeps the rows it receives, stamps them, and answers
-// identification, code validation, reference and geographic lists, table pulls and pushes.
+// The REST server's behaviour: keeps the rows it receives (in memory, and in its store when it
+// has one, so that a restart finds them), stamps them, and answers identification, code
+// validation, reference and geographic lists, table pulls and pushes.
 class DevServer {
 public:
     using Json = nlohmann::ordered_json;
 
-    explicit DevServer(QString validationCode);
+    // Without a store everything is forgotten when the server stops.
+    explicit DevServer(QString validationCode, DevStore* store = nullptr);
 
     // Every request of the server goes through this object.
     void install(LocalTestServer& server);
@@ -63,4 +66,5 @@ private:
     std::map<std::string, Json> m_brouillons; // draft id -> sheet row
     qint64 m_lastDraft = 0;
     qint64 m_lastStamp = 0;
+    DevStore* m_store = nullptr;
 };

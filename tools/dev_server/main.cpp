@@ -2,9 +2,17 @@
 
 #include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -15,41 +23,87 @@ void requestStop(int)
     stopRequested = 1;
 }
 
+bool portAnswers(int port)
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool answers = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    return answers;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Serveur REST de développement Dorvel (données en mémoire)."));
+    parser.setApplicationDescription(QStringLiteral("Serveur REST de développement Dorvel (données gardées dans un fichier SQLite)."));
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port d'écoute."), QStringLiteral("port"),
                                         QStringLiteral("8765"));
     const QCommandLineOption codeOption(QStringLiteral("code"),
                                         QStringLiteral("Code de validation accepté (7 caractères)."),
                                         QStringLiteral("code"), QStringLiteral("DORVEL1"));
+    const QCommandLineOption dataOption(QStringLiteral("data"),
+                                        QStringLiteral("Fichier SQLite où le serveur garde ses lignes "
+                                                       "(var/dev_server/dev_server.db du dossier de travail)."),
+                                        QStringLiteral("fichier"), QStringLiteral("var/dev_server/dev_server.db"));
+    const QCommandLineOption memoryOption(QStringLiteral("memory"),
+                                          QStringLiteral("Tout garder en mémoire seulement (oublié à l'arrêt)."));
     parser.addOption(portOption);
     parser.addOption(codeOption);
+    parser.addOption(dataOption);
+    parser.addOption(memoryOption);
     parser.process(application);
 
     const int port = parser.value(portOption).toInt();
-    // Loopback only: the application accepts plain HTTP for this machine alone.
+    // The listening socket may be shared with a server still running on the port, which would
+    // then answer part of the requests from rows of its own: refuse to start beside it.
+    if (portAnswers(port)) {
+        std::fprintf(stderr, "Un serveur écoute déjà sur le port %d.\n", port);
+        return 1;
+    }
+    std::unique_ptr<DevStore> store;
+    if (!parser.isSet(memoryOption)) {
+        try {
+            store = std::make_unique<DevStore>(parser.value(dataOption));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "Fichier de données %s inutilisable : %s\n", qPrintable(parser.value(dataOption)),
+                         error.what());
+            return 1;
+        }
+    }
+    DevServer behaviour(parser.value(codeOption), store.get());
+    // Loopback only: the application accepts plain HTTP for this machine alone. Declared last,
+    // so it stops answering before the behaviour and the store it calls go away.
     LocalTestServer server(QStringLiteral("127.0.0.1"), port);
     if (server.port() <= 0) {
         std::fprintf(stderr, "Port %d indisponible.\n", port);
         return 1;
     }
-    DevServer behaviour(parser.value(codeOption));
     behaviour.install(server);
 
     std::printf("Serveur de développement Dorvel sur %s\n", qPrintable(server.baseUrl()));
     std::printf("Lancer l'application avec DORVEL_SERVER_URL=%s\n", qPrintable(server.baseUrl()));
     std::printf("Code de validation accepté : %s\n", qPrintable(parser.value(codeOption)));
+    if (store)
+        std::printf("Données gardées dans %s\n", qPrintable(QFileInfo(parser.value(dataOption)).absoluteFilePath()));
+    else
+        std::printf("Données en mémoire seulement\n");
     std::fflush(stdout);
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
     while (!stopRequested)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return 0;
+    // Connections the applications keep alive would hold the server's threads, and the server
+    // would go on answering them after a new one started. Every row is already committed.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

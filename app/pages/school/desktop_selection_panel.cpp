@@ -11,8 +11,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -40,6 +44,7 @@ DesktopSelectionPanel::DesktopSelectionPanel(Config config, QWidget* parent) : Q
     outer->setSpacing(0);
 
     auto* scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -81,6 +86,23 @@ DesktopSelectionPanel::DesktopSelectionPanel(Config config, QWidget* parent) : Q
     });
     footerRow->addWidget(m_sync);
     outer->addWidget(footer);
+}
+
+int DesktopSelectionPanel::scrollValue() const
+{
+    return m_scroll->verticalScrollBar()->value();
+}
+
+void DesktopSelectionPanel::setScrollValue(int value)
+{
+    if (value <= 0)
+        return;
+    // The range settles as the new content is laid out; the user's own scrolling ends this.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    auto follow = std::make_shared<QMetaObject::Connection>();
+    *follow = connect(bar, &QScrollBar::rangeChanged, this,
+                      [bar, value](int, int maximum) { bar->setValue(std::min(value, maximum)); });
+    connect(bar, &QScrollBar::actionTriggered, this, [follow] { QObject::disconnect(*follow); });
 }
 
 QString DesktopSelectionPanel::shortMark(const EcoleAvecRole& ecole)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class BusyButton;
+class QScrollArea;
 class QToolButton;
 
 // The school page's side panel in its wide layout: the school's identity, the four filters with
@@ -35,6 +36,11 @@ public:
     // Upper-cased first two characters of the trimmed acronym, else of the name as stored.
     static QString shortMark(const EcoleAvecRole& ecole);
 
+    // The panel is rebuilt at every change of the page: the new one goes on where the old one
+    // was scrolled to.
+    int scrollValue() const;
+    void setScrollValue(int value);
+
     BusyButton* syncButton() const { return m_sync; }
     QToolButton* addRoomButton() const { return m_addRoom; }
     QList<QToolButton*> tabEntries() const { return m_entries; }
@@ -45,6 +51,7 @@ private:
     QWidget* buildTabEntry(int index);
 
     Config m_config;
+    QScrollArea* m_scroll = nullptr;
     BusyButton* m_sync = nullptr;
     QToolButton* m_addRoom = nullptr;
     QList<QToolButton*> m_entries;

@@ -9,13 +9,16 @@
 #include "database/error_text.h"
 #include "main/my_app.h"
 #include "pages/school/affectation_salle_dialog.h"
+#include "pages/school/ajout_frais_dialog.h"
 #include "pages/school/ajout_salle_dialog.h"
 #include "pages/school/centered_message.h"
 #include "pages/school/desktop_selection_panel.h"
 #include "pages/school/filtres_bar.h"
+#include "pages/school/modif_frais_dialog.h"
 #include "pages/school/tab_cours.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_frais.h"
+#include "pages/school/tab_utilisateurs.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
@@ -29,6 +32,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -725,13 +730,41 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirAffectationSalle(EleveItem eleve)
 
 QCoro::Task<void> EcoleDetailPage::_ouvrirAjoutFrais()
 {
-    co_return;
+    const StillShown shown(this);
+    const std::optional<NouveauFraisResult> reponse = co_await FraisDialog::ask(new AjoutFraisDialog(this));
+    if (!reponse || reponse->nom.isEmpty() || !shown)
+        co_return;
+    // The cost holds at exactly the level of the filters: the school, a section or a class.
+    try {
+        co_await AppDatabase::instance().insertFrais({m_anneeUuid, m_classeUuid, reponse->cout, m_ecole.uuid, reponse->nom,
+                                                      m_sectionUuid, reponse->sigle});
+    } catch (...) {
+        co_return;
+    }
+    if (shown)
+        _rechargerFrais();
 }
 
 QCoro::Task<void> EcoleDetailPage::_ouvrirModificationFrais(SqlRow frais)
 {
-    Q_UNUSED(frais);
-    co_return;
+    const StillShown shown(this);
+    std::optional<qint64> cout;
+    if (const std::optional<double> valeur = frais.real(QStringLiteral("cout")))
+        cout = static_cast<qint64>(std::trunc(*valeur));
+    auto* dialog = new ModifFraisDialog(frais.textOr(QStringLiteral("nom")), cout, frais.text(QStringLiteral("sigle_monnaie")),
+                                        this);
+    const std::optional<NouveauFraisResult> reponse = co_await FraisDialog::ask(dialog);
+    const std::optional<QString> uuid = frais.text(QStringLiteral("uuid"));
+    if (!reponse || reponse->nom.isEmpty() || !shown || !uuid)
+        co_return;
+    try {
+        co_await AppDatabase::instance().updateFrais({m_anneeUuid, m_classeUuid, reponse->cout, *uuid, reponse->nom,
+                                                      m_sectionUuid, reponse->sigle});
+    } catch (...) {
+        co_return;
+    }
+    if (shown)
+        _rechargerFrais();
 }
 
 // ---- Drawing ----
@@ -756,6 +789,7 @@ void EcoleDetailPage::redraw()
 
 void EcoleDetailPage::redrawFilters()
 {
+    const int panelScroll = m_panel ? m_panel->scrollValue() : 0;
     // The old views may be running the handler that redraws: they go when the event loop is free.
     for (QWidget* old : {static_cast<QWidget*>(m_panel.data()), static_cast<QWidget*>(m_bar.data())}) {
         if (!old)
@@ -792,6 +826,7 @@ void EcoleDetailPage::redrawFilters()
                 page->choisirOnglet(index);
         };
     m_panel = new DesktopSelectionPanel(std::move(config));
+    m_panel->setScrollValue(panelScroll);
     m_grid->addWidget(m_panel, 2, 0);
 }
 
@@ -898,7 +933,7 @@ QWidget* EcoleDetailPage::construireContenu(OngletConfig::Onglet onglet, Contenu
     case OngletConfig::Onglet::eleves: return new TabEleves(configEleves());
     case OngletConfig::Onglet::cours: return new TabCours(configCours());
     case OngletConfig::Onglet::frais: return new TabFrais(configFrais());
-    case OngletConfig::Onglet::utilisateurs: return new CenteredMessage(QStringLiteral("Utilisateurs"));
+    case OngletConfig::Onglet::utilisateurs: return new TabUtilisateurs(m_ecole.uuid, estGestionnaire());
     }
     return new QWidget;
 }
@@ -1000,5 +1035,5 @@ TabFrais* EcoleDetailPage::tabFrais() const
 
 TabUtilisateurs* EcoleDetailPage::tabUtilisateurs() const
 {
-    return nullptr;
+    return qobject_cast<TabUtilisateurs*>(contenu(OngletConfig::Onglet::utilisateurs));
 }

@@ -72,7 +72,7 @@ EleveCard::EleveCard(EleveItem eleve, std::function<void(const EleveItem&)> onOu
     pill->setFont(pillFont);
     QColor pillBack = sex;
     pillBack.setAlphaF(0.12);
-    pill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 10px;")
+    pill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 10px;")
                             .arg(Theme::css(sex), Theme::css(pillBack)));
     column->addWidget(pill, 0, Qt::AlignLeft);
     column->addStretch(1);

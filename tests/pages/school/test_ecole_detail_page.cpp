@@ -30,6 +30,8 @@
 
 #include <QComboBox>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -296,9 +298,25 @@ private Q_SLOTS:
         // Choosing a tab in the panel moves to it.
         QTest::mouseClick(page->panel()->tabEntries().at(2), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return page->ongletCourant() == 2 && page->tabFrais(); }));
+        // A short window scrolls the panel; a choice there redraws it where it was.
+        root->resize(1000, 420);
+        const auto panelBar = [&]() -> QScrollBar* {
+            auto* area = page->panel() ? page->panel()->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+            return area ? area->verticalScrollBar() : nullptr;
+        };
+        QVERIFY(waitUntil([&] { return panelBar() && panelBar()->maximum() > 0; }));
+        QScrollBar* bar = panelBar();
+        bar->setValue(bar->maximum());
+        const int scrolled = bar->value();
+        QTest::mouseClick(page->panel()->tabEntries().at(1), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->ongletCourant() == 1; }));
+        QVERIFY(waitUntil([&] {
+            QScrollBar* now = panelBar();
+            return now && now != bar && now->value() > 0 && now->value() == std::min(scrolled, now->maximum());
+        }));
         root->resize(899, 860);
         QVERIFY(waitUntil([&] { return page->tabBar() != nullptr; }));
-        QCOMPARE(page->tabBar()->currentIndex(), 2);
+        QCOMPARE(page->tabBar()->currentIndex(), 1);
     }
 
     void startupFillsYearsAndSectionsOnly()

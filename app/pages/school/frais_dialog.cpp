@@ -1,0 +1,150 @@
+#include "pages/school/frais_dialog.h"
+
+#include "platform/ui/plain_label.h"
+#include "platform/ui/text_form_field.h"
+#include "platform/ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+// Keeps the cursor where it was while the text is rewritten as typed.
+void rewriteAsTyped(QLineEdit* input, const std::function<QString(const QString&)>& rewrite)
+{
+    QObject::connect(input, &QLineEdit::textEdited, input, [input, rewrite](const QString& text) {
+        const QString rewritten = rewrite(text);
+        if (rewritten == text)
+            return;
+        const int cursor = input->cursorPosition();
+        input->setText(rewritten);
+        input->setCursorPosition(cursor);
+    });
+}
+
+QString capitalisePhrases(const QString& text)
+{
+    QString out = text;
+    bool debut = true;
+    for (QChar& c : out) {
+        if (c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?')) {
+            debut = true;
+            continue;
+        }
+        if (c.isSpace())
+            continue;
+        if (debut)
+            c = c.toUpper();
+        debut = false;
+    }
+    return out;
+}
+
+} // namespace
+
+const QString FraisDialog::kCoutInvalide = QStringLiteral("Le coût doit être un nombre entier (ex : 1500).");
+
+FraisDialog::FraisDialog(const QString& titre, const QString& nom, const QString& cout, const QString& sigle,
+                         QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fraisDialog"));
+    setWindowTitle(titre);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(16);
+    auto* title = new PlainLabel(titre, this);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    title->setFont(Theme::headlineSmall());
+    column->addWidget(title);
+    auto* fields = new QVBoxLayout;
+    fields->setSpacing(12);
+    m_nomController = new TextFormField({QStringLiteral("Libellé du frais")}, this);
+    m_nomController->setObjectName(QStringLiteral("nomField"));
+    m_coutController = new TextFormField({QStringLiteral("Coût")}, this);
+    m_coutController->setObjectName(QStringLiteral("coutField"));
+    m_sigleController = new TextFormField({QStringLiteral("Sigle monnaie (ex: USD, CDF)")}, this);
+    m_sigleController->setObjectName(QStringLiteral("sigleField"));
+    m_nomController->setText(nom);
+    m_coutController->setText(cout);
+    m_sigleController->setText(sigle);
+    m_nomController->setNextFocus(m_coutController->input());
+    m_coutController->setNextFocus(m_sigleController->input());
+    m_coutController->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    rewriteAsTyped(m_nomController->input(), capitalisePhrases);
+    rewriteAsTyped(m_sigleController->input(), [](const QString& text) { return text.toUpper(); });
+    connect(m_coutController->input(), &QLineEdit::textEdited, this,
+            [this] { m_coutController->setErrorText(std::nullopt); });
+    fields->addWidget(m_nomController);
+    fields->addWidget(m_coutController);
+    fields->addWidget(m_sigleController);
+    column->addLayout(fields);
+    auto* buttons = new QHBoxLayout;
+    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setProperty("flat", true);
+    cancel->setAutoDefault(false);
+    auto* save = new QPushButton(QStringLiteral("Enregistrer"), this);
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    column->addLayout(buttons);
+    setMinimumWidth(380);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save, &QPushButton::clicked, this, &FraisDialog::_enregistrer);
+}
+
+std::optional<qint64> FraisDialog::coutEntier(const QString& texte)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!whole.match(texte).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = texte.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+void FraisDialog::_enregistrer()
+{
+    if (!isVisible())
+        return;
+    const QString nom = m_nomController->text().trimmed();
+    const QString cout = m_coutController->text().trimmed();
+    const QString sigle = m_sigleController->text().trimmed();
+    if (nom.isEmpty()) {
+        reject();
+        return;
+    }
+    std::optional<qint64> valeur;
+    if (!cout.isEmpty()) {
+        valeur = coutEntier(cout);
+        if (!valeur) {
+            m_coutController->setErrorText(kCoutInvalide);
+            m_coutController->input()->setFocus();
+            return;
+        }
+    }
+    m_answer = NouveauFraisResult{nom, valeur, sigle.isEmpty() ? std::nullopt : std::optional<QString>(sigle)};
+    accept();
+}
+
+QCoro::Task<std::optional<NouveauFraisResult>> FraisDialog::ask(FraisDialog* created)
+{
+    QPointer<FraisDialog> dialog = created;
+    dialog->open();
+    dialog->m_nomController->input()->setFocus();
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog)
+        co_return std::nullopt;
+    const std::optional<NouveauFraisResult> answer = dialog->m_answer;
+    dialog->deleteLater();
+    co_return answer;
+}

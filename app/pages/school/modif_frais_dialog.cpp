@@ -1,0 +1,9 @@
+#include "pages/school/modif_frais_dialog.h"
+
+ModifFraisDialog::ModifFraisDialog(QString nom, std::optional<qint64> cout, std::optional<QString> sigleMonnaie,
+                                   QWidget* parent)
+    : FraisDialog(QStringLiteral("Modifier le frais"), nom, cout ? QString::number(*cout) : QString(),
+                  sigleMonnaie.value_or(QString()), parent)
+{
+    setObjectName(QStringLiteral("modifFraisDialog"));
+}

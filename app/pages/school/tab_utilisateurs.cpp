@@ -1,0 +1,297 @@
+#include "pages/school/tab_utilisateurs.h"
+
+#include "database/app_database.h"
+#include "pages/school/centered_message.h"
+#include "pages/school/elided_label.h"
+#include "pages/school/lazy_card_grid.h"
+#include "pages/school/loading_view.h"
+#include "pages/school/school_pictogram.h"
+#include "platform/ui/material_colors.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/still_shown.h"
+#include "platform/ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace {
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(alpha);
+    return color;
+}
+
+QLabel* pill(const QString& text, const QColor& color, qreal backgroundAlpha, bool border, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = Theme::bodySmall();
+    font.setPixelSize(11);
+    font.setWeight(QFont::Bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 3px 10px; %3")
+                             .arg(Theme::css(color), Theme::css(withAlpha(color, backgroundAlpha)),
+                                  border ? QStringLiteral("border: 0.5px solid %1;").arg(Theme::css(color))
+                                         : QStringLiteral("border: none;")));
+    return label;
+}
+
+QPushButton* outlinedAction(const QString& text, const QColor& color, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setMinimumHeight(36);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
+                                         " border-radius: 16px; padding: 6px 12px; }"
+                                         "QPushButton:hover { background: %2; }")
+                              .arg(Theme::css(color), Theme::css(withAlpha(color, 0.08))));
+    return button;
+}
+
+template <typename T>
+void lancer(QCoro::Task<T>&& task)
+{
+    Q_UNUSED(task);
+}
+
+} // namespace
+
+TabUtilisateurs::TabUtilisateurs(QString ecoleUuid, bool estAdmin, QWidget* parent)
+    : QWidget(parent), m_ecoleUuid(std::move(ecoleUuid)), m_estAdmin(estAdmin)
+{
+    setObjectName(QStringLiteral("tabUtilisateurs"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    _charger();
+}
+
+QString TabUtilisateurs::compte(int n)
+{
+    return QString::number(n) + (n <= 1 ? QStringLiteral(" utilisateur") : QStringLiteral(" utilisateurs"));
+}
+
+QColor TabUtilisateurs::couleurRole(const QString& roleNom)
+{
+    static const std::map<QString, QColor> colours{
+        {QStringLiteral("Administrateur"), MaterialColors::purple()},
+        {QStringLiteral("Promoteur"), MaterialColors::brown()},
+        {QStringLiteral("Inspecteur"), MaterialColors::blue()},
+        {QStringLiteral("Directeur des études"), MaterialColors::teal()},
+        {QStringLiteral("Directeur de discipline"), MaterialColors::deepPurple()},
+        {QStringLiteral("Préfet"), MaterialColors::indigo()},
+        {QStringLiteral("Enseignant"), MaterialColors::green()},
+        {QStringLiteral("Caissier"), MaterialColors::red()},
+        {QStringLiteral("Parent"), MaterialColors::blue()},
+        {QStringLiteral("Tuteur"), MaterialColors::amber()},
+    };
+    const auto found = colours.find(roleNom);
+    return found == colours.end() ? MaterialColors::grey() : found->second;
+}
+
+int TabUtilisateurs::columnsFor(int width)
+{
+    if (width >= 1000)
+        return 3;
+    return width >= 640 ? 2 : 1;
+}
+
+void TabUtilisateurs::_charger()
+{
+    lancer(afficher());
+}
+
+QCoro::Task<void> TabUtilisateurs::afficher()
+{
+    const StillShown shown(this);
+    QCoro::Task<SqlRows> chargement = AppDatabase::instance().getUtilisateursByEcole(m_ecoleUuid);
+    m_chargement = true;
+    redraw();
+    // A failed load shows as no user at all.
+    const std::optional<SqlRows> rows = co_await m_loads.load(std::move(chargement));
+    if (!shown || !rows)
+        co_return;
+    m_utilisateurs = *rows;
+    m_chargement = false;
+    redraw();
+}
+
+QCoro::Task<void> TabUtilisateurs::_approuver(QString affectationUuid)
+{
+    const StillShown shown(this);
+    try {
+        co_await AppDatabase::instance().approuverAffectation(affectationUuid);
+    } catch (...) {
+        co_return;
+    }
+    if (shown)
+        _charger();
+}
+
+QCoro::Task<void> TabUtilisateurs::_refuser(QString affectationUuid)
+{
+    const StillShown shown(this);
+    try {
+        co_await AppDatabase::instance().refuserAffectation(affectationUuid);
+    } catch (...) {
+        co_return;
+    }
+    if (shown)
+        _charger();
+}
+
+void TabUtilisateurs::redraw()
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (m_chargement) {
+        column->addWidget(new LoadingView(body));
+    } else {
+        column->addWidget(_buildHeader(static_cast<int>(m_utilisateurs.size())));
+        if (m_utilisateurs.isEmpty()) {
+            column->addWidget(new CenteredMessage(QStringLiteral("Aucun utilisateur affecté à cette école."), body));
+            column->addStretch(1);
+        } else {
+            const QPointer<TabUtilisateurs> tab(this);
+            const SqlRows rows = m_utilisateurs;
+            column->addWidget(new LazyCardGrid(static_cast<int>(rows.size()), 190, &TabUtilisateurs::columnsFor,
+                                               [tab, rows](int index) -> QWidget* {
+                                                   return tab ? tab->_buildUtilisateurCard(rows[index]) : new QWidget;
+                                               },
+                                               body),
+                              1);
+        }
+    }
+    if (m_body) {
+        m_body->hide();
+        m_column->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = body;
+    m_column->addWidget(body, 1);
+}
+
+QWidget* TabUtilisateurs::_buildHeader(int n)
+{
+    const ColorScheme& colors = Theme::colors();
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("utilisateursHeader"));
+    header->setAttribute(Qt::WA_StyledBackground, true);
+    header->setStyleSheet(QStringLiteral("#utilisateursHeader { background: %1; border-bottom: 1px solid %2; }")
+                              .arg(Theme::css(colors.surfaceContainerLowest), Theme::css(colors.outlineVariant)));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(10);
+    auto* icon = new QLabel(header);
+    icon->setPixmap(SchoolPictogram::pixmap(SchoolPictogram::Kind::manageAccounts, colors.primary, 22));
+    row->addWidget(icon);
+    auto* title = new PlainLabel(QStringLiteral("Utilisateurs"), header);
+    QFont titleFont = Theme::titleMedium();
+    titleFont.setWeight(QFont::Bold);
+    title->setFont(titleFont);
+    row->addWidget(title);
+    row->addStretch(1);
+    auto* count = new QLabel(compte(n), header);
+    count->setObjectName(QStringLiteral("utilisateursCompte"));
+    QFont countFont = Theme::bodySmall();
+    countFont.setWeight(QFont::Bold);
+    count->setFont(countFont);
+    count->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 4px 12px; border: none;")
+                             .arg(Theme::css(colors.primaryContainer), Theme::css(colors.onPrimaryContainer)));
+    row->addWidget(count);
+    return header;
+}
+
+QWidget* TabUtilisateurs::_buildUtilisateurCard(const SqlRow& row)
+{
+    const ColorScheme& colors = Theme::colors();
+    const QString nom = row.textOr(QStringLiteral("nom"));
+    const QString email = row.textOr(QStringLiteral("email"));
+    const QString role = row.textOr(QStringLiteral("role_nom"));
+    const std::optional<QString> date = row.text(QStringLiteral("date_affectation"));
+    const bool approuve = date && !date->isEmpty();
+    const QString affectation = row.textOr(QStringLiteral("affectation_uuid"));
+    const QColor roleColor = couleurRole(role);
+
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("utilisateurCard"));
+    card->setProperty("affectationUuid", affectation);
+    card->setStyleSheet(QStringLiteral("#utilisateurCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                            .arg(Theme::css(colors.surface), Theme::css(colors.outlineVariant)));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    auto* avatar = new QLabel(nom.isEmpty() ? QStringLiteral("?") : nom.left(1).toUpper(), card);
+    avatar->setObjectName(QStringLiteral("utilisateurInitiale"));
+    avatar->setTextFormat(Qt::PlainText);
+    avatar->setFixedSize(40, 40);
+    avatar->setAlignment(Qt::AlignCenter);
+    QFont avatarFont = Theme::bodyMedium();
+    avatarFont.setPixelSize(13);
+    avatarFont.setWeight(QFont::Bold);
+    avatar->setFont(avatarFont);
+    avatar->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 20px; border: none;")
+                              .arg(Theme::css(roleColor), Theme::css(withAlpha(roleColor, 0.15))));
+    top->addWidget(avatar);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QFont nameFont = Theme::bodyLarge();
+    nameFont.setWeight(QFont::Bold);
+    auto* name = new ElidedLabel(nom, 1, card);
+    name->setObjectName(QStringLiteral("utilisateurNom"));
+    name->setFont(nameFont);
+    name->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    texts->addWidget(name);
+    auto* mail = new ElidedLabel(email, 1, card);
+    mail->setFont(Theme::bodySmall());
+    mail->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
+                            .arg(Theme::css(colors.onSurfaceVariant)));
+    texts->addWidget(mail);
+    top->addLayout(texts, 1);
+    column->addLayout(top);
+    column->addSpacing(14);
+
+    auto* pills = new QHBoxLayout;
+    pills->setSpacing(8);
+    auto* rolePill = pill(role, roleColor, 0.12, false, card);
+    rolePill->setObjectName(QStringLiteral("rolePill"));
+    pills->addWidget(rolePill);
+    auto* statut = approuve ? pill(QStringLiteral("Rôle approuvé"), MaterialColors::green(), 0.12, true, card)
+                            : pill(QStringLiteral("Rôle non approuvé"), MaterialColors::orange(), 0.15, true, card);
+    statut->setObjectName(QStringLiteral("statutPill"));
+    pills->addWidget(statut);
+    pills->addStretch(1);
+    column->addLayout(pills);
+    column->addStretch(1);
+
+    if (!approuve && m_estAdmin) {
+        auto* actions = new QHBoxLayout;
+        actions->setSpacing(8);
+        auto* approve = outlinedAction(QStringLiteral("Approuver"), MaterialColors::green(), card);
+        approve->setObjectName(QStringLiteral("approuverButton"));
+        auto* refuse = outlinedAction(QStringLiteral("Refuser"), MaterialColors::red(), card);
+        refuse->setObjectName(QStringLiteral("refuserButton"));
+        const QPointer<TabUtilisateurs> tab(this);
+        connect(approve, &QPushButton::clicked, this, [tab, affectation] {
+            if (tab)
+                lancer(tab->_approuver(affectation));
+        });
+        connect(refuse, &QPushButton::clicked, this, [tab, affectation] {
+            if (tab)
+                lancer(tab->_refuser(affectation));
+        });
+        actions->addWidget(approve, 1);
+        actions->addWidget(refuse, 1);
+        column->addLayout(actions);
+    }
+    return card;
+}

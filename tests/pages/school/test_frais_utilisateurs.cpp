@@ -1,0 +1,406 @@
+#include "database/app_database.h"
+#include "main/my_app.h"
+#include "main/show_root.h"
+#include "main/ui_wait.h"
+#include "pages/school/ajout_frais_dialog.h"
+#include "pages/school/ecole_detail_page.h"
+#include "pages/school/frais_card.h"
+#include "pages/school/lazy_card_grid.h"
+#include "pages/school/modif_frais_dialog.h"
+#include "pages/school/tab_frais.h"
+#include "pages/school/tab_utilisateurs.h"
+#include "platform/ui/material_colors.h"
+#include "platform/ui/text_form_field.h"
+#include "services/sync_service.h"
+#include "support/server_test_environment.h"
+#include "support/store_sql.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString kEcole = QStringLiteral("e-umoja");
+const QString kAnnee = QStringLiteral("an-2024");
+const QString kSection = QStringLiteral("s-sci");
+const QString kClasse = QStringLiteral("c-1a");
+
+void row(const QString& table, const SqlRow& values)
+{
+    QStringList columns;
+    QStringList marks;
+    QVariantList args;
+    for (const auto& [column, value] : values) {
+        columns << column;
+        marks << QStringLiteral("?");
+        args << value;
+    }
+    StoreSql::execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                      args);
+}
+
+} // namespace
+
+// The fee dialogs with the rows they write at the filters' level, and the users tab with its
+// approvals and refusals.
+class TestFraisUtilisateurs : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ServerTestEnvironment> env;
+    std::unique_ptr<MyApp> root;
+    AppDatabase& store = AppDatabase::instance();
+    SyncService& sync = SyncService::instance();
+    QList<SnackBarMessage> messages;
+
+    EcoleDetailPage* showPage()
+    {
+        EcoleAvecRole ecole;
+        ecole.uuid = kEcole;
+        ecole.nom = QStringLiteral("Institut Umoja");
+        ecole.role = RoleUtilisateur::administrateur;
+        auto* page = new EcoleDetailPage(ecole);
+        showRoot(root, page, {1280, 860}, messages);
+        if (!waitUntil([&] { return !page->chargementFiltres() && settled(page); }))
+            return nullptr;
+        return page;
+    }
+
+    static bool settled(const EcoleDetailPage* page)
+    {
+        return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();
+    }
+
+    template <typename D>
+    static D* waitForDialog()
+    {
+        D* found = nullptr;
+        waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<D*>(widget); dialog && dialog->isVisible())
+                    found = dialog;
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    static void fill(FraisDialog* dialog, const QString& nom, const QString& cout, const QString& sigle)
+    {
+        for (auto [field, text] : {std::pair{dialog->nomField(), nom}, {dialog->coutField(), cout}, {dialog->sigleField(), sigle}}) {
+            field->input()->clear();
+            QTest::keyClicks(field->input(), text);
+        }
+    }
+
+    static void save(FraisDialog* dialog)
+    {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+    }
+
+    void addUser(const QString& uuid, const QString& nom, const QString& role, const QVariant& date)
+    {
+        row(QStringLiteral("dorvel_utilisateur"), {{"uuid", uuid}, {"id", 1}, {"sync", 5}, {"nom", nom}, {"email", nom + "@ecole.cd"}});
+        const QString droit = QStringLiteral("d-") + uuid;
+        row(QStringLiteral("dorvel_droit"), {{"uuid", droit}, {"id", 1}, {"nom", role}});
+        row(QStringLiteral("dorvel_affectation"), {{"uuid", QStringLiteral("a-") + uuid}, {"id", 4}, {"sync", 9}, {"ecole_uuid", kEcole},
+                                                   {"droit_uuid", droit}, {"utilisateur_uuid", uuid}, {"date_affectation", date}});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        MyApp::configureToolkit();
+    }
+
+    void init()
+    {
+        env = std::make_unique<ServerTestEnvironment>();
+        sync.resetForTests();
+        await(store.initialize());
+        row(QStringLiteral("dorvel_ecole"), {{"uuid", kEcole}, {"id", 1}, {"sync", 0}, {"nom", "Institut Umoja"}});
+        row(QStringLiteral("dorvel_annee_scolaire"), {{"uuid", kAnnee}, {"id", 1}, {"sync", 1}, {"annee", "2024-2025"}});
+        row(QStringLiteral("dorvel_section"), {{"uuid", kSection}, {"id", 1}, {"sync", 1}, {"nom", "Scientifique"}});
+        row(QStringLiteral("dorvel_section_ecole"), {{"uuid", "se"}, {"id", 1}, {"sync", 0}, {"ecole_uuid", kEcole}, {"section_uuid", kSection}});
+        row(QStringLiteral("dorvel_classe"), {{"uuid", kClasse}, {"id", 1}, {"sync", 1}, {"section_uuid", kSection}, {"nom", "1ère A"}});
+        messages.clear();
+    }
+
+    void cleanup()
+    {
+        root.reset();
+        waitUntil([&] { return !sync.isSyncRunning(); });
+        sync.resetForTests();
+        runFor(20);
+        env.reset();
+    }
+
+    void addingAFeeWritesItsCostAtTheFiltersLevel_data()
+    {
+        QTest::addColumn<int>("level");  // 0 year only, 1 section, 2 class
+        QTest::addColumn<QString>("cout");
+        QTest::addColumn<QVariantList>("expected");  // section, class, cost, currency; empty: no cost row
+        QTest::newRow("year: whole school") << 0 << "1500" << QVariantList{QVariant(), QVariant(), 1500, "USD"};
+        QTest::newRow("section") << 1 << "-5" << QVariantList{kSection, QVariant(), -5, "USD"};
+        QTest::newRow("class") << 2 << "20000" << QVariantList{kSection, kClasse, 20000, "USD"};
+        QTest::newRow("no cost, no currency kept") << 2 << "" << QVariantList{};
+    }
+
+    void addingAFeeWritesItsCostAtTheFiltersLevel()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, cout);
+        QFETCH(QVariantList, expected);
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        page->_onAnneeChanged(kAnnee);
+        if (level >= 1) {
+            auto section = page->_onSectionChanged(kSection);
+            QVERIFY(waitUntil([&] { return page->classes().size() == 1 && settled(page); }));
+        }
+        if (level >= 2) {
+            auto classe = page->_onClasseChanged(kClasse);
+            QVERIFY(waitUntil([&] { return settled(page); }));
+        }
+        page->choisirOnglet(2);
+        QVERIFY(waitUntil([&] { return page->tabFrais() && settled(page); }));
+        QTest::mouseClick(page->tabFrais()->ajouterButton(), Qt::LeftButton);
+        auto* dialog = waitForDialog<AjoutFraisDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Nouveau frais"));
+        fill(dialog, QStringLiteral("  minerval "), cout, QStringLiteral("usd"));
+        QCOMPARE(dialog->sigleField()->text(), QStringLiteral("USD"));  // upper-cased as typed
+        QCOMPARE(dialog->nomField()->text(), QStringLiteral("  Minerval "));
+        save(dialog);
+        QVERIFY(waitUntil([&] { return page->frais().size() == 1 && settled(page); }));
+        const SqlRows fees = StoreSql::query(QStringLiteral("SELECT uuid, nom, ecole_uuid, sync FROM dorvel_frais"));
+        QCOMPARE(fees.size(), 1);
+        QCOMPARE(fees.first().text(QStringLiteral("nom")), std::optional<QString>(QStringLiteral("Minerval")));
+        QCOMPARE(fees.first().integer(QStringLiteral("sync")), std::optional<qint64>(0));
+        const SqlRows costs = StoreSql::query(QStringLiteral(
+            "SELECT annee_scolaire_uuid, section_uuid, classe_uuid, cout, sigle_monnaie FROM dorvel_cout_frais"));
+        if (expected.isEmpty()) {
+            QVERIFY(costs.isEmpty());
+            return;
+        }
+        QCOMPARE(costs.size(), 1);
+        const SqlRow& cost = costs.first();
+        QCOMPARE(cost.value("annee_scolaire_uuid"), QVariant(kAnnee));
+        QCOMPARE(cost.value("section_uuid").toString(), expected[0].toString());
+        QCOMPARE(cost.isNull("section_uuid"), expected[0].isNull());
+        QCOMPARE(cost.isNull("classe_uuid"), expected[1].isNull());
+        QCOMPARE(cost.real("cout"), std::optional<double>(expected[2].toDouble()));
+        QCOMPARE(cost.value("sigle_monnaie").toString(), expected[3].toString());
+        // The card shows the cost that applies.
+        QCOMPARE(FraisCard::coutText(page->frais().first()), cout + QStringLiteral(" USD"));
+    }
+
+    void aCostThatIsNotWholeIsRefusedKeepingTheTexts_data()
+    {
+        QTest::addColumn<QString>("cout");
+        QTest::newRow("decimal") << "12.5";
+        QTest::newRow("blank inside") << "1 500";
+    }
+
+    void aCostThatIsNotWholeIsRefusedKeepingTheTexts()
+    {
+        QFETCH(QString, cout);
+        AjoutFraisDialog dialog;
+        dialog.show();
+        fill(&dialog, QStringLiteral("Minerval"), cout, QStringLiteral("CDF"));
+        dialog._enregistrer();
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.answer());
+        QCOMPARE(dialog.coutField()->errorText(), std::optional<QString>(FraisDialog::kCoutInvalide));
+        QCOMPARE(dialog.coutField()->text(), cout);
+        QCOMPARE(dialog.nomField()->text(), QStringLiteral("Minerval"));
+        // Corrected, it saves.
+        dialog.coutField()->input()->clear();
+        QTest::keyClicks(dialog.coutField()->input(), QStringLiteral("12"));
+        QVERIFY(!dialog.coutField()->errorText());
+        dialog._enregistrer();
+        QVERIFY(dialog.answer());
+        QCOMPARE(dialog.answer()->cout, std::optional<qint64>(12));
+    }
+
+    void aBlankNameWritesNothing()
+    {
+        AjoutFraisDialog dialog;
+        dialog.show();
+        fill(&dialog, QStringLiteral("   "), QStringLiteral("10"), QStringLiteral("USD"));
+        dialog._enregistrer();
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(!dialog.answer());
+    }
+
+    void modifyingStartsFromTheCostThatAppliesAndWritesItsLevel()
+    {
+        // A school-wide cost of 1500.7 USD for the year.
+        row(QStringLiteral("dorvel_frais"), {{"uuid", "f-1"}, {"id", 1}, {"sync", 4}, {"ecole_uuid", kEcole}, {"nom", "Minerval"}});
+        row(QStringLiteral("dorvel_cout_frais"), {{"uuid", "cf-1"}, {"id", 1}, {"sync", 4}, {"frais_uuid", "f-1"},
+                                                  {"annee_scolaire_uuid", kAnnee}, {"cout", 1500.7}, {"sigle_monnaie", "USD"}});
+        row(QStringLiteral("dorvel_frais"), {{"uuid", "f-2"}, {"id", 2}, {"sync", 4}, {"ecole_uuid", kEcole}, {"nom", "Tenue"}});
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        page->_onAnneeChanged(kAnnee);
+        auto section = page->_onSectionChanged(kSection);
+        QVERIFY(waitUntil([&] { return page->classes().size() == 1 && settled(page); }));
+        auto classe = page->_onClasseChanged(kClasse);
+        QVERIFY(waitUntil([&] { return settled(page); }));
+        page->choisirOnglet(2);
+        QVERIFY(waitUntil([&] { return page->tabFrais() && page->tabFrais()->grid(); }));
+        LazyCardGrid* grid = page->tabFrais()->grid();
+        QVERIFY(waitUntil([&] { return grid->builtCount() == 2; }));
+        auto* minerval = qobject_cast<FraisCard*>(grid->cardAt(0));
+        QTest::mouseClick(minerval->modifierButton(), Qt::LeftButton);
+        auto* dialog = waitForDialog<ModifFraisDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Modifier le frais"));
+        QCOMPARE(dialog->nomField()->text(), QStringLiteral("Minerval"));
+        QCOMPARE(dialog->coutField()->text(), QStringLiteral("1500"));
+        QCOMPARE(dialog->sigleField()->text(), QStringLiteral("USD"));
+        save(dialog);  // unchanged, it becomes the class's own cost
+        QVERIFY(waitUntil([&] { return StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_cout_frais")).size() == 2; }));
+        const SqlRows classCost = StoreSql::query(QStringLiteral(
+            "SELECT cout, sigle_monnaie, sync FROM dorvel_cout_frais WHERE classe_uuid = ? AND section_uuid = ?"),
+            {kClasse, kSection});
+        QCOMPARE(classCost.size(), 1);
+        QCOMPARE(classCost.first().real("cout"), std::optional<double>(1500));
+        QVERIFY(waitUntil([&] { return settled(page); }));
+
+        // Renamed with the cost and currency emptied: the name changes, the cost rows stay.
+        QVERIFY(waitUntil([&] { return page->tabFrais()->grid() && page->tabFrais()->grid()->builtCount() == 2; }));
+        auto* tenue = qobject_cast<FraisCard*>(page->tabFrais()->grid()->cardAt(1));
+        QTest::mouseClick(tenue->modifierButton(), Qt::LeftButton);
+        dialog = waitForDialog<ModifFraisDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->coutField()->text(), QString());
+        QCOMPARE(dialog->sigleField()->text(), QString());
+        fill(dialog, QStringLiteral("Tenue scolaire"), QString(), QString());
+        save(dialog);
+        QVERIFY(waitUntil([&] {
+            return StoreSql::query(QStringLiteral("SELECT nom FROM dorvel_frais WHERE uuid = 'f-2'")).first().text("nom")
+                   == QStringLiteral("Tenue scolaire");
+        }));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_cout_frais")).size(), 2);
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT sync FROM dorvel_frais WHERE uuid = 'f-2'")).first().integer("sync"),
+                 std::optional<qint64>(0));
+    }
+
+    void usersTabApprovesAndRefuses()
+    {
+        addUser(QStringLiteral("u-a"), QStringLiteral("Amani"), QStringLiteral("Administrateur"), "2024-01-02");
+        addUser(QStringLiteral("u-b"), QStringLiteral("Bijou"), QStringLiteral("Enseignant"), QVariant());
+        addUser(QStringLiteral("u-c"), QStringLiteral(""), QStringLiteral("Élève"), QVariant());
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        page->choisirOnglet(3);
+        QVERIFY(waitUntil([&] { return page->tabUtilisateurs() && !page->tabUtilisateurs()->enChargement(); }));
+        TabUtilisateurs* tab = page->tabUtilisateurs();
+        QCOMPARE(tab->utilisateurs().size(), 3);
+        QCOMPARE(tab->body()->findChild<QLabel*>(QStringLiteral("utilisateursCompte"))->text(), QStringLiteral("3 utilisateurs"));
+        auto* grid = tab->body()->findChild<LazyCardGrid*>();
+        QVERIFY(waitUntil([&] { return grid->builtCount() == 3; }));
+        // Ordered by role name: Administrateur, Enseignant, Élève.
+        QWidget* eleveCard = grid->cardAt(2);
+        QCOMPARE(eleveCard->findChild<QLabel*>(QStringLiteral("utilisateurInitiale"))->text(), QStringLiteral("?"));
+        QVERIFY(!grid->cardAt(0)->findChild<QPushButton*>(QStringLiteral("approuverButton")));
+        QCOMPARE(grid->cardAt(0)->findChild<QLabel*>(QStringLiteral("statutPill"))->text(), QStringLiteral("Rôle approuvé"));
+
+        QTest::mouseClick(grid->cardAt(1)->findChild<QPushButton*>(QStringLiteral("approuverButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            return !tab->enChargement() && tab->utilisateurs().size() == 3
+                   && !tab->utilisateurs().at(1).isNull(QStringLiteral("date_affectation"));
+        }));
+        const SqlRow approved = StoreSql::query(QStringLiteral("SELECT date_affectation, sync, id FROM dorvel_affectation WHERE uuid = 'a-u-b'")).first();
+        QCOMPARE(approved.text("date_affectation")->size(), 10);
+        QCOMPARE(approved.integer("sync"), std::optional<qint64>(-9));
+        QCOMPARE(approved.integer("id"), std::optional<qint64>(4));
+
+        grid = tab->body()->findChild<LazyCardGrid*>();
+        QVERIFY(waitUntil([&] { return grid && grid->builtCount() == 3; }));
+        QTest::mouseClick(grid->cardAt(2)->findChild<QPushButton*>(QStringLiteral("refuserButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !tab->enChargement() && tab->utilisateurs().size() == 2; }));
+        const SqlRow refused = StoreSql::query(QStringLiteral("SELECT sync, id FROM dorvel_affectation WHERE uuid = 'a-u-c'")).first();
+        QCOMPARE(refused.integer("id"), std::optional<qint64>(-4));
+        QCOMPARE(refused.integer("sync"), std::optional<qint64>(-9));
+        QCOMPARE(tab->body()->findChild<QLabel*>(QStringLiteral("utilisateursCompte"))->text(), QStringLiteral("2 utilisateurs"));
+    }
+
+    void usersTabFailedLoadCountsNone()
+    {
+        StoreSql::execute(QStringLiteral("DROP TABLE dorvel_droit"));
+        TabUtilisateurs tab(kEcole, true);
+        QVERIFY(waitUntil([&] { return !tab.enChargement(); }));
+        QCOMPARE(tab.findChild<QLabel*>(QStringLiteral("utilisateursCompte"))->text(), QStringLiteral("0 utilisateur"));
+    }
+
+    void countsAndRoleColours()
+    {
+        QCOMPARE(TabUtilisateurs::compte(0), QStringLiteral("0 utilisateur"));
+        QCOMPARE(TabUtilisateurs::compte(1), QStringLiteral("1 utilisateur"));
+        QCOMPARE(TabUtilisateurs::compte(2), QStringLiteral("2 utilisateurs"));
+        QCOMPARE(TabUtilisateurs::couleurRole(QStringLiteral("Préfet")), MaterialColors::indigo());
+        QCOMPARE(TabUtilisateurs::couleurRole(QStringLiteral("Tuteur")), MaterialColors::amber());
+        QCOMPARE(TabUtilisateurs::couleurRole(QStringLiteral("Élève")), MaterialColors::grey());
+        QCOMPARE(TabUtilisateurs::couleurRole(QStringLiteral("enseignant")), MaterialColors::grey());
+        QCOMPARE(TabUtilisateurs::columnsFor(639), 1);
+        QCOMPARE(TabUtilisateurs::columnsFor(640), 2);
+        QCOMPARE(TabUtilisateurs::columnsFor(1000), 3);
+    }
+
+    void wholeNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("plain") << "1500" << true << qint64(1500);
+        QTest::newRow("negative") << "-5" << true << qint64(-5);
+        QTest::newRow("plus") << "+7" << true << qint64(7);
+        QTest::newRow("decimal") << "12.5" << false << qint64(0);
+        QTest::newRow("blank inside") << "1 500" << false << qint64(0);
+        QTest::newRow("comma") << "12,5" << false << qint64(0);
+    }
+
+    void wholeNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, whole);
+        QFETCH(qint64, value);
+        const std::optional<qint64> read = FraisDialog::coutEntier(text);
+        QCOMPARE(read.has_value(), whole);
+        if (whole)
+            QCOMPARE(*read, value);
+    }
+
+    // With DORVEL_SCREENSHOTS set to a folder, the users tab and a fee dialog are saved there.
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("DORVEL_SCREENSHOTS is not set");
+        addUser(QStringLiteral("u-a"), QStringLiteral("Amani Kabila"), QStringLiteral("Administrateur"), "2024-01-02");
+        addUser(QStringLiteral("u-b"), QStringLiteral("Bijou Mbuyi"), QStringLiteral("Enseignant"), QVariant());
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        page->choisirOnglet(3);
+        QVERIFY(waitUntil([&] { return page->tabUtilisateurs() && !page->tabUtilisateurs()->enChargement(); }));
+        runFor(150);
+        root->grab().save(folder + QStringLiteral("/ecole_4_utilisateurs.png"));
+        page->choisirOnglet(2);
+        auto opened = page->_ouvrirAjoutFrais();
+        auto* dialog = waitForDialog<AjoutFraisDialog>();
+        QVERIFY(dialog);
+        fill(dialog, QStringLiteral("Minerval"), QStringLiteral("12.5"), QStringLiteral("usd"));
+        dialog->_enregistrer();
+        runFor(100);
+        dialog->grab().save(folder + QStringLiteral("/ecole_5_frais_dialog.png"));
+        dialog->reject();
+    }
+};
+
+QTEST_MAIN(TestFraisUtilisateurs)
+#include "test_frais_utilisateurs.moc"
