@@ -2,7 +2,7 @@
 
 #include "database/app_database.h"
 #include "pages/school/centered_message.h"
-#include "pages/school/elided_label.h"
+#include "widgets/elided_label.h"
 #include "pages/school/lazy_card_grid.h"
 #include "pages/school/loading_view.h"
 #include "pages/school/school_pictogram.h"
