@@ -2,7 +2,6 @@
 
 #include "config/app_mode.h"
 #include "database/app_database.h"
-#include "database/error_text.h"
 #include "main/error_page.h"
 #include "main/my_app.h"
 #include "main/startup_gate.h"
@@ -25,8 +24,9 @@ QCoro::Task<void> startApplication(std::unique_ptr<MyApp>& root)
         co_await AppDatabase::instance().initialize();
         home = new StartupGate(AppDatabase::instance());
     } catch (...) {
-        // Without a store nothing can go on: the error page says why.
-        home = new ErrorPage(errorText(std::current_exception()));
+        // Without a store nothing can go on: the error page says why, and the file is left as
+        // it is for whoever can mend it.
+        home = ErrorPage::forDatabaseFailure(std::current_exception(), AppDatabase::databasePath());
     }
     root = std::make_unique<MyApp>(home);
     root->resize(1280, 720);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <exception>
+
 class PlainLabel;
 
 // The final page of a failed start: the error's text in the middle of the window, nothing
@@ -11,9 +13,23 @@ class ErrorPage : public QWidget {
 
 public:
     explicit ErrorPage(const QString& error, QWidget* parent = nullptr);
+    // A French explanation first, then the file it is about, then the technical text in
+    // smaller type.
+    ErrorPage(const QString& explanation, const QString& path, const QString& technical, QWidget* parent = nullptr);
+
+    // The page of a store that could not be opened at start.
+    static ErrorPage* forDatabaseFailure(std::exception_ptr error, const QString& databasePath);
+    static const QString kUnreadableText;
+    static const QString kUnwritableText;
 
     QString error() const;
+    QString explanation() const;
+    QString path() const;
 
 private:
-    PlainLabel* m_text;
+    PlainLabel* addLine(const QString& text, const QString& name, const QFont& font);
+
+    PlainLabel* m_text = nullptr;
+    PlainLabel* m_explanation = nullptr;
+    PlainLabel* m_path = nullptr;
 };

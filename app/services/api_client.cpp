@@ -6,12 +6,16 @@
 #include "services/network_exchange.h"
 
 #include <QHttpMultiPart>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <istream>
+#include <streambuf>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,27 +24,89 @@ const QByteArray kJsonType = QByteArrayLiteral("application/json");
 const QByteArray kJsonBodyType = QByteArrayLiteral("application/json; charset=utf-8");
 const QByteArray kOctetStream = QByteArrayLiteral("application/octet-stream");
 
+// Bodies longer than this keep only their beginning as text: the text serves the log and the
+// error message, and a copy of a whole large answer in UTF-16 would cost twice its size.
+constexpr qsizetype kKeptTextBytes = ApiClient::kKeptBodyBytes;
+// Bodies are checked and converted in slices of this size, so no whole copy is made at once.
+constexpr qsizetype kSliceBytes = 1024 * 1024;
+// Deeper answers are refused: nothing the server sends nests this far, and every walk over the
+// value (copies, logging) then stays within a bounded recursion.
+constexpr std::size_t kMaxJsonDepth = 256;
+
+using Pieces = QList<QByteArray>;
+
 struct DecodedBody {
+    // The whole text, or its first kKeptTextBytes bytes decoded.
     QString text;
     bool valid = true;
-    // The bytes were valid UTF-8: JSON is read from them, without the text's round trip.
+    // The bytes were valid UTF-8: JSON is read from them, without a converted copy.
     bool utf8 = false;
+    // Otherwise the body converted to UTF-8 for the JSON reader.
+    QByteArray converted;
 };
+
+DecodedBody invalidBody()
+{
+    DecodedBody decoded;
+    decoded.valid = false;
+    return decoded;
+}
+
+qint64 sizeOf(const Pieces& pieces)
+{
+    qint64 size = 0;
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    return size;
+}
+
+QByteArray beginningOf(const Pieces& pieces)
+{
+    QByteArray beginning;
+    for (const QByteArray& piece : pieces) {
+        if (beginning.size() >= kKeptTextBytes)
+            break;
+        beginning += QByteArrayView(piece).first(std::min(piece.size(), kKeptTextBytes - beginning.size()));
+    }
+    return beginning;
+}
+
+// Calls take with the body in slices of at most kSliceBytes, in order; stops when it answers false.
+bool eachSlice(const Pieces& pieces, const std::function<bool(QByteArrayView)>& take)
+{
+    for (const QByteArray& piece : pieces)
+        for (qsizetype at = 0; at < piece.size(); at += kSliceBytes)
+            if (!take(QByteArrayView(piece).sliced(at, std::min(kSliceBytes, piece.size() - at))))
+                return false;
+    return true;
+}
+
+// Latin-1 maps every byte, so the body is always valid.
+DecodedBody decodeLatin1(const Pieces& pieces)
+{
+    DecodedBody decoded;
+    decoded.text = QString::fromLatin1(beginningOf(pieces));
+    eachSlice(pieces, [&decoded](QByteArrayView slice) {
+        decoded.converted += QString::fromLatin1(slice).toUtf8();
+        return true;
+    });
+    return decoded;
+}
 
 // Charset of the answer: the named one, UTF-8 for JSON without a charset, Latin-1 otherwise.
 // An unparsable content type or bytes invalid in the charset make the answer invalid.
-DecodedBody decodeBody(const QByteArray& body, const std::optional<QByteArray>& contentType)
+DecodedBody decodeBody(const Pieces& pieces, const std::optional<QByteArray>& contentType)
 {
     if (!contentType)
-        return {QString::fromLatin1(body)};
-    const QList<QByteArray> pieces = contentType->split(';');
-    const QByteArray mimeType = pieces.first().trimmed().toLower();
+        return decodeLatin1(pieces);
+    const QList<QByteArray> parameters = contentType->split(';');
+    const QByteArray mimeType = parameters.first().trimmed().toLower();
     static const QRegularExpression mimeShape(QStringLiteral("^[^/\\s]+/[^/\\s]+$"));
     if (!mimeShape.match(QString::fromLatin1(mimeType)).hasMatch())
-        return {{}, false};
+        return invalidBody();
     QByteArray charset;
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        const QByteArray parameter = pieces.at(i).trimmed();
+    for (qsizetype i = 1; i < parameters.size(); ++i) {
+        const QByteArray parameter = parameters.at(i).trimmed();
         if (parameter.toLower().startsWith("charset=")) {
             charset = parameter.mid(8).trimmed();
             if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
@@ -49,15 +115,49 @@ DecodedBody decodeBody(const QByteArray& body, const std::optional<QByteArray>& 
     }
     if (charset.isEmpty())
         charset = mimeType == kJsonType ? QByteArrayLiteral("utf-8") : QByteArrayLiteral("latin1");
+    if (!QStringDecoder(charset.constData()).isValid())
+        return decodeLatin1(pieces);
+
+    DecodedBody decoded;
+    decoded.utf8 = QStringConverter::encodingForName(charset.constData()) == QStringConverter::Utf8;
     QStringDecoder decoder(charset.constData());
-    if (!decoder.isValid())
-        return {QString::fromLatin1(body)};
-    QString text = decoder.decode(body);
-    if (decoder.hasError())
-        return {{}, false};
-    const bool utf8 = QStringConverter::encodingForName(charset.constData()) == QStringConverter::Utf8;
-    return {text, true, utf8};
+    const bool valid = eachSlice(pieces, [&decoded, &decoder](QByteArrayView bytes) {
+        const QString slice = decoder.decode(bytes);
+        if (!decoded.utf8)
+            decoded.converted += slice.toUtf8();
+        return !decoder.hasError();
+    });
+    if (!valid)
+        return invalidBody();
+    decoded.text = QStringDecoder(charset.constData()).decode(beginningOf(pieces));
+    return decoded;
 }
+
+// Hands the pieces of a body to the JSON reader one after the other, and lets each one go once
+// it has been read: the body and its decoded value are never held whole at the same time.
+class PiecesBuffer : public std::streambuf {
+public:
+    explicit PiecesBuffer(Pieces& pieces) : m_pieces(pieces) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (m_next > 0)
+            m_pieces[m_next - 1] = QByteArray();
+        while (m_next < m_pieces.size() && m_pieces[m_next].isEmpty())
+            ++m_next;
+        if (m_next >= m_pieces.size())
+            return traits_type::eof();
+        char* begin = m_pieces[m_next].data();
+        setg(begin, begin, begin + m_pieces[m_next].size());
+        ++m_next;
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    Pieces& m_pieces;
+    qsizetype m_next = 0;
+};
 
 // Builds the value as Json::parse does, with each object given the room of the last object
 // closed at its depth: the rows of a list share their members, so each row's storage is
@@ -76,6 +176,8 @@ public:
 
     bool start_object(std::size_t) override
     {
+        if (tooDeep())
+            return false;
         Json* object = put(Json::value_t::object);
         const std::size_t depth = m_stack.size();
         if (m_sizes.size() <= depth)
@@ -101,6 +203,8 @@ public:
 
     bool start_array(std::size_t) override
     {
+        if (tooDeep())
+            return false;
         m_stack.push_back(put(Json::value_t::array));
         return true;
     }
@@ -113,7 +217,15 @@ public:
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
+    bool wentTooDeep() const { return m_tooDeep; }
+
 private:
+    bool tooDeep()
+    {
+        m_tooDeep = m_stack.size() >= kMaxJsonDepth;
+        return m_tooDeep;
+    }
+
     // Where the value went: the root, the end of the open list or the member just named.
     template <typename Value>
     Json* put(Value&& value)
@@ -136,7 +248,32 @@ private:
     std::vector<Json*> m_stack;
     std::vector<std::size_t> m_sizes;
     Json* m_member = nullptr;
+    bool m_tooDeep = false;
 };
+
+struct ParsedBody {
+    std::optional<Json> data;
+    bool tooDeep = false;
+};
+
+// The body rules of the client: empty or not JSON gives nothing, an object itself, any other
+// value under "data". The pieces are emptied as they are read.
+ParsedBody parseBody(Pieces& utf8)
+{
+    if (sizeOf(utf8) == 0)
+        return {};
+    Json value;
+    JsonBuilder builder(value);
+    PiecesBuffer buffer(utf8);
+    std::istream stream(&buffer);
+    const bool parsed = Json::sax_parse(stream, &builder);
+    utf8.clear();
+    if (!parsed)
+        return {std::nullopt, builder.wentTooDeep()};
+    if (value.is_object())
+        return {std::move(value)};
+    return {Json{{"data", std::move(value)}}};
+}
 
 QNetworkRequest makeRequest(const QUrl& url, const ApiClient::Headers& headers)
 {
@@ -167,6 +304,8 @@ JsonResponse failure(const QString& text)
 
 QString failureText(const NetworkExchange::Outcome& outcome, std::chrono::milliseconds timeout)
 {
+    if (outcome.tooLarge)
+        return ApiClient::kTooLargeText;
     if (outcome.timedOut)
         return NetworkExchange::timeoutText(timeout);
     if (NetworkExchange::isSocketFailure(outcome.error))
@@ -174,19 +313,26 @@ QString failureText(const NetworkExchange::Outcome& outcome, std::chrono::millis
     return outcome.errorString;
 }
 
-JsonResponse toJsonResponse(const NetworkExchange::Outcome& outcome, std::chrono::milliseconds timeout)
+JsonResponse toJsonResponse(NetworkExchange::Outcome outcome, std::chrono::milliseconds timeout)
 {
     if (!outcome.status)
         return failure(failureText(outcome, timeout));
-    const DecodedBody decoded = decodeBody(outcome.body, outcome.contentType);
+    DecodedBody decoded = decodeBody(outcome.pieces, outcome.contentType);
     if (!decoded.valid)
         return failure(ApiClient::kInvalidAnswerText);
     JsonResponse response;
     response.statusCode = *outcome.status;
-    response.data = decoded.utf8 ? ApiClient::_parseBody(outcome.body) : ApiClient::_parseBody(decoded.text);
-    if (response.statusCode >= 400)
+    response.bodyBytes = sizeOf(outcome.pieces);
+    if (!decoded.utf8) {
+        outcome.pieces = {std::exchange(decoded.converted, QByteArray())};
+    }
+    ParsedBody parsed = parseBody(outcome.pieces);
+    response.data = std::move(parsed.data);
+    if (parsed.tooDeep)
+        response.error = ApiClient::kInvalidAnswerText;
+    else if (response.statusCode >= 400)
         response.error = ApiClient::_errorMessage(response.data, decoded.text);
-    response.body = decoded.text;
+    response.body = std::move(decoded.text);
     return response;
 }
 
@@ -219,6 +365,7 @@ QHttpPart filePart(const QString& name, const QString& filename, const QByteArra
 
 const QString ApiClient::kUnreachableText = QStringLiteral("Impossible de joindre le serveur. Vérifiez votre connexion.");
 const QString ApiClient::kInvalidAnswerText = QStringLiteral("Réponse du serveur invalide.");
+const QString ApiClient::kTooLargeText = QStringLiteral("Réponse du serveur trop volumineuse.");
 
 ApiClient* ApiClient::_instance = nullptr;
 
@@ -251,15 +398,8 @@ std::optional<Json> ApiClient::_parseBody(const QString& text)
 
 std::optional<Json> ApiClient::_parseBody(const QByteArray& utf8)
 {
-    if (utf8.isEmpty())
-        return std::nullopt;
-    Json value;
-    JsonBuilder builder(value);
-    if (!Json::sax_parse(utf8.cbegin(), utf8.cend(), &builder))
-        return std::nullopt;
-    if (value.is_object())
-        return value;
-    return Json{{"data", std::move(value)}};
+    Pieces pieces{utf8};
+    return parseBody(pieces).data;
 }
 
 QString ApiClient::_errorMessage(const std::optional<Json>& data, const QString& text)
@@ -282,9 +422,9 @@ QString ApiClient::_errorMessage(const std::optional<Json>& data, const QString&
 QCoro::Task<JsonResponse> ApiClient::_execute(SendOperation send)
 {
     try {
-        const auto outcome = co_await NetworkExchange::run(std::move(send), m_timeout,
-                                                           NetworkExchange::Bound::wholeExchange);
-        co_return toJsonResponse(outcome, m_timeout);
+        auto outcome = co_await NetworkExchange::run(std::move(send), m_timeout,
+                                                     {NetworkExchange::Bound::wholeExchange, m_maxAnswerBytes, nullptr, true});
+        co_return toJsonResponse(std::move(outcome), m_timeout);
     } catch (const std::exception& error) {
         co_return failure(QString::fromUtf8(error.what()));
     }
@@ -342,8 +482,9 @@ QCoro::Task<JsonResponse> ApiClient::postMultipart(QString path, TextFields fiel
         return manager.post(request, form);
     };
     try {
-        const auto outcome = co_await NetworkExchange::run(send, m_timeout, NetworkExchange::Bound::untilHeaders);
-        co_return toJsonResponse(outcome, m_timeout);
+        auto outcome = co_await NetworkExchange::run(send, m_timeout,
+                                                     {NetworkExchange::Bound::untilHeaders, m_maxAnswerBytes, nullptr, true});
+        co_return toJsonResponse(std::move(outcome), m_timeout);
     } catch (const std::exception& error) {
         co_return failure(QString::fromUtf8(error.what()));
     }
@@ -361,13 +502,42 @@ QCoro::Task<BytesResponse> ApiClient::getBytes(QString path)
     try {
         const auto outcome = co_await NetworkExchange::run(
             [request](QNetworkAccessManager& manager) { return manager.get(request); }, m_timeout,
-            NetworkExchange::Bound::wholeExchange);
+            {NetworkExchange::Bound::wholeExchange, m_maxAnswerBytes});
         if (!outcome.status) {
             response.error = failureText(outcome, m_timeout);
             co_return response;
         }
         response.statusCode = *outcome.status;
         response.data = outcome.body;
+    } catch (const std::exception& error) {
+        response.error = QString::fromUtf8(error.what());
+    }
+    co_return response;
+}
+
+QCoro::Task<DownloadResponse> ApiClient::download(QString path, QIODevice& sink)
+{
+    DownloadResponse response;
+    const QUrl url = _uri(path);
+    if (!isUsableAddress(url)) {
+        response.error = QStringLiteral("Adresse de requête invalide : ") + url.toString();
+        co_return response;
+    }
+    const QNetworkRequest request = makeRequest(url, _headers());
+    try {
+        const auto outcome = co_await NetworkExchange::run(
+            [request](QNetworkAccessManager& manager) { return manager.get(request); }, m_timeout,
+            {NetworkExchange::Bound::wholeExchange, -1, &sink});
+        if (outcome.sinkFailed) {
+            response.error = QStringLiteral("Écriture impossible : ") + sink.errorString();
+            co_return response;
+        }
+        if (!outcome.status) {
+            response.error = failureText(outcome, m_timeout);
+            co_return response;
+        }
+        response.statusCode = *outcome.status;
+        response.data = outcome.received;
     } catch (const std::exception& error) {
         response.error = QString::fromUtf8(error.what());
     }

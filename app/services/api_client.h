@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -45,6 +46,9 @@ public:
     QCoro::Task<JsonResponse> postList(QString path, Json list, QString prefix);
     QCoro::Task<JsonResponse> postMultipart(QString path, TextFields fields, MultipartOptions options = {});
     QCoro::Task<BytesResponse> getBytes(QString path);
+    // A byte download written to sink as it arrives (lesson media: their size costs no memory);
+    // data is the number of bytes written. What the sink holds counts only when the status came.
+    QCoro::Task<DownloadResponse> download(QString path, QIODevice& sink);
 
     QUrl _uri(const QString& path, const std::optional<QString>& prefix = std::nullopt) const;
     Headers _headers() const;
@@ -55,13 +59,22 @@ public:
 
     std::chrono::milliseconds timeout() const { return m_timeout; }
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // The largest answer read into memory (JSON answers and photos); a larger one is abandoned
+    // as it arrives.
+    qint64 maxAnswerBytes() const { return m_maxAnswerBytes; }
+    void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
+    static constexpr qint64 kDefaultMaxAnswerBytes = 256LL * 1024 * 1024;
+    // A longer body keeps only its beginning as text (ApiResponse::body).
+    static constexpr qint64 kKeptBodyBytes = 64 * 1024;
 
     static const QString kUnreachableText;
     static const QString kInvalidAnswerText;
+    static const QString kTooLargeText;
 
 private:
     ApiClient() = default;
     static ApiClient* _instance;
 
     std::chrono::milliseconds m_timeout{std::chrono::seconds(30)};
+    qint64 m_maxAnswerBytes = kDefaultMaxAnswerBytes;
 };

@@ -166,14 +166,13 @@ QCoro::Task<StatistiquesEcoleService::LignesEnAttente> StatistiquesEcoleService:
 QCoro::Task<int> StatistiquesEcoleService::_envoyerInfosEcole(Connection connection, SqlRows fiches)
 {
     int envoyees = 0;
-    for (const SqlRow& fiche : fiches) {
-        co_await _envoyerInfoEcole(connection, fiche);
-        ++envoyees;
-    }
+    for (const SqlRow& fiche : fiches)
+        if (co_await _envoyerInfoEcole(connection, fiche))
+            ++envoyees;
     co_return envoyees;
 }
 
-QCoro::Task<void> StatistiquesEcoleService::_envoyerInfoEcole(Connection connection, SqlRow fiche)
+QCoro::Task<bool> StatistiquesEcoleService::_envoyerInfoEcole(Connection connection, SqlRow fiche)
 {
     SqlRow copie = fiche;
     ApiClient::FileParts photos;
@@ -209,14 +208,16 @@ QCoro::Task<void> StatistiquesEcoleService::_envoyerInfoEcole(Connection connect
     if (!validation.isHttpSuccess())
         _refuse(validation, QStringLiteral("Erreur serveur (") + statusText(validation)
                                 + QStringLiteral(") lors de la validation du brouillon."));
-    co_await _marquerInfoEcoleSynchronisee(connection, fiche.textOr(QStringLiteral("uuid")), _answerObject(validation));
+    co_return co_await _marquerInfoEcoleSynchronisee(connection, fiche.textOr(QStringLiteral("uuid")),
+                                                     _answerObject(validation));
 }
 
-QCoro::Task<void> StatistiquesEcoleService::_marquerInfoEcoleSynchronisee(Connection connection, QString infoEcoleUuid,
+// Only a stamp recorded makes the sheet sent: without one it stays waiting, so it is not counted.
+QCoro::Task<bool> StatistiquesEcoleService::_marquerInfoEcoleSynchronisee(Connection connection, QString infoEcoleUuid,
                                                                           Json answer)
 {
     if (!answer.is_object())
-        co_return;
+        co_return false;
     const std::optional<qint64> newSync = numberOf(answer, "new_sync");
     const std::optional<qint64> id = numberOf(answer, "id");
     QStringList assignments;
@@ -230,11 +231,13 @@ QCoro::Task<void> StatistiquesEcoleService::_marquerInfoEcoleSynchronisee(Connec
         args.append(*id);
     }
     if (assignments.isEmpty())
-        co_return;
+        co_return false;
     args.append(infoEcoleUuid);
-    co_await connection->execute(QStringLiteral("UPDATE info_ecole SET ") + assignments.join(QStringLiteral(", "))
-                                     + QStringLiteral(" WHERE uuid = ? AND sync <= 0"),
-                                 args);
+    const int changed = co_await connection->executeChanges(
+        QStringLiteral("UPDATE info_ecole SET ") + assignments.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE uuid = ? AND sync <= 0"),
+        args);
+    co_return newSync.has_value() && changed > 0;
 }
 
 QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QString path, SqlRows rows,

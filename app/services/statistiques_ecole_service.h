@@ -49,8 +49,9 @@ private:
     static QCoro::Task<LignesEnAttente> _lignesEnAttente(Connection connection, QString utilisateurUuid,
                                                          std::optional<QString> infoEcoleUuid);
     QCoro::Task<int> _envoyerInfosEcole(Connection connection, SqlRows fiches);
-    QCoro::Task<void> _envoyerInfoEcole(Connection connection, SqlRow fiche);
-    static QCoro::Task<void> _marquerInfoEcoleSynchronisee(Connection connection, QString infoEcoleUuid,
+    // Answers whether the server's stamp was recorded.
+    QCoro::Task<bool> _envoyerInfoEcole(Connection connection, SqlRow fiche);
+    static QCoro::Task<bool> _marquerInfoEcoleSynchronisee(Connection connection, QString infoEcoleUuid,
                                                            Json answer);
     QCoro::Task<int> _envoyerLot(Connection connection, QString path, SqlRows rows, QString table);
     // refusalTail follows "Erreur serveur (<status>)" when the refusal carries no error text.

@@ -19,6 +19,122 @@ bool isSecretMember(const std::string& name)
     return false;
 }
 
+std::string compact(const Json& value)
+{
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Writes JSON text again, compact and without its secret members, as it is read: no value is
+// built and nothing recurses, so any depth and any size pass. Stops once limit bytes are out.
+class SecretFreeWriter : public nlohmann::json_sax<Json> {
+public:
+    explicit SecretFreeWriter(std::size_t limit = std::string::npos) : m_limit(limit) {}
+
+    bool null() override { return scalar(nullptr); }
+    bool boolean(bool value) override { return scalar(value); }
+    bool number_integer(number_integer_t value) override { return scalar(value); }
+    bool number_unsigned(number_unsigned_t value) override { return scalar(value); }
+    bool number_float(number_float_t value, const string_t&) override { return scalar(value); }
+    bool string(string_t& value) override { return scalar(value); }
+    bool binary(binary_t&) override { return scalar(nullptr); }
+
+    bool start_object(std::size_t) override { return open('{', true); }
+    bool end_object() override { return close('}'); }
+    bool start_array(std::size_t) override { return open('[', false); }
+    bool end_array() override { return close(']'); }
+
+    bool key(string_t& name) override
+    {
+        if (m_skipped > 0)
+            return true;
+        if (isSecretMember(name)) {
+            m_skipNext = true;
+            return true;
+        }
+        Frame& frame = m_frames.back();
+        if (!frame.first)
+            m_out += ',';
+        frame.first = false;
+        m_out += compact(Json(name));
+        m_out += ':';
+        return room();
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    const std::string& text() const { return m_out; }
+    bool full() const { return m_full; }
+
+private:
+    struct Frame {
+        bool object;
+        bool first = true;
+    };
+
+    // True when the value is written; false when it is the value of a secret member.
+    bool startValue()
+    {
+        if (m_skipped > 0)
+            return false;
+        if (m_skipNext)
+            return false;
+        if (!m_frames.empty() && !m_frames.back().object) {
+            if (!m_frames.back().first)
+                m_out += ',';
+            m_frames.back().first = false;
+        }
+        return true;
+    }
+
+    template <typename Value>
+    bool scalar(Value&& value)
+    {
+        if (!startValue()) {
+            m_skipNext = false;
+            return true;
+        }
+        m_out += compact(Json(std::forward<Value>(value)));
+        return room();
+    }
+
+    bool open(char mark, bool object)
+    {
+        if (!startValue()) {
+            m_skipNext = false;
+            ++m_skipped;
+            return true;
+        }
+        m_frames.push_back({object});
+        m_out += mark;
+        return room();
+    }
+
+    bool close(char mark)
+    {
+        if (m_skipped > 0) {
+            --m_skipped;
+            return true;
+        }
+        m_frames.pop_back();
+        m_out += mark;
+        return room();
+    }
+
+    bool room()
+    {
+        m_full = m_out.size() >= m_limit;
+        return !m_full;
+    }
+
+    std::string m_out;
+    std::size_t m_limit;
+    std::vector<Frame> m_frames;
+    // Depth inside the value of a secret member being left out.
+    int m_skipped = 0;
+    bool m_skipNext = false;
+    bool m_full = false;
+};
+
 } // namespace
 
 QStringList& SyncLogger::secrets()
@@ -80,10 +196,22 @@ Json SyncLogger::withoutSecrets(const Json& data)
 
 QString SyncLogger::safeText(const QString& text)
 {
-    const Json decoded = Json::parse(text.toStdString(), nullptr, false);
-    if (decoded.is_discarded())
+    const QByteArray utf8 = text.toUtf8();
+    SecretFreeWriter writer;
+    if (!Json::sax_parse(utf8.cbegin(), utf8.cend(), &writer))
         return text;
-    return SyncJson::text(withoutSecrets(decoded).dump(-1, ' ', false, Json::error_handler_t::replace));
+    return SyncJson::text(writer.text());
+}
+
+QString SyncLogger::safeBeginning(const QString& beginning, bool decodes)
+{
+    if (!decodes)
+        return beginning;
+    // The text ends inside the value: what was written before that end is the safe beginning.
+    const QByteArray utf8 = beginning.toUtf8();
+    SecretFreeWriter writer(static_cast<std::size_t>(utf8.size()));
+    Json::sax_parse(utf8.cbegin(), utf8.cend(), &writer);
+    return SyncJson::text(writer.text());
 }
 
 QString SyncLogger::formatLogData(const Json& data)
@@ -107,7 +235,10 @@ void SyncLogger::logResponse(const QString& method, const QString& url, const Js
 {
     const QString head = QStringLiteral("← ") + method + QLatin1Char(' ') + url;
     logStep(head + QStringLiteral(" HTTP ") + QString::number(response.statusCode));
-    if (response.body && !response.body->isEmpty())
+    if (response.body && !response.body->isEmpty() && response.bodyBytes > ApiClient::kKeptBodyBytes)
+        logStep(head + QStringLiteral(" données reçues: ") + safeBeginning(*response.body, response.data.has_value())
+                + QStringLiteral(" … (réponse de ") + QString::number(response.bodyBytes) + QStringLiteral(" octets)"));
+    else if (response.body && !response.body->isEmpty())
         logStep(head + QStringLiteral(" données reçues: ") + safeText(*response.body));
     else if (response.data)
         logData(head + QStringLiteral(" données reçues"), *response.data);

@@ -23,6 +23,9 @@ public:
     static Json withoutSecrets(const Json& data);
     // A text that decodes as JSON, without its secret members; any other text unchanged.
     static QString safeText(const QString& text);
+    // The beginning of a long answer, cut anywhere: without its secret members when the whole
+    // answer decodes as JSON, unchanged otherwise.
+    static QString safeBeginning(const QString& beginning, bool decodes);
     // A secret value seen by the synchronisation: masked wherever it would appear in a line.
     static void rememberSecret(const QString& value);
 

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -63,11 +64,15 @@ QVariant orNull(const std::optional<qint64>& value)
     return value ? QVariant(*value) : QVariant();
 }
 
+void logDownload(const QString& url, int status, qint64 bytes)
+{
+    SyncLogger::logStep(QStringLiteral("← GET ") + url + QStringLiteral(" HTTP ") + QString::number(status)
+                        + QStringLiteral(" (") + QString::number(bytes) + QStringLiteral(" octet(s))."));
+}
+
 void logDownload(const QString& url, const BytesResponse& response)
 {
-    SyncLogger::logStep(QStringLiteral("← GET ") + url + QStringLiteral(" HTTP ") + QString::number(response.statusCode)
-                        + QStringLiteral(" (") + QString::number(response.data ? response.data->size() : 0)
-                        + QStringLiteral(" octet(s))."));
+    logDownload(url, response.statusCode, response.data ? response.data->size() : 0);
 }
 
 bool hasBytes(const BytesResponse& response)
@@ -75,12 +80,30 @@ bool hasBytes(const BytesResponse& response)
     return response.isHttpSuccess() && response.data && !response.data->isEmpty();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+FormatError writeError(const QString& path, const QString& reason)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FormatError(QStringLiteral("Écriture impossible du fichier ") + path + QStringLiteral(" : ")
-                          + file.errorString());
+    return FormatError(QStringLiteral("Écriture impossible du fichier ") + path + QStringLiteral(" : ") + reason);
+}
+
+// The folders that creating folder would add, deepest first.
+QStringList missingFolders(const QString& folder)
+{
+    QStringList missing;
+    QString path = QDir::cleanPath(folder);
+    while (!QFileInfo::exists(path)) {
+        missing.append(path);
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    return missing;
+}
+
+void removeEmptyFolders(const QStringList& deepestFirst)
+{
+    for (const QString& path : deepestFirst)
+        QDir().rmdir(path);
 }
 
 } // namespace
@@ -159,20 +182,37 @@ QCoro::Task<void> SyncService::_downloadAndStoreLeconMedia(Connection connection
         co_return;
     }
     const QString path = QStringLiteral("/media-lecon/") + *segment + QStringLiteral("/binary");
-    _logRequest(QStringLiteral("GET"), path);
-    const BytesResponse response = co_await ApiClient::instance().getBytes(path);
-    logDownload(_displayUrl(path), response);
-    if (!hasBytes(response))
-        co_return;
-
     const SqlRow& lesson = lessons.first();
     const QString folder = MediaPathRules::targetDir(
         AppDatabase::databasesFolder(), lesson.text(QStringLiteral("ecole_uuid")),
         lesson.text(QStringLiteral("annee_scolaire_uuid")), lesson.text(QStringLiteral("salle_uuid")), lecon);
     const QString localPath = QDir(folder).filePath(MediaPathRules::fileName(trimmedText(media, "path_media"), uuid));
+    // The medium goes to a temporary file beside its place as it arrives, and takes the place
+    // of any earlier file only once it came whole: a cut download leaves nothing behind.
+    const QStringList created = missingFolders(folder);
     if (!QDir().mkpath(folder))
         throw FormatError(QStringLiteral("Création impossible du dossier ") + folder + QLatin1Char('.'));
-    writeFile(localPath, *response.data);
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        removeEmptyFolders(created);
+        throw writeError(localPath, file.errorString());
+    }
+    _logRequest(QStringLiteral("GET"), path);
+    const DownloadResponse response = co_await ApiClient::instance().download(path, file);
+    logDownload(_displayUrl(path), response.statusCode, response.data.value_or(0));
+    if (file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        removeEmptyFolders(created);
+        throw writeError(localPath, reason);
+    }
+    if (!response.isHttpSuccess() || response.data.value_or(0) <= 0) {
+        file.cancelWriting();
+        removeEmptyFolders(created);
+        co_return;
+    }
+    if (!file.commit())
+        throw writeError(localPath, file.errorString());
 
     co_await connection->execute(
         QStringLiteral("INSERT OR REPLACE INTO media_lecon (uuid, id, sync, lecon_uuid, range_media, path_media) "

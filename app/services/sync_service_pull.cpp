@@ -23,19 +23,50 @@ const QString kApproved = QStringLiteral("a.date_affectation IS NOT NULL AND a.d
 const QString kPending = QStringLiteral("(a.date_affectation IS NULL OR a.date_affectation = '')");
 const QString kNotRevoked = QStringLiteral("(a.date_revocation IS NULL OR a.date_revocation = '')");
 
-// The "data" member of an answer that is 2xx, an object and "status" "ok".
-std::optional<Json> okData(const JsonResponse& response)
+// The "data" member, in place, of an answer that is 2xx, an object and "status" "ok".
+template <typename Response>
+auto okDataOf(Response& response) -> decltype(&*response.data)
 {
     if (!response.isHttpSuccess() || !response.data || !response.data->is_object())
-        return std::nullopt;
+        return nullptr;
+    auto& body = *response.data;
+    const auto status = body.find("status");
+    if (status == body.end() || !status->is_string() || status->template get<std::string>() != "ok")
+        return nullptr;
+    const auto data = body.find("data");
+    return data == body.end() ? nullptr : &*data;
+}
+
+std::optional<Json> okData(const JsonResponse& response)
+{
+    const Json* data = okDataOf(response);
+    return data ? std::optional<Json>(*data) : std::nullopt;
+}
+
+// Why a "/sync/tables" answer that okData refused is set aside, for its log line.
+QString setAsideReason(const JsonResponse& response)
+{
+    if (response.statusCode == 0) {
+        QString error = response.error.value_or(QStringLiteral("aucune réponse du serveur"));
+        if (error.endsWith(QLatin1Char('.')))
+            error.chop(1);
+        return error;
+    }
+    if (!response.isHttpSuccess())
+        return QStringLiteral("réponse HTTP ") + QString::number(response.statusCode);
+    if (!response.data)
+        return response.error ? response.error->chopped(response.error->endsWith(QLatin1Char('.')) ? 1 : 0)
+                              : QStringLiteral("réponse qui n'est pas du JSON");
+    // The client puts any value other than an object under "data": the text tells them apart.
+    const QString text = response.body.value_or(QString()).trimmed();
+    if (!text.startsWith(QLatin1Char('{')) && !text.startsWith(QStringLiteral("\uFEFF{")))
+        return QStringLiteral("réponse qui n'est pas un objet JSON");
     const Json& body = *response.data;
     const auto status = body.find("status");
     if (status == body.end() || !status->is_string() || status->get<std::string>() != "ok")
-        return std::nullopt;
-    const auto data = body.find("data");
-    if (data == body.end())
-        return std::nullopt;
-    return *data;
+        return QStringLiteral("statut « ") + SyncJson::textForm(status == body.end() ? Json() : *status)
+            + QStringLiteral(" » au lieu de « ok »");
+    return QStringLiteral("« data » n'est pas un objet");
 }
 
 std::optional<QString> textValue(const SqlRow& row, const QString& column)
@@ -279,16 +310,22 @@ QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QS
 
     const QString path = QStringLiteral("/sync/tables");
     _logRequest(QStringLiteral("POST"), path, body);
-    const JsonResponse response = co_await ApiClient::instance().post(path, body);
+    JsonResponse response = co_await ApiClient::instance().post(path, body);
     _logResponse(QStringLiteral("POST"), path, response);
-    const std::optional<Json> data = okData(response);
-    if (!data || !data->is_object())
+    Json* data = okDataOf(response);
+    if (!data || !data->is_object()) {
+        _logStep(QStringLiteral("PULL tables ") + ecoleUuid + QStringLiteral(" ignoré : ") + setAsideReason(response)
+                 + QLatin1Char('.'));
         co_return false;
+    }
 
+    // The lists are taken out of the answer, not copied: a large answer is not held twice.
     QList<std::pair<QString, Json>> received;
-    for (const QString& table : requested)
-        received.append({table, data->value(table.toStdString(), Json())});
-    co_await _applyPulledTables(connection, received, true);
+    for (const QString& table : requested) {
+        const auto list = data->find(table.toStdString());
+        received.append({table, list == data->end() ? Json() : std::move(*list)});
+    }
+    co_await _applyPulledTables(connection, std::move(received), true);
     _logStep(QStringLiteral("PULL tables métier appliqué pour ") + ecoleUuid + QStringLiteral(" (") + roleNom
              + QStringLiteral(")."));
     co_return true;

@@ -1,8 +1,12 @@
 #include "config/app_mode.h"
 #include "services/api_client.h"
+#include "services/sync_logger.h"
 #include "support/server_test_environment.h"
+#include "support/stdout_capture.h"
 
 #include <QTest>
+
+#include <atomic>
 
 using namespace std::chrono_literals;
 
@@ -16,6 +20,41 @@ QString describe(const std::optional<Json>& data)
 QString describe(const std::optional<QString>& text)
 {
     return text ? *text : QStringLiteral("<null>");
+}
+
+const QByteArray kJsonUtf8("application/json; charset=utf-8");
+
+// A JSON object of exactly size bytes.
+QByteArray jsonOfSize(qsizetype size)
+{
+    const QByteArray head(R"({"data":")");
+    const QByteArray tail(R"("})");
+    return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+}
+
+// A streamed body of length bytes ("[" then blanks), counting what the server sent.
+LocalTestServer::Answer streamedAnswer(qint64 length, bool chunked, std::shared_ptr<std::atomic<qint64>> sent)
+{
+    LocalTestServer::Answer answer;
+    answer.contentType = kJsonUtf8;
+    answer.streamedLength = length;
+    answer.chunked = chunked;
+    answer.piece = [sent](qint64 offset) {
+        QByteArray bytes(256 * 1024, ' ');
+        if (offset == 0)
+            bytes[0] = '[';
+        *sent += bytes.size();
+        return bytes;
+    };
+    return answer;
+}
+
+// The log lines of one answer.
+QString loggedAnswer(const JsonResponse& response)
+{
+    StdoutCapture capture;
+    SyncLogger::logResponse(QStringLiteral("GET"), QStringLiteral("http://serveur/x"), response);
+    return capture.text();
 }
 
 const QByteArray kJpegHead("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01", 20);
@@ -256,6 +295,141 @@ private Q_SLOTS:
         QCOMPARE(response.data.value_or(QByteArray("<null>")), data);
         QCOMPARE(describe(response.error), error);
         QVERIFY(!response.body);
+    }
+
+    // An answer nested deeper than any the server sends is refused before anything walks it,
+    // and logging it costs no recursion either.
+    void deepAnswersAreRefusedWithTheirStatus_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("256 levels") << 256 << false;
+        QTest::newRow("257 levels") << 257 << true;
+        QTest::newRow("1,000,000 levels") << 1000000 << true;
+    }
+
+    void deepAnswersAreRefusedWithTheirStatus()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, refused);
+        const QByteArray body = QByteArray(depth, '[') + QByteArray(depth, ']');
+        env->server().answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/x"),
+                             LocalTestServer::Answer{200, body, kJsonUtf8, {}, {}});
+
+        const JsonResponse response = await(client.get(QStringLiteral("/x")));
+
+        QCOMPARE(response.statusCode, 200);
+        QCOMPARE(response.data.has_value(), !refused);
+        QCOMPARE(describe(response.error), refused ? ApiClient::kInvalidAnswerText : QStringLiteral("<null>"));
+        QVERIFY(loggedAnswer(response).contains(QStringLiteral("HTTP 200")));
+        QVERIFY(!SyncLogger::safeText(QString::fromLatin1(body)).isEmpty());
+    }
+
+    // A reply whose connection closes before the announced length is a failure, whatever its
+    // status line said: no status, no data, no body.
+    void answersCutShortAreFailures_data()
+    {
+        QTest::addColumn<bool>("bytes");
+        QTest::addColumn<int>("status");
+        QTest::newRow("JSON 200") << false << 200;
+        QTest::newRow("JSON 404") << false << 404;
+        QTest::newRow("bytes 200") << true << 200;
+    }
+
+    void answersCutShortAreFailures()
+    {
+        QFETCH(bool, bytes);
+        QFETCH(int, status);
+        LocalTestServer::Answer answer{status, jsonOfSize(102400), bytes ? "application/octet-stream" : kJsonUtf8, {}, {}};
+        answer.cutAfter = 34133;
+        env->server().answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/x"), answer);
+
+        if (bytes) {
+            const BytesResponse response = await(client.getBytes(QStringLiteral("/x")));
+            QCOMPARE(response.statusCode, 0);
+            QVERIFY(!response.data);
+            QCOMPARE(describe(response.error), ApiClient::kUnreachableText);
+            return;
+        }
+        const JsonResponse response = await(client.get(QStringLiteral("/x")));
+        QCOMPARE(response.statusCode, 0);
+        QVERIFY(!response.data);
+        QVERIFY(!response.body);
+        QCOMPARE(describe(response.error), ApiClient::kUnreachableText);
+        const QString log = loggedAnswer(response);
+        QVERIFY2(log.contains(QStringLiteral("HTTP 0\n")) && !log.contains(QStringLiteral("HTTP 200")), qPrintable(log));
+    }
+
+    // Above the limit, an answer is abandoned as soon as it is known to be too large, whether
+    // its length is announced or only counted, and for photos as for JSON.
+    void answersAboveTheLimitAreRefusedAsTheyArrive_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<bool>("bytes");
+        QTest::newRow("announced length") << false << false;
+        QTest::newRow("chunked") << true << false;
+        QTest::newRow("bytes, chunked") << true << true;
+    }
+
+    void answersAboveTheLimitAreRefusedAsTheyArrive()
+    {
+        QFETCH(bool, chunked);
+        QFETCH(bool, bytes);
+        const qint64 limit = 1024 * 1024;
+        client.setMaxAnswerBytes(limit);
+        auto sent = std::make_shared<std::atomic<qint64>>(0);
+        env->server().answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/big"),
+                             streamedAnswer(512LL * 1024 * 1024, chunked, sent));
+        env->server().answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/small"),
+                             LocalTestServer::Answer{200, jsonOfSize(limit), kJsonUtf8, {}, {}});
+
+        std::optional<QString> error;
+        int status = -1;
+        if (bytes) {
+            const BytesResponse response = await(client.getBytes(QStringLiteral("/big")));
+            error = response.error;
+            status = response.statusCode;
+            QVERIFY(!response.data);
+            QCOMPARE(await(client.getBytes(QStringLiteral("/small"))).data->size(), limit);
+        } else {
+            const JsonResponse response = await(client.get(QStringLiteral("/big")));
+            error = response.error;
+            status = response.statusCode;
+            QVERIFY(!response.data);
+            QVERIFY(await(client.get(QStringLiteral("/small"))).data);
+        }
+        client.setMaxAnswerBytes(ApiClient::kDefaultMaxAnswerBytes);
+
+        QCOMPARE(status, 0);
+        QCOMPARE(describe(error), ApiClient::kTooLargeText);
+        // What the sockets held when the client let go, far from the whole answer.
+        QVERIFY2(sent->load() < 64LL * 1024 * 1024, qPrintable(QString::number(sent->load())));
+    }
+
+    // The text of a long answer is its beginning; the log shows that beginning without its
+    // secret members, then the whole size.
+    void longAnswersAreLoggedAsTheirBeginningAndSize()
+    {
+        Json rows = Json::array();
+        for (int i = 0; i < 4000; ++i)
+            rows.push_back(Json{{"uuid", "eleve-" + std::to_string(i)}, {"token", "jeton-secret"}, {"nom", "Élève"}});
+        const QByteArray body = QByteArray::fromStdString(Json{{"status", "ok"}, {"data", rows}}.dump());
+        QVERIFY(body.size() > 3 * ApiClient::kKeptBodyBytes);
+        env->server().answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/x"),
+                             LocalTestServer::Answer{200, body, kJsonUtf8, {}, {}});
+
+        const JsonResponse response = await(client.get(QStringLiteral("/x")));
+
+        QCOMPARE(response.data->at("data").size(), 4000u);
+        QCOMPARE(response.bodyBytes, body.size());
+        QCOMPARE(response.body->toUtf8(), body.left(ApiClient::kKeptBodyBytes));
+        const QString log = loggedAnswer(response);
+        const QString line = log.split(QLatin1Char('\n')).at(1);
+        QVERIFY2(line.startsWith(QStringLiteral(R"([sync] ← GET http://serveur/x données reçues: {"status":"ok","data":[{"uuid":"eleve-0","nom":"Élève"},)")),
+                 qPrintable(line.left(200)));
+        QVERIFY(line.endsWith(QStringLiteral(" … (réponse de %1 octets)").arg(body.size())));
+        QVERIFY(line.size() <= ApiClient::kKeptBodyBytes + 200);
+        QVERIFY(!log.contains(QStringLiteral("jeton-secret")));
     }
 
     void refusedServerSettingFailsWithoutRequest()

@@ -129,12 +129,12 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT id FROM info_ecole WHERE uuid = 'f1'")).toLongLong(), 40);
     }
 
-    void commitWithoutStampStillCountsButLeavesTheSheetWaiting()
+    void commitWithoutStampIsNotCountedAndLeavesTheSheetWaiting()
     {
         addSheet(QStringLiteral("f1"), 1, 0);
         answer(QStringLiteral("/info-ecole/brouillons"), 200, R"({"draft_id":"d-1"})");
         answer(QStringLiteral("/info-ecole/brouillons/d-1/commit"), 200, R"({"status":"ok"})");
-        QCOMPARE(describe(await(service.envoyerEnAttente())), QStringLiteral("(1, 1)"));
+        QCOMPARE(describe(await(service.envoyerEnAttente())), QStringLiteral("(1, 0)"));
         QCOMPARE(env->server().requests().size(), 2);
         QCOMPARE(value(QStringLiteral("SELECT sync FROM info_ecole WHERE uuid = 'f1'")).toLongLong(), 0);
     }

@@ -1,9 +1,11 @@
 #include "test_sync_pull_fixture.h"
 
 #include "database/schema_definition.h"
+#include "services/api_client.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -62,7 +64,39 @@ private Q_SLOTS:
                                                   {"ecole_uuid", QStringLiteral("A")}, {"annee_scolaire_uuid", QStringLiteral(" ")}});
     }
 
-    void cleanup() { f.tearDown(); }
+    void cleanup()
+    {
+        ApiClient::instance().setMaxAnswerBytes(ApiClient::kDefaultMaxAnswerBytes);
+        f.tearDown();
+    }
+
+    void addStudentWithPhoto()
+    {
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", QStringLiteral("e1")}, {"id", 1}, {"sync", 1},
+                                                  {"photo", QByteArray("OLD")}});
+        f.insert(QStringLiteral("dorvel_eleve_salle_annee"), {{"uuid", QStringLiteral("esa1")}, {"id", 1}, {"sync", 1},
+                                                              {"eleve_uuid", QStringLiteral("e1")},
+                                                              {"ecole_uuid", QStringLiteral("A")}});
+        f.insert(QStringLiteral("dorvel_photo_eleve"), {{"uuid", QStringLiteral("p1")}, {"id", 4}, {"sync", 5},
+                                                        {"eleve_uuid", QStringLiteral("e1")}});
+    }
+
+    void answerOneMediumAndOnePhoto()
+    {
+        answerMedia(Json::array({Json{{"uuid", "m1"}, {"lecon_uuid", "l1"}, {"range_media", 1},
+                                      {"path_media", "cours.pdf"}, {"sync", 4}}}));
+        f.answerOk(QStringLiteral("GET"), kPrefix + QStringLiteral("/ecole/A/photos-eleves/sync"),
+                   Json::array({Json{{"uuid", "p1"}, {"eleve_uuid", "e1"}, {"sync", 12}}}));
+    }
+
+    void answerCut(const QString& path, const QByteArray& bytes, qint64 cutAfter)
+    {
+        LocalTestServer::Answer answer = answerOf(200, bytes, QByteArrayLiteral("application/octet-stream"));
+        answer.cutAfter = cutAfter;
+        f.env->server().answer(QStringLiteral("GET"), kPrefix + path, answer);
+    }
+
+    QString storedMedium() { return mediaPath(QStringLiteral("A/y1/s1/l1/cours.pdf")); }
 
     void downloadedMediaFollowTheFolderAndNameRules_data()
     {
@@ -130,6 +164,73 @@ private Q_SLOTS:
             const QString name = QStringLiteral("path_media_%1").arg(range);
             QCOMPARE(after.value(name), name == column ? QVariant(expected) : before.value(name));
         }
+    }
+
+    // A medium or a photo whose connection closes early is no download: nothing is written, no
+    // stamp moves, and the next cycle asks for them again.
+    void cutDownloadsLeaveNothingAndComeAgain()
+    {
+        addStudentWithPhoto();
+        answerOneMediumAndOnePhoto();
+        const QByteArray medium = QByteArray(102400, 'm');
+        const QByteArray photo = QByteArray(50000, 'p');
+        answerCut(QStringLiteral("/media-lecon/m1/binary"), medium, 34133);
+        answerCut(QStringLiteral("/eleve/e1/photo"), photo, 20000);
+
+        const QString log = f.runCycleLogged();
+
+        QVERIFY(log.contains(QStringLiteral("/media-lecon/m1/binary HTTP 0 (0 octet(s)).")));
+        QVERIFY(log.contains(QStringLiteral("/eleve/e1/photo HTTP 0 (0 octet(s)).")));
+        QVERIFY(!QFile::exists(storedMedium()));
+        QVERIFY(QDir(QFileInfo(storedMedium()).path()).isEmpty());
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM media_lecon")).toLongLong(), 0);
+        QVERIFY(lesson(QStringLiteral("l1")).isNull("path_media_1"));
+        QCOMPARE(f.value(QStringLiteral("SELECT photo FROM dorvel_eleve WHERE uuid = 'e1'")).toByteArray(), QByteArray("OLD"));
+        QCOMPARE(f.value(QStringLiteral("SELECT sync FROM dorvel_photo_eleve WHERE uuid = 'p1'")).toLongLong(), 5);
+
+        answerBytes(QStringLiteral("/media-lecon/m1/binary"), 200, medium);
+        answerBytes(QStringLiteral("/eleve/e1/photo"), 200, photo);
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+
+        QCOMPARE(f.env->server().requestsTo(kPrefix + QStringLiteral("/salle/s1/media")).first().queryValue("sync"),
+                 QStringLiteral("0"));
+        QCOMPARE(f.env->server().requestsTo(kPrefix + QStringLiteral("/ecole/A/photos-eleves/sync")).first().queryValue("sync"),
+                 QStringLiteral("5"));
+        QCOMPARE(readFile(storedMedium()), medium);
+        QCOMPARE(lesson(QStringLiteral("l1")).text("path_media_1"), storedMedium());
+        QCOMPARE(f.value(QStringLiteral("SELECT photo FROM dorvel_eleve WHERE uuid = 'e1'")).toByteArray(), photo);
+        QCOMPARE(f.value(QStringLiteral("SELECT sync FROM dorvel_photo_eleve WHERE uuid = 'p1'")).toLongLong(), 12);
+    }
+
+    // A medium is written as it arrives, so the answer limit does not bound it; a photo is kept
+    // in the store and falls under that limit.
+    void mediaStreamToTheirFileWhilePhotosKeepTheLimit()
+    {
+        ApiClient::instance().setMaxAnswerBytes(1024 * 1024);
+        addStudentWithPhoto();
+        answerOneMediumAndOnePhoto();
+        QByteArray medium(3 * 1024 * 1024, 'm');
+        medium.replace(0, 8, "%PDF-1.4");
+        answerBytes(QStringLiteral("/media-lecon/m1/binary"), 200, medium);
+        answerBytes(QStringLiteral("/eleve/e1/photo"), 200, QByteArray(2 * 1024 * 1024, 'p'));
+        // An earlier file of the medium stays whole until the new one has come.
+        QDir().mkpath(QFileInfo(storedMedium()).path());
+        {
+            QFile earlier(storedMedium());
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+
+        const QString log = f.runCycleLogged();
+
+        QVERIFY(log.contains(QStringLiteral("/media-lecon/m1/binary HTTP 200 (%1 octet(s)).").arg(medium.size())));
+        QCOMPARE(readFile(storedMedium()), medium);
+        QCOMPARE(QDir(QFileInfo(storedMedium()).path()).entryList(QDir::Files), QStringList{QStringLiteral("cours.pdf")});
+        QCOMPARE(f.value(QStringLiteral("SELECT sync FROM media_lecon WHERE uuid = 'm1'")).toLongLong(), 4);
+        QVERIFY(log.contains(QStringLiteral("/eleve/e1/photo HTTP 0 (0 octet(s)).")));
+        QCOMPARE(f.value(QStringLiteral("SELECT photo FROM dorvel_eleve WHERE uuid = 'e1'")).toByteArray(), QByteArray("OLD"));
+        QCOMPARE(f.value(QStringLiteral("SELECT sync FROM dorvel_photo_eleve WHERE uuid = 'p1'")).toLongLong(), 5);
     }
 
     void nextRequestAsksBeyondTheRoomsStamp()

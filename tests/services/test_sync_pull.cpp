@@ -347,6 +347,74 @@ private Q_SLOTS:
         QCOMPARE(f.countTo(p("/salle/A-s1/media")), 0);
     }
 
+    // An answer that is set aside says why in the log, and the school's later steps wait for
+    // the next cycle.
+    void setAsideTablesAnswersSayWhy_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("cutAfter");
+        QTest::addColumn<QString>("reason");
+        const QByteArray json("application/json; charset=utf-8");
+        const QByteArray ok(R"({"status":"ok","data":{}})");
+        QTest::newRow("not JSON") << 200 << QByteArray("text/html") << QByteArray("<html>panne</html>") << qint64(-1)
+                                  << "réponse qui n'est pas du JSON";
+        QTest::newRow("a list at the top") << 200 << json << QByteArray(R"([{"status":"ok"}])") << qint64(-1)
+                                           << "réponse qui n'est pas un objet JSON";
+        QTest::newRow("data not an object") << 200 << json << QByteArray(R"({"status":"ok","data":[]})") << qint64(-1)
+                                            << "« data » n'est pas un objet";
+        QTest::newRow("status not ok") << 200 << json << QByteArray(R"({"status":"en panne","data":{}})") << qint64(-1)
+                                       << "statut « en panne » au lieu de « ok »";
+        QTest::newRow("status missing") << 200 << json << QByteArray(R"({"data":{}})") << qint64(-1)
+                                        << "statut « null » au lieu de « ok »";
+        QTest::newRow("cut short") << 200 << json << ok << qint64(10)
+                                   << "Impossible de joindre le serveur. Vérifiez votre connexion";
+        QTest::newRow("refused") << 503 << json << QByteArray(R"({"detail":"maintenance"})") << qint64(-1)
+                                 << "réponse HTTP 503";
+        QTest::newRow("too deep") << 200 << json << QByteArray(300, '[') + QByteArray(300, ']') << qint64(-1)
+                                  << "Réponse du serveur invalide";
+    }
+
+    void setAsideTablesAnswersSayWhy()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, cutAfter);
+        QFETCH(QString, reason);
+        f.addSchool(QStringLiteral("A"), {QStringLiteral("A-s1")});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
+        LocalTestServer::Answer answer = answerOf(status, body, contentType);
+        if (cutAfter >= 0)
+            answer.cutAfter = cutAfter;
+        f.env->server().answer(QStringLiteral("POST"), p("/sync/tables"), answer);
+
+        const QString log = f.runCycleLogged();
+
+        QVERIFY2(log.contains(QStringLiteral("\n[sync] PULL tables A ignoré : ") + reason + QStringLiteral(".\n")),
+                 qPrintable(log.right(2000)));
+        QCOMPARE(f.countTo(p("/salle/A-s1/media")), 0);
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_salle")).toLongLong(), 1);
+    }
+
+    void answerAboveTheLimitIsSetAside()
+    {
+        f.addSchool(QStringLiteral("A"), {QStringLiteral("A-s1")});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
+        Json rows = Json::array();
+        for (int i = 0; i < 2000; ++i)
+            rows.push_back(Json{{"action", "I"}, {"uuid", "s" + std::to_string(i)}, {"id", i}, {"sync", 1}});
+        f.answerOk(QStringLiteral("POST"), p("/sync/tables"), Json{{"dorvel_salle", rows}});
+        ApiClient::instance().setMaxAnswerBytes(16 * 1024);
+
+        const QString log = f.runCycleLogged();
+        ApiClient::instance().setMaxAnswerBytes(ApiClient::kDefaultMaxAnswerBytes);
+
+        QVERIFY(log.contains(QStringLiteral("\n[sync] PULL tables A ignoré : Réponse du serveur trop volumineuse.\n")));
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_salle")).toLongLong(), 1);
+    }
+
     void stopAndWaitReturnsOnceTheRunningCycleEnds()
     {
         f.addSchool(QStringLiteral("A"), {});

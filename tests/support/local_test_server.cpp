@@ -185,7 +185,42 @@ void LocalTestServer::serve(const httplib::Request& request, httplib::Response& 
     response.status = answer.status;
     for (const auto& [name, value] : answer.headers)
         response.set_header(name.toStdString(), value.toStdString());
+    if (answer.cutAfter || answer.piece) {
+        sendPieces(answer, response);
+        return;
+    }
     response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+}
+
+void LocalTestServer::sendPieces(const Answer& answer, httplib::Response& response)
+{
+    const qint64 length = answer.piece ? answer.streamedLength : answer.body.size();
+    const qint64 end = answer.cutAfter ? std::min(*answer.cutAfter, length) : length;
+    auto write = [answer, end](qint64 at, httplib::DataSink& sink) {
+        QByteArray bytes = answer.piece ? answer.piece(at) : answer.body.mid(at, 64 * 1024);
+        bytes.truncate(std::min<qint64>(bytes.size(), end - at));
+        return sink.write(bytes.constData(), static_cast<size_t>(bytes.size()));
+    };
+    // Returning false closes the connection before the body's end.
+    if (answer.chunked) {
+        response.set_chunked_content_provider(
+            answer.contentType.toStdString(), [write, end, length](size_t offset, httplib::DataSink& sink) {
+                const auto at = static_cast<qint64>(offset);
+                if (at >= end) {
+                    if (end < length)
+                        return false;
+                    sink.done();
+                    return true;
+                }
+                return write(at, sink);
+            });
+        return;
+    }
+    response.set_content_provider(static_cast<size_t>(length), answer.contentType.toStdString(),
+                                  [write, end](size_t offset, size_t, httplib::DataSink& sink) {
+                                      const auto at = static_cast<qint64>(offset);
+                                      return at < end && write(at, sink);
+                                  });
 }
 
 int LocalTestServer::closedPort()

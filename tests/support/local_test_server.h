@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -28,6 +29,15 @@ public:
         QByteArray contentType = QByteArrayLiteral("application/json");
         std::chrono::milliseconds delay{0};
         QList<std::pair<QByteArray, QByteArray>> headers;
+        // Only the first cutAfter bytes are sent before the connection closes, while the
+        // Content-Length still announces the whole body: an answer cut short.
+        std::optional<qint64> cutAfter{};
+        // A body made as it is sent, of streamedLength bytes, never held whole: piece(offset)
+        // gives some of the bytes from offset on (at least one). body is then unused.
+        qint64 streamedLength = -1;
+        std::function<QByteArray(qint64 offset)> piece{};
+        // Sent in chunks without a Content-Length.
+        bool chunked = false;
     };
 
     struct Part {
@@ -84,6 +94,7 @@ public:
 private:
     void serve(const httplib::Request& request, httplib::Response& response);
     Answer answerFor(const Request& request);
+    static void sendPieces(const Answer& answer, httplib::Response& response);
 
     QString m_host;
     int m_port = 0;

@@ -129,6 +129,7 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
     static const QRegularExpression bulkPath(QStringLiteral("^/([a-z-]+)/bulk$"));
     static const QRegularExpression mediaPath(QStringLiteral("^/salle/[^/]+/media$"));
     static const QRegularExpression elevePhotosPath(QStringLiteral("^/ecole/[^/]+/photos-eleves/sync$"));
+    static const QRegularExpression draftPath(QStringLiteral("^/info-ecole/brouillons/([^/]+)/(photos|commit)$"));
     const Json body = parseBody(request.body);
 
     if (method == QLatin1String("GET")) {
@@ -166,6 +167,25 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
             return messages(body);
         if (const auto match = photoPath.match(path); match.hasMatch())
             return photo(match.captured(1), request);
+        if (path == QLatin1String("/info-ecole/brouillons"))
+            return brouillon(body);
+        if (const auto match = draftPath.match(path); match.hasMatch()) {
+            const std::string draft = match.captured(1).toStdString();
+            return match.captured(2) == QLatin1String("photos") ? photosBrouillon(draft, request)
+                                                                 : commitBrouillon(draft);
+        }
+        if (path == QLatin1String("/info-ecole/bulk"))
+            return statistiquesBulk("info_ecole", body);
+        if (path == QLatin1String("/statistiques-ecole/bulk"))
+            return statistiquesBulk("statistiques_ecole", body);
+        if (path == QLatin1String("/statistiques-ecole-personnel/bulk"))
+            return statistiquesBulk("statistiques_ecole_personnel", body);
+        if (path == QLatin1String("/info-ecole/sync"))
+            return fichesSync(body);
+        if (path == QLatin1String("/statistiques-ecole/sync"))
+            return statistiquesSync("statistiques_ecole", body);
+        if (path == QLatin1String("/statistiques-ecole-personnel/sync"))
+            return statistiquesSync("statistiques_ecole_personnel", body);
         if (const auto match = bulkPath.match(path); match.hasMatch())
             return bulk(match.captured(1), body);
     }
@@ -381,6 +401,96 @@ Answer DevServer::searchEleves(const LocalTestServer::Request& request) const
         for (const auto& [uuid, eleve] : stored->second)
             consider(eleve);
     return ok(found);
+}
+
+Answer DevServer::brouillon(const Json& body)
+{
+    if (!body.is_object() || textOf(body, "uuid").empty())
+        return refused(400, "Fiche école attendue.");
+    QMutexLocker lock(&m_mutex);
+    const std::string draft = std::to_string(++m_lastDraft);
+    m_brouillons[draft] = body;
+    return ok(Json{{"draft_id", draft}});
+}
+
+Answer DevServer::photosBrouillon(const std::string& draft, const LocalTestServer::Request& request)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto found = m_brouillons.find(draft);
+    if (found == m_brouillons.end())
+        return refused(404, "Brouillon introuvable.");
+    // Photos go back to the devices as base64 text.
+    for (const LocalTestServer::Part& part : request.parts)
+        if (part.name.startsWith(QLatin1String("photo_")))
+            found->second[part.name.toStdString()] = part.content.toBase64().toStdString();
+    return ok(Json::object());
+}
+
+Answer DevServer::commitBrouillon(const std::string& draft)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto found = m_brouillons.find(draft);
+    if (found == m_brouillons.end())
+        return refused(404, "Brouillon introuvable.");
+    Json row = found->second;
+    m_brouillons.erase(found);
+    // A sheet sent again keeps the photos of its earlier send unless it brought new ones.
+    const std::string uuid = textOf(row, "uuid");
+    if (const auto previous = m_tables["info_ecole"].find(uuid); previous != m_tables["info_ecole"].end())
+        for (const char* column : {"photo_1", "photo_2", "photo_3"})
+            if (!row.contains(column) && previous->second.contains(column))
+                row[column] = previous->second[column];
+    const Json stored = storeRow("info_ecole", row);
+    return ok(Json{{"new_sync", stored["new_sync"]}, {"id", stored["id"]}});
+}
+
+Answer DevServer::statistiquesBulk(const std::string& table, const Json& body)
+{
+    if (!body.is_array())
+        return refused(400, "Liste de lignes attendue.");
+    QMutexLocker lock(&m_mutex);
+    Json answered = Json::array();
+    for (const Json& row : body) {
+        if (!row.is_object() || textOf(row, "uuid").empty())
+            continue;
+        const std::string uuid = textOf(row, "uuid");
+        const qint64 id = integerOf(row.value("id", Json()));
+        if (id >= 0) {
+            answered.push_back(storeRow(table, row));
+            continue;
+        }
+        // A negative id is a local deletion; a deleted sheet takes its statistics with it.
+        m_tables[table].erase(uuid);
+        if (table == "info_ecole")
+            for (const char* rows : {"statistiques_ecole", "statistiques_ecole_personnel"})
+                std::erase_if(m_tables[rows], [&](const auto& entry) { return textOf(entry.second, "info_ecole_uuid") == uuid; });
+        answered.push_back(Json{{"uuid", uuid}, {"id", id}});
+    }
+    return ok(answered);
+}
+
+Answer DevServer::fichesSync(const Json& body) const
+{
+    if (!body.is_object())
+        return refused(400, "Corps JSON attendu.");
+    // The most specific zone named selects the sheets; none names every sheet.
+    std::pair<const char*, std::string> zone{nullptr, std::string()};
+    for (const char* key : {"province", "province_educationnelle", "sous_province_educ"})
+        if (const std::string value = textOf(body, key); !value.empty())
+            zone = {key, value};
+    QMutexLocker lock(&m_mutex);
+    return ok(rowsAfter("info_ecole", integerOf(body.value("sync", Json())),
+                        [&](const Json& row) { return !zone.first || textOf(row, zone.first) == zone.second; }));
+}
+
+Answer DevServer::statistiquesSync(const std::string& table, const Json& body) const
+{
+    if (!body.is_object() || textOf(body, "uuid").empty())
+        return refused(400, "Identifiant de fiche attendu.");
+    const std::string sheet = textOf(body, "uuid");
+    QMutexLocker lock(&m_mutex);
+    return ok(rowsAfter(table, integerOf(body.value("sync", Json())),
+                        [&](const Json& row) { return textOf(row, "info_ecole_uuid") == sheet; }));
 }
 
 Json DevServer::sampleEcoles()

@@ -43,6 +43,13 @@ private:
     LocalTestServer::Answer bulk(const QString& resource, const Json& body);
     LocalTestServer::Answer searchEcoles(const LocalTestServer::Request& request) const;
     LocalTestServer::Answer searchEleves(const LocalTestServer::Request& request) const;
+    // School statistics sheets: a draft, its photos, its commit; the rows of one sheet in bulk.
+    LocalTestServer::Answer brouillon(const Json& body);
+    LocalTestServer::Answer photosBrouillon(const std::string& draft, const LocalTestServer::Request& request);
+    LocalTestServer::Answer commitBrouillon(const std::string& draft);
+    LocalTestServer::Answer statistiquesBulk(const std::string& table, const Json& body);
+    LocalTestServer::Answer fichesSync(const Json& body) const;
+    LocalTestServer::Answer statistiquesSync(const std::string& table, const Json& body) const;
 
     static Json referenceData();
     static Json etdData();
@@ -53,5 +60,7 @@ private:
     QString m_code;
     mutable QMutex m_mutex;
     std::map<std::string, Rows> m_tables;
+    std::map<std::string, Json> m_brouillons; // draft id -> sheet row
+    qint64 m_lastDraft = 0;
     qint64 m_lastStamp = 0;
 };

@@ -1,48 +1,67 @@
 #include "platform/ui/file_picker.h"
 
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 namespace {
+
 FilePicker::Chooser& chooserOverride()
 {
     static FilePicker::Chooser chooser;
     return chooser;
 }
-} // namespace
 
-QCoro::Task<std::optional<QString>> FilePicker::pickFile(QWidget* parent, QStringList extensions)
+std::optional<QByteArray> readWhole(const QString& path)
 {
-    const Chooser chooser = chooserOverride();
-    const std::optional<QString> path =
-        chooser ? co_await chooser(parent, extensions) : co_await chooseWithDialog(parent, extensions);
-    if (!path || path->isEmpty())
-        co_return std::nullopt;
-    co_return path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
 }
+
+} // namespace
 
 void FilePicker::setChooser(Chooser chooser)
 {
     chooserOverride() = std::move(chooser);
 }
 
-QString FilePicker::filterFor(const QStringList& extensions)
+QString FilePicker::filterOf(const Request& request)
 {
-    if (extensions.isEmpty())
+    if (request.extensions.isEmpty())
         return {};
     QStringList patterns;
-    for (const QString& extension : extensions)
+    for (const QString& extension : request.extensions)
         patterns << QStringLiteral("*.") + extension;
-    return QStringLiteral("Fichiers (%1)").arg(patterns.join(QLatin1Char(' ')));
+    return QStringLiteral("%1 (%2)").arg(request.filterLabel, patterns.join(u' '));
 }
 
-QCoro::Task<std::optional<QString>> FilePicker::chooseWithDialog(QWidget* parent, QStringList extensions)
+QCoro::Task<std::optional<FilePicker::PickedFile>> FilePicker::pickFile(QWidget* parent, Request request)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, QString(), QString(), filterFor(extensions));
+    const Chooser chooser = chooserOverride();
+    if (chooser)
+        co_return co_await chooser(parent, std::move(request));
+    co_return co_await chooseWithDialog(parent, std::move(request));
+}
+
+QCoro::Task<std::optional<FilePicker::PickedFile>> FilePicker::chooseWithDialog(QWidget* parent, Request request)
+{
+    Q_UNUSED(parent);  // no owner window: the screen stays usable while the dialog is open
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QString(), documents, filterOf(request));
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->open();
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->show();  // open() would make it modal
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     if (!dialog)
         co_return std::nullopt;
@@ -50,5 +69,8 @@ QCoro::Task<std::optional<QString>> FilePicker::chooseWithDialog(QWidget* parent
     dialog->deleteLater();
     if (result != QDialog::Accepted || files.isEmpty())
         co_return std::nullopt;
-    co_return files.first();
+    PickedFile picked{QFileInfo(files.first()).fileName(), files.first(), std::nullopt};
+    if (request.withData)
+        picked.bytes = co_await QtConcurrent::run(readWhole, picked.path);
+    co_return picked;
 }

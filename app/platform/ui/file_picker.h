@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -10,21 +11,33 @@
 
 class QWidget;
 
-// Picks one existing file through the system's open-file dialog; answers its path, or nothing
-// when the user cancels.
+// Picks one existing file through the open-file dialog and answers its name and, on request,
+// its content. The dialog has no owner window, so the screen behind stays usable.
 class FilePicker {
 public:
-    // Extensions without their dot ("csv", "xlsx"); an empty list accepts any file.
-    using Chooser = std::function<QCoro::Task<std::optional<QString>>(QWidget* parent, QStringList extensions)>;
+    struct Request {
+        QString filterLabel;     // the file-type entry's name; empty with no extensions
+        QStringList extensions;  // without the dot; empty for any file
+        bool withData = true;
+    };
 
-    static QCoro::Task<std::optional<QString>> pickFile(QWidget* parent, QStringList extensions = {});
+    struct PickedFile {
+        QString name;  // without its folder
+        QString path;
+        std::optional<QByteArray> bytes;  // none when asked for but the file cannot be read
+    };
+
+    // Chooses the file; the default opens the system's dialog. Answers nothing on cancel.
+    using Chooser = std::function<QCoro::Task<std::optional<PickedFile>>(QWidget* parent, Request request)>;
+
+    static QCoro::Task<std::optional<PickedFile>> pickFile(QWidget* parent, Request request);
 
     // Tests choose the file themselves; an empty chooser restores the dialog.
     static void setChooser(Chooser chooser);
 
-    // The dialog's filter for the extensions ("Fichiers (*.csv *.xlsx)"), empty for any file.
-    static QString filterFor(const QStringList& extensions);
+    // The dialog's filter line: "label (*.a *.b)".
+    static QString filterOf(const Request& request);
 
 private:
-    static QCoro::Task<std::optional<QString>> chooseWithDialog(QWidget* parent, QStringList extensions);
+    static QCoro::Task<std::optional<PickedFile>> chooseWithDialog(QWidget* parent, Request request);
 };

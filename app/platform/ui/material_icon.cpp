@@ -488,6 +488,78 @@ void drawWarning(QPainter& p, const QColor& color)
     p.drawRect(QRectF(11, 16.5, 2, 2));
 }
 
+void drawPrint(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRect(QRectF(6, 3, 12, 4));
+    p.drawRoundedRect(QRectF(2, 8, 20, 9), 2, 2);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawRect(QRectF(5, 13, 14, 6));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawRect(QRectF(7, 14, 10, 7));
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawRect(QRectF(8.5, 15.5, 7, 4));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawEllipse(QRectF(17, 10, 2, 2));
+}
+
+void drawShare(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 1.8));
+    p.drawLine(QPointF(7, 12), QPointF(17, 6));
+    p.drawLine(QPointF(7, 12), QPointF(17, 18));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QPointF(17, 5.5), 3, 3);
+    p.drawEllipse(QPointF(6, 12), 3, 3);
+    p.drawEllipse(QPointF(17, 18.5), 3, 3);
+}
+
+void drawReceipt(QPainter& p, const QColor& color)
+{
+    QPainterPath paper;
+    paper.moveTo(4, 2);
+    for (int i = 0; i < 4; ++i) {
+        paper.lineTo(6 + 4 * i, 4);
+        paper.lineTo(8 + 4 * i, 2);
+    }
+    paper.lineTo(20, 2);
+    paper.lineTo(20, 22);
+    for (int i = 0; i < 4; ++i) {
+        paper.lineTo(18 - 4 * i, 20);
+        paper.lineTo(16 - 4 * i, 22);
+    }
+    paper.lineTo(4, 22);
+    paper.closeSubpath();
+    p.setBrush(color);
+    p.drawPath(paper);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawRect(QRectF(7, 8, 10, 1.8));
+    p.drawRect(QRectF(7, 11.2, 10, 1.8));
+    p.drawRect(QRectF(7, 14.4, 7, 1.8));
+}
+
+void drawZoomIn(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(3, 3, 13, 13));
+    p.drawLine(QPointF(14.5, 14.5), QPointF(21, 21));
+    p.setPen(strokePen(color, 1.8));
+    p.drawLine(QPointF(9.5, 6.5), QPointF(9.5, 12.5));
+    p.drawLine(QPointF(6.5, 9.5), QPointF(12.5, 9.5));
+}
+
+void drawAssessment(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(3, 3, 18, 18), 2, 2);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawRect(QRectF(7, 10, 2, 7));
+    p.drawRect(QRectF(11, 7, 2, 10));
+    p.drawRect(QRectF(15, 13, 2, 4));
+}
+
 } // namespace
 
 QPixmap MaterialIcon::pixmap(Kind kind, const QColor& color, int size)
@@ -539,6 +611,11 @@ QPixmap MaterialIcon::pixmap(Kind kind, const QColor& color, int size)
     case Kind::verified: drawVerified(painter, color); break;
     case Kind::hourglassEmpty: drawHourglassEmpty(painter, color); break;
     case Kind::warning: drawWarning(painter, color); break;
+    case Kind::print: drawPrint(painter, color); break;
+    case Kind::share: drawShare(painter, color); break;
+    case Kind::receipt: drawReceipt(painter, color); break;
+    case Kind::zoomIn: drawZoomIn(painter, color); break;
+    case Kind::assessment: drawAssessment(painter, color); break;
     }
     return pixmap;
 }

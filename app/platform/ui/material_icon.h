@@ -49,6 +49,11 @@ public:
         verified,
         hourglassEmpty,
         warning,
+        print,
+        share,
+        receipt,
+        zoomIn,
+        assessment,
     };
     Q_ENUM(Kind)
 

@@ -1,0 +1,220 @@
+#include "pages/parent/message_ecole_sheet.h"
+
+#include "pages/parent/parent_icon.h"
+#include "platform/ui/busy_button.h"
+#include "platform/ui/meaning_colors.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/text_form_field.h"
+#include "platform/ui/theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::optional<QString> requis(const QString& text, const QString& message)
+{
+    if (text.trimmed().isEmpty())
+        return message;
+    return std::nullopt;
+}
+
+} // namespace
+
+MessageEcoleSheet::MessageEcoleSheet(const QString& nomComplet, QWidget* window)
+    : QWidget(window), m_window(window), m_panel(new QWidget(this)),
+      m_objet(new TextFormField({QStringLiteral("Objet"), QString(), QString(), 0, false, false,
+                                 [](const QString& text) { return requis(text, QStringLiteral("Objet requis")); }})),
+      m_message(new QPlainTextEdit), m_messageErreur(new PlainLabel), m_erreurEnvoi(new PlainLabel),
+      m_annuler(new QPushButton(QStringLiteral("Annuler"))), m_envoyer(new BusyButton(QStringLiteral("Envoyer")))
+{
+    setObjectName(QStringLiteral("messageEcoleSheet"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    const ColorScheme& colors = Theme::colors();
+    m_panel->setObjectName(QStringLiteral("messageEcolePanel"));
+    m_panel->setAttribute(Qt::WA_StyledBackground);
+    m_panel->setStyleSheet(QStringLiteral("QWidget#messageEcolePanel { background: %1; border-top-left-radius: 28px;"
+                                          " border-top-right-radius: 28px; }")
+                               .arg(Theme::css(colors.surfaceContainerLow)));
+    auto* column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(24, 12, 24, 24);
+    column->setSpacing(12);
+
+    auto* handle = new QWidget;
+    handle->setFixedSize(32, 4);
+    handle->setAttribute(Qt::WA_StyledBackground);
+    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(Theme::css(colors.onSurfaceVariant)));
+    column->addWidget(handle, 0, Qt::AlignHCenter);
+
+    auto* title = new PlainLabel(QStringLiteral("Envoyer un message à l'école"));
+    title->setObjectName(QStringLiteral("sheetTitle"));
+    QFont bold = Theme::titleLarge();
+    bold.setBold(true);
+    title->setFont(bold);
+    column->addWidget(title);
+    auto* concernant = new PlainLabel(QStringLiteral("Concernant : ") + nomComplet);
+    concernant->setObjectName(QStringLiteral("sheetConcernant"));
+    concernant->setFont(Theme::bodySmall());
+    concernant->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(colors.onSurfaceVariant)));
+    column->addWidget(concernant);
+
+    m_objet->setObjectName(QStringLiteral("objetField"));
+    column->addWidget(m_objet);
+
+    auto* messageLabel = new PlainLabel(QStringLiteral("Message"));
+    messageLabel->setFont(Theme::bodySmall());
+    messageLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(colors.onSurfaceVariant)));
+    column->addWidget(messageLabel);
+    m_message->setObjectName(QStringLiteral("messageEdit"));
+    m_message->setAccessibleName(QStringLiteral("Message"));
+    m_message->setTabChangesFocus(true);
+    const int line = m_message->fontMetrics().lineSpacing();
+    m_message->setFixedHeight(5 * line + 24);
+    m_message->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 4px;"
+                                            " padding: 6px 8px; color: %3; }"
+                                            "QPlainTextEdit:focus { border: 2px solid %4; }")
+                                 .arg(Theme::css(colors.surfaceContainerLowest), Theme::css(colors.outline),
+                                      Theme::css(colors.onSurface), Theme::css(colors.primary)));
+    column->addWidget(m_message);
+    m_messageErreur->setObjectName(QStringLiteral("messageErreur"));
+    m_messageErreur->setFont(Theme::bodySmall());
+    m_messageErreur->setStyleSheet(QStringLiteral("color: %1; padding-left: 12px;").arg(Theme::css(colors.error)));
+    m_messageErreur->hide();
+    column->addWidget(m_messageErreur);
+
+    m_erreurEnvoi->setObjectName(QStringLiteral("erreurEnvoi"));
+    m_erreurEnvoi->setWordWrap(true);
+    m_erreurEnvoi->setFont(Theme::bodyMedium());
+    m_erreurEnvoi->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(MeaningColors::failure())));
+    m_erreurEnvoi->hide();
+    column->addWidget(m_erreurEnvoi);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_annuler->setObjectName(QStringLiteral("annulerButton"));
+    m_annuler->setProperty("flat", true);
+    buttons->addWidget(m_annuler);
+    m_envoyer->setObjectName(QStringLiteral("envoyerButton"));
+    m_envoyer->setIcon(ParentIcon::icon(ParentIcon::Kind::send, colors.onPrimary, 18));
+    m_envoyer->setRingPlace(BusyButton::RingPlace::icon);
+    m_envoyer->setRingColor(colors.onPrimary);
+    buttons->addWidget(m_envoyer);
+    column->addLayout(buttons);
+
+    connect(m_annuler, &QPushButton::clicked, this, &MessageEcoleSheet::fermer);
+    connect(m_envoyer, &QPushButton::clicked, this, [this] {
+        if (!m_envoiEnCours)
+            Q_EMIT envoyer();
+    });
+    if (window)
+        window->installEventFilter(this);
+    hide();
+}
+
+void MessageEcoleSheet::open()
+{
+    place();
+    show();
+    raise();
+    m_objet->input()->setFocus(Qt::OtherFocusReason);
+}
+
+void MessageEcoleSheet::fermer()
+{
+    if (m_ferme)
+        return;
+    m_ferme = true;
+    hide();
+    Q_EMIT closed();
+    deleteLater();
+}
+
+bool MessageEcoleSheet::validate()
+{
+    const bool objetOk = m_objet->validate();
+    const std::optional<QString> erreur = requis(m_message->toPlainText(), QStringLiteral("Message requis"));
+    setMessageErreur(erreur);
+    return objetOk && !erreur;
+}
+
+QString MessageEcoleSheet::objet() const
+{
+    return m_objet->text();
+}
+
+QString MessageEcoleSheet::message() const
+{
+    return m_message->toPlainText();
+}
+
+void MessageEcoleSheet::setEnvoiEnCours(bool enCours)
+{
+    m_envoiEnCours = enCours;
+    m_envoyer->setBusy(enCours);
+}
+
+void MessageEcoleSheet::setErreur(const std::optional<QString>& erreur)
+{
+    m_erreurEnvoi->setText(erreur.value_or(QString()));
+    m_erreurEnvoi->setVisible(erreur.has_value());
+    place();
+}
+
+void MessageEcoleSheet::setMessageErreur(const std::optional<QString>& erreur)
+{
+    m_messageErreur->setText(erreur.value_or(QString()));
+    m_messageErreur->setVisible(erreur.has_value());
+    place();
+}
+
+bool MessageEcoleSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MessageEcoleSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 82));
+}
+
+void MessageEcoleSheet::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_panel->geometry().contains(event->position().toPoint())) {
+        fermer();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void MessageEcoleSheet::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        fermer();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MessageEcoleSheet::place()
+{
+    if (!m_window)
+        return;
+    setGeometry(m_window->rect());
+    m_panel->layout()->activate();
+    const int width = qMin(this->width(), maxWidth);
+    const int height = qMin(m_panel->layout()->heightForWidth(width) > 0 ? m_panel->layout()->heightForWidth(width)
+                                                                         : m_panel->sizeHint().height(),
+                            this->height());
+    m_panel->setGeometry((this->width() - width) / 2, this->height() - height, width, height);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class BusyButton;
+class PlainLabel;
+class QPlainTextEdit;
+class QPushButton;
+class TextFormField;
+
+// The form of a parent's message to the school, rising from the bottom of the window over a
+// scrim; tapping outside, Escape or "Annuler" closes it.
+class MessageEcoleSheet : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int maxWidth = 640;
+
+    MessageEcoleSheet(const QString& nomComplet, QWidget* window);
+
+    void open();
+    // Closes and goes; the typed texts go with it.
+    void fermer();
+
+    // Shows each field's message; answers whether both hold text.
+    bool validate();
+    QString objet() const;
+    QString message() const;
+    // While a message is being written the send button is disabled, so one press writes one
+    // message.
+    void setEnvoiEnCours(bool enCours);
+    bool isEnvoiEnCours() const { return m_envoiEnCours; }
+    void setErreur(const std::optional<QString>& erreur);
+
+    TextFormField* objetField() const { return m_objet; }
+    QPlainTextEdit* messageEdit() const { return m_message; }
+    PlainLabel* messageErreur() const { return m_messageErreur; }
+    PlainLabel* erreurEnvoi() const { return m_erreurEnvoi; }
+    BusyButton* envoyerButton() const { return m_envoyer; }
+    QPushButton* annulerButton() const { return m_annuler; }
+    QWidget* panel() const { return m_panel; }
+
+Q_SIGNALS:
+    void envoyer();
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void place();
+    void setMessageErreur(const std::optional<QString>& erreur);
+
+    QPointer<QWidget> m_window;
+    QWidget* m_panel;
+    TextFormField* m_objet;
+    QPlainTextEdit* m_message;
+    PlainLabel* m_messageErreur;
+    PlainLabel* m_erreurEnvoi;
+    QPushButton* m_annuler;
+    BusyButton* m_envoyer;
+    bool m_envoiEnCours = false;
+    bool m_ferme = false;
+};

@@ -1,0 +1,108 @@
+#include "pages/parent/tab_paiements.h"
+
+#include "pages/parent/nombre_texte.h"
+#include "pages/parent/parent_colors.h"
+#include "pages/parent/stat_card.h"
+#include "pages/parent/status_chip.h"
+#include "pages/parent/tab_list.h"
+#include "pages/parent/tab_row.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPaye = QStringLiteral("payé");
+const QString kEnAttente = QStringLiteral("en attente");
+
+double totalOf(const QList<PaiementEleveItem>& paiements, const QString& statut)
+{
+    double total = 0;
+    for (const PaiementEleveItem& paiement : paiements)
+        if (paiement.statut == statut)
+            total += paiement.montant;
+    return total;
+}
+
+QString sousTitre(const QString& date)
+{
+    if (date.isEmpty() || date == QStringLiteral("—"))
+        return QStringLiteral("—");
+    return QStringLiteral("Payé le ") + date;
+}
+
+} // namespace
+
+TabPaiements::TabPaiements(QList<PaiementEleveItem> paiements, QWidget* parent)
+    : QWidget(parent), m_paiements(std::move(paiements))
+{
+    setObjectName(QStringLiteral("tabPaiements"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_buildTotaux());
+    m_list = new TabList;
+    for (const PaiementEleveItem& paiement : m_paiements) {
+        const QColor couleur = _couleurStatut(paiement.statut);
+        auto* montant = new PlainLabel(NombreTexte::fixe(paiement.montant, 2) + QLatin1Char(' ') + paiement.devise);
+        montant->setObjectName(QStringLiteral("rowValue"));
+        QFont bold = Theme::bodyLarge();
+        bold.setBold(true);
+        montant->setFont(bold);
+        m_list->addRow(new TabRow({ParentIcon::pixmap(_iconeStatut(paiement.statut), couleur, 20), couleur,
+                                   paiement.libelle, sousTitre(paiement.date), montant,
+                                   new StatusChip(paiement.statut, couleur)}));
+    }
+    column->addWidget(m_list, 1);
+}
+
+QWidget* TabPaiements::_buildTotaux()
+{
+    const QString devise = m_paiements.isEmpty() ? QStringLiteral("USD") : m_paiements.first().devise;
+    auto* holder = new QWidget;
+    auto* margins = new QVBoxLayout(holder);
+    margins->setContentsMargins(16, 16, 16, 8);
+    auto* block = new QFrame;
+    block->setObjectName(QStringLiteral("totauxPaiements"));
+    block->setStyleSheet(QStringLiteral("QFrame#totauxPaiements { background: %1; border-radius: 12px; }")
+                             .arg(Theme::css(Theme::colors().primaryContainer)));
+    auto* row = new QHBoxLayout(block);
+    row->setContentsMargins(16, 12, 16, 12);
+    m_totalPaye = new StatCard(QStringLiteral("Payé"), NombreTexte::reel(totalOf(m_paiements, kPaye)) + QLatin1Char(' ') + devise,
+                               ParentColors::payeTotal(),
+                               ParentIcon::pixmap(ParentIcon::Kind::checkCircle, ParentColors::payeTotal(), 24));
+    m_totalEnAttente =
+        new StatCard(QStringLiteral("En attente"),
+                     NombreTexte::reel(totalOf(m_paiements, kEnAttente)) + QLatin1Char(' ') + devise,
+                     ParentColors::orange(),
+                     ParentIcon::pixmap(ParentIcon::Kind::hourglass, ParentColors::orange(), 24));
+    auto* line = new QFrame;
+    line->setFixedWidth(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::colors().outlineVariant)));
+    row->addWidget(m_totalPaye, 1);
+    row->addWidget(line);
+    row->addWidget(m_totalEnAttente, 1);
+    margins->addWidget(block);
+    return holder;
+}
+
+QColor TabPaiements::_couleurStatut(const QString& statut)
+{
+    if (statut == kPaye)
+        return ParentColors::payeLigne();
+    if (statut == kEnAttente)
+        return ParentColors::orange();
+    return Theme::colors().outline;
+}
+
+ParentIcon::Kind TabPaiements::_iconeStatut(const QString& statut)
+{
+    if (statut == kPaye)
+        return ParentIcon::Kind::checkCircle;
+    if (statut == kEnAttente)
+        return ParentIcon::Kind::hourglass;
+    return ParentIcon::Kind::block;
+}

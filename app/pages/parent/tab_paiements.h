@@ -1,0 +1,35 @@
+#pragma once
+
+#include "mocks/paiement_eleve_item.h"
+#include "pages/parent/parent_icon.h"
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+class StatCard;
+class TabList;
+
+// The child's payments: the paid and pending totals, then one line per payment.
+class TabPaiements : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TabPaiements(QList<PaiementEleveItem> paiements, QWidget* parent = nullptr);
+
+    static QColor _couleurStatut(const QString& statut);
+    static ParentIcon::Kind _iconeStatut(const QString& statut);
+
+    const QList<PaiementEleveItem>& paiements() const { return m_paiements; }
+    StatCard* totalPaye() const { return m_totalPaye; }
+    StatCard* totalEnAttente() const { return m_totalEnAttente; }
+    TabList* list() const { return m_list; }
+
+private:
+    QWidget* _buildTotaux();
+
+    QList<PaiementEleveItem> m_paiements;
+    StatCard* m_totalPaye = nullptr;
+    StatCard* m_totalEnAttente = nullptr;
+    TabList* m_list = nullptr;
+};

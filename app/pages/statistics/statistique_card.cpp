@@ -1,0 +1,240 @@
+#include "pages/statistics/statistique_card.h"
+
+#include "pages/statistics/photos_ecole_dialog.h"
+#include "pages/statistics/statistiques_disponibles.h"
+#include "pages/statistics/statistiques_filtrage.h"
+#include "pages/statistics/statistiques_icones.h"
+#include "pages/statistics/statistiques_style.h"
+#include "platform/ui/material_icon.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/progress_ring.h"
+#include "platform/ui/theme.h"
+#include "widgets/two_line_elider.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString texte(const SqlRow& fiche, const char* column)
+{
+    return StatistiquesFiltrage::texteValeur(fiche.value(QLatin1String(column)));
+}
+
+QString ouNonRenseigne(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("Non renseigné") : value;
+}
+
+PlainLabel* info(QVBoxLayout* column, const QPixmap& icon, QWidget* parent, const QString& name)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    auto* pictogram = new QLabel(parent);
+    pictogram->setPixmap(icon);
+    pictogram->setFixedSize(18, 18);
+    row->addWidget(pictogram, 0, Qt::AlignTop);
+    auto* label = StatistiquesStyle::texte(QString(), Theme::bodyMedium(), Theme::colors().onSurface, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setMaximumHeight(QFontMetrics(Theme::bodyMedium()).lineSpacing() * 2 + 2);
+    row->addWidget(label, 1);
+    column->addLayout(row);
+    return label;
+}
+
+} // namespace
+
+StatistiqueCard::StatistiqueCard(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("statistiqueCard"));
+    StatistiquesStyle::cadre(this, Theme::colors().surfaceContainerLowest, 16);
+    setFixedHeight(hauteur);
+    const ColorScheme& c = Theme::colors();
+    const QColor muted = c.onSurfaceVariant;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(8);
+
+    auto* entete = new QHBoxLayout;
+    entete->setSpacing(0);
+    QFont titre = Theme::titleMedium();
+    titre.setBold(true);
+    m_nom = StatistiquesStyle::texte(QString(), titre, c.onSurface, this);
+    m_nom->setObjectName(QStringLiteral("nomEtablissement"));
+    m_nom->setMinimumWidth(40);
+    entete->addWidget(m_nom, 1);
+    using Icone = StatistiquesIcones::Kind;
+    m_photos = StatistiquesStyle::boutonIcone(MaterialIcon::icon(MaterialIcon::Kind::photoLibrary, muted, 22), QString(), this);
+    QToolButton* modifier = StatistiquesStyle::boutonIcone(StatistiquesIcones::icon(Icone::edit, muted, 22),
+                                                           QStringLiteral("Modifier l’école"), this);
+    QToolButton* saisie = StatistiquesStyle::boutonIcone(StatistiquesIcones::icon(Icone::addChart, muted, 22),
+                                                         QStringLiteral("Saisir les statistiques"), this);
+    QToolButton* personnel = StatistiquesStyle::boutonIcone(MaterialIcon::icon(MaterialIcon::Kind::badge, muted, 22),
+                                                            QStringLiteral("Saisir les statistiques du personnel"), this);
+    m_envoyer = StatistiquesStyle::boutonIcone(StatistiquesIcones::icon(Icone::cloudUpload, c.primary, 22),
+                                               QStringLiteral("Envoyer cette école"), this);
+    QToolButton* supprimer = StatistiquesStyle::boutonIcone(StatistiquesIcones::icon(Icone::deleteOutline, c.error, 22),
+                                                            QStringLiteral("Supprimer l’école"), this);
+    m_anneau = new ProgressRing(18, 2, c.primary, m_envoyer);
+    m_anneau->setFixedSize(18, 18);
+    m_anneau->move(9, 9);
+    m_anneau->hide();
+    for (QToolButton* button : {m_photos, modifier, saisie, personnel, m_envoyer, supprimer})
+        entete->addWidget(button, 0, Qt::AlignTop);
+    connect(m_photos, &QToolButton::clicked, this, [this] { ouvrirPhotos(); });
+    connect(modifier, &QToolButton::clicked, this, [this] { m_actions.modifier(); });
+    connect(saisie, &QToolButton::clicked, this, [this] { m_actions.saisirStatistiques(); });
+    connect(personnel, &QToolButton::clicked, this, [this] { m_actions.saisirPersonnel(); });
+    connect(m_envoyer, &QToolButton::clicked, this, [this] { m_actions.envoyer(); });
+    connect(supprimer, &QToolButton::clicked, this, [this] { m_actions.supprimer(); });
+    column->addLayout(entete);
+
+    QFont type = Theme::bodyMedium();
+    type.setBold(true);
+    m_type = StatistiquesStyle::texte(QString(), type, c.primary, this);
+    m_type->setWordWrap(true);
+    m_type->setObjectName(QStringLiteral("typeEcole"));
+    column->addWidget(m_type);
+    m_identifiants = info(column, StatistiquesIcones::pixmap(Icone::numbers, c.outline, 18), this, QStringLiteral("identifiants"));
+    m_localisation = info(column, MaterialIcon::pixmap(MaterialIcon::Kind::location, c.outline, 18), this, QStringLiteral("localisation"));
+    m_adresse = info(column, StatistiquesIcones::pixmap(Icone::home, c.outline, 18), this, QStringLiteral("adresse"));
+    m_gps = info(column, StatistiquesIcones::pixmap(Icone::gpsFixed, c.outline, 18), this, QStringLiteral("gps"));
+
+    auto* etat = new QHBoxLayout;
+    etat->setSpacing(8);
+    m_etatIcone = new QLabel(this);
+    etat->addWidget(m_etatIcone);
+    m_etat = StatistiquesStyle::texte(QString(), Theme::labelLarge(), c.onSurface, this);
+    m_etat->setObjectName(QStringLiteral("etatEnvoi"));
+    etat->addWidget(m_etat, 1);
+    column->addLayout(etat);
+
+    m_disponibles = new StatistiquesDisponibles(this);
+    column->addWidget(m_disponibles);
+    column->addStretch(1);
+    column->addWidget(StatistiquesStyle::separateur(this));
+    m_chef = StatistiquesStyle::texte(QString(), Theme::bodyMedium(), muted, this);
+    m_chef->setObjectName(QStringLiteral("chef"));
+    column->addWidget(m_chef);
+}
+
+QList<QByteArray> StatistiqueCard::_photos(const SqlRow& fiche)
+{
+    QList<QByteArray> photos;
+    for (const char* column : {"photo_1", "photo_2", "photo_3"}) {
+        const QVariant value = fiche.value(QLatin1String(column));
+        if (value.typeId() == QMetaType::QByteArray && !value.toByteArray().isEmpty())
+            photos.append(value.toByteArray());
+    }
+    return photos;
+}
+
+QString StatistiqueCard::etatEnvoi(const ResumeEcole& resume)
+{
+    const bool envoyee = StatistiquesFiltrage::nombreValeur(resume.fiche.value(QStringLiteral("sync"))) >= 1
+        && !resume.statistiquesNonSynchronisees;
+    return envoyee ? QStringLiteral("Synchronisée") : QStringLiteral("En attente d’envoi");
+}
+
+QString StatistiqueCard::identifiants(const SqlRow& fiche)
+{
+    return QStringLiteral("ID DINACOPE : ") + ouNonRenseigne(texte(fiche, "id_dinacope")) + QStringLiteral(" · ")
+        + QStringLiteral("N° arrêté : ") + ouNonRenseigne(texte(fiche, "arrete"));
+}
+
+QString StatistiqueCard::localisation(const SqlRow& fiche)
+{
+    QStringList parts;
+    for (const char* column : {"province", "province_educationnelle", "sous_province_educ"})
+        if (const QString value = texte(fiche, column); !value.isEmpty())
+            parts.append(value);
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString StatistiqueCard::coordonnees(const SqlRow& fiche)
+{
+    QStringList parts;
+    const std::pair<const char*, std::pair<QString, QString>> looks[] = {
+        {"latitude", {QStringLiteral("Lat. "), QString()}},
+        {"longitude", {QStringLiteral("Long. "), QString()}},
+        {"altitude", {QStringLiteral("Alt. "), QStringLiteral(" m")}},
+        {"precision", {QStringLiteral("Préc. "), QStringLiteral(" m")}},
+    };
+    for (const auto& [column, look] : looks)
+        if (const QString value = texte(fiche, column); !value.isEmpty())
+            parts.append(look.first + value + look.second);
+    return parts.isEmpty() ? QStringLiteral("Coordonnées GPS non renseignées") : parts.join(QStringLiteral(" · "));
+}
+
+void StatistiqueCard::setResume(const ResumeEcole& resume, bool envoiEnCours, bool envoiGlobalEnCours, Actions actions)
+{
+    m_resume = resume;
+    m_actions = std::move(actions);
+    const SqlRow& fiche = resume.fiche;
+    const ColorScheme& c = Theme::colors();
+    const QString nom = texte(fiche, "nom_etablissement");
+    m_nomComplet = nom.isEmpty() ? QStringLiteral("Établissement sans nom") : nom;
+    m_nom->setAccessibleName(m_nomComplet);
+    elider();
+    const bool avecPhotos = !_photos(fiche).isEmpty();
+    m_photos->setEnabled(avecPhotos);
+    m_photos->setToolTip(avecPhotos ? QStringLiteral("Voir les photos de l’école") : QStringLiteral("Aucune photo disponible"));
+    m_envoyer->setEnabled(!envoiEnCours && !envoiGlobalEnCours);
+    m_envoyer->setIcon(envoiEnCours ? QIcon()
+                                    : StatistiquesIcones::icon(StatistiquesIcones::Kind::cloudUpload, c.primary, 22));
+    m_anneau->setVisible(envoiEnCours);
+    m_type->setText(texte(fiche, "type_ecole"));
+    m_identifiants->setText(identifiants(fiche));
+    m_localisation->setText(localisation(fiche));
+    const QString adresse = texte(fiche, "adresse_etablissement");
+    m_adresse->setText(adresse.isEmpty() ? QStringLiteral("Adresse non renseignée") : adresse);
+    m_gps->setText(coordonnees(fiche));
+    const QString etat = etatEnvoi(resume);
+    const bool envoyee = etat == QStringLiteral("Synchronisée");
+    m_etat->setText(etat);
+    QPalette palette = m_etat->palette();
+    palette.setColor(QPalette::WindowText, envoyee ? StatistiquesStyle::vertFonce() : StatistiquesStyle::orangeFonce());
+    m_etat->setPalette(palette);
+    m_etatIcone->setPixmap(StatistiquesIcones::pixmap(envoyee ? StatistiquesIcones::Kind::cloudDone
+                                                              : StatistiquesIcones::Kind::cloudOff,
+                                                      envoyee ? StatistiquesStyle::vertFonce() : StatistiquesStyle::orangeFonce(),
+                                                      20));
+    m_disponibles->setLignes(resume.statistiques, resume.statistiquesPersonnel);
+    m_chefComplet = QStringLiteral("Chef : ") + ouNonRenseigne(texte(fiche, "nom_chef_etab"));
+    m_chef->setAccessibleName(m_chefComplet);
+    elider();
+}
+
+QToolButton* StatistiqueCard::bouton(const QString& tooltip) const
+{
+    for (QToolButton* button : findChildren<QToolButton*>())
+        if (button->toolTip() == tooltip)
+            return button;
+    return nullptr;
+}
+
+void StatistiqueCard::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    elider();
+}
+
+void StatistiqueCard::elider()
+{
+    const int width = qMax(40, m_nom->width());
+    m_nom->setText(TwoLineElider::elide(m_nomComplet, m_nom->font(), width, 2));
+    m_chef->setText(m_chef->fontMetrics().elidedText(m_chefComplet, Qt::ElideRight, qMax(40, m_chef->width())));
+}
+
+void StatistiqueCard::ouvrirPhotos()
+{
+    const QList<QByteArray> photos = _photos(m_resume.fiche);
+    if (photos.isEmpty())
+        return;
+    auto* dialog = new PhotosEcoleDialog(texte(m_resume.fiche, "nom_etablissement"), photos, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "pages/statistics/resume_ecole.h"
+
+#include <QFrame>
+
+#include <functional>
+
+class BusyButton;
+class PlainLabel;
+class QToolButton;
+class QVBoxLayout;
+class StatistiquesDisponibles;
+class ProgressRing;
+
+// One school information sheet: identity, location, GPS, sending state, the six actions and
+// the pager over its statistics rows. Kept across redraws so that the pager keeps its page.
+class StatistiqueCard : public QFrame {
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+    struct Actions {
+        Action envoyer;
+        Action saisirStatistiques;
+        Action saisirPersonnel;
+        Action modifier;
+        Action supprimer;
+    };
+
+    static constexpr int hauteur = 750;
+
+    explicit StatistiqueCard(QWidget* parent = nullptr);
+
+    void setResume(const ResumeEcole& resume, bool envoiEnCours, bool envoiGlobalEnCours, Actions actions);
+
+    const ResumeEcole& resume() const { return m_resume; }
+    static QList<QByteArray> _photos(const SqlRow& fiche);
+    static QString etatEnvoi(const ResumeEcole& resume);
+    static QString localisation(const SqlRow& fiche);
+    static QString coordonnees(const SqlRow& fiche);
+    static QString identifiants(const SqlRow& fiche);
+
+    QToolButton* bouton(const QString& tooltip) const;
+    QToolButton* photosBouton() const { return m_photos; }
+    QToolButton* envoyerBouton() const { return m_envoyer; }
+    StatistiquesDisponibles* disponibles() const { return m_disponibles; }
+    PlainLabel* etat() const { return m_etat; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ouvrirPhotos();
+    void elider();
+
+    ResumeEcole m_resume;
+    Actions m_actions;
+    QString m_nomComplet;
+    QString m_chefComplet;
+    PlainLabel* m_nom;
+    QToolButton* m_photos;
+    QToolButton* m_envoyer;
+    ProgressRing* m_anneau;
+    PlainLabel* m_type;
+    PlainLabel* m_identifiants;
+    PlainLabel* m_localisation;
+    PlainLabel* m_adresse;
+    PlainLabel* m_gps;
+    PlainLabel* m_etat;
+    class QLabel* m_etatIcone;
+    StatistiquesDisponibles* m_disponibles;
+    PlainLabel* m_chef;
+};

@@ -1,0 +1,380 @@
+#include "pages/student/import_eleves_page.h"
+
+#include "database/error_text.h"
+#include "pages/student/import_eleves_resume.h"
+#include "pages/student/student_entry_icons.h"
+#include "pages/student/student_entry_parts.h"
+#include "pages/student/student_file_reader.h"
+#include "platform/ui/busy_button.h"
+#include "platform/ui/file_picker.h"
+#include "platform/ui/material_icon.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/still_shown.h"
+#include "platform/ui/theme.h"
+#include "widgets/flow_layout.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxWidth = 960;
+constexpr int kCardIconSize = 22;
+
+// One line of text cut with an ellipsis when it does not fit; text() keeps it whole.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+};
+
+QLabel* chip(const QString& text, QWidget* parent)
+{
+    auto* label = new PlainLabel(text, parent);
+    label->setObjectName(QStringLiteral("formatChip"));
+    label->setFont(Theme::bodySmall());
+    label->setStyleSheet(QStringLiteral("QLabel#formatChip { background: %1; color: %2; border-radius: 12px; padding: 4px 10px; }")
+                             .arg(Theme::css(Theme::colors().secondaryContainer),
+                                  Theme::css(Theme::colors().onSecondaryContainer)));
+    return label;
+}
+
+QLabel* pictogram(const QPixmap& pixmap, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(pixmap);
+    label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    return label;
+}
+
+QHBoxLayout* rightAligned(QWidget* button)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(button);
+    return row;
+}
+
+} // namespace
+
+ImportElevesPage::ImportElevesPage(QString ecoleUuid, QString anneeUuid, QString classeUuid,
+                                   std::optional<QString> salleUuid, QString anneeLabel, QString sectionLabel,
+                                   QString classeLabel, std::optional<QString> salleLabel, bool integre,
+                                   std::function<void()> onFermer,
+                                   std::function<QCoro::Task<>(bool)> onImportElevesTermine, QWidget* parent)
+    : QWidget(parent), m_ecoleUuid(std::move(ecoleUuid)), m_anneeUuid(std::move(anneeUuid)),
+      m_classeUuid(std::move(classeUuid)), m_salleUuid(std::move(salleUuid)), m_onFermer(std::move(onFermer)),
+      m_onImportElevesTermine(std::move(onImportElevesTermine))
+{
+    Q_UNUSED(integre);  // the screen always lives inside the school page
+    auto* content = new QWidget;
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(16, 16, 16, 24);
+    m_column->setSpacing(16);
+    m_column->addWidget(StudentEntryParts::header(QStringLiteral("Importer des élèves"),
+                                                  QStringLiteral("Ajoutez plusieurs élèves depuis un fichier CSV ou Excel."),
+                                                  m_back, content));
+    m_column->addWidget(StudentEntryParts::contextCard(QStringLiteral("Importation pour"),
+                                                       {anneeLabel, sectionLabel, classeLabel, salleLabel},
+                                                       QStringLiteral("—"), content));
+    m_column->addWidget(buildFormatCard());
+    m_column->addWidget(buildFileCard());
+    m_column->addWidget(buildErrorCard());
+    m_column->addWidget(buildPreview());
+    m_summarySection = new QWidget(content);
+    m_summaryColumn = new QVBoxLayout(m_summarySection);
+    m_summaryColumn->setContentsMargins(0, 0, 0, 0);
+    m_summaryColumn->setSpacing(12);
+    m_finish = StudentEntryParts::outlinedButton(MaterialIcon::icon(MaterialIcon::Kind::arrowBack, Theme::colors().primary, 18),
+                                                 QStringLiteral("Retour à la liste"), m_summarySection);
+    m_finish->setObjectName(QStringLiteral("terminerButton"));
+    m_summaryColumn->addLayout(rightAligned(m_finish));
+    m_column->addWidget(m_summarySection);
+    m_column->addStretch(1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(StudentEntryParts::centred(content, kMaxWidth));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    connect(m_back, &QToolButton::clicked, this, [this] { m_onFermer(); });
+    connect(m_choose, &QPushButton::clicked, this, [this] { _choisirFichier(); });
+    connect(m_import, &QPushButton::clicked, this, [this] { _importer(); });
+    connect(m_finish, &QPushButton::clicked, this, [this] { _terminerImport(); });
+    redraw();
+}
+
+const QStringList& ImportElevesPage::colonnesPrisesEnCharge()
+{
+    static const QStringList columns{
+        QStringLiteral("nom"),          QStringLiteral("postnom"),         QStringLiteral("prenom"),
+        QStringLiteral("sexe"),         QStringLiteral("date_naissance"),  QStringLiteral("lieux_naissance"),
+        QStringLiteral("nom_pere"),     QStringLiteral("nom_mere"),        QStringLiteral("nom_tuteur"),
+        QStringLiteral("adresse"),      QStringLiteral("telephone_1"),     QStringLiteral("telephone_2"),
+        QStringLiteral("email_tuteur"), QStringLiteral("matricule_epst"),  QStringLiteral("province_origine_id"),
+        QStringLiteral("territoire_origine_id"), QStringLiteral("date_inscription")};
+    return columns;
+}
+
+QWidget* ImportElevesPage::buildFormatCard()
+{
+    QVBoxLayout* column = nullptr;
+    QFrame* card = StudentEntryParts::card(Theme::colors().surfaceContainerLow, column, nullptr);
+    auto* title = new QHBoxLayout;
+    title->setSpacing(8);
+    title->addWidget(pictogram(StudentEntryIcons::pixmap(StudentEntryIcons::Kind::info, Theme::colors().primary, kCardIconSize), card));
+    title->addWidget(StudentEntryParts::titleText(QStringLiteral("Format du fichier"), Theme::titleMedium(), card), 1);
+    column->addLayout(title);
+    auto* chips = new QWidget(card);
+    chips->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* flow = new FlowLayout(chips, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const QString& text : {QStringLiteral("CSV ; ou ,"), QStringLiteral("Excel .xlsx"), QStringLiteral("En-têtes requis"),
+                                QStringLiteral("nom, postnom, prenom obligatoires")})
+        flow->addWidget(chip(text, chips));
+    column->addWidget(chips);
+    column->addWidget(StudentEntryParts::mutedText(
+        QStringLiteral("Colonnes prises en charge : ") + colonnesPrisesEnCharge().join(QStringLiteral(", ")) + u'.', card));
+    return card;
+}
+
+QWidget* ImportElevesPage::buildFileCard()
+{
+    QVBoxLayout* column = nullptr;
+    QFrame* card = StudentEntryParts::card(Theme::colors().surfaceContainerLowest, column, nullptr);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(pictogram(StudentEntryIcons::pixmap(StudentEntryIcons::Kind::uploadFile, Theme::colors().primary, 32), card));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_fileLabel = new ElidedLabel(card);
+    m_fileLabel->setObjectName(QStringLiteral("fileName"));
+    m_fileLabel->setTextFormat(Qt::PlainText);
+    QFont nameFont = Theme::bodyLarge();
+    nameFont.setWeight(QFont::DemiBold);
+    m_fileLabel->setFont(nameFont);
+    m_fileLabel->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    texts->addWidget(m_fileLabel);
+    texts->addWidget(StudentEntryParts::mutedText(QStringLiteral("Importez un fichier CSV, XLSX ou XLS."), card));
+    row->addLayout(texts, 1);
+    m_choose = StudentEntryParts::outlinedButton(
+        StudentEntryIcons::icon(StudentEntryIcons::Kind::folderOpen, Theme::colors().primary, 18), QStringLiteral("Choisir"), card);
+    m_choose->setObjectName(QStringLiteral("choisirButton"));
+    row->addWidget(m_choose);
+    column->addLayout(row);
+    return card;
+}
+
+QWidget* ImportElevesPage::buildErrorCard()
+{
+    const ColorScheme& colors = Theme::colors();
+    QVBoxLayout* column = nullptr;
+    QFrame* card = StudentEntryParts::card(colors.errorContainer, column, nullptr);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(pictogram(MaterialIcon::pixmap(MaterialIcon::Kind::error, colors.error, kCardIconSize), card), 0, Qt::AlignTop);
+    m_errorLabel = new PlainLabel(QString(), card);
+    m_errorLabel->setObjectName(QStringLiteral("messageErreur"));
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setFont(Theme::bodyMedium());
+    m_errorLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(Theme::css(colors.onErrorContainer)));
+    row->addWidget(m_errorLabel, 1);
+    column->addLayout(row);
+    m_errorCard = card;
+    return card;
+}
+
+QWidget* ImportElevesPage::buildPreview()
+{
+    m_previewSection = new QWidget;
+    auto* column = new QVBoxLayout(m_previewSection);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    QFont titleFont = Theme::titleMedium();
+    titleFont.setWeight(QFont::Bold);
+    m_previewTitle = StudentEntryParts::titleText(QString(), titleFont, m_previewSection);
+    column->addWidget(m_previewTitle);
+    m_table = new QTableWidget(m_previewSection);
+    m_table->setObjectName(QStringLiteral("apercuTable"));
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->verticalHeader()->hide();
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 8px; background: %2; gridline-color: %1; }"
+                                          "QHeaderView::section { background: %3; border: none; border-bottom: 1px solid %1;"
+                                          " padding: 6px 10px; font-weight: 600; }")
+                               .arg(Theme::css(Theme::colors().outlineVariant), Theme::css(Theme::colors().surfaceContainerLowest),
+                                    Theme::css(Theme::colors().surfaceContainer)));
+    column->addWidget(m_table);
+    m_import = StudentEntryParts::filledBusyButton(
+        StudentEntryIcons::icon(StudentEntryIcons::Kind::upload, Theme::colors().onPrimary, 18), QStringLiteral("Importer"),
+        m_previewSection);
+    m_import->setObjectName(QStringLiteral("importerButton"));
+    column->addLayout(rightAligned(m_import));
+    return m_previewSection;
+}
+
+void ImportElevesPage::resetState()
+{
+    m_errorText.reset();
+    m_fileName.reset();
+    m_result.reset();
+    m_rows.clear();
+    m_preview.clear();
+    m_columns.clear();
+    fillTable();
+}
+
+void ImportElevesPage::fillTable()
+{
+    m_table->clear();
+    m_table->setColumnCount(int(m_columns.size()));
+    m_table->setRowCount(int(m_preview.size()));
+    m_table->setHorizontalHeaderLabels(m_columns);
+    for (int r = 0; r < m_preview.size(); ++r)
+        for (int c = 0; c < m_columns.size(); ++c)
+            m_table->setItem(r, c, new QTableWidgetItem(m_preview.at(r).value(m_columns.at(c))));
+    m_table->resizeColumnsToContents();
+    int height = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth();
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        height += m_table->rowHeight(r);
+    height += m_table->horizontalScrollBar()->sizeHint().height();
+    m_table->setFixedHeight(height);
+}
+
+void ImportElevesPage::redraw()
+{
+    m_fileLabel->setText(m_fileName.value_or(QStringLiteral("Aucun fichier sélectionné")));
+    m_fileLabel->update();
+    m_back->setEnabled(!m_importing);
+    m_choose->setEnabled(!m_importing);
+    m_errorCard->setVisible(m_errorText.has_value());
+    m_errorLabel->setText(m_errorText.value_or(QString()));
+    m_previewSection->setVisible(!m_preview.isEmpty());
+    m_previewTitle->setText(QStringLiteral("Aperçu (%1 première(s) ligne(s))").arg(m_preview.size()));
+    if (m_importing) {
+        m_import->setText(QStringLiteral("Importation..."));
+        m_import->setBusy(true);
+    } else {
+        m_import->setBusy(false);
+        m_import->setText(QStringLiteral("Importer"));
+    }
+    if (m_summary && (!m_result || m_importing)) {
+        delete m_summary;
+        m_summary = nullptr;
+    }
+    if (m_result && !m_summary) {
+        m_summary = new ImportElevesResume(*m_result, m_summarySection);
+        m_summaryColumn->insertWidget(0, m_summary);
+    }
+    m_summarySection->setVisible(m_result.has_value() && !m_importing);
+}
+
+QCoro::Task<> ImportElevesPage::_choisirFichier()
+{
+    resetState();
+    redraw();
+    StillShown shown(this);
+    const std::optional<FilePicker::PickedFile> picked = co_await FilePicker::pickFile(
+        this, {QStringLiteral("Fichiers CSV ou Excel"), {QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("xls")}, true});
+    if (!shown || !picked)
+        co_return;
+    if (!picked->bytes) {
+        m_errorText = QStringLiteral("Impossible de lire le fichier.");
+        redraw();
+        co_return;
+    }
+    StudentFileReader::Contenu contenu;
+    try {
+        contenu = StudentFileReader::extensionOf(picked->name) == u"csv" ? _parseCsv(*picked->bytes)
+                                                                          : _parseExcel(*picked->bytes);
+    } catch (const std::exception& error) {
+        m_errorText = QStringLiteral("Erreur lors de la lecture : ") + ::errorText(error);
+        redraw();
+        co_return;
+    }
+    if (contenu.lignes.isEmpty()) {
+        m_errorText = QStringLiteral("Le fichier est vide ou non reconnu.");
+        redraw();
+        co_return;
+    }
+    m_fileName = picked->name;
+    m_columns = std::move(contenu.colonnes);
+    m_rows = std::move(contenu.lignes);
+    m_preview = m_rows.mid(0, tailleApercu);
+    fillTable();
+    redraw();
+}
+
+QCoro::Task<> ImportElevesPage::_importer()
+{
+    if (!m_fileName || m_rows.isEmpty() || m_importing)
+        co_return;
+    m_importing = true;
+    m_errorText.reset();
+    m_result.reset();
+    redraw();
+    StillShown shown(this);
+    std::optional<QString> failure;
+    try {
+        const ImportElevesResult result = co_await AppDatabase::instance().importEleves(
+            {.anneeScolaireUuid = m_anneeUuid, .classeUuid = m_classeUuid, .ecoleUuid = m_ecoleUuid, .lignes = m_rows,
+             .salleUuid = m_salleUuid});
+        if (!shown)
+            co_return;
+        m_result = result;
+    } catch (const std::exception& error) {
+        failure = ::errorText(error);
+    }
+    if (!shown)
+        co_return;
+    if (failure)
+        m_errorText = QStringLiteral("Erreur lors de l'importation : ") + *failure;
+    m_importing = false;
+    redraw();
+}
+
+StudentFileReader::Contenu ImportElevesPage::_parseCsv(const QByteArray& bytes)
+{
+    return StudentFileReader::parseCsv(bytes);
+}
+
+StudentFileReader::Contenu ImportElevesPage::_parseExcel(const QByteArray& bytes)
+{
+    return StudentFileReader::parseExcel(bytes);
+}
+
+QCoro::Task<> ImportElevesPage::_terminerImport()
+{
+    const bool inseres = m_result && m_result->inseres > 0;
+    // The school page closes the screen meanwhile: the callback is kept in this frame.
+    const std::function<QCoro::Task<>(bool)> onImportElevesTermine = m_onImportElevesTermine;
+    co_await onImportElevesTermine(inseres);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "database/app_database.h"
+#include "database/import_eleves_result.h"
+#include "pages/student/student_file_reader.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class BusyButton;
+class ImportElevesResume;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class QVBoxLayout;
+
+// Imports a list of students from a CSV file or an xlsx workbook into the school year, class
+// and room chosen on the school page: the file is read and previewed first, then imported in
+// one go, and the outcome summed up.
+class ImportElevesPage : public QWidget {
+    Q_OBJECT
+
+public:
+    using Ligne = AppDatabase::LigneImport;
+
+    ImportElevesPage(QString ecoleUuid, QString anneeUuid, QString classeUuid, std::optional<QString> salleUuid,
+                     QString anneeLabel, QString sectionLabel, QString classeLabel, std::optional<QString> salleLabel,
+                     bool integre, std::function<void()> onFermer,
+                     std::function<QCoro::Task<>(bool)> onImportElevesTermine, QWidget* parent = nullptr);
+
+    // The columns that the format names, as the screen lists them.
+    static const QStringList& colonnesPrisesEnCharge();
+    static constexpr int tailleApercu = 5;
+
+    QCoro::Task<> _choisirFichier();
+    QCoro::Task<> _importer();
+    QCoro::Task<> _terminerImport();
+    // The rows and the header's column names; no row when the file holds no data line.
+    static StudentFileReader::Contenu _parseCsv(const QByteArray& bytes);
+    // Throws when the bytes are no readable workbook.
+    static StudentFileReader::Contenu _parseExcel(const QByteArray& bytes);
+
+    const std::optional<QString>& fileName() const { return m_fileName; }
+    const QList<Ligne>& rows() const { return m_rows; }
+    const QList<Ligne>& preview() const { return m_preview; }
+    const QStringList& columns() const { return m_columns; }
+    const std::optional<QString>& errorText() const { return m_errorText; }
+    bool isImporting() const { return m_importing; }
+    const std::optional<ImportElevesResult>& result() const { return m_result; }
+
+    QToolButton* backButton() const { return m_back; }
+    QPushButton* chooseButton() const { return m_choose; }
+    BusyButton* importButton() const { return m_import; }
+    QPushButton* finishButton() const { return m_finish; }
+    QTableWidget* previewTable() const { return m_table; }
+    QLabel* previewTitle() const { return m_previewTitle; }
+    QLabel* errorLabel() const { return m_errorLabel; }
+    QLabel* fileNameLabel() const { return m_fileLabel; }
+    ImportElevesResume* summary() const { return m_summary; }
+
+private:
+    QWidget* buildFormatCard();
+    QWidget* buildFileCard();
+    QWidget* buildErrorCard();
+    QWidget* buildPreview();
+    void resetState();
+    void redraw();
+    void fillTable();
+
+    const QString m_ecoleUuid;
+    const QString m_anneeUuid;
+    const QString m_classeUuid;
+    const std::optional<QString> m_salleUuid;
+    const std::function<void()> m_onFermer;
+    const std::function<QCoro::Task<>(bool)> m_onImportElevesTermine;
+
+    std::optional<QString> m_fileName;
+    QList<Ligne> m_rows;
+    QList<Ligne> m_preview;
+    QStringList m_columns;
+    std::optional<QString> m_errorText;
+    bool m_importing = false;
+    std::optional<ImportElevesResult> m_result;
+
+    QVBoxLayout* m_column;
+    QToolButton* m_back;
+    QPushButton* m_choose;
+    QLabel* m_fileLabel;
+    QWidget* m_errorCard;
+    QLabel* m_errorLabel;
+    QWidget* m_previewSection;
+    QLabel* m_previewTitle;
+    QTableWidget* m_table;
+    BusyButton* m_import;
+    QWidget* m_summarySection;
+    QVBoxLayout* m_summaryColumn;
+    ImportElevesResume* m_summary = nullptr;
+    QPushButton* m_finish;
+};

@@ -1,0 +1,109 @@
+#include "pages/student/import_eleves_resume.h"
+
+#include "pages/student/student_entry_icons.h"
+#include "platform/ui/material_icon.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kInserted(0x38, 0x8E, 0x3C);
+const QColor kDuplicate(0xF5, 0x7C, 0x00);
+const QColor kMissing(0xD3, 0x2F, 0x2F);
+constexpr int kIconSize = 20;
+
+QLabel* pictogram(const QPixmap& pixmap, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(pixmap);
+    label->setFixedSize(kIconSize, kIconSize);
+    label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    return label;
+}
+
+PlainLabel* text(const QString& value, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* label = new PlainLabel(value, parent);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(Theme::css(color)));
+    return label;
+}
+
+QFont bold(QFont font)
+{
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+} // namespace
+
+ImportElevesResume::ImportElevesResume(const ImportElevesResult& result, QWidget* parent)
+    : QFrame(parent), m_success(result.inseres > 0), m_total(result.inseres + result.doublons + result.manquants)
+{
+    const ColorScheme& colors = Theme::colors();
+    setObjectName(QStringLiteral("importResume"));
+    setStyleSheet(QStringLiteral("QFrame#importResume { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                      .arg(Theme::css(m_success ? colors.primaryContainer : colors.surfaceContainerHigh),
+                           Theme::css(colors.outlineVariant)));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(10);
+    auto* title = new QHBoxLayout;
+    title->setSpacing(8);
+    const StudentEntryIcons::Kind look = m_success ? StudentEntryIcons::Kind::checkCircle : StudentEntryIcons::Kind::info;
+    title->addWidget(pictogram(StudentEntryIcons::pixmap(look, m_success ? colors.primary : colors.onSurfaceVariant, kIconSize), this));
+    title->addWidget(text(QStringLiteral("Résumé de l'importation"), bold(Theme::titleMedium()), colors.onSurface, this), 1);
+    column->addLayout(title);
+
+    addLine(pictogram(StudentEntryIcons::pixmap(StudentEntryIcons::Kind::upload, kInserted, kIconSize), this),
+            QStringLiteral("Insérés avec succès"), kInserted, result.inseres, QString());
+    if (result.doublons > 0)
+        addLine(pictogram(StudentEntryIcons::pixmap(StudentEntryIcons::Kind::contentCopy, kDuplicate, kIconSize), this),
+                QStringLiteral("Ignorés (doublons)"), kDuplicate, result.doublons,
+                QStringLiteral("Un enregistrement identique existe déjà dans la base."));
+    if (result.manquants > 0)
+        addLine(pictogram(MaterialIcon::pixmap(MaterialIcon::Kind::warning, kMissing, kIconSize), this),
+                QStringLiteral("Ignorés (champs manquants)"), kMissing, result.manquants,
+                QStringLiteral("Nom, postnom ou prénom absent dans la ligne."));
+
+    auto* divider = new QFrame(this);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Theme::css(colors.outlineVariant)));
+    column->addWidget(divider);
+    auto* total = new QHBoxLayout;
+    total->addWidget(text(QStringLiteral("Total lignes traitées"), bold(Theme::bodyLarge()), colors.onSurface, this), 1);
+    auto* count = text(QString::number(m_total), bold(Theme::bodyLarge()), colors.onSurface, this);
+    count->setObjectName(QStringLiteral("totalCount"));
+    total->addWidget(count);
+    column->addLayout(total);
+    m_labels << QStringLiteral("Total lignes traitées");
+}
+
+void ImportElevesResume::addLine(QWidget* icon, const QString& label, const QColor& color, int count,
+                                 const QString& explanation)
+{
+    auto* line = new QWidget(this);
+    line->setObjectName(QStringLiteral("ligneResume"));
+    line->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* column = new QVBoxLayout(line);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    icon->setParent(line);
+    row->addWidget(icon);
+    row->addWidget(text(label, Theme::bodyMedium(), color, line), 1);
+    row->addWidget(text(QString::number(count), bold(Theme::bodyLarge()), Theme::colors().onSurface, line));
+    column->addLayout(row);
+    if (!explanation.isEmpty()) {
+        auto* note = text(explanation, Theme::bodySmall(), Theme::colors().onSurfaceVariant, line);
+        note->setWordWrap(true);
+        note->setContentsMargins(28, 0, 0, 0);
+        column->addWidget(note);
+    }
+    qobject_cast<QVBoxLayout*>(layout())->addWidget(line);
+    m_labels << label;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "database/import_eleves_result.h"
+
+#include <QFrame>
+
+// The outcome of an import: the students inserted, the rows skipped as duplicates and for a
+// missing name (each only when there are some), and the total of the rows processed.
+class ImportElevesResume : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit ImportElevesResume(const ImportElevesResult& result, QWidget* parent = nullptr);
+
+    // Whether the card shows the success look (something was inserted).
+    bool isSuccess() const { return m_success; }
+    // The labels of the lines shown, in order, the total last.
+    QStringList lineLabels() const { return m_labels; }
+    int total() const { return m_total; }
+
+private:
+    void addLine(QWidget* icon, const QString& label, const QColor& color, int count, const QString& explanation);
+
+    bool m_success;
+    int m_total;
+    QStringList m_labels;
+};

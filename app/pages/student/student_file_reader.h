@@ -1,0 +1,38 @@
+#pragma once
+
+#include "database/app_database.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Turns a student list file (CSV, or the first sheet of an xlsx workbook) into rows: one map
+// per data line from each header name to the line's trimmed value, blank lines left out.
+// Header names are trimmed, lower-cased and have their blanks turned into "_"; a name that
+// occurs twice keeps its first position and its last value.
+class StudentFileReader {
+public:
+    using Ligne = AppDatabase::LigneImport;
+
+    struct Contenu {
+        QStringList colonnes;  // the header names, each once, in header order
+        QList<Ligne> lignes;
+    };
+
+    // Unicode white space and U+FEFF removed at both ends.
+    static QString trimmed(const QString& text);
+    static QString columnName(const QString& headerCell);
+
+    // UTF-8 (with or without its byte-order mark) when the bytes are valid UTF-8, else
+    // ISO-8859-1, one character a byte.
+    static QString decodeText(const QByteArray& bytes);
+
+    // No line: fewer than two records, or only blank lines under the header.
+    static Contenu parseCsv(const QByteArray& bytes);
+    // Throws XlsxReader::Error when the bytes are no readable workbook.
+    static Contenu parseExcel(const QByteArray& bytes);
+
+    // The lower-cased text after the name's last "." (the whole name without one).
+    static QString extensionOf(const QString& fileName);
+};

@@ -1,0 +1,90 @@
+#include "platform/core/zip_archive.h"
+
+#include <zip.h>
+
+namespace {
+
+constexpr qint64 kChunk = 64 * 1024;
+
+qint64 locate(zip* archive, const QString& name)
+{
+    return zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
+}
+
+QString mebibytes(qint64 bytes)
+{
+    return QString::number(bytes / (1024 * 1024));
+}
+
+} // namespace
+
+std::unique_ptr<ZipArchive> ZipArchive::open(const QByteArray& content)
+{
+    if (content.isEmpty())
+        return nullptr;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(content.constData(), zip_uint64_t(content.size()), 0, &error);
+    if (!source) {
+        zip_error_fini(&error);
+        return nullptr;
+    }
+    zip* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_error_fini(&error);
+    if (!archive) {
+        zip_source_free(source);
+        return nullptr;
+    }
+    return std::unique_ptr<ZipArchive>(new ZipArchive(content, archive));
+}
+
+ZipArchive::ZipArchive(QByteArray content, zip* archive) : m_content(std::move(content)), m_archive(archive) {}
+
+ZipArchive::~ZipArchive()
+{
+    zip_discard(m_archive);
+}
+
+bool ZipArchive::contains(const QString& name) const
+{
+    return locate(m_archive, name) >= 0;
+}
+
+QByteArray ZipArchive::read(const QString& name, qint64 maxSize) const
+{
+    const qint64 index = locate(m_archive, name);
+    if (index < 0)
+        throw Error(QStringLiteral("l'élément « %1 » manque dans le fichier.").arg(name));
+    const QString tooLarge =
+        QStringLiteral("l'élément « %1 » dépasse %2 Mio une fois décompressé.").arg(name, mebibytes(maxSize));
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+        && stat.size > zip_uint64_t(maxSize))
+        throw Error(tooLarge);
+    zip_file_t* file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
+    if (!file)
+        throw Error(QStringLiteral("l'élément « %1 » ne peut pas être décompressé.").arg(name));
+    QByteArray bytes;
+    if (stat.valid & ZIP_STAT_SIZE)
+        bytes.reserve(qsizetype(stat.size));
+    // The stated size is not trusted: reading stops one chunk past the ceiling at most.
+    for (;;) {
+        const qsizetype before = bytes.size();
+        bytes.resize(before + kChunk);
+        const zip_int64_t got = zip_fread(file, bytes.data() + before, zip_uint64_t(kChunk));
+        if (got < 0) {
+            zip_fclose(file);
+            throw Error(QStringLiteral("l'élément « %1 » est endommagé.").arg(name));
+        }
+        bytes.resize(before + qsizetype(got));
+        if (bytes.size() > maxSize) {
+            zip_fclose(file);
+            throw Error(tooLarge);
+        }
+        if (got == 0)
+            break;
+    }
+    zip_fclose(file);
+    return bytes;
+}

@@ -1,0 +1,539 @@
+#include "database/app_database.h"
+#include "database/sql_connection.h"
+#include "main/my_app.h"
+#include "main/show_root.h"
+#include "main/ui_wait.h"
+#include "pages/statistics/filtre_dropdown.h"
+#include "pages/statistics/photos_ecole_dialog.h"
+#include "pages/statistics/statistique_card.h"
+#include "pages/statistics/statistique_resume.h"
+#include "pages/statistics/statistiques_disponibles.h"
+#include "pages/statistics/statistiques_ecole_page.h"
+#include "pages/statistics/statistiques_filtrage.h"
+#include "pages/statistics/statistiques_filtres.h"
+#include "pages/statistics/statistiques_grid.h"
+#include "pages/statistics/statistiques_pager.h"
+#include "platform/ui/busy_button.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/theme.h"
+#include "support/server_test_environment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kApi = QStringLiteral("/demo/api");
+
+QStringList names(const QList<ResumeEcole>& resumes)
+{
+    QStringList out;
+    for (const ResumeEcole& resume : resumes)
+        out << resume.fiche.textOr(QStringLiteral("nom_etablissement"));
+    return out;
+}
+
+} // namespace
+
+class TestStatistiquesEcolePage : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ServerTestEnvironment> env;
+    std::unique_ptr<MyApp> root;
+    std::shared_ptr<SqlConnection> db;
+    QList<SnackBarMessage> messages;
+
+    void exec(const QString& sql, const QVariantList& args = {}) { await(db->execute(sql, args)); }
+    QVariant value(const QString& sql, const QVariantList& args = {})
+    {
+        const SqlRows rows = await(db->query(sql, args));
+        return rows.isEmpty() ? QVariant() : rows.first().begin()->second;
+    }
+
+    void addSheet(const QString& uuid, const QString& nom, qint64 sync = 0, const QString& province = QString(),
+                  const QString& educ = QString(), const QString& type = QString(), const QString& owner = "u-local")
+    {
+        exec(QStringLiteral("INSERT INTO info_ecole (uuid, id, sync, utilisateur_uuid, nom_etablissement, province, "
+                            "province_educationnelle, type_ecole) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+             {uuid, value("SELECT COUNT(*) + 1 FROM info_ecole"), sync, owner, nom,
+              province.isEmpty() ? QVariant() : province, educ.isEmpty() ? QVariant() : educ,
+              type.isEmpty() ? QVariant() : type});
+    }
+
+    void addPupil(const QString& uuid, const QString& sheet, const QString& annee, const QString& trimestre,
+                  qint64 sync = 0, int terminee = 1, const QString& niveau = "Enseignement primaire",
+                  const QVariant& salles = QVariant())
+    {
+        exec(QStringLiteral("INSERT INTO statistiques_ecole (uuid, id, sync, info_ecole_uuid, annee_scoalire, trimestre, "
+                            "niveau_option, nbre_eleve, nbre_eleve_garcon, nbre_eleve_fille, nbre_salle, terminee) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 12, 15, ?, ?)"),
+             {uuid, value("SELECT COUNT(*) + 1 FROM statistiques_ecole"), sync, sheet, annee, trimestre, niveau, salles,
+              terminee});
+    }
+
+    void addStaff(const QString& uuid, const QString& sheet, const QString& annee, const QString& trimestre,
+                  qint64 sync = 0)
+    {
+        exec(QStringLiteral("INSERT INTO statistiques_ecole_personnel (uuid, id, sync, info_ecole_uuid, annee_scoalire, "
+                            "trimestre, nbre_enseignant, nbre_enseignant_homme, nbre_enseignant_femme) "
+                            "VALUES (?, ?, ?, ?, ?, ?, 10, 4, 6)"),
+             {uuid, value("SELECT COUNT(*) + 1 FROM statistiques_ecole_personnel"), sync, sheet, annee, trimestre});
+    }
+
+    StatistiquesEcolePage* showPage(int width = 1300)
+    {
+        auto* home = new QWidget;
+        showRoot(root, home, {width, 900}, messages);
+        auto* page = new StatistiquesEcolePage;
+        auto pushed = root->navigator()->push(page);
+        Q_UNUSED(pushed);
+        if (!waitUntil([&] { return !page->enChargement(); }))
+            return nullptr;
+        runFor(20);
+        return page;
+    }
+
+    static FiltreDropdown* liste(StatistiquesEcolePage* page, const QString& label)
+    {
+        return page->filtres()->liste(label);
+    }
+
+    static void choisir(StatistiquesEcolePage* page, const QString& label, const QString& texte)
+    {
+        QComboBox* combo = liste(page, label)->liste();
+        const int index = texte.isEmpty() ? 0 : combo->findText(texte);
+        QVERIFY2(index >= 0, qPrintable(texte));
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+    }
+
+    static QDialog* dialogNamed(const QString& name)
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->objectName() == name)
+                return dialog;
+        return nullptr;
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const SnackBarMessage& message : messages)
+            out << message.text;
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { MyApp::configureToolkit(); }
+
+    void init()
+    {
+        env = std::make_unique<ServerTestEnvironment>();
+        await(AppDatabase::instance().initialize());
+        db = await(AppDatabase::instance().database());
+        exec(QStringLiteral("INSERT INTO dorvel_utilisateur (uuid, id, sync, nom, type_utilisateur) "
+                            "VALUES ('u-local', 1, 1, 'Moi', 1)"));
+        messages.clear();
+    }
+
+    void cleanup()
+    {
+        root.reset();
+        runFor(20);
+        db.reset();
+        env.reset();
+    }
+
+    void normalisation_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("normalised");
+        QTest::newRow("accents") << QStringLiteral("ÉCOLE àâä éèêë îï ôö ùûü ç") << QStringLiteral("ecole aaa eeee ii oo uuu c");
+        QTest::newRow("others kept") << QStringLiteral("Ñandú Œuvre á") << QStringLiteral("ñandú œuvre á");
+    }
+
+    void normalisation()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, normalised);
+        QCOMPARE(StatistiquesFiltrage::_normaliserRecherche(text), normalised);
+    }
+
+    void periodPairingAndSentTest()
+    {
+        const SqlRow eleve{{"annee_scoalire", "2025-2026"}, {"trimestre", "1 er Trimestre"}};
+        const SqlRow sansTrimestre{{"annee_scoalire", "2025-2026"}, {"trimestre", QVariant()}};
+        const SqlRows personnel{SqlRow{{"uuid", "a"}, {"annee_scoalire", "2025-2026"}, {"trimestre", "2 ème trimestre"}},
+                                SqlRow{{"uuid", "b"}, {"annee_scoalire", "2025-2026"}, {"trimestre", "1 er Trimestre"}},
+                                SqlRow{{"uuid", "c"}, {"annee_scoalire", "2025-2026"}, {"trimestre", "1 er Trimestre"}},
+                                SqlRow{{"uuid", "d"}, {"annee_scoalire", "2025-2026"}, {"trimestre", ""}}};
+        QCOMPARE(StatistiquesFiltrage::_trouverStatistiquePersonnel(eleve, personnel)->textOr("uuid"), QStringLiteral("b"));
+        QCOMPARE(StatistiquesFiltrage::_trouverStatistiquePersonnel(sansTrimestre, personnel)->textOr("uuid"), QStringLiteral("d"));
+        QCOMPARE(StatistiquesFiltrage::_clePeriodeStatistique(SqlRow()), QString(QChar(0)));
+        QVERIFY(StatistiquesFiltrage::nonEnvoyee(SqlRow{{"sync", 0}, {"id", 3}}));
+        QVERIFY(StatistiquesFiltrage::nonEnvoyee(SqlRow{{"sync", -4}, {"id", 3}}));
+        QVERIFY(StatistiquesFiltrage::nonEnvoyee(SqlRow{{"sync", 4}, {"id", -3}}));
+        QVERIFY(StatistiquesFiltrage::nonEnvoyee(SqlRow{{"id", 3}}));
+        QVERIFY(!StatistiquesFiltrage::nonEnvoyee(SqlRow{{"sync", 4}, {"id", 3}}));
+        QCOMPARE(StatistiquesFiltrage::texteValeur(12.0), QStringLiteral("12.0"));
+        QCOMPARE(StatistiquesFiltrage::texteValeur(-4.3217), QStringLiteral("-4.3217"));
+        QCOMPARE(StatistiquesFiltrage::texteValeur(QVariant()), QString());
+    }
+
+    void listIsOrderedAndSearched()
+    {
+        addSheet("s1", "École du Centre");
+        addSheet("s2", "ECOLE DU LAC");
+        addSheet("s3", "athénée royal");
+        addSheet("s4", "Mañana");
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        // Case of ASCII letters aside; an accented capital after every letter A to Z.
+        QCOMPARE(names(page->resumesAffiches()), QStringList({"athénée royal", "ECOLE DU LAC", "Mañana", "École du Centre"}));
+        QCOMPARE(page->filtres()->compte()->text(), QStringLiteral("4 sur 4 établissements"));
+
+        QLineEdit* recherche = page->filtres()->recherche();
+        recherche->setText(QStringLiteral("  ecole "));
+        QCOMPARE(names(page->resumesAffiches()), QStringList({"ECOLE DU LAC", "École du Centre"}));
+        QCOMPARE(page->filtres()->compte()->text(), QStringLiteral("2 sur 4 établissements"));
+        QCOMPARE(page->filtres()->reinitialiserBouton()->text(), QStringLiteral("Réinitialiser (1)"));
+        recherche->setText(QStringLiteral("ÉCOLE"));
+        QCOMPARE(page->resumesAffiches().size(), 2);
+        recherche->setText(QStringLiteral("mana"));
+        QVERIFY(page->resumesAffiches().isEmpty());
+        QCOMPARE(page->contenuAffiche()->objectName(), QStringLiteral("etatVide"));
+        recherche->setText(QStringLiteral("mañ"));
+        QCOMPARE(names(page->resumesAffiches()), QStringList({"Mañana"}));
+
+        // Blanks only: every sheet, the clear button, no reset.
+        recherche->setText(QStringLiteral("   "));
+        QCOMPARE(page->resumesAffiches().size(), 4);
+        QVERIFY(page->filtres()->effacer()->isVisibleTo(page));
+        QVERIFY(!page->filtres()->reinitialiserBouton()->isVisibleTo(page));
+        page->filtres()->effacer()->click();
+        QCOMPARE(recherche->text(), QString());
+        QVERIFY(!page->filtres()->effacer()->isVisibleTo(page));
+    }
+
+    void zoneFiltersCascade()
+    {
+        addSheet("k", "Lycée Kin", 0, "Kinshasa", "Funa", "Catholique (ECCATH)");
+        addSheet("k2", "Lycée Kin 2", 0, "kinshasa", "Funa");
+        addSheet("e", "Lycée Eq", 0, "Équateur", "Équateur 1");
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        QStringList provinces = liste(page, "Province")->choix();
+        QCOMPARE(provinces.size(), 26);
+        QCOMPARE(provinces.last(), QStringLiteral("Équateur"));
+        QVERIFY(!liste(page, "Province éducationnelle")->isEnabled());
+        QVERIFY(!liste(page, "Sous-province éducationnelle")->isEnabled());
+
+        choisir(page, "Province", "Kinshasa");
+        // Exact text: "kinshasa" in small letters is not the same province.
+        QCOMPARE(names(page->resumesAffiches()), QStringList({"Lycée Kin"}));
+        QVERIFY(liste(page, "Province éducationnelle")->isEnabled());
+        QVERIFY(!liste(page, "Sous-province éducationnelle")->isEnabled());
+        QCOMPARE(liste(page, "Province éducationnelle")->choix(),
+                 QStringList({"Funa", "Lukunga", "Mont-Amba", "Plateau", "Tshangu"}));
+        choisir(page, "Province éducationnelle", "Funa");
+        QVERIFY(liste(page, "Sous-province éducationnelle")->isEnabled());
+        choisir(page, "Sous-province éducationnelle", "Bumbu");
+        QVERIFY(page->resumesAffiches().isEmpty());
+        QCOMPARE(page->filtres()->reinitialiserBouton()->text(), QStringLiteral("Réinitialiser (3)"));
+        choisir(page, "Province éducationnelle", "Lukunga");
+        QCOMPARE(page->selection().sousProvince, std::nullopt);
+        QCOMPARE(liste(page, "Sous-province éducationnelle")->valeur(), std::nullopt);
+
+        choisir(page, "Province", QString());
+        QCOMPARE(page->selection().provinceEducationnelle, std::nullopt);
+        QVERIFY(!liste(page, "Province éducationnelle")->isEnabled());
+        QCOMPARE(page->resumesAffiches().size(), 3);
+
+        choisir(page, "Type d’école", "Catholique (ECCATH)");
+        page->filtres()->recherche()->setText("lycée");
+        QCOMPARE(page->filtres()->reinitialiserBouton()->text(), QStringLiteral("Réinitialiser (2)"));
+        page->filtres()->reinitialiserBouton()->click();
+        QCOMPARE(page->filtres()->recherche()->text(), QString());
+        for (FiltreDropdown* dropdown : page->filtres()->listes())
+            QCOMPARE(dropdown->liste()->currentText(), QStringLiteral("Toutes"));
+        QVERIFY(!page->filtres()->reinitialiserBouton()->isVisibleTo(page));
+    }
+
+    void periodFiltersKeepSchoolsWithRowsOfThePeriod()
+    {
+        addSheet("vide", "A sans ligne", 5);
+        addSheet("perso", "B personnel seul", 5);
+        addStaff("p1", "perso", "2025-2026", "2 ème trimestre", 7);
+        addSheet("mixte", "C mixte", 5);
+        addPupil("m1", "mixte", "2025-2026", "1 er Trimestre", 0);
+        addPupil("m2", "mixte", "2025-2026", "2 ème trimestre", 8);
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        QCOMPARE(page->resumesAffiches().size(), 3);
+        QVERIFY(page->resumesAffiches().at(2).statistiquesNonSynchronisees);
+        choisir(page, "Trimestre", "2 ème trimestre");
+        const QList<ResumeEcole> shown = page->resumesAffiches();
+        QCOMPARE(names(shown), QStringList({"B personnel seul", "C mixte"}));
+        QVERIFY(shown.at(0).statistiques.isEmpty());
+        QVERIFY(!shown.at(1).statistiquesNonSynchronisees);
+        StatistiqueCard* carte = page->grille()->carte("mixte");
+        QCOMPARE(carte->etat()->text(), QStringLiteral("Synchronisée"));
+        QCOMPARE(page->grille()->carte("perso")->disponibles()->vide()->text(),
+                 QStringLiteral("Aucune saisie élèves pour les filtres courants"));
+        choisir(page, "Trimestre", QString());
+        QCOMPARE(carte->etat()->text(), QStringLiteral("En attente d’envoi"));
+        QCOMPARE(page->grille()->carte("vide")->disponibles()->vide()->text(), QStringLiteral("Aucune saisie trimestrielle"));
+    }
+
+    void cardShowsTheSheetAndItsRows()
+    {
+        addSheet("s", "Institut", 3);
+        exec("UPDATE info_ecole SET latitude = 12.0, altitude = 300.5, photo_2 = ? WHERE uuid = 's'", {QByteArray("nope")});
+        addPupil("r1", "s", "2025-2026", "2 ème trimestre", 4, 1, "Enseignement primaire", "3|2");
+        addPupil("r2", "s", "2025-2026", "1 er Trimestre", 4, 0);
+        addPupil("r3", "s", "2024-2025", "1 er Trimestre", 4);
+        addStaff("p", "s", "2025-2026", "2 ème trimestre", 4);
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        StatistiqueCard* carte = page->grille()->carte("s");
+        QVERIFY(carte);
+        QCOMPARE(carte->findChild<PlainLabel*>("identifiants")->text(),
+                 QStringLiteral("ID DINACOPE : Non renseigné · N° arrêté : Non renseigné"));
+        QCOMPARE(carte->findChild<PlainLabel*>("gps")->text(), QStringLiteral("Lat. 12.0 · Alt. 300.5 m"));
+        QCOMPARE(carte->findChild<PlainLabel*>("adresse")->text(), QStringLiteral("Adresse non renseignée"));
+        QCOMPARE(carte->etat()->text(), QStringLiteral("Synchronisée"));
+        StatistiquesDisponibles* pager = carte->disponibles();
+        QCOMPARE(pager->entete()->text(), QStringLiteral("Statistiques élèves (3) · Personnel (1)"));
+        QCOMPARE(pager->position()->text(), QStringLiteral("1/3"));
+        QVERIFY(!pager->precedent()->isEnabled());
+        auto* premier = qobject_cast<StatistiqueResume*>(pager->pager()->page(0));
+        QCOMPARE(premier->findChild<QWidget*>("ligne:Élèves")->accessibleDescription(), QStringLiteral("Élèves|27|12|15"));
+        QCOMPARE(premier->findChild<QWidget*>("ligne:Enseignants")->accessibleDescription(), QStringLiteral("Enseignants|10|4|6"));
+        QStringList salles;
+        for (QWidget* tile : premier->findChildren<QWidget*>("salle"))
+            salles << tile->accessibleName();
+        QCOMPARE(salles, QStringList({"1 ère année=3", "2 ème année=2", "3 ème année=0", "4 ème année=0",
+                                      "5 ème année=0", "6 ème année=0"}));
+        pager->suivant()->click();
+        pager->suivant()->click();
+        QCOMPARE(pager->index(), 2);
+        QVERIFY(!pager->suivant()->isEnabled());
+        // Fewer rows than the page index: the last remaining row.
+        choisir(page, "Année scolaire", "2025-2026");
+        QCOMPARE(carte->disponibles(), pager);
+        QCOMPARE(pager->index(), 1);
+        QCOMPARE(pager->position()->text(), QStringLiteral("2/2"));
+        QCOMPARE(qobject_cast<StatistiqueResume*>(pager->pager()->page(1))->findChild<PlainLabel*>("niveauResume")->text(),
+                 QStringLiteral("Enseignement primaire · Brouillon"));
+
+        // One photo, which cannot be decoded.
+        QVERIFY(carte->photosBouton()->isEnabled());
+        carte->photosBouton()->click();
+        auto* viewer = qobject_cast<PhotosEcoleDialog*>(dialogNamed("photosEcoleDialog"));
+        QVERIFY(viewer);
+        QCOMPARE(viewer->compteur()->text(), QStringLiteral("1 / 1"));
+        QVERIFY(!viewer->precedente()->isVisibleTo(viewer));
+        QVERIFY(!viewer->suivante()->isVisibleTo(viewer));
+        viewer->reject();
+    }
+
+    void nothingPendingMakesNoRequest()
+    {
+        addSheet("s", "Déjà envoyée", 6);
+        addPupil("r", "s", "2025-2026", "1 er Trimestre", 0, 0);
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        StatistiqueCard* carte = page->grille()->carte("s");
+        QCOMPARE(carte->etat()->text(), QStringLiteral("En attente d’envoi"));
+        carte->envoyerBouton()->click();
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QCOMPARE(texts(), QStringList({"Aucune donnée en attente pour cette école."}));
+        QVERIFY(messages.first().floating);
+        page->filtres()->envoyerBouton()->click();
+        QVERIFY(waitUntil([&] { return messages.size() == 2; }));
+        QCOMPARE(messages.last().text, QStringLiteral("Aucune donnée en attente d’envoi."));
+        QVERIFY(env->server().requests().isEmpty());
+    }
+
+    void sendCountsAndOneSendAtATime()
+    {
+        addSheet("s", "À envoyer");
+        addPupil("r1", "s", "2025-2026", "1 er Trimestre");
+        addSheet("t", "Autre");
+        env->server().answerJson("POST", kApi + "/info-ecole/brouillons", 200, R"({"data":{"draft_id":"d1"}})", 300ms);
+        // A commit without a stamp leaves the sheet waiting and is not counted.
+        env->server().answerJson("POST", kApi + "/info-ecole/brouillons/d1/commit", 200, R"({"status":"ok"})");
+        env->server().answerJson("POST", kApi + "/statistiques-ecole/bulk", 200,
+                                 R"({"data":[{"uuid":"r1","id":1,"new_sync":9}]})");
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        page->grille()->carte("s")->envoyerBouton()->click();
+        QVERIFY(page->ecolesEnEnvoi().contains("s"));
+        QVERIFY(!page->grille()->carte("s")->envoyerBouton()->isEnabled());
+        // One send at a time: the other card's button and the panel's do nothing meanwhile.
+        page->grille()->carte("t")->envoyerBouton()->click();
+        page->filtres()->envoyerBouton()->click();
+        QCOMPARE(page->ecolesEnEnvoi(), QSet<QString>({"s"}));
+        QVERIFY(!page->envoiGlobalEnCours());
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QCOMPARE(texts(), QStringList({"1 sur 2 donnée(s) envoyée(s)."}));
+        QVERIFY(page->ecolesEnEnvoi().isEmpty());
+        QCOMPARE(env->server().requests().size(), 3);
+        QCOMPARE(value("SELECT sync FROM statistiques_ecole WHERE uuid = 'r1'").toLongLong(), 9);
+        QVERIFY(waitUntil([&] { return !page->enChargement(); }));
+        QVERIFY(page->grille()->carte("t")->envoyerBouton()->isEnabled());
+    }
+
+    void failedSendClearsItsBusyMarkAndShowsRed()
+    {
+        addSheet("s", "Refusée");
+        env->server().answerJson("POST", kApi + "/info-ecole/brouillons", 304, QByteArray());
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        page->filtres()->envoyerBouton()->click();
+        QVERIFY(page->filtres()->envoyerBouton()->isBusy());
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QCOMPARE(messages.first().text,
+                 QStringLiteral("Envoi impossible : Bad state: Erreur serveur (304) lors de la création du brouillon."));
+        QCOMPARE(messages.first().background, std::optional<QColor>(Theme::colors().error));
+        QVERIFY(!page->envoiGlobalEnCours());
+        QVERIFY(!page->filtres()->envoyerBouton()->isBusy());
+        QVERIFY(!page->enChargement());
+    }
+
+    void downloadAsksForTheZoneAndCounts()
+    {
+        env->server().answerJson("POST", kApi + "/info-ecole/sync", 200,
+                                 R"({"data":[{"action":"I","uuid":"far","id":40,"sync":3,"nom_etablissement":"Lointaine",
+                                     "province":"Kinshasa","province_educationnelle":"Funa","utilisateur_uuid":"u-x"}]})",
+                                 200ms);
+        env->server().answerJson("POST", kApi + "/statistiques-ecole/sync", 200,
+                                 R"({"data":[{"action":"I","uuid":"row","id":2,"sync":4,"info_ecole_uuid":"far"}]})");
+        env->server().answerJson("POST", kApi + "/statistiques-ecole-personnel/sync", 200, R"({"data":[]})");
+        StatistiquesEcolePage* page = showPage(800);
+        QVERIFY(page);
+        QVERIFY(!page->filtres()->estLarge());
+        choisir(page, "Province", "Kinshasa");
+        choisir(page, "Province éducationnelle", "Funa");
+        page->filtres()->telechargerBouton()->click();
+        QVERIFY(page->filtres()->telechargerBouton()->isBusy());
+        QCOMPARE(page->filtres()->telechargerBouton()->text(), QStringLiteral("Chargement..."));
+        QVERIFY(page->filtres()->envoyerBouton()->isEnabled());
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QCOMPARE(texts(), QStringList({"2 sur 2 statistique(s) traitée(s)."}));
+        QCOMPARE(messages.first().background, std::optional<QColor>(QColor(56, 142, 60)));
+        QCOMPARE(page->filtres()->telechargerBouton()->text(), QStringLiteral("Télécharger"));
+        const auto body = env->server().requestsTo(kApi + "/info-ecole/sync").first().body;
+        QVERIFY(body.contains(R"("province":"Kinshasa")"));
+        QVERIFY(body.contains(R"("province_educationnelle":"Funa")"));
+        QVERIFY(body.contains(R"("sous_province_educ":"")"));
+        QVERIFY(waitUntil([&] { return !page->enChargement() && page->resumesAffiches().size() == 1; }));
+        QCOMPARE(page->resumesAffiches().first().statistiques.size(), 1);
+    }
+
+    void failedLoadShowsTheErrorAndCountsZero()
+    {
+        addSheet("s", "Une");
+        exec("DROP TABLE statistiques_ecole_personnel");
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        QCOMPARE(page->contenuAffiche()->objectName(), QStringLiteral("erreur"));
+        QVERIFY(page->findChild<PlainLabel*>("erreurChargement")->text().startsWith("Impossible de charger les statistiques.\n"));
+        QCOMPARE(page->filtres()->compte()->text(), QStringLiteral("0 sur 0 établissement"));
+    }
+
+    void deletionAsksFirst()
+    {
+        addSheet("s", "À supprimer", 4);
+        addPupil("r", "s", "2025-2026", "1 er Trimestre", 4);
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        page->grille()->carte("s")->bouton(QStringLiteral("Supprimer l’école"))->click();
+        QDialog* dialog = nullptr;
+        QVERIFY(waitUntil([&] { return (dialog = dialogNamed("confirmationDialog")) != nullptr; }));
+        QCOMPARE(dialog->findChild<PlainLabel*>("message")->text(),
+                 QStringLiteral("« À supprimer » et ses statistiques ne seront plus affichés. Voulez-vous continuer ?"));
+        dialog->findChild<QPushButton*>("annuler")->click();
+        runFor(50);
+        QCOMPARE(value("SELECT id FROM info_ecole WHERE uuid = 's'").toLongLong(), 1);
+        page->grille()->carte("s")->bouton(QStringLiteral("Supprimer l’école"))->click();
+        QVERIFY(waitUntil([&] { return (dialog = dialogNamed("confirmationDialog")) != nullptr; }));
+        dialog->findChild<QPushButton*>("confirmer")->click();
+        QVERIFY(waitUntil([&] { return !page->enChargement() && page->resumesCharges().isEmpty(); }));
+        QCOMPARE(value("SELECT id FROM info_ecole WHERE uuid = 's'").toLongLong(), -1);
+        QCOMPARE(value("SELECT id FROM statistiques_ecole WHERE uuid = 'r'").toLongLong(), -1);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void entryChoiceListsEveryPeriod()
+    {
+        addSheet("s", "Avec lignes", 4);
+        addPupil("r1", "s", "2025-2026", "2 ème trimestre", 4, 0);
+        addPupil("r2", "s", "2024-2025", "1 er Trimestre", 4);
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        choisir(page, "Année scolaire", "2025-2026");
+        page->grille()->carte("s")->bouton(QStringLiteral("Saisir les statistiques"))->click();
+        QDialog* sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = dialogNamed("feuilleChoix")) != nullptr; }));
+        QStringList entries;
+        for (int i = 0; auto* entry = sheet->findChild<QPushButton*>(QStringLiteral("choix%1").arg(i)); ++i)
+            entries << entry->accessibleName();
+        QCOMPARE(entries, QStringList({"Nouvelle saisie", "2025-2026 · 2 ème trimestre", "2024-2025 · 1 er Trimestre"}));
+        // Dismissed: nothing opens.
+        sheet->reject();
+        runFor(50);
+        QCOMPARE(root->navigator()->top(), page);
+
+        // A sheet without staff rows opens the staff entry at once.
+        page->grille()->carte("s")->bouton(QStringLiteral("Saisir les statistiques du personnel"))->click();
+        QVERIFY(waitUntil([&] { return root->navigator()->top() != page; }));
+        QVERIFY(root->navigator()->pop());
+        runFor(50);
+        QCOMPARE(root->navigator()->top(), page);
+    }
+
+    // With DORVEL_SCREENSHOTS set to a folder, the list is saved there, narrow and wide.
+    void screenshots_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 700;
+        QTest::newRow("middle") << 1000;
+        QTest::newRow("wide") << 1400;
+    }
+
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("DORVEL_SCREENSHOTS is not set");
+        QFETCH(int, width);
+        addSheet("a", "Complexe scolaire Les Bambins de Kinshasa", 5, "Kinshasa", "Funa", "Catholique (ECCATH)");
+        exec("UPDATE info_ecole SET sous_province_educ = 'Bumbu', id_dinacope = '10234', arrete = 'MINEPST/2019/44', "
+             "adresse_etablissement = 'Avenue Kasa-Vubu 12', nom_chef_etab = 'Mme Nsimba', latitude = -4.3217, "
+             "longitude = 15.3125, altitude = 280.0 WHERE uuid = 'a'");
+        addPupil("r1", "a", "2025-2026", "1 er Trimestre", 0, 1, "Enseignement primaire", "2|2|1|1|1|1");
+        addPupil("r2", "a", "2025-2026", "2 ème trimestre", 0, 0);
+        addStaff("p1", "a", "2025-2026", "1 er Trimestre");
+        addSheet("b", "Institut Mwanga", 7, "Haut-Katanga", "Haut-Katanga 1", "Protestant (ECP)");
+        StatistiquesEcolePage* page = showPage(width);
+        QVERIFY(page);
+        runFor(300);
+        root->grab().save(QStringLiteral("%1/statistiques_%2.png").arg(folder).arg(width));
+        page->filtres()->recherche()->setText("zzz");
+        runFor(100);
+        root->grab().save(QStringLiteral("%1/statistiques_vide_%2.png").arg(folder).arg(width));
+    }
+};
+
+QTEST_MAIN(TestStatistiquesEcolePage)
+#include "test_statistiques_ecole_page.moc"

@@ -1,0 +1,379 @@
+#include "database/app_database.h"
+#include "main/my_app.h"
+#include "main/ui_wait.h"
+#include "pages/student/import_eleves_page.h"
+#include "pages/student/import_eleves_resume.h"
+#include "pages/student/student_info_line.h"
+#include "platform/ui/busy_button.h"
+#include "platform/ui/file_picker.h"
+#include "support/store_sql.h"
+#include "support/test_environment.h"
+#include "support/workbook_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+const QString kEcole = QStringLiteral("ecole-1");
+const QString kAnnee = QStringLiteral("annee-1");
+const QString kClasse = QStringLiteral("classe-1");
+const QString kSalle = QStringLiteral("salle-1");
+
+QByteArray csvOfStudents(int count, int firstIndex = 0)
+{
+    QByteArray csv = "nom;postnom;prenom;sexe;telephone_1\n";
+    for (int i = firstIndex; i < firstIndex + count; ++i)
+        csv += QStringLiteral("Nom%1;Postnom%1;Prenom%1;F;0812%1\n").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+    return csv;
+}
+
+int countOf(const QString& table)
+{
+    return StoreSql::query(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(table)).first().integer("n").value_or(-1);
+}
+
+// Empty: the machine's own zone again.
+void setTimeZone(const QByteArray& zone)
+{
+    if (zone.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+}
+
+} // namespace
+
+class TestImportElevesPage : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<ImportElevesPage> page;
+    std::optional<FilePicker::PickedFile> nextFile;
+    FilePicker::Request lastRequest;
+    QList<bool> finished;
+    int closed = 0;
+
+    void usePicker()
+    {
+        FilePicker::setChooser([this](QWidget*, FilePicker::Request request) -> QCoro::Task<std::optional<FilePicker::PickedFile>> {
+            lastRequest = request;
+            co_return nextFile;
+        });
+    }
+
+    void showPage(std::optional<QString> salleUuid = kSalle, std::optional<QString> salleLabel = QStringLiteral("Salle A"),
+                  QString sectionLabel = QStringLiteral("Primaire"), int width = 900)
+    {
+        page = std::make_unique<ImportElevesPage>(
+            kEcole, kAnnee, kClasse, salleUuid, QStringLiteral("2025-2026"), sectionLabel, QStringLiteral("6e primaire"),
+            salleLabel, true, [this] { ++closed; },
+            [this](bool inseres) -> QCoro::Task<> {
+                finished << inseres;
+                co_return;
+            });
+        page->resize(width, 900);
+        page->show();
+    }
+
+    void pick(const QString& name, std::optional<QByteArray> bytes)
+    {
+        nextFile = FilePicker::PickedFile{name, QStringLiteral("/tmp/") + name, std::move(bytes)};
+        await(page->_choisirFichier());
+    }
+
+    void importNow()
+    {
+        QTest::mouseClick(page->importButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !page->isImporting(); }, 20000));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        await(AppDatabase::instance().database());
+        usePicker();
+        finished.clear();
+        closed = 0;
+    }
+
+    void cleanup()
+    {
+        page.reset();
+        FilePicker::setChooser({});
+        env.reset();
+    }
+
+    void previewShowsFiveAndImportTakesAll()
+    {
+        showPage();
+        pick(QStringLiteral("eleves.csv"), csvOfStudents(50));
+        QCOMPARE(lastRequest.extensions, (QStringList{"csv", "xlsx", "xls"}));
+        QCOMPARE(FilePicker::filterOf(lastRequest), QStringLiteral("Fichiers CSV ou Excel (*.csv *.xlsx *.xls)"));
+        QCOMPARE(page->fileName(), QStringLiteral("eleves.csv"));
+        QCOMPARE(page->fileNameLabel()->text(), QStringLiteral("eleves.csv"));
+        QCOMPARE(page->rows().size(), 50);
+        QCOMPARE(page->previewTitle()->text(), QStringLiteral("Aperçu (5 première(s) ligne(s))"));
+        QCOMPARE(page->previewTable()->rowCount(), 5);
+        QCOMPARE(page->previewTable()->horizontalHeaderItem(0)->text(), QStringLiteral("nom"));
+        QCOMPARE(page->previewTable()->horizontalHeaderItem(4)->text(), QStringLiteral("telephone_1"));
+        QCOMPARE(page->previewTable()->item(4, 4)->text(), QStringLiteral("0812000004"));
+        QVERIFY(page->importButton()->isVisible());
+        QVERIFY(!page->errorLabel()->isVisible());
+
+        // The import runs: everything that starts another is disabled and the button says so.
+        page->_importer();
+        QVERIFY(page->isImporting());
+        QVERIFY(!page->backButton()->isEnabled());
+        QVERIFY(!page->chooseButton()->isEnabled());
+        QVERIFY(!page->importButton()->isEnabled());
+        QCOMPARE(page->importButton()->text(), QStringLiteral("Importation..."));
+        QVERIFY(waitUntil([&] { return !page->isImporting(); }, 20000));
+
+        QCOMPARE(page->result()->inseres, 50);
+        QVERIFY(page->backButton()->isEnabled());
+        QCOMPARE(page->importButton()->text(), QStringLiteral("Importer"));
+        QVERIFY(page->summary()->isSuccess());
+        QCOMPARE(page->summary()->lineLabels(), (QStringList{"Insérés avec succès", "Total lignes traitées"}));
+        QCOMPARE(page->summary()->total(), 50);
+        QCOMPARE(countOf("dorvel_eleve"), 50);
+        const SqlRows enrolments = StoreSql::query(QStringLiteral(
+            "SELECT DISTINCT ecole_uuid, annee_scolaire_uuid, classe_uuid, salle_uuid FROM dorvel_eleve_salle_annee"));
+        QCOMPARE(enrolments.size(), 1);
+        QCOMPARE(enrolments.first().textOr("salle_uuid"), kSalle);
+        QCOMPARE(enrolments.first().textOr("annee_scolaire_uuid"), kAnnee);
+        QCOMPARE(enrolments.first().textOr("classe_uuid"), kClasse);
+        QCOMPARE(enrolments.first().textOr("ecole_uuid"), kEcole);
+
+        QVERIFY(page->finishButton()->isVisible());
+        QTest::mouseClick(page->finishButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !finished.isEmpty(); }));
+        QCOMPARE(finished, QList<bool>{true});
+    }
+
+    void duplicatesAndMissingNames()
+    {
+        showPage();
+        pick(QStringLiteral("eleves.csv"), csvOfStudents(2));
+        importNow();
+        QByteArray again = csvOfStudents(2);
+        again += "Sans;;Prenom;M;0\n";
+        pick(QStringLiteral("eleves.csv"), again);
+        QVERIFY(!page->result());
+        importNow();
+        const ImportElevesResult result = *page->result();
+        QCOMPARE(result.inseres, 0);
+        QCOMPARE(result.doublons, 2);
+        QCOMPARE(result.manquants, 1);
+        QVERIFY(!page->summary()->isSuccess());
+        QCOMPARE(page->summary()->lineLabels(),
+                 (QStringList{"Insérés avec succès", "Ignorés (doublons)", "Ignorés (champs manquants)", "Total lignes traitées"}));
+        QCOMPARE(page->summary()->total(), 3);
+        QCOMPARE(page->summary()->findChild<QLabel*>("totalCount")->text(), QStringLiteral("3"));
+
+        // Importing the same rows again counts them as duplicates once more.
+        importNow();
+        QCOMPARE(page->result()->doublons, 2);
+        QCOMPARE(countOf("dorvel_eleve"), 2);
+        QTest::mouseClick(page->finishButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !finished.isEmpty(); }));
+        QCOMPARE(finished, QList<bool>{false});
+    }
+
+    void readingFailures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("withContent");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");
+        const QString empty = QStringLiteral("Le fichier est vide ou non reconnu.");
+        QTest::newRow("no content") << "eleves.csv" << false << QByteArray() << "Impossible de lire le fichier.";
+        QTest::newRow("header alone") << "eleves.csv" << true << QByteArray("nom;postnom;prenom\n") << empty;
+        QTest::newRow("one line") << "eleves.csv" << true << QByteArray("nom,postnom,prenom") << empty;
+        QTest::newRow("empty file") << "eleves.csv" << true << QByteArray() << empty;
+        QTest::newRow("text under a workbook name")
+            << "eleves.xlsx" << true << QByteArray("nom;postnom\nA;B\n")
+            << "Erreur lors de la lecture : le fichier n'est pas un classeur Excel (.xlsx).";
+        QTest::newRow("no extension goes to the workbook reader")
+            << "eleves" << true << csvOfStudents(2) << "Erreur lors de la lecture : le fichier n'est pas un classeur Excel (.xlsx).";
+        QTest::newRow("legacy xls") << "eleves.xls" << true << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)
+                                    << "Erreur lors de la lecture : les classeurs Excel 97-2003 (.xls) ne sont pas pris en "
+                                       "charge ; enregistrez le fichier au format .xlsx.";
+        const QByteArray secondSheet = WorkbookFixture::write([](lxw_workbook* workbook) {
+            workbook_add_worksheet(workbook, "Vide");
+            lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Élèves");
+            worksheet_write_string(sheet, 0, 0, "nom", nullptr);
+            worksheet_write_string(sheet, 1, 0, "Kabongo", nullptr);
+        });
+        QTest::newRow("students on the second sheet") << "eleves.xlsx" << true << secondSheet << empty;
+    }
+
+    void readingFailures()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, withContent);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        showPage();
+        pick(QStringLiteral("bon.csv"), csvOfStudents(3));
+        QCOMPARE(page->rows().size(), 3);
+        pick(name, withContent ? std::optional<QByteArray>(content) : std::nullopt);
+        QCOMPARE(page->errorText(), error);
+        QVERIFY(page->errorLabel()->isVisible());
+        QCOMPARE(page->errorLabel()->text(), error);
+        QVERIFY(!page->fileName());
+        QVERIFY(page->rows().isEmpty());
+        QVERIFY(!page->importButton()->isVisible());
+        QCOMPARE(page->fileNameLabel()->text(), QStringLiteral("Aucun fichier sélectionné"));
+    }
+
+    void capitalExtensionIsCsv()
+    {
+        showPage();
+        pick(QStringLiteral("ELEVES.CSV"), csvOfStudents(3));
+        QCOMPARE(page->previewTitle()->text(), QStringLiteral("Aperçu (3 première(s) ligne(s))"));
+        QVERIFY(!page->errorText());
+    }
+
+    void cancellingClearsPreviewAndSummary()
+    {
+        showPage();
+        pick(QStringLiteral("eleves.csv"), csvOfStudents(3));
+        importNow();
+        QVERIFY(page->summary());
+        nextFile.reset();
+        await(page->_choisirFichier());
+        QVERIFY(!page->summary());
+        QVERIFY(!page->result());
+        QVERIFY(!page->finishButton()->isVisible());
+        QVERIFY(!page->previewTable()->isVisible());
+        QVERIFY(!page->errorText());
+        QVERIFY(!page->fileName());
+    }
+
+    void storeFailureKeepsTheRows()
+    {
+        showPage();
+        pick(QStringLiteral("eleves.csv"), csvOfStudents(3));
+        StoreSql::execute(QStringLiteral("DROP TABLE dorvel_eleve_salle_annee"));
+        importNow();
+        QVERIFY(!page->result());
+        QVERIFY(page->errorText()->startsWith(QStringLiteral("Erreur lors de l'importation : ")));
+        QVERIFY(page->errorText()->size() > QStringLiteral("Erreur lors de l'importation : ").size());
+        QVERIFY(page->errorLabel()->isVisible());
+        QCOMPARE(page->rows().size(), 3);
+        QVERIFY(page->importButton()->isEnabled());
+        QVERIFY(page->backButton()->isEnabled());
+    }
+
+    void contextCardAndBack()
+    {
+        showPage(std::nullopt, std::nullopt, QString());
+        QStringList labels;
+        QStringList values;
+        for (const StudentInfoLine* line : page->findChildren<StudentInfoLine*>()) {
+            labels << line->label();
+            values << line->shownValue();
+        }
+        QCOMPARE(labels, (QStringList{"Année scolaire", "Section", "Classe"}));
+        QCOMPARE(values, (QStringList{"2025-2026", QStringLiteral("—"), "6e primaire"}));
+        QCOMPARE(page->backButton()->toolTip(), QStringLiteral("Retour à la liste"));
+        QTest::mouseClick(page->backButton(), Qt::LeftButton);
+        QCOMPARE(closed, 1);
+
+        // Without a room the students are enrolled without one.
+        pick(QStringLiteral("eleves.csv"), csvOfStudents(2));
+        importNow();
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT COUNT(*) AS n FROM dorvel_eleve_salle_annee WHERE salle_uuid IS NULL"))
+                     .first()
+                     .integer("n"),
+                 2);
+    }
+
+    void workbookDatesUnderTimeZones_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("Los Angeles") << QByteArray("America/Los_Angeles");
+        QTest::newRow("Lubumbashi") << QByteArray("Africa/Lubumbashi");
+    }
+
+    void workbookDatesUnderTimeZones()
+    {
+        QFETCH(QByteArray, zone);
+        const QByteArray previous = qgetenv("TZ");
+        setTimeZone(zone);
+        const QByteArray book = WorkbookFixture::write([](lxw_workbook* workbook) {
+            lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+            lxw_format* date = workbook_add_format(workbook);
+            format_set_num_format(date, "dd/mm/yyyy");
+            const char* header[] = {"Nom", "Postnom", "Prenom", "Date Naissance", "date_inscription", "telephone_1"};
+            for (int c = 0; c < 6; ++c)
+                worksheet_write_string(sheet, 0, lxw_col_t(c), header[c], nullptr);
+            worksheet_write_string(sheet, 1, 0, "Mwamba", nullptr);
+            worksheet_write_string(sheet, 1, 1, "Kalenga", nullptr);
+            worksheet_write_string(sheet, 1, 2, "Grace", nullptr);
+            lxw_datetime birth{2011, 1, 1, 0, 0, 0};
+            worksheet_write_datetime(sheet, 1, 3, &birth, date);
+            lxw_datetime enrolled{2025, 9, 1, 0, 0, 0};
+            worksheet_write_datetime(sheet, 1, 4, &enrolled, date);
+            worksheet_write_number(sheet, 1, 5, 990001122, nullptr);
+        });
+        showPage();
+        pick(QStringLiteral("eleves.xlsx"), book);
+        QCOMPARE(page->preview().first().value("date_naissance"), QStringLiteral("2011-01-01T00:00:00.000Z"));
+        importNow();
+        setTimeZone(previous);
+        QCOMPARE(page->result()->inseres, 1);
+        const SqlRow stored = StoreSql::query(QStringLiteral("SELECT * FROM dorvel_eleve")).first();
+        QCOMPARE(stored.textOr("date_naissance"), QStringLiteral("2011-01-01"));
+        QCOMPARE(stored.textOr("date_inscription"), QStringLiteral("2025-09-01"));
+        QCOMPARE(stored.textOr("telephone_1"), QStringLiteral("990001122"));
+    }
+
+    // With DORVEL_SCREENSHOTS set to a folder, the screen is saved there, narrow and wide.
+    void screenshots_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 420;
+        QTest::newRow("wide") << 1200;
+    }
+
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("DORVEL_SCREENSHOTS is not set");
+        MyApp::configureToolkit();
+        QFETCH(int, width);
+        showPage(kSalle, QStringLiteral("Salle A"), QStringLiteral("Primaire"), width);
+        page->resize(width, 1400);
+        runFor(100);
+        page->grab().save(QStringLiteral("%1/import_eleves_%2_vide.png").arg(folder).arg(width));
+        pick(QStringLiteral("liste_des_eleves_de_la_classe_de_sixieme_primaire_2025.csv"), csvOfStudents(2));
+        importNow();
+        QByteArray csv = csvOfStudents(8);
+        csv += "Sans;;Prenom;M;0\n";
+        pick(QStringLiteral("liste_des_eleves_de_la_classe_de_sixieme_primaire_2025.csv"), csv);
+        runFor(100);
+        page->grab().save(QStringLiteral("%1/import_eleves_%2_apercu.png").arg(folder).arg(width));
+        importNow();
+        runFor(100);
+        page->grab().save(QStringLiteral("%1/import_eleves_%2_resume.png").arg(folder).arg(width));
+        pick(QStringLiteral("eleves.xlsx"), QByteArray("pas un classeur"));
+        runFor(100);
+        page->grab().save(QStringLiteral("%1/import_eleves_%2_erreur.png").arg(folder).arg(width));
+    }
+};
+
+QTEST_MAIN(TestImportElevesPage)
+#include "test_import_eleves_page.moc"
