@@ -130,7 +130,7 @@ double readThenStoreImport(const QByteArray& book)
 double throughTheScreen(const QByteArray& book)
 {
     clearStudents();
-    FilePicker::setChooser([book](QWidget*, FilePicker::Request) -> QCoro::Task<std::optional<FilePicker::PickedFile>> {
+    FilePicker::setFileChooser([book](QWidget*, FilePicker::Request) -> QCoro::Task<std::optional<FilePicker::PickedFile>> {
         co_return FilePicker::PickedFile{QStringLiteral("eleves.xlsx"), QStringLiteral("/tmp/eleves.xlsx"), book};
     });
     ImportElevesPage page(QStringLiteral("e-1"), QStringLiteral("y-1"), QStringLiteral("c-1"), QStringLiteral("r-1"),

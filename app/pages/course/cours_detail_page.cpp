@@ -5,7 +5,7 @@
 #include "pages/course/cours_resume_card.h"
 #include "pages/course/course_buttons.h"
 #include "pages/course/course_icon.h"
-#include "pages/course/elided_label.h"
+#include "widgets/elided_label.h"
 #include "pages/course/nouvelle_evaluation_page.h"
 #include "pages/course/sideways_scroll.h"
 #include "pages/course/nouvelle_lecon_page.h"

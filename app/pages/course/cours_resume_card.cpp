@@ -2,7 +2,7 @@
 
 #include "pages/course/circle_badge.h"
 #include "pages/course/course_icon.h"
-#include "pages/course/elided_label.h"
+#include "widgets/elided_label.h"
 #include "pages/course/meta_chip.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"

@@ -2,7 +2,7 @@
 
 #include "main/my_app.h"
 #include "pages/course/course_icon.h"
-#include "pages/course/elided_label.h"
+#include "widgets/elided_label.h"
 #include "pages/course/lecon_detail_page.h"
 #include "platform/core/file_opener.h"
 #include "platform/ui/scaffold_messenger.h"

@@ -2,7 +2,7 @@
 
 #include "pages/course/course_buttons.h"
 #include "pages/course/course_icon.h"
-#include "pages/course/elided_label.h"
+#include "widgets/elided_label.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"

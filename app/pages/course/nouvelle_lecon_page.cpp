@@ -283,15 +283,8 @@ QCoro::Task<void> NouvelleLeconPage::_choisirMedia(int numero, _MediaAction acti
     const StillShown shown(this);
     std::optional<QString> path;
     try {
-        if (action == _MediaAction::gallery) {
-            path = co_await ImagePicker::pickImagePath(this);
-        } else {
-            // Any one file; the store copies it, so its content is not read here.
-            const std::optional<FilePicker::PickedFile> picked =
-                co_await FilePicker::pickFile(this, {.filterLabel = {}, .extensions = {}, .withData = false});
-            if (picked && !picked->path.isEmpty())
-                path = picked->path;
-        }
+        path = action == _MediaAction::gallery ? co_await ImagePicker::pickImagePath(this)
+                                               : co_await FilePicker::pickFile(this);
     } catch (...) {
         path.reset();  // a failing picker leaves the slot as it was
     }

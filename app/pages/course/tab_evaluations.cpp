@@ -4,7 +4,7 @@
 #include "pages/course/cours_dates.h"
 #include "pages/course/course_buttons.h"
 #include "pages/course/course_icon.h"
-#include "pages/course/elided_label.h"
+#include "widgets/elided_label.h"
 #include "pages/course/floating_action_area.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"

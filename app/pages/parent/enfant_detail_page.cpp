@@ -23,6 +23,7 @@
 #include "widgets/responsive_scaffold.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -69,8 +70,14 @@ QWidget* centered(QWidget* child)
     auto* holder = new QWidget;
     holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(24, 24, 24, 24);
     column->addStretch(1);
-    column->addWidget(child, 0, Qt::AlignCenter);
+    // A wrapping text takes the whole width (and centres its lines); anything else keeps its size.
+    auto* label = qobject_cast<QLabel*>(child);
+    if (label && label->wordWrap())
+        column->addWidget(child);
+    else
+        column->addWidget(child, 0, Qt::AlignCenter);
     column->addStretch(1);
     return holder;
 }
@@ -310,6 +317,7 @@ QWidget* EnfantDetailPage::_buildErreur()
 {
     auto* text = new PlainLabel(QStringLiteral("Erreur chargement données élève: ") + *m_erreur);
     text->setObjectName(QStringLiteral("erreurTexte"));
+    text->setFont(Theme::bodyLarge());
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     ResponsiveScaffold::Config config;
@@ -433,6 +441,8 @@ void EnfantDetailPage::_envoyerMessage()
         return;
     auto* sheet = new MessageEcoleSheet(m_eleve.nomComplet(), window());
     m_sheet = sheet;
+    // Closed means gone for the page, even before the deletion has run.
+    connect(sheet, &MessageEcoleSheet::closed, this, [this] { m_sheet = nullptr; });
     connect(sheet, &MessageEcoleSheet::envoyer, this, [this, sheet] {
         auto task = _onEnvoyer(QPointer<MessageEcoleSheet>(sheet));
         Q_UNUSED(task);

@@ -57,8 +57,14 @@ QWidget* centered(QWidget* child)
     auto* holder = new QWidget;
     holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(24, 24, 24, 24);
     column->addStretch(1);
-    column->addWidget(child, 0, Qt::AlignCenter);
+    // A wrapping text takes the whole width (and centres its lines); anything else keeps its size.
+    auto* label = qobject_cast<QLabel*>(child);
+    if (label && label->wordWrap())
+        column->addWidget(child);
+    else
+        column->addWidget(child, 0, Qt::AlignCenter);
     column->addStretch(1);
     return holder;
 }
@@ -174,6 +180,7 @@ void ParentEcolePage::redraw()
     if (m_erreur) {
         auto* text = new PlainLabel(QStringLiteral("Impossible de charger les élèves: ") + *m_erreur);
         text->setObjectName(QStringLiteral("erreurTexte"));
+        text->setFont(Theme::bodyLarge());
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
         QWidget* error = centered(text);
@@ -286,6 +293,7 @@ QWidget* ParentEcolePage::_buildListe()
     if (m_enfants.isEmpty()) {
         auto* text = new PlainLabel(QStringLiteral("Aucun élève associé à ce compte pour cette école."));
         text->setObjectName(QStringLiteral("aucunEnfant"));
+        text->setFont(Theme::bodyLarge());
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
         text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::colors().onSurfaceVariant)));

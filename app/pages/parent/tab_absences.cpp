@@ -39,7 +39,6 @@ TabAbsences::TabAbsences(QList<AbsenceItem> absences, QWidget* parent) : QWidget
     m_list = new TabList;
     const QColor rouge = ParentColors::absence();
     for (const AbsenceItem& absence : m_absences) {
-        Q_UNUSED(absence.justifiee);
         m_list->addRow(new TabRow({ParentIcon::pixmap(ParentIcon::Kind::cancel, rouge, 20), rouge,
                                    QStringLiteral("Discipline générale"), kNonJustifiee, smallDimmed(absence.date),
                                    new StatusChip(kNonJustifiee, rouge)}));

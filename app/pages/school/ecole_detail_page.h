@@ -1,18 +1,202 @@
 #pragma once
 
+#include "database/sql_row.h"
+#include "mocks/cours_item.h"
+#include "mocks/eleve_item.h"
 #include "models/ecole_avec_role.h"
+#include "pages/school/desktop_selection_panel.h"
+#include "pages/school/filter_state.h"
+#include "pages/school/filtres_bar.h"
+#include "pages/school/onglet_config.h"
+#include "pages/school/tab_cours.h"
+#include "pages/school/tab_eleves.h"
+#include "pages/school/tab_frais.h"
+#include "platform/ui/pending_list.h"
 
+#include <QList>
+#include <QPointer>
+#include <QTabBar>
 #include <QWidget>
 
-// The workspace of one school for the user's role there.
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QGridLayout;
+class QStackedWidget;
+class ResponsiveScaffold;
+class TabUtilisateurs;
+
+// The workspace of one school for every role but parent and tutor: the tabs of the role, the
+// cascading year, section, class and room filters, the lists they select, and the screens
+// shown in place of a tab's list. Nothing is pushed from here; only dialogs open on top.
 class EcoleDetailPage : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int kMessageMs = 4000;
+    static constexpr int kSyncMessageMs = 3000;
+
     explicit EcoleDetailPage(EcoleAvecRole ecole, QWidget* parent = nullptr);
 
     const EcoleAvecRole& ecole() const { return m_ecole; }
+    // Administrators and promoters manage the school.
+    bool estGestionnaire() const;
+
+    QList<OngletConfig> _ongletConfigs() const;
+    int ongletCourant() const { return m_onglet; }
+    void choisirOnglet(int index);
+    bool isWide() const { return m_wide; }
+
+    // ---- Filters ----
+    bool chargementFiltres() const { return m_chargementFiltres; }
+    FilterState filterState();
+    const std::optional<QString>& anneeUuid() const { return m_anneeUuid; }
+    const std::optional<QString>& sectionUuid() const { return m_sectionUuid; }
+    const std::optional<QString>& classeUuid() const { return m_classeUuid; }
+    const std::optional<QString>& salleUuid() const { return m_salleUuid; }
+    const FilterOptions& annees() const { return m_annees; }
+    const FilterOptions& sections() const { return m_sections; }
+    const FilterOptions& classes() const { return m_classes; }
+    const FilterOptions& salles() const { return m_salles; }
+
+    QCoro::Task<void> _initialiserFiltres();
+    void _onAnneeChanged(std::optional<QString> uuid);
+    QCoro::Task<void> _onSectionChanged(std::optional<QString> uuid);
+    QCoro::Task<void> _onClasseChanged(std::optional<QString> uuid);
+    void _onSalleChanged(std::optional<QString> uuid);
+    QCoro::Task<void> _chargerClassesPourSection(QString sectionUuid);
+    QCoro::Task<void> _chargerSallesPourClasse(std::optional<QString> classeUuid);
+
+    // ---- Lists ----
+    void _rechargerEleves();
+    void _rechargerCours();
+    void _rechargerFrais();
+    bool elevesEnChargement() const { return m_elevesChargement; }
+    bool coursEnChargement() const { return m_coursChargement; }
+    bool fraisEnChargement() const { return m_fraisChargement; }
+    const QList<EleveItem>& eleves() const { return m_eleves; }
+    const SqlRows& cours() const { return m_cours; }
+    const SqlRows& frais() const { return m_frais; }
+    // "Date inconnue" for nothing; a-b-c (before any "T") becomes c/b/a; anything else unchanged.
+    static QString _formaterDate(const std::optional<QString>& date);
+
+    bool synchronisationEnCours() const { return m_synchronisationEnCours; }
+    QCoro::Task<void> _synchroniserDepuisPanneau();
+
+    // ---- Screens shown in place of a tab's list ----
+    bool ajoutEleveOuvert() const { return m_ajoutEleveOuvert; }
+    bool importElevesOuvert() const { return m_importElevesOuvert; }
+    const std::optional<EleveItem>& eleveSelectionne() const { return m_eleveSelectionne; }
+    const std::optional<CoursItem>& coursSelectionne() const { return m_coursSelectionne; }
+
+    QCoro::Task<void> _ouvrirAjoutEleve();
+    QCoro::Task<void> _ouvrirImportEleves();
+    void _ouvrirDetailEleve(const EleveItem& eleve);
+    void _ouvrirDetailCours(const CoursItem& cours);
+    QCoro::Task<void> _ouvrirAffectationSalle(EleveItem eleve);
+    void _fermerAjoutEleve();
+    QCoro::Task<void> _onEleveAjoute();
+    void _fermerImportEleves();
+    QCoro::Task<void> _onImportElevesTermine(bool importe);
+    void _fermerDetailEleve();
+    QCoro::Task<void> _onDetailEleveModifie();
+    void _fermerDetailCours();
+    static QString _labelFor(const FilterOptions& options, const std::optional<QString>& uuid);
+    QCoro::Task<void> _ajouterSalle();
+
+    // ---- Fees ----
+    QCoro::Task<void> _ouvrirAjoutFrais();
+    QCoro::Task<void> _ouvrirModificationFrais(SqlRow frais);
+
+    // What is on screen now.
+    DesktopSelectionPanel* panel() const { return m_panel; }
+    FiltresBar* filtresBar() const { return m_bar; }
+    QTabBar* tabBar() const { return m_tabBar; }
+    ResponsiveScaffold* scaffold() const { return m_scaffold; }
+    // The content of a tab (its list or the screen shown in its place), none when the role has
+    // no such tab.
+    QWidget* contenu(OngletConfig::Onglet onglet) const;
+    TabEleves* tabEleves() const;
+    TabCours* tabCours() const;
+    TabFrais* tabFrais() const;
+    TabUtilisateurs* tabUtilisateurs() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    // The students of the filters as they stand when it starts. Tests slow it down to race loads.
+    virtual QCoro::Task<QList<EleveItem>> _chargerEleves();
 
 private:
+    enum class Contenu { aucun, liste, ajoutEleve, importEleves, detailEleve, detailCours };
+    struct Emplacement {
+        OngletConfig::Onglet onglet;
+        QWidget* hote = nullptr;
+        QPointer<QWidget> vue;
+        Contenu contenu = Contenu::aucun;
+    };
+
+    QWidget* _buildAjoutEleveIntegre();
+    QWidget* _buildImportElevesIntegre();
+    QWidget* _buildDetailEleveIntegre();
+    QWidget* _buildDetailCoursIntegre();
+
+    void fermerEcransIntegres();
+    void redraw();
+    void redrawFilters();
+    void redrawTabs();
+    void redrawTabBar();
+    void updateEmplacement(Emplacement& emplacement);
+    Contenu contenuVoulu(OngletConfig::Onglet onglet) const;
+    QWidget* construireContenu(OngletConfig::Onglet onglet, Contenu contenu);
+    void mettreAJourListe(QWidget* vue);
+    TabEleves::Config configEleves();
+    TabCours::Config configCours();
+    TabFrais::Config configFrais();
+    void montrerMessage(const QString& texte, const QColor& couleur, int durationMs, bool floating);
+
+    QCoro::Task<void> afficherEleves();
+    QCoro::Task<void> afficherCours(QCoro::Task<SqlRows> chargement);
+    QCoro::Task<void> afficherFrais();
+
     EcoleAvecRole m_ecole;
+    FilterOptions m_annees;
+    FilterOptions m_sections;
+    FilterOptions m_classes;
+    FilterOptions m_salles;
+    std::optional<QString> m_anneeUuid;
+    std::optional<QString> m_sectionUuid;
+    std::optional<QString> m_classeUuid;
+    std::optional<QString> m_salleUuid;
+    bool m_chargementFiltres = true;
+    bool m_ajoutEleveOuvert = false;
+    bool m_importElevesOuvert = false;
+    bool m_synchronisationEnCours = false;
+    std::optional<EleveItem> m_eleveSelectionne;
+    std::optional<CoursItem> m_coursSelectionne;
+
+    PendingList<QList<EleveItem>> m_elevesLoads;
+    PendingList<SqlRows> m_coursLoads;
+    PendingList<SqlRows> m_fraisLoads;
+    bool m_elevesChargement = false;
+    bool m_coursChargement = false;
+    bool m_fraisChargement = false;
+    QList<EleveItem> m_eleves;
+    SqlRows m_cours;
+    SqlRows m_frais;
+
+    bool m_started = false;
+    bool m_wide = false;
+    int m_onglet = 0;
+    ResponsiveScaffold* m_scaffold = nullptr;
+    QGridLayout* m_grid = nullptr;
+    QWidget* m_barDivider = nullptr;
+    QWidget* m_panelDivider = nullptr;
+    QStackedWidget* m_tabArea = nullptr;
+    QPointer<DesktopSelectionPanel> m_panel;
+    QPointer<FiltresBar> m_bar;
+    QPointer<QTabBar> m_tabBar;
+    QList<Emplacement> m_emplacements;
 };

@@ -25,6 +25,7 @@ EmptySchoolsView::EmptySchoolsView(std::function<void()> nouvelleEcole, std::fun
     auto* column = new QVBoxLayout(panel);
     column->setSpacing(16);
     auto* icon = new QLabel(panel);
+    icon->setObjectName(QStringLiteral("emptyIcon"));
     icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::school, colors.primary, 48));
     icon->setFixedSize(96, 96);
     icon->setAlignment(Qt::AlignCenter);
@@ -62,7 +63,14 @@ EmptySchoolsView::EmptySchoolsView(std::function<void()> nouvelleEcole, std::fun
     buttons->addWidget(create);
     buttons->addStretch(1);
     column->addLayout(buttons);
-    outer->addWidget(panel, 0, Qt::AlignHCenter);
+    // Centred by stretches rather than an alignment: an aligned item is given its plain size
+    // hint, shorter than its wrapped title needs, and the icon then ran into the title.
+    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(panel, 100);
+    centred->addStretch(1);
+    outer->addLayout(centred);
     outer->addStretch(1);
     setWidget(canvas);
 }

@@ -1,18 +1,311 @@
 #include "pages/statistics/saisie_statistiques_personnel_page.h"
 
-#include "platform/ui/app_bar.h"
-#include "widgets/centered_content.h"
-#include "widgets/responsive_scaffold.h"
+#include "data/school_statistics_options.h"
+#include "database/app_database.h"
+#include "database/error_text.h"
+#include "pages/statistics/champ_liste.h"
+#include "pages/statistics/confirmation_dialog.h"
+#include "pages/statistics/grille_champs.h"
+#include "pages/statistics/statistiques_icones.h"
+#include "pages/statistics/statistiques_style.h"
+#include "platform/ui/material_icon.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/still_shown.h"
+#include "platform/ui/text_form_field.h"
+#include "platform/ui/theme.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
-SaisieStatistiquesPersonnelPage::SaisieStatistiquesPersonnelPage(SqlRow ecole, std::optional<SqlRow> statistique, QWidget* parent) : StatistiquesEtapesPage(parent)
+namespace {
+
+constexpr int kCompteMax = 9;
+
+TextFormField* champNombre(const QString& label, const QString& cle)
 {
-    ResponsiveScaffold::Config config;
-    config.appBar = new AppBar(QStringLiteral("Saisir les statistiques du personnel"));
-    config.body = new CenteredContent(new QWidget);
-    config.maxContentWidth = 1180;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ResponsiveScaffold(config, this));
+    TextFormField::Options options;
+    options.label = label;
+    options.digitsOnly = true;
+    // Nine digits at most: a longer count would not read as a number and would skip the checks.
+    options.maxLength = kCompteMax;
+    auto* field = new TextFormField(options);
+    field->setObjectName(cle);
+    field->input()->setInputMethodHints(Qt::ImhDigitsOnly);
+    return field;
+}
+
+QString texteDe(const QVariant& value)
+{
+    return value.isNull() || !value.isValid() ? QString() : QString::number(value.toLongLong());
+}
+
+} // namespace
+
+const QList<SaisieStatistiquesPersonnelPage::Categorie>& SaisieStatistiquesPersonnelPage::categories()
+{
+    static const QList<Categorie> list{
+        {QStringLiteral("Enseignants"), QStringLiteral("Enseignants"), QStringLiteral("nbre_enseignant"),
+         QStringLiteral("nbre_enseignant_homme"), QStringLiteral("nbre_enseignant_femme")},
+        {QStringLiteral("Administratifs"), QStringLiteral("Administration"), QStringLiteral("nbre_administratif"),
+         QStringLiteral("nbre_administratif_h"), QStringLiteral("nbre_administratif_f")},
+        {QStringLiteral("Ouvriers"), QStringLiteral("Ouvriers"), QStringLiteral("nbre_ouvrier"),
+         QStringLiteral("nbre_ouvrier_h"), QStringLiteral("nbre_ouvrier_f")},
+    };
+    return list;
+}
+
+QStringList SaisieStatistiquesPersonnelPage::clesNombres()
+{
+    QStringList keys;
+    for (const Categorie& categorie : categories())
+        keys << categorie.total << categorie.hommes << categorie.femmes;
+    return keys;
+}
+
+SaisieStatistiquesPersonnelPage::SaisieStatistiquesPersonnelPage(SqlRow ecole, std::optional<SqlRow> statistique,
+                                                                 QWidget* parent)
+    : StatistiquesEtapesPage(parent), m_ecole(std::move(ecole))
+{
+    setObjectName(QStringLiteral("saisieStatistiquesPersonnelPage"));
+    const SqlRow row = statistique.value_or(SqlRow());
+    for (const Categorie& categorie : categories()) {
+        m_controleurs.insert(categorie.total, champNombre(QStringLiteral("Total ") + categorie.label, categorie.total));
+        m_controleurs.insert(categorie.hommes, champNombre(QStringLiteral("Hommes"), categorie.hommes));
+        m_controleurs.insert(categorie.femmes, champNombre(QStringLiteral("Femmes"), categorie.femmes));
+    }
+    for (const QString& key : clesNombres())
+        m_controleurs.value(key)->setText(texteDe(row.value(key)));
+    m_uuid = row.text(QStringLiteral("uuid"));
+    m_anneeScolaire = row.text(QStringLiteral("annee_scoalire"));
+    m_trimestreChoisi = row.text(QStringLiteral("trimestre"));
+
+    const ColorScheme& c = Theme::colors();
+    using Icone = StatistiquesIcones::Kind;
+    Config config;
+    config.titre = statistique ? QStringLiteral("Modifier les statistiques du personnel")
+                               : QStringLiteral("Saisir les statistiques du personnel");
+    config.iconeBanniere = MaterialIcon::icon(MaterialIcon::Kind::badge, c.onPrimaryContainer, 28);
+    config.etapes = {
+        {[](const QColor& color) { return StatistiquesIcones::icon(Icone::note, color, 22); }, QStringLiteral("Contexte")},
+        {[](const QColor& color) { return MaterialIcon::icon(MaterialIcon::Kind::school, color, 22); }, categories()[0].titreEtape},
+        {[](const QColor& color) { return MaterialIcon::icon(MaterialIcon::Kind::badge, color, 22); }, categories()[1].titreEtape},
+        {[](const QColor& color) { return StatistiquesIcones::icon(Icone::engineering, color, 22); }, categories()[2].titreEtape},
+    };
+    config.largeurTitres = 1000;
+    config.largeurBarreEtroite = 700;
+    config.libelleFinal = QStringLiteral("Terminer");
+    config.iconeFinale = MaterialIcon::icon(MaterialIcon::Kind::check, c.onPrimary, 18);
+    QList<QWidget*> etapes{construireContexte()};
+    for (const Categorie& categorie : categories())
+        etapes.append(construireCategorie(categorie));
+    construire(config, etapes);
+    const qint64 etape = row.integer(QStringLiteral("etape_saisie")).value_or(0);
+    afficherEtape(static_cast<int>(qBound(qint64(0), etape, qint64(3))));
+}
+
+QWidget* SaisieStatistiquesPersonnelPage::construireContexte()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->addWidget(StatistiquesStyle::texte(QStringLiteral("Période de référence"), Theme::titleLarge(),
+                                               Theme::colors().onSurface, page));
+    auto* grille = new GrilleChamps([](int w) { return w >= 620 ? 2 : 1; }, 16, page);
+    m_annee = new ChampListe(QStringLiteral("Année scolaire"));
+    m_trimestre = new ChampListe(QStringLiteral("Trimestre"));
+    grille->ajouter(m_annee);
+    grille->ajouter(m_trimestre);
+    column->addWidget(grille);
+    column->addStretch(1);
+    actualiserListes();
+    return page;
+}
+
+void SaisieStatistiquesPersonnelPage::actualiserListes()
+{
+    // A reopened row's own value stays offered, so that it is kept unless another is chosen.
+    auto choix = [](QStringList list, const std::optional<QString>& value) {
+        if (value && !list.contains(*value))
+            list.append(*value);
+        return list;
+    };
+    m_annee->actualiser(choix(SchoolStatisticsOptions::schoolYearOptions(), m_anneeScolaire), m_anneeScolaire,
+                        [this](const QString& v) { m_anneeScolaire = v; });
+    m_trimestre->actualiser(choix(SchoolStatisticsOptions::trimesterOptions(), m_trimestreChoisi), m_trimestreChoisi,
+                            [this](const QString& v) { m_trimestreChoisi = v; });
+}
+
+QWidget* SaisieStatistiquesPersonnelPage::construireCategorie(const Categorie& categorie)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->addWidget(StatistiquesStyle::texte(QStringLiteral("Statistiques ") + categorie.label, Theme::titleLarge(),
+                                               Theme::colors().onSurface, page));
+    auto* ligne = new GrilleChamps([](int w) { return w >= 720 ? 3 : 1; }, 12, page);
+    for (const QString& key : {categorie.total, categorie.hommes, categorie.femmes})
+        ligne->ajouter(m_controleurs.value(key));
+    column->addWidget(ligne);
+    column->addStretch(1);
+    return page;
+}
+
+QString SaisieStatistiquesPersonnelPage::banniereTitre() const
+{
+    const QString nom = m_ecole.textOr(QStringLiteral("nom_etablissement"));
+    return nom.isEmpty() ? QStringLiteral("Personnel de l’établissement") : nom;
+}
+
+QString SaisieStatistiquesPersonnelPage::banniereTexte() const
+{
+    return QStringLiteral("Étape %1 sur 4").arg(etape() + 1);
+}
+
+std::optional<qint64> SaisieStatistiquesPersonnelPage::_nombreOptionnel(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+bool SaisieStatistiquesPersonnelPage::_champsRemplis(const QStringList& cles) const
+{
+    for (const QString& key : cles)
+        if (!_nombreOptionnel(m_controleurs.value(key)->text())) {
+            message(QStringLiteral("Complétez tous les champs de cette étape."));
+            return false;
+        }
+    return true;
+}
+
+std::optional<QString> SaisieStatistiquesPersonnelPage::_signatureIncoherence(int categorie) const
+{
+    const Categorie& c = categories().at(categorie - 1);
+    const std::optional<qint64> t = _nombreOptionnel(m_controleurs.value(c.total)->text());
+    const std::optional<qint64> h = _nombreOptionnel(m_controleurs.value(c.hommes)->text());
+    const std::optional<qint64> f = _nombreOptionnel(m_controleurs.value(c.femmes)->text());
+    if (!t || !h || !f || *t == *h + *f)
+        return std::nullopt;
+    return QStringLiteral("%1|%2|%3").arg(*t).arg(*h).arg(*f);
+}
+
+QCoro::Task<bool> SaisieStatistiquesPersonnelPage::_confirmerIncoherence(int categorie)
+{
+    const std::optional<QString> signature = _signatureIncoherence(categorie);
+    if (!signature || m_signaturesAcceptees.value(categorie) == *signature)
+        co_return true;
+    const StillShown shown(this);
+    const QStringList parts = signature->split(QLatin1Char('|'));
+    ConfirmationDialog::Options options;
+    options.icone = MaterialIcon::icon(MaterialIcon::Kind::warning, StatistiquesStyle::orangeFonce());
+    options.titre = QStringLiteral("Statistiques incohérentes");
+    options.message = QStringLiteral("Le total ") + categories().at(categorie - 1).label.toLower() + QStringLiteral(" (")
+        + parts[0] + QStringLiteral(") ne correspond pas à la somme des hommes (") + parts[1]
+        + QStringLiteral(") et des femmes (") + parts[2]
+        + QStringLiteral(").\n\nVoulez-vous continuer malgré cette incohérence ?");
+    options.annuler = QStringLiteral("Corriger");
+    options.confirmer = QStringLiteral("Continuer quand même");
+    const bool oui = co_await ConfirmationDialog::demander(this, options);
+    if (!shown)
+        co_return false;
+    if (oui)
+        m_signaturesAcceptees.insert(categorie, *signature);
+    co_return oui;
+}
+
+QCoro::Task<bool> SaisieStatistiquesPersonnelPage::_validerEtape(int etape)
+{
+    if (etape == 0) {
+        if (m_anneeScolaire && m_trimestreChoisi)
+            co_return true;
+        message(QStringLiteral("Sélectionnez l’année scolaire et le trimestre."));
+        co_return false;
+    }
+    const Categorie& c = categories().at(etape - 1);
+    if (!_champsRemplis({c.total, c.hommes, c.femmes}))
+        co_return false;
+    co_return co_await _confirmerIncoherence(etape);
+}
+
+QCoro::Task<void> SaisieStatistiquesPersonnelPage::_allerEtape(int cible)
+{
+    if (cible > etape()) {
+        const StillShown shown(this);
+        if (!co_await _validerEtape(etape()) || !shown)
+            co_return;
+    }
+    afficherEtape(cible);
+}
+
+QCoro::Task<void> SaisieStatistiquesPersonnelPage::_continuer()
+{
+    const StillShown shown(this);
+    if (!co_await _validerEtape(etape()) || !shown)
+        co_return;
+    if (etape() == 3)
+        co_await _enregistrer();
+    else
+        afficherEtape(etape() + 1);
+}
+
+QCoro::Task<void> SaisieStatistiquesPersonnelPage::_enregistrer()
+{
+    if (enregistrementEnCours())
+        co_return;
+    if (!m_anneeScolaire || !m_trimestreChoisi) {
+        afficherEtape(0);
+        co_return;
+    }
+    if (!_champsRemplis(clesNombres()))
+        co_return;
+    const StillShown shown(this);
+    for (int categorie = 1; categorie <= 3; ++categorie) {
+        const bool oui = co_await _confirmerIncoherence(categorie);
+        if (!shown)
+            co_return;
+        if (!oui) {
+            afficherEtape(categorie);
+            co_return;
+        }
+    }
+    setEnregistrement(true);
+    SqlRow valeurs{{QStringLiteral("annee_scoalire"), *m_anneeScolaire}, {QStringLiteral("trimestre"), *m_trimestreChoisi}};
+    for (const QString& key : clesNombres())
+        valeurs.insert(key, *_nombreOptionnel(m_controleurs.value(key)->text()));
+    valeurs.insert(QStringLiteral("etape_saisie"), etape());
+    valeurs.insert(QStringLiteral("terminee"), 1);
+    try {
+        AppDatabase& store = AppDatabase::instance();
+        if (m_uuid)
+            co_await store.updateStatistiquesEcolePersonnel(*m_uuid, valeurs);
+        else
+            co_await store.insertStatistiquesEcolePersonnel(m_ecole.textOr(QStringLiteral("uuid")), valeurs);
+    } catch (...) {
+        if (!shown)
+            co_return;
+        setEnregistrement(false);
+        message(QStringLiteral("Enregistrement impossible : ") + errorText(std::current_exception()));
+        co_return;
+    }
+    if (shown)
+        fermerApresEnregistrement();
+}
+
+void SaisieStatistiquesPersonnelPage::surEntete(int cible)
+{
+    auto task = _allerEtape(cible);
+    Q_UNUSED(task);
+}
+
+void SaisieStatistiquesPersonnelPage::surSuivant()
+{
+    auto task = _continuer();
+    Q_UNUSED(task);
+}
+
+void SaisieStatistiquesPersonnelPage::surEnregistrer()
+{
+    auto task = _enregistrer();
+    Q_UNUSED(task);
 }

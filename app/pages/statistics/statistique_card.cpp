@@ -85,11 +85,19 @@ StatistiqueCard::StatistiqueCard(QWidget* parent) : QFrame(parent)
     for (QToolButton* button : {m_photos, modifier, saisie, personnel, m_envoyer, supprimer})
         entete->addWidget(button, 0, Qt::AlignTop);
     connect(m_photos, &QToolButton::clicked, this, [this] { ouvrirPhotos(); });
-    connect(modifier, &QToolButton::clicked, this, [this] { m_actions.modifier(); });
-    connect(saisie, &QToolButton::clicked, this, [this] { m_actions.saisirStatistiques(); });
-    connect(personnel, &QToolButton::clicked, this, [this] { m_actions.saisirPersonnel(); });
-    connect(m_envoyer, &QToolButton::clicked, this, [this] { m_actions.envoyer(); });
-    connect(supprimer, &QToolButton::clicked, this, [this] { m_actions.supprimer(); });
+    // An action redraws the list, which gives this card new actions: run a copy.
+    const auto run = [this](Action Actions::*action) {
+        return [this, action] {
+            const Action copy = m_actions.*action;
+            if (copy)
+                copy();
+        };
+    };
+    connect(modifier, &QToolButton::clicked, this, run(&Actions::modifier));
+    connect(saisie, &QToolButton::clicked, this, run(&Actions::saisirStatistiques));
+    connect(personnel, &QToolButton::clicked, this, run(&Actions::saisirPersonnel));
+    connect(m_envoyer, &QToolButton::clicked, this, run(&Actions::envoyer));
+    connect(supprimer, &QToolButton::clicked, this, run(&Actions::supprimer));
     column->addLayout(entete);
 
     QFont type = Theme::bodyMedium();

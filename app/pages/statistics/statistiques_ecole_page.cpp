@@ -139,12 +139,14 @@ QWidget* StatistiquesEcolePage::construireContenu()
     videColonne->addWidget(icone, 0, Qt::AlignHCenter);
     auto* titre = StatistiquesStyle::texte(QStringLiteral("Aucune statistique disponible"), Theme::titleLarge(), c.onSurface, vide);
     titre->setObjectName(QStringLiteral("titreVide"));
-    videColonne->addWidget(titre, 0, Qt::AlignHCenter);
+    titre->setAlignment(Qt::AlignCenter);
+    titre->setWordWrap(true);
+    videColonne->addWidget(titre);
     auto* sousTitre = StatistiquesStyle::texte(QStringLiteral("Choisissez vos filtres puis lancez le téléchargement."),
                                                Theme::bodyMedium(), c.onSurfaceVariant, vide);
     sousTitre->setAlignment(Qt::AlignCenter);
     sousTitre->setWordWrap(true);
-    videColonne->addWidget(sousTitre, 0, Qt::AlignHCenter);
+    videColonne->addWidget(sousTitre);
     videColonne->addStretch(1);
     m_vide = vide;
 

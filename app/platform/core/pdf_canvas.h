@@ -1,18 +1,12 @@
 #pragma once
 
+#include "platform/core/pdf_measurer.h"
 #include "platform/core/pdf_text_style.h"
 
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
-
-// What laying out needs: the width of a text in a style, in points.
-class PdfMeasurer {
-public:
-    virtual ~PdfMeasurer() = default;
-    virtual double textWidth(const QString& text, const PdfTextStyle& style) const = 0;
-};
 
 // Where the document's pieces draw themselves; coordinates in points from the page's top-left
 // corner.

@@ -12,10 +12,12 @@ double PdfColumn::height(double width, const PdfMeasurer& measurer) const
 
 void PdfColumn::draw(PdfCanvas& canvas, const QRectF& rect) const
 {
-    const PdfMeasurer& measurer = canvas;
     double top = rect.top();
-    for (const PdfNodePtr& child : _children) {
-        const double h = child->height(rect.width(), measurer);
+    for (int i = 0; i < _children.size(); ++i) {
+        const PdfNodePtr& child = _children[i];
+        double h = child->height(rect.width(), canvas);
+        if (_filling && i == _children.size() - 1)
+            h = std::max(h, rect.bottom() - top);
         child->draw(canvas, QRectF(rect.left(), top, rect.width(), h));
         top += h;
     }

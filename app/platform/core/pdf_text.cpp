@@ -23,27 +23,37 @@ QStringList splitLongWord(const QString& word, const PdfTextStyle& style, double
     return pieces;
 }
 
+// Widths add up (the standard fonts are written without kerning), so each word is measured once.
 void wrapParagraph(const QString& paragraph, const PdfTextStyle& style, double width, const PdfMeasurer& measurer,
                    QStringList& lines)
 {
     static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
     const QStringList words = paragraph.split(blanks, Qt::SkipEmptyParts);
+    const double blank = words.size() > 1 ? measurer.textWidth(QStringLiteral(" "), style) : 0;
     QString line;
+    double lineWidth = 0;
     for (const QString& word : words) {
-        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (measurer.textWidth(candidate, style) <= width) {
-            line = candidate;
+        const double wordWidth = measurer.textWidth(word, style);
+        if (!line.isEmpty() && lineWidth + blank + wordWidth <= width) {
+            line += QLatin1Char(' ') + word;
+            lineWidth += blank + wordWidth;
+            continue;
+        }
+        if (line.isEmpty() && wordWidth <= width) {
+            line = word;
+            lineWidth = wordWidth;
             continue;
         }
         if (!line.isEmpty())
             lines << line;
-        line.clear();
-        if (measurer.textWidth(word, style) <= width) {
+        if (wordWidth <= width) {
             line = word;
+            lineWidth = wordWidth;
             continue;
         }
         QStringList pieces = splitLongWord(word, style, width, measurer);
         line = pieces.takeLast();
+        lineWidth = measurer.textWidth(line, style);
         lines << pieces;
     }
     lines << line;

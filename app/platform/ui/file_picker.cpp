@@ -12,9 +12,15 @@
 
 namespace {
 
-FilePicker::Chooser& chooserOverride()
+FilePicker::Chooser& pathChooserOverride()
 {
     static FilePicker::Chooser chooser;
+    return chooser;
+}
+
+FilePicker::FileChooser& fileChooserOverride()
+{
+    static FilePicker::FileChooser chooser;
     return chooser;
 }
 
@@ -33,7 +39,12 @@ std::optional<QByteArray> readWhole(const QString& path)
 
 void FilePicker::setChooser(Chooser chooser)
 {
-    chooserOverride() = std::move(chooser);
+    pathChooserOverride() = std::move(chooser);
+}
+
+void FilePicker::setFileChooser(FileChooser chooser)
+{
+    fileChooserOverride() = std::move(chooser);
 }
 
 QString FilePicker::filterOf(const Request& request)
@@ -46,19 +57,44 @@ QString FilePicker::filterOf(const Request& request)
     return QStringLiteral("%1 (%2)").arg(request.filterLabel, patterns.join(u' '));
 }
 
-QCoro::Task<std::optional<FilePicker::PickedFile>> FilePicker::pickFile(QWidget* parent, Request request)
+QString FilePicker::filterFor(const QStringList& extensions)
 {
-    const Chooser chooser = chooserOverride();
-    if (chooser)
-        co_return co_await chooser(parent, std::move(request));
-    co_return co_await chooseWithDialog(parent, std::move(request));
+    return filterOf({QStringLiteral("Fichiers"), extensions, false});
 }
 
-QCoro::Task<std::optional<FilePicker::PickedFile>> FilePicker::chooseWithDialog(QWidget* parent, Request request)
+QCoro::Task<std::optional<QString>> FilePicker::pickFile(QWidget* parent, QStringList extensions)
 {
-    Q_UNUSED(parent);  // no owner window: the screen stays usable while the dialog is open
+    co_return co_await choosePath(parent, filterFor(extensions), extensions);
+}
+
+QCoro::Task<std::optional<FilePicker::PickedFile>> FilePicker::pickFile(QWidget* parent, Request request)
+{
+    const FileChooser chooser = fileChooserOverride();
+    if (chooser)
+        co_return co_await chooser(parent, std::move(request));
+    const std::optional<QString> path = co_await choosePath(parent, filterOf(request), request.extensions);
+    if (!path)
+        co_return std::nullopt;
+    PickedFile picked{QFileInfo(*path).fileName(), *path, std::nullopt};
+    if (request.withData)
+        picked.bytes = co_await QtConcurrent::run(readWhole, picked.path);
+    co_return picked;
+}
+
+QCoro::Task<std::optional<QString>> FilePicker::choosePath(QWidget* parent, QString filter, QStringList extensions)
+{
+    const Chooser chooser = pathChooserOverride();
+    const std::optional<QString> path = chooser ? co_await chooser(parent, extensions) : co_await chooseWithDialog(filter);
+    if (!path || path->isEmpty())
+        co_return std::nullopt;
+    co_return path;
+}
+
+// No owner window: the screen that asked stays usable while the dialog is open.
+QCoro::Task<std::optional<QString>> FilePicker::chooseWithDialog(QString filter)
+{
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QString(), documents, filterOf(request));
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QString(), documents, filter);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setWindowModality(Qt::NonModal);
     dialog->show();  // open() would make it modal
@@ -69,8 +105,5 @@ QCoro::Task<std::optional<FilePicker::PickedFile>> FilePicker::chooseWithDialog(
     dialog->deleteLater();
     if (result != QDialog::Accepted || files.isEmpty())
         co_return std::nullopt;
-    PickedFile picked{QFileInfo(files.first()).fileName(), files.first(), std::nullopt};
-    if (request.withData)
-        picked.bytes = co_await QtConcurrent::run(readWhole, picked.path);
-    co_return picked;
+    co_return files.first();
 }

@@ -148,6 +148,10 @@ QCoro::Task<> PrintPreview::_charger()
         if (shown)
             _showError(QString::fromUtf8(error.what()));
         co_return;
+    } catch (...) {
+        if (shown)
+            _showError(QStringLiteral("Le document n'a pas pu être généré."));
+        co_return;
     }
     if (!shown)
         co_return;

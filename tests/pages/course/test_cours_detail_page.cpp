@@ -221,11 +221,7 @@ private Q_SLOTS:
         const QString photo = writePicture(env->path("picked/Photo.JPG"));
         const QString sheet = writeFile(env->path("picked/exercices.docx"), QByteArray("word document bytes"));
         ImagePicker::setFileChooser([photo](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return photo; });
-        FilePicker::setChooser([sheet](QWidget*, FilePicker::Request request) -> QCoro::Task<std::optional<FilePicker::PickedFile>> {
-            if (!request.extensions.isEmpty() || request.withData)
-                co_return std::nullopt;
-            co_return FilePicker::PickedFile{QStringLiteral("exercices.docx"), sheet, std::nullopt};
-        });
+        FilePicker::setChooser([sheet](QWidget*, QStringList) -> QCoro::Task<std::optional<QString>> { co_return sheet; });
         DateFieldButton::setChooser([](QWidget*, QDate first, QDate last, QDate) {
             return first == QDate(2000, 1, 1) && last == QDate(2100, 1, 1) ? std::optional<QDate>(QDate(2024, 3, 5))
                                                                            : std::nullopt;

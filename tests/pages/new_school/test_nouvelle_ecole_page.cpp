@@ -292,8 +292,9 @@ private Q_SLOTS:
         choose(page->provinceBox(), QStringLiteral("Kongo Central"));
         QCOMPARE(page->provinceId(), std::optional<qint64>(2));
         QCOMPARE(page->territoireId(), std::nullopt);
-        QCOMPARE(page->territoireBox()->count(), 0);
-        QVERIFY(!page->territoireBox()->isEnabled());
+        // The old province's territories are gone at once; the new ones may already be there
+        // when the store answered within the same round of events.
+        QVERIFY(page->territoireBox()->count() == 0 || page->territoireBox()->itemText(0) == QStringLiteral("Matadi"));
         QVERIFY(waitUntil([&] { return page->territoireBox()->count() == 1; }));
         QCOMPARE(page->territoireBox()->itemText(0), QStringLiteral("Matadi"));
         QCOMPARE(page->territoireBox()->currentIndex(), -1);

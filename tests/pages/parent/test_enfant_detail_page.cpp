@@ -178,6 +178,7 @@ private Q_SLOTS:
                  QStringLiteral("Erreur chargement données élève: Élève introuvable (uuid manquant)."));
         QCOMPARE(page->view()->findChild<AppBar*>()->title(), QStringLiteral("Kabila Mwamba Joseph"));
         QVERIFY(!page->findChild<QPushButton*>("messageEcoleButton"));
+        save("enfant_erreur");
     }
 
     void storeErrorShowsItsText()
@@ -491,6 +492,14 @@ private Q_SLOTS:
         sheet = openSheet(page);
         QVERIFY(sheet);
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(waitUntil([&] { return !page->sheet(); }));
+
+        // Escape closes it from inside a field, and a tap inside the form does not.
+        sheet = openSheet(page);
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->panel(), Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(page->sheet());
+        QTest::keyClick(sheet->objetField()->input(), Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !page->sheet(); }));
         runFor(20);
         QCOMPARE(messageCount(), 3);

@@ -289,6 +289,7 @@ private Q_SLOTS:
         QVERIFY2(text.startsWith(QStringLiteral("Impossible de charger les élèves: ")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("dorvel_affectation")));
         QVERIFY(page->cards().isEmpty());
+        save("parent_ecole_erreur");
     }
 
     void tutorAndRevokedAssignments()

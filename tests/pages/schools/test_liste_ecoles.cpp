@@ -251,6 +251,18 @@ private Q_SLOTS:
         QVERIFY(page);
         QVERIFY(qobject_cast<EmptySchoolsView*>(page->body()));
         QCOMPARE(page->body()->findChild<PlainLabel*>("emptyTitle")->text(), QStringLiteral("Aucune école pour le moment"));
+        // The icon's circle keeps the kit's gap above the title, at any width.
+        for (const int width : {1280, 700, 420}) {
+            root->resize(width, 900);
+            runFor(50);
+            auto* icon = page->body()->findChild<QLabel*>("emptyIcon");
+            auto* title = page->body()->findChild<PlainLabel*>("emptyTitle");
+            const int iconBottom = icon->mapTo(page, QPoint(0, icon->height())).y();
+            const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
+            if (!folder.isEmpty())
+                root->grab().save(QStringLiteral("%1/mes_ecoles_vide_%2.png").arg(folder).arg(width));
+            QVERIFY2(title->mapTo(page, QPoint(0, 0)).y() >= iconBottom + 16, qPrintable(QString::number(width)));
+        }
 
         // A failed load is shown like an empty list, without a message.
         root.reset();

@@ -4,7 +4,11 @@
 #include "main/show_root.h"
 #include "main/ui_wait.h"
 #include "pages/statistics/filtre_dropdown.h"
+#include "pages/statistics/champ_liste.h"
 #include "pages/statistics/photos_ecole_dialog.h"
+#include "pages/statistics/saisie_statistiques_ecole_page.h"
+#include "pages/statistics/statistique_ecole_form_page.h"
+#include "platform/ui/text_form_field.h"
 #include "pages/statistics/statistique_card.h"
 #include "pages/statistics/statistique_resume.h"
 #include "pages/statistics/statistiques_disponibles.h"
@@ -500,6 +504,37 @@ private Q_SLOTS:
         QVERIFY(root->navigator()->pop());
         runFor(50);
         QCOMPARE(root->navigator()->top(), page);
+    }
+
+    void savedSheetFormReloadsTheList()
+    {
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        page->filtres()->nouvelleEcoleBouton()->click();
+        StatistiqueEcoleFormPage* form = nullptr;
+        QVERIFY(waitUntil([&] { return (form = qobject_cast<StatistiqueEcoleFormPage*>(root->navigator()->top())) != nullptr; }));
+        const std::pair<const char*, const char*> choices[] = {{"Province", "Kinshasa"}, {"Province éducationnelle", "Funa"},
+                                                               {"Sous-province éducationnelle", "Bumbu"},
+                                                               {"Régime de gestion", "Autres (AEC)"}};
+        for (const auto& [label, text] : choices) {
+            QComboBox* combo = form->liste(QString::fromUtf8(label))->liste();
+            const int index = combo->findText(QString::fromUtf8(text));
+            combo->setCurrentIndex(index);
+            Q_EMIT combo->activated(index);
+        }
+        form->champ("nom_etablissement")->setText("Nouvelle fiche");
+        form->_changerSelection("Enseignement primaire", true);
+        form->enregistrerBarre()->click();
+        QVERIFY(waitUntil([&] { return root->navigator()->top() == page; }));
+        QVERIFY(waitUntil([&] { return !page->enChargement() && page->resumesCharges().size() == 1; }));
+        QCOMPARE(page->grille()->cartes().first()->etat()->text(), QStringLiteral("En attente d’envoi"));
+
+        // Leaving an entry page without saving does not reload.
+        page->grille()->cartes().first()->bouton(QStringLiteral("Saisir les statistiques"))->click();
+        QVERIFY(waitUntil([&] { return qobject_cast<SaisieStatistiquesEcolePage*>(root->navigator()->top()) != nullptr; }));
+        root->navigator()->pop();
+        runFor(50);
+        QVERIFY(!page->enChargement());
     }
 
     // With DORVEL_SCREENSHOTS set to a folder, the list is saved there, narrow and wide.

@@ -1,4 +1,5 @@
 #include "database/app_database.h"
+#include "database/sql_connection.h"
 #include "main/my_app.h"
 #include "main/ui_wait.h"
 #include "pages/student/import_eleves_page.h"
@@ -65,7 +66,7 @@ private:
 
     void usePicker()
     {
-        FilePicker::setChooser([this](QWidget*, FilePicker::Request request) -> QCoro::Task<std::optional<FilePicker::PickedFile>> {
+        FilePicker::setFileChooser([this](QWidget*, FilePicker::Request request) -> QCoro::Task<std::optional<FilePicker::PickedFile>> {
             lastRequest = request;
             co_return nextFile;
         });
@@ -110,7 +111,7 @@ private Q_SLOTS:
     void cleanup()
     {
         page.reset();
-        FilePicker::setChooser({});
+        FilePicker::setFileChooser({});
         env.reset();
     }
 
@@ -131,7 +132,15 @@ private Q_SLOTS:
         QVERIFY(page->importButton()->isVisible());
         QVERIFY(!page->errorLabel()->isVisible());
 
-        // The import runs: everything that starts another is disabled and the button says so.
+        // The import runs (behind a slow statement, so that it cannot end at once): everything
+        // that starts another is disabled and the button says so.
+        bool slowDone = false;
+        [](bool& done) -> QCoro::Task<> {
+            const auto connection = co_await AppDatabase::instance().database();
+            co_await connection->query(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                                      "WHERE x < 300000) SELECT COUNT(*) FROM c"));
+            done = true;
+        }(slowDone);
         page->_importer();
         QVERIFY(page->isImporting());
         QVERIFY(!page->backButton()->isEnabled());
@@ -139,6 +148,7 @@ private Q_SLOTS:
         QVERIFY(!page->importButton()->isEnabled());
         QCOMPARE(page->importButton()->text(), QStringLiteral("Importation..."));
         QVERIFY(waitUntil([&] { return !page->isImporting(); }, 20000));
+        QVERIFY(slowDone);
 
         QCOMPARE(page->result()->inseres, 50);
         QVERIFY(page->backButton()->isEnabled());

@@ -34,6 +34,31 @@ private Q_SLOTS:
         QCOMPARE(FilePicker::filterOf({QStringLiteral("Fichiers CSV ou Excel"), {"csv", "xlsx", "xls"}, true}),
                  QStringLiteral("Fichiers CSV ou Excel (*.csv *.xlsx *.xls)"));
         QCOMPARE(FilePicker::filterOf({QString(), {}, true}), QString());
+        QCOMPARE(FilePicker::filterFor({"pdf", "png"}), QStringLiteral("Fichiers (*.pdf *.png)"));
+        QCOMPARE(FilePicker::filterFor({}), QString());
+    }
+
+    void pathChooserServesBothPicks()
+    {
+        TestEnvironment env;
+        const QString path = env.path(QStringLiteral("liste.xlsx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("PK");
+        file.close();
+        QStringList asked;
+        FilePicker::setChooser([&](QWidget*, QStringList extensions) -> QCoro::Task<std::optional<QString>> {
+            asked = extensions;
+            co_return path;
+        });
+        const std::optional<FilePicker::PickedFile> picked =
+            await(FilePicker::pickFile(nullptr, FilePicker::Request{QStringLiteral("Tableurs"), {"xlsx"}, true}));
+        QCOMPARE(asked, QStringList{"xlsx"});
+        QCOMPARE(picked->name, QStringLiteral("liste.xlsx"));
+        QCOMPARE(picked->bytes, QByteArray("PK"));
+        QCOMPARE(await(FilePicker::pickFile(nullptr)), std::optional<QString>(path));
+        QCOMPARE(asked, QStringList());
+        FilePicker::setChooser({});
     }
 
     void chosenFileComesWithItsContent()

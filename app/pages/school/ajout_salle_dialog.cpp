@@ -1,0 +1,101 @@
+#include "pages/school/ajout_salle_dialog.h"
+
+#include "platform/ui/plain_label.h"
+#include "platform/ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+// Each word starts with a capital letter as it is typed.
+QString capitaliserMots(const QString& text)
+{
+    QString out = text;
+    bool debut = true;
+    for (QChar& c : out) {
+        if (c.isSpace()) {
+            debut = true;
+            continue;
+        }
+        if (debut)
+            c = c.toUpper();
+        debut = false;
+    }
+    return out;
+}
+
+} // namespace
+
+AjoutSalleDialog::AjoutSalleDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ajoutSalleDialog"));
+    setWindowTitle(QStringLiteral("Nouvelle salle"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(16);
+    auto* title = new PlainLabel(QStringLiteral("Nouvelle salle"), this);
+    title->setFont(Theme::headlineSmall());
+    column->addWidget(title);
+    auto* caption = new PlainLabel(QStringLiteral("Numéro de salle"), this);
+    caption->setFont(Theme::bodySmall());
+    column->addWidget(caption);
+    m_numeroController = new QLineEdit(this);
+    m_numeroController->setObjectName(QStringLiteral("numeroSalleField"));
+    m_numeroController->setPlaceholderText(QStringLiteral("Numéro de salle"));
+    m_numeroController->setMinimumWidth(280);
+    connect(m_numeroController, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString capitalised = capitaliserMots(text);
+        if (capitalised != text) {
+            const int cursor = m_numeroController->cursorPosition();
+            m_numeroController->setText(capitalised);
+            m_numeroController->setCursorPosition(cursor);
+        }
+    });
+    connect(m_numeroController, &QLineEdit::returnPressed, this, &AjoutSalleDialog::_valider);
+    column->addWidget(m_numeroController);
+    auto* buttons = new QHBoxLayout;
+    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setProperty("flat", true);
+    cancel->setAutoDefault(false);
+    auto* save = new QPushButton(QStringLiteral("Enregistrer"), this);
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    column->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save, &QPushButton::clicked, this, &AjoutSalleDialog::_valider);
+    m_numeroController->setFocus();
+}
+
+void AjoutSalleDialog::_valider()
+{
+    const QString numero = m_numeroController->text().trimmed();
+    if (numero.isEmpty()) {
+        reject();
+        return;
+    }
+    m_answer = numero;
+    accept();
+}
+
+QCoro::Task<std::optional<QString>> AjoutSalleDialog::ask(QWidget* parent)
+{
+    QPointer<AjoutSalleDialog> dialog = new AjoutSalleDialog(parent);
+    dialog->open();
+    dialog->m_numeroController->setFocus();
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog)
+        co_return std::nullopt;
+    const std::optional<QString> answer = dialog->m_answer;
+    dialog->deleteLater();
+    co_return answer;
+}

@@ -1,0 +1,111 @@
+#include "pages/school/eleve_card_photo.h"
+
+#include "pages/school/eleve_photo_fallback.h"
+#include "widgets/eleve_avatar.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+namespace {
+
+QNetworkAccessManager& pictureNetwork()
+{
+    static QNetworkAccessManager* network = new QNetworkAccessManager;
+    return *network;
+}
+
+} // namespace
+
+EleveCardPhoto::EleveCardPhoto(std::optional<QString> photoUrl, std::optional<QByteArray> photo, QString initiales,
+                               QString sexe, QWidget* parent)
+    : QWidget(parent), m_initiales(std::move(initiales)), m_sexe(std::move(sexe))
+{
+    setObjectName(QStringLiteral("eleveCardPhoto"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (photo && !photo->isEmpty()) {
+        m_picture = QImage::fromData(*photo);
+        if (m_picture.isNull())
+            montrerInitiales();
+        return;
+    }
+    if (photoUrl && !photoUrl->isEmpty()) {
+        chargerAdresse(*photoUrl);
+        return;
+    }
+    montrerInitiales();
+}
+
+EleveCardPhoto::~EleveCardPhoto()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+void EleveCardPhoto::chargerAdresse(const QString& adresse)
+{
+    const QUrl url(adresse);
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        m_picture = QImage(url.isLocalFile() ? url.toLocalFile() : adresse);
+        if (m_picture.isNull())
+            montrerInitiales();
+        return;
+    }
+    m_reply = pictureNetwork().get(QNetworkRequest(url));
+    connect(m_reply, &QNetworkReply::finished, this, [this] {
+        QNetworkReply* reply = std::exchange(m_reply, nullptr);
+        reply->deleteLater();
+        if (reply->error() == QNetworkReply::NoError)
+            m_picture = QImage::fromData(reply->readAll());
+        if (m_picture.isNull())
+            montrerInitiales();
+        update();
+    });
+}
+
+void EleveCardPhoto::montrerInitiales()
+{
+    if (m_fallback)
+        return;
+    const EleveAvatar::Colors colors = EleveAvatar::colorsFor(m_sexe);
+    m_fallback = new ElevePhotoFallback(m_initiales, colors.background, colors.initials, this);
+    m_fallback->setGeometry(rect());
+    m_fallback->show();
+}
+
+void EleveCardPhoto::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_fallback)
+        m_fallback->setGeometry(rect());
+    // The card's rounded corners on the left: the picture must not poke out of them.
+    QPainterPath shape;
+    const qreal r = 15;
+    shape.moveTo(r, 0);
+    shape.lineTo(width(), 0);
+    shape.lineTo(width(), height());
+    shape.lineTo(r, height());
+    shape.arcTo(QRectF(0, height() - 2 * r, 2 * r, 2 * r), 270, -90);
+    shape.lineTo(0, r);
+    shape.arcTo(QRectF(0, 0, 2 * r, 2 * r), 180, -90);
+    shape.closeSubpath();
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+}
+
+void EleveCardPhoto::paintEvent(QPaintEvent*)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Covers the area, cropped at its centre, never distorted.
+    const QImage scaled = m_picture.scaled(size().expandedTo(QSize(1, 1)), Qt::KeepAspectRatioByExpanding,
+                                           Qt::SmoothTransformation);
+    painter.drawImage(QPointF((width() - scaled.width()) / 2.0, (height() - scaled.height()) / 2.0), scaled);
+}

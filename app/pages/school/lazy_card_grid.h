@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QHash>
+#include <QScrollArea>
+
+#include <functional>
+
+// A scrolling grid of equal cards that builds each card only when its row comes into view and
+// lets go of rows far out of view, so that a list of thousands opens as fast as a short one.
+class LazyCardGrid : public QScrollArea {
+    Q_OBJECT
+
+public:
+    static constexpr int margin = 16;
+    static constexpr int spacing = 14;
+
+    using Builder = std::function<QWidget*(int index)>;
+    using ColumnsFor = std::function<int(int width)>;
+
+    LazyCardGrid(int count, int cardHeight, ColumnsFor columnsFor, Builder builder, QWidget* parent = nullptr);
+
+    int count() const { return m_count; }
+    int columns() const { return m_columns; }
+    int builtCount() const { return static_cast<int>(m_cards.size()); }
+    // The card at that position when it is built, else none.
+    QWidget* cardAt(int index) const { return m_cards.value(index); }
+    // Builds the visible rows now (the grid otherwise does it when it is laid out or scrolled).
+    void refresh();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int rowCount() const;
+    int rowTop(int row) const;
+
+    int m_count;
+    int m_cardHeight;
+    ColumnsFor m_columnsFor;
+    Builder m_builder;
+    int m_columns = 1;
+    int m_laidOutWidth = -1;
+    QWidget* m_canvas;
+    QHash<int, QWidget*> m_cards;
+};

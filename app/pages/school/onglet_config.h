@@ -1,0 +1,14 @@
+#pragma once
+
+#include "pages/school/school_pictogram.h"
+
+#include <QString>
+
+// One tab of the school page: its header text and pictogram. The page keeps the tab's view.
+struct OngletConfig {
+    enum class Onglet { eleves, cours, frais, utilisateurs };
+
+    Onglet onglet;
+    QString texte;
+    SchoolPictogram::Kind icone;
+};

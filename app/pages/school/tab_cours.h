@@ -1,0 +1,51 @@
+#pragma once
+
+#include "database/sql_row.h"
+#include "mocks/cours_item.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class LazyCardGrid;
+class QVBoxLayout;
+class TabHeader;
+
+// The courses tab: its header with the search, then the courses of the page's filters as cards.
+class TabCours : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Config {
+        bool chargement = false;
+        SqlRows cours;
+        std::optional<QString> salleUuid;
+        std::optional<QString> classeUuid;
+        std::optional<QString> anneeUuid;
+        QString ecoleUuid;
+        std::function<void(const CoursItem&)> onOuvrirCours;
+    };
+
+    explicit TabCours(Config config, QWidget* parent = nullptr);
+
+    void setConfig(Config config);
+
+    // Name, teacher, coefficient and weekly hours, lower-cased, joined by blanks.
+    static QString searchText(const SqlRow& cours);
+    static int columnsFor(int width);
+
+    TabHeader* header() const { return m_header; }
+    QWidget* body() const { return m_body; }
+    LazyCardGrid* grid() const;
+
+private:
+    void redrawBody();
+    void setBody(QWidget* body);
+
+    Config m_config;
+    TabHeader* m_header;
+    QVBoxLayout* m_column;
+    QPointer<QWidget> m_body;
+};

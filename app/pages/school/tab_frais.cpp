@@ -1,0 +1,101 @@
+#include "pages/school/tab_frais.h"
+
+#include "pages/school/centered_message.h"
+#include "pages/school/frais_card.h"
+#include "pages/school/lazy_card_grid.h"
+#include "pages/school/loading_view.h"
+#include "pages/school/school_pictogram.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/theme.h"
+#include "widgets/dashboard_buttons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TabFrais::TabFrais(Config config, QWidget* parent) : QWidget(parent), m_config(std::move(config))
+{
+    setObjectName(QStringLiteral("tabFrais"));
+    const ColorScheme& colors = Theme::colors();
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("fraisHeader"));
+    header->setAttribute(Qt::WA_StyledBackground, true);
+    header->setStyleSheet(QStringLiteral("#fraisHeader { background: %1; border-bottom: 1px solid %2; }")
+                              .arg(Theme::css(colors.surfaceContainerLowest), Theme::css(colors.outlineVariant)));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(10);
+    auto* icon = new QLabel(header);
+    icon->setPixmap(SchoolPictogram::pixmap(SchoolPictogram::Kind::receiptLong, colors.primary, 22));
+    row->addWidget(icon);
+    auto* title = new PlainLabel(QStringLiteral("Liste des frais"), header);
+    QFont titleFont = Theme::titleMedium();
+    titleFont.setWeight(QFont::Bold);
+    title->setFont(titleFont);
+    row->addWidget(title);
+    row->addStretch(1);
+    if (m_config.estGestionnaire) {
+        m_ajouter = DashboardButtons::filled(MaterialIcon::Kind::add, QStringLiteral("Ajouter"), header);
+        m_ajouter->setObjectName(QStringLiteral("ajouterFraisButton"));
+        connect(m_ajouter, &QPushButton::clicked, this, [this] {
+            if (m_config.onAjouter)
+                m_config.onAjouter();
+        });
+        row->addWidget(m_ajouter);
+    }
+    m_column->addWidget(header);
+    redrawBody();
+}
+
+void TabFrais::setConfig(Config config)
+{
+    const bool memeListe = m_body && config.chargement == m_config.chargement
+                           && config.frais.constData() == m_config.frais.constData()
+                           && config.frais.size() == m_config.frais.size();
+    m_config = std::move(config);
+    if (!memeListe)
+        redrawBody();
+}
+
+int TabFrais::columnsFor(int width)
+{
+    if (width >= 1100)
+        return 4;
+    if (width >= 820)
+        return 3;
+    return width >= 540 ? 2 : 1;
+}
+
+LazyCardGrid* TabFrais::grid() const
+{
+    return qobject_cast<LazyCardGrid*>(m_body.data());
+}
+
+void TabFrais::redrawBody()
+{
+    QWidget* body = nullptr;
+    if (m_config.chargement) {
+        body = new LoadingView;
+    } else if (m_config.frais.isEmpty()) {
+        body = new CenteredMessage(QStringLiteral("Aucun frais pour les filtres sélectionnés."));
+    } else {
+        const SqlRows frais = m_config.frais;
+        const bool gestionnaire = m_config.estGestionnaire;
+        const auto onModifier = m_config.onModifier;
+        body = new LazyCardGrid(static_cast<int>(frais.size()), FraisCard::cardHeight, &TabFrais::columnsFor,
+                                [frais, gestionnaire, onModifier](int index) {
+                                    return new FraisCard(frais[index], gestionnaire, onModifier);
+                                });
+    }
+    if (m_body) {
+        m_body->hide();
+        m_column->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = body;
+    m_column->addWidget(body, 1);
+}

@@ -1,0 +1,87 @@
+#include "pages/student/record_format.h"
+
+#include "platform/core/clock.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+QString RecordFormat::date(const std::optional<QString>& stored)
+{
+    if (!stored || stored->isEmpty())
+        return QString();
+    const QStringList parts = stored->split(QLatin1Char('-'));
+    if (parts.size() != 3)
+        return *stored;
+    return parts.at(2) + QLatin1Char('/') + parts.at(1) + QLatin1Char('/') + parts.at(0);
+}
+
+QString RecordFormat::today()
+{
+    const QDate day = Clock::localNow().date();
+    return QStringLiteral("%1/%2/%3")
+        .arg(day.day(), 2, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.year());
+}
+
+QString RecordFormat::montant(double amount)
+{
+    if (!std::isfinite(amount))
+        return QStringLiteral("0");
+    return QString::number(static_cast<qint64>(std::round(amount)));
+}
+
+QString RecordFormat::montantExact(double amount)
+{
+    const qint64 inCents = cents(amount);
+    if (inCents % 100 == 0)
+        return QString::number(inCents / 100);
+    return QString::number(static_cast<double>(inCents) / 100.0, 'f', 2);
+}
+
+QString RecordFormat::montantSaisie(double amount)
+{
+    if (!std::isfinite(amount))
+        return QStringLiteral("0");
+    QString text = QString::number(amount, 'f', 6);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+qint64 RecordFormat::cents(double amount)
+{
+    if (!std::isfinite(amount))
+        return 0;
+    return static_cast<qint64>(std::llround(amount * 100.0));
+}
+
+std::optional<double> RecordFormat::parseMontant(const QString& typed)
+{
+    QString text = typed;
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    text = text.trimmed();
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString RecordFormat::conduiteGrade(int score)
+{
+    if (score >= 80)
+        return QStringLiteral("Excellente conduite (E)");
+    if (score >= 65)
+        return QStringLiteral("Très bonne (TB)");
+    if (score >= 55)
+        return QStringLiteral("Bonne (B)");
+    if (score >= 40)
+        return QStringLiteral("Assez Bonne (AB)");
+    if (score >= 29)
+        return QStringLiteral("Médiocre (Me)");
+    return QStringLiteral("Mauvaise conduite (Ma)");
+}

@@ -1,0 +1,114 @@
+#include "pages/student/signalement_dialog.h"
+
+#include "pages/student/record_icon.h"
+#include "platform/ui/material_icon.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/theme.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+SignalementDialog::SignalementDialog(Genre genre, const QString& nomComplet, QWidget* parent) : QDialog(parent)
+{
+    const bool absence = genre == Genre::absence;
+    setObjectName(QStringLiteral("signalementDialog"));
+    const QString titre = absence ? QStringLiteral("Signaler une absence") : QStringLiteral("Signaler un comportement");
+    setWindowTitle(titre);
+    const ColorScheme& colors = Theme::colors();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(12);
+    auto* title = new PlainLabel(titre, this);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    title->setFont(Theme::headlineSmall());
+    column->addWidget(title);
+
+    auto* content = new QWidget;
+    auto* fields = new QVBoxLayout(content);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(8);
+    auto* eleve = new PlainLabel(QStringLiteral("Élève : ") + nomComplet, content);
+    eleve->setObjectName(QStringLiteral("signalementEleve"));
+    QFont semiBold = Theme::bodyLarge();
+    semiBold.setWeight(QFont::DemiBold);
+    eleve->setFont(semiBold);
+    eleve->setWordWrap(true);
+    fields->addWidget(eleve);
+    auto* noteLabel = new PlainLabel(absence ? QStringLiteral("Note (optionnel)") : QStringLiteral("Description"), content);
+    noteLabel->setObjectName(QStringLiteral("noteLabel"));
+    noteLabel->setFont(Theme::bodySmall());
+    fields->addWidget(noteLabel);
+    m_note = new QPlainTextEdit(content);
+    m_note->setObjectName(QStringLiteral("noteEdit"));
+    m_note->setPlaceholderText(absence ? QStringLiteral("ex. Absence non justifiée le matin")
+                                       : QStringLiteral("Décrivez le comportement observé…"));
+    m_note->setTabChangesFocus(true);
+    m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * (absence ? 3 : 4) + 22);
+    m_note->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 4px; "
+                                         "padding: 6px 8px; }")
+                              .arg(Theme::css(colors.surfaceContainerLowest), Theme::css(colors.outline)));
+    fields->addWidget(m_note);
+    auto* pointsLabel = new PlainLabel(QStringLiteral("Points retranchés"), content);
+    pointsLabel->setFont(Theme::bodySmall());
+    fields->addWidget(pointsLabel);
+    m_points = new QLineEdit(QStringLiteral("0"), content);
+    m_points->setObjectName(QStringLiteral("pointsEdit"));
+    m_points->setAccessibleName(QStringLiteral("Points retranchés"));
+    m_points->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_points->addAction(RecordIcon::icon(RecordIcon::Kind::removeCircle, colors.onSurfaceVariant, 20),
+                        QLineEdit::LeadingPosition);
+    fields->addWidget(m_points);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    scroll->setMinimumWidth(360);
+    scroll->setMinimumHeight(std::min(content->sizeHint().height(), 420));
+    column->addWidget(scroll);
+
+    auto* buttons = new QHBoxLayout;
+    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setProperty("flat", true);
+    const QIcon icon = absence ? RecordIcon::icon(RecordIcon::Kind::eventBusy, colors.onPrimary, 18)
+                               : MaterialIcon::icon(MaterialIcon::Kind::warning, colors.onPrimary, 18);
+    auto* signaler = new QPushButton(icon, QStringLiteral("Signaler"), this);
+    signaler->setObjectName(QStringLiteral("signalerButton"));
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(signaler);
+    column->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(signaler, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QCoro::Task<std::optional<SignalementDialog::Saisie>> SignalementDialog::demander(QWidget* parent, Genre genre,
+                                                                                   QString nomComplet)
+{
+    QPointer<SignalementDialog> dialog = new SignalementDialog(genre, nomComplet, parent);
+    dialog->open();
+    const int result = co_await qCoro(static_cast<QDialog*>(dialog.data()), &QDialog::finished);
+    if (!dialog)
+        co_return std::nullopt;
+    const Saisie saisie{dialog->m_note->toPlainText(), dialog->m_points->text()};
+    dialog->deleteLater();
+    if (result != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return saisie;
+}
+
+int SignalementDialog::pointsRetranches(const QString& typed)
+{
+    bool ok = false;
+    const qint64 points = typed.trimmed().toLongLong(&ok);
+    if (!ok)
+        return 0;
+    return static_cast<int>(std::clamp<qint64>(points, 0, 100));
+}

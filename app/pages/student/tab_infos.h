@@ -1,0 +1,72 @@
+#pragma once
+
+#include "mocks/eleve_item.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QScrollArea>
+
+#include <functional>
+#include <optional>
+
+class PhotoEditionZone;
+class QPushButton;
+class TextFormField;
+
+// The record's information section: the identity and parent fields, read-only until edit mode,
+// which adds the photo zone above them and "Enregistrer" below.
+class TabInfos : public QScrollArea {
+    Q_OBJECT
+
+public:
+    // The thirteen fields, in form order.
+    enum Champ {
+        nom,
+        postnom,
+        prenom,
+        dateNaissance,
+        lieuNaissance,
+        adresse,
+        matricule,
+        nomPere,
+        nomMere,
+        nomTuteur,
+        telephone1,
+        telephone2,
+        email,
+        champCount
+    };
+
+    static const QString dateInconnue;
+
+    TabInfos(EleveItem eleve, bool modeEdition, std::optional<QByteArray> nouvellePhoto, std::function<void()> onPhoto,
+             std::function<void()> onSave, QWidget* parent = nullptr);
+
+    void setModeEdition(bool modeEdition);
+    void setNouvellePhoto(const std::optional<QByteArray>& nouvellePhoto);
+
+    // Checks every field and shows the messages; true when all pass.
+    bool validate();
+
+    TextFormField* field(Champ champ) const { return m_fields.at(champ); }
+    QString texte(Champ champ) const;
+    // The trimmed text, none when blank.
+    std::optional<QString> texteOptionnel(Champ champ) const;
+    // The birth date to store, as dd/MM/yyyy; none when blank or unknown. Only valid after validate().
+    std::optional<QString> dateNaissancePourEnregistrement() const;
+
+    PhotoEditionZone* photoZone() const { return m_photoZone; }
+    QPushButton* saveButton() const { return m_save; }
+
+    // Blank, the unknown-date placeholder, or a real day typed d/m/yyyy.
+    static std::optional<QString> erreurDateNaissance(const QString& typed);
+
+private:
+    TextFormField* addField(QLayout* grid, QWidget* body, const QString& label, const QString& value, bool required,
+                            std::optional<QIcon> icon, Qt::InputMethodHints hints);
+
+    EleveItem m_eleve;
+    PhotoEditionZone* m_photoZone;
+    QList<TextFormField*> m_fields;
+    QPushButton* m_save;
+};

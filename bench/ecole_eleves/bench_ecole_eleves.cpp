@@ -1,0 +1,150 @@
+// Opens the students tab of the school page offscreen on a real store holding one class of 50
+// students, then one of 5,000, and prints for each the time from choosing the class to the first
+// painted frame of the list, and the longest single frame while scrolling to the bottom.
+// The cards are built only as they come into view, so both figures should barely grow.
+
+#include "database/app_database.h"
+#include "database/sqlite_database.h"
+#include "main/my_app.h"
+#include "pages/school/ecole_detail_page.h"
+#include "pages/school/lazy_card_grid.h"
+#include "pages/school/tab_eleves.h"
+#include "support/test_environment.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kEcole = QStringLiteral("e-bench");
+const QString kAnnee = QStringLiteral("an-bench");
+const QString kSection = QStringLiteral("s-bench");
+const QString kClasse = QStringLiteral("c-bench");
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+QCoro::Task<void> fillStore(int count)
+{
+    auto db = co_await AppDatabase::instance().database();
+    co_await db->run([count](SqliteDatabase& d) {
+        d.transaction([&] {
+            d.execute(QStringLiteral("INSERT INTO dorvel_ecole (uuid, id, sync, nom) VALUES (?, 1, 0, 'Bench')"), {kEcole});
+            d.execute(QStringLiteral("INSERT INTO dorvel_annee_scolaire (uuid, id, sync, annee) VALUES (?, 1, 1, '2024-2025')"),
+                      {kAnnee});
+            d.execute(QStringLiteral("INSERT INTO dorvel_section (uuid, id, sync, nom) VALUES (?, 1, 1, 'Scientifique')"),
+                      {kSection});
+            d.execute(QStringLiteral("INSERT INTO dorvel_section_ecole (uuid, id, sync, ecole_uuid, section_uuid) "
+                                     "VALUES ('se', 1, 0, ?, ?)"),
+                      {kEcole, kSection});
+            d.execute(QStringLiteral("INSERT INTO dorvel_classe (uuid, id, sync, section_uuid, nom) VALUES (?, 1, 1, ?, '1A')"),
+                      {kClasse, kSection});
+            for (int i = 0; i < count; ++i) {
+                const QString eleve = QStringLiteral("el-%1").arg(i);
+                d.execute(QStringLiteral("INSERT INTO dorvel_eleve (uuid, id, sync, nom, postnom, prenom, sexe, date_naissance) "
+                                         "VALUES (?, ?, 0, ?, 'Postnom', ?, ?, '2012-03-07')"),
+                          {eleve, i + 1, QStringLiteral("Nom%1").arg(i), QStringLiteral("Prenom%1").arg(i),
+                           i % 2 ? QStringLiteral("F") : QStringLiteral("M")});
+                d.execute(QStringLiteral("INSERT INTO dorvel_eleve_salle_annee (uuid, id, sync, eleve_uuid, annee_scolaire_uuid, "
+                                         "ecole_uuid, classe_uuid) VALUES (?, ?, 0, ?, ?, ?, ?)"),
+                          {QStringLiteral("esa-%1").arg(i), i + 1, eleve, kAnnee, kEcole, kClasse});
+            }
+        });
+    });
+}
+
+struct Mesure {
+    double premiereImageMs = 0;
+    double pireImageMs = 0;
+    int images = 0;
+};
+
+Mesure mesurer(int count)
+{
+    TestEnvironment env;
+    QCoro::waitFor(AppDatabase::instance().initialize());
+    QCoro::waitFor(fillStore(count));
+
+    EcoleAvecRole ecole;
+    ecole.uuid = kEcole;
+    ecole.nom = QStringLiteral("Bench");
+    ecole.role = RoleUtilisateur::administrateur;
+    auto* page = new EcoleDetailPage(ecole);
+    auto root = std::make_unique<MyApp>(page);
+    root->resize(1280, 860);
+    root->show();
+    waitUntil([&] { return !page->chargementFiltres(); });
+    page->_onAnneeChanged(kAnnee);
+    auto section = page->_onSectionChanged(kSection);
+    waitUntil([&] { return page->classes().size() == 1 && !page->elevesEnChargement(); });
+
+    Mesure mesure;
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
+        QCoro::waitFor(AppDatabase::instance().getElevesByFiltres({kAnnee, kClasse, kEcole, kSection, std::nullopt}));
+        QElapsedTimer query;
+        query.start();
+        const SqlRows rows = QCoro::waitFor(AppDatabase::instance().getElevesByFiltres({kAnnee, kClasse, kEcole, kSection, std::nullopt}));
+        std::printf("  store query of %lld rows: %.1f ms\n", static_cast<long long>(rows.size()), query.nsecsElapsed() / 1e6);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    auto classe = page->_onClasseChanged(kClasse);
+    waitUntil([&] { return page->eleves().size() == count && !page->elevesEnChargement(); });
+    waitUntil([&] { return page->tabEleves() && page->tabEleves()->grid(); });
+    root->grab();  // paints the whole window once
+    mesure.premiereImageMs = clock.nsecsElapsed() / 1e6;
+
+    LazyCardGrid* grid = page->tabEleves()->grid();
+    QScrollBar* bar = grid->verticalScrollBar();
+    const int step = grid->viewport()->height() / 2;
+    for (int value = 0; value <= bar->maximum(); value += step) {
+        QElapsedTimer frame;
+        frame.start();
+        bar->setValue(value);
+        QCoreApplication::processEvents();  // a frame lets the cards gone out of view go
+        grid->grab();
+        const double ms = frame.nsecsElapsed() / 1e6;
+        if (ms > mesure.pireImageMs && qEnvironmentVariableIsSet("BENCH_DETAIL"))
+            std::printf("  frame %d: %.2f ms\n", mesure.images, ms);
+        mesure.pireImageMs = std::max(mesure.pireImageMs, ms);
+        ++mesure.images;
+    }
+    root.reset();
+    QCoreApplication::processEvents();
+    return mesure;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    MyApp::configureToolkit();
+    const Mesure petit = mesurer(50);
+    const Mesure grand = mesurer(5000);
+    std::printf("students   first frame (ms)   longest scroll frame (ms)   frames\n");
+    std::printf("50         %10.1f          %10.2f                  %d\n", petit.premiereImageMs, petit.pireImageMs, petit.images);
+    std::printf("5000       %10.1f          %10.2f                  %d\n", grand.premiereImageMs, grand.pireImageMs, grand.images);
+    const double ratioPremiere = grand.premiereImageMs / petit.premiereImageMs;
+    const double ratioPire = grand.pireImageMs / petit.pireImageMs;
+    std::printf("ratio 5000/50: first frame %.2fx, longest frame %.2fx (aim: within 2x)\n", ratioPremiere, ratioPire);
+    return 0;
+}

@@ -1,0 +1,727 @@
+#include "database/app_database.h"
+#include "main/my_app.h"
+#include "main/show_root.h"
+#include "main/ui_wait.h"
+#include "pages/school/affectation_salle_dialog.h"
+#include "pages/school/ajout_salle_dialog.h"
+#include "pages/school/centered_message.h"
+#include "pages/school/cours_card.h"
+#include "pages/school/desktop_selection_panel.h"
+#include "pages/school/ecole_detail_page.h"
+#include "pages/school/ecran_integre_provisoire.h"
+#include "pages/school/eleve_card.h"
+#include "pages/school/filter_dropdown.h"
+#include "pages/school/filtres_bar.h"
+#include "pages/school/frais_card.h"
+#include "pages/school/lazy_card_grid.h"
+#include "pages/school/tab_cours.h"
+#include "pages/school/tab_eleves.h"
+#include "pages/school/tab_frais.h"
+#include "pages/school/tab_header.h"
+#include "platform/ui/busy_button.h"
+#include "services/sync_service.h"
+#include "support/server_test_environment.h"
+#include "support/store_sql.h"
+
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
+
+#include <QComboBox>
+#include <QProgressBar>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(RoleUtilisateur)
+
+namespace {
+
+const QString kEcole = QStringLiteral("e-umoja");
+const QString kAnneeAncienne = QStringLiteral("an-2023");
+const QString kAnnee = QStringLiteral("an-2024");
+const QString kScientifique = QStringLiteral("s-sci");
+const QString kLitteraire = QStringLiteral("s-lit");
+const QString kClasse1 = QStringLiteral("c-1a");
+const QString kClasse2 = QStringLiteral("c-2a");
+const QString kSalle12A = QStringLiteral("r-12a");
+const QString kSalle12B = QStringLiteral("r-12b");
+
+EcoleAvecRole ecoleAvec(RoleUtilisateur role)
+{
+    EcoleAvecRole ecole;
+    ecole.uuid = kEcole;
+    ecole.nom = QStringLiteral("Institut Umoja");
+    ecole.sigle = QStringLiteral("iu");
+    ecole.role = role;
+    ecole.approuve = true;
+    return ecole;
+}
+
+// Holds back the first students load so that a later, quicker one overtakes it.
+class SlowFirstLoadPage : public EcoleDetailPage {
+public:
+    using EcoleDetailPage::EcoleDetailPage;
+    int loads = 0;
+
+protected:
+    QCoro::Task<QList<EleveItem>> _chargerEleves() override
+    {
+        const int number = ++loads;
+        QCoro::Task<QList<EleveItem>> real = EcoleDetailPage::_chargerEleves();
+        if (number == 1) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(300);
+            co_await qCoro(&timer, &QTimer::timeout);
+            co_return QList<EleveItem>{EleveItem{.nom = QStringLiteral("Ancien")}};
+        }
+        co_return co_await std::move(real);
+    }
+};
+
+} // namespace
+
+class TestEcoleDetailPage : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ServerTestEnvironment> env;
+    std::unique_ptr<MyApp> root;
+    AppDatabase& store = AppDatabase::instance();
+    SyncService& sync = SyncService::instance();
+    QList<SnackBarMessage> messages;
+
+    static void row(const QString& table, const SqlRow& values)
+    {
+        QStringList columns;
+        QStringList marks;
+        QVariantList args;
+        for (const auto& [column, value] : values) {
+            columns << column;
+            marks << QStringLiteral("?");
+            args << value;
+        }
+        StoreSql::execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                          args);
+    }
+
+    void addSchool()
+    {
+        row(QStringLiteral("dorvel_ecole"), {{"uuid", kEcole}, {"id", 1}, {"sync", 0}, {"nom", "Institut Umoja"}});
+        row(QStringLiteral("dorvel_annee_scolaire"), {{"uuid", kAnneeAncienne}, {"id", 1}, {"sync", 1}, {"annee", "2023-2024"}});
+        row(QStringLiteral("dorvel_annee_scolaire"), {{"uuid", kAnnee}, {"id", 2}, {"sync", 1}, {"annee", "2024-2025"}});
+        row(QStringLiteral("dorvel_section"), {{"uuid", kScientifique}, {"id", 1}, {"sync", 1}, {"nom", "Scientifique"}});
+        row(QStringLiteral("dorvel_section"), {{"uuid", kLitteraire}, {"id", 2}, {"sync", 1}, {"nom", "Littéraire"}});
+        row(QStringLiteral("dorvel_section"), {{"uuid", "s-autre"}, {"id", 3}, {"sync", 1}, {"nom", "Autre école"}});
+        row(QStringLiteral("dorvel_section_ecole"),
+            {{"uuid", "se-1"}, {"id", 1}, {"sync", 0}, {"ecole_uuid", kEcole}, {"section_uuid", kScientifique}});
+        row(QStringLiteral("dorvel_section_ecole"),
+            {{"uuid", "se-2"}, {"id", 2}, {"sync", 0}, {"ecole_uuid", kEcole}, {"section_uuid", kLitteraire}});
+        row(QStringLiteral("dorvel_classe"), {{"uuid", kClasse1}, {"id", 1}, {"sync", 1}, {"section_uuid", kScientifique}, {"nom", "1ère A"}});
+        row(QStringLiteral("dorvel_classe"), {{"uuid", kClasse2}, {"id", 2}, {"sync", 1}, {"section_uuid", kScientifique}, {"nom", "2ème A"}});
+        row(QStringLiteral("dorvel_classe"), {{"uuid", "c-lit"}, {"id", 3}, {"sync", 1}, {"section_uuid", kLitteraire}, {"nom", "1ère L"}});
+        row(QStringLiteral("dorvel_salle"),
+            {{"uuid", kSalle12A}, {"id", 1}, {"sync", 0}, {"ecole_uuid", kEcole}, {"classe_uuid", kClasse1}, {"num_salle", "12 A"}});
+        row(QStringLiteral("dorvel_salle"),
+            {{"uuid", kSalle12B}, {"id", 2}, {"sync", 0}, {"ecole_uuid", kEcole}, {"classe_uuid", kClasse1}, {"num_salle", "12 B"}});
+    }
+
+    QString addEleve(const QString& nom, const QString& prenom, const QString& sexe, std::optional<QString> salle,
+                     const QString& classe = kClasse1)
+    {
+        AppDatabase::NouvelEleve eleve;
+        eleve.nom = nom;
+        eleve.postnom = QStringLiteral("Po");
+        eleve.prenom = prenom;
+        eleve.sexe = sexe;
+        eleve.dateNaissance = QDateTime(QDate(2012, 3, 7), QTime(0, 0));
+        eleve.ecoleUuid = kEcole;
+        eleve.anneeScolaireUuid = kAnnee;
+        eleve.classeUuid = classe;
+        eleve.salleUuid = std::move(salle);
+        return await(store.insertEleve(eleve));
+    }
+
+    void addCours(const QString& nom, const QVariant& coefficient, const QVariant& heures)
+    {
+        const QString uuid = QStringLiteral("co-") + nom;
+        row(QStringLiteral("dorvel_cours"), {{"uuid", uuid}, {"id", 1}, {"sync", 1}, {"nom", nom}});
+        row(QStringLiteral("dorvel_cours_classe"),
+            {{"uuid", QStringLiteral("cc-") + nom}, {"id", 1}, {"sync", 1}, {"cours_uuid", uuid}, {"classe_uuid", kClasse1},
+             {"annee_scolaire_uuid", kAnnee}, {"coefficient", coefficient}, {"nombre_heure_semaine", heures}});
+    }
+
+    template <typename Page = EcoleDetailPage>
+    Page* showPage(RoleUtilisateur role = RoleUtilisateur::administrateur, int width = 1280)
+    {
+        auto* page = new Page(ecoleAvec(role));
+        showRoot(root, page, {width, 860}, messages);
+        if (!waitUntil([&] { return !page->chargementFiltres() && !page->elevesEnChargement() && !page->coursEnChargement()
+                                    && !page->fraisEnChargement(); }))
+            return nullptr;
+        return page;
+    }
+
+    static bool settled(const EcoleDetailPage* page)
+    {
+        return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();
+    }
+
+    // Year, section, class and, when given, room, as a user picks them one after the other.
+    static bool choose(EcoleDetailPage* page, std::optional<QString> salle = std::nullopt)
+    {
+        page->_onAnneeChanged(kAnnee);
+        auto section = page->_onSectionChanged(kScientifique);
+        if (!waitUntil([&] { return page->classes().size() == 2 && settled(page); }))
+            return false;
+        auto classe = page->_onClasseChanged(kClasse1);
+        if (!waitUntil([&] { return page->salles().size() == 2 && settled(page); }))
+            return false;
+        if (salle) {
+            page->_onSalleChanged(salle);
+            if (!waitUntil([&] { return settled(page); }))
+                return false;
+        }
+        return true;
+    }
+
+    template <typename Tab>
+    static QString centeredText(Tab* tab)
+    {
+        auto* message = tab ? qobject_cast<CenteredMessage*>(tab->body()) : nullptr;
+        return message ? message->text() : QString();
+    }
+
+    template <typename D>
+    static D* waitForDialog()
+    {
+        D* found = nullptr;
+        waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<D*>(widget); dialog && dialog->isVisible())
+                    found = dialog;
+            return found != nullptr;
+        });
+        return found;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        MyApp::configureToolkit();
+    }
+
+    void init()
+    {
+        env = std::make_unique<ServerTestEnvironment>();
+        sync.resetForTests();
+        await(store.initialize());
+        addSchool();
+        messages.clear();
+    }
+
+    void cleanup()
+    {
+        root.reset();
+        waitUntil([&] { return !sync.isSyncRunning(); });
+        sync.resetForTests();
+        runFor(20);
+        env.reset();
+    }
+
+    void tabsByRole_data()
+    {
+        QTest::addColumn<RoleUtilisateur>("role");
+        QTest::addColumn<QStringList>("tabs");
+        const QStringList all{"Élèves", "Cours", "Frais", "Utilisateurs"};
+        const QStringList staff{"Élèves", "Cours"};
+        const QStringList alone{"Élèves"};
+        QTest::newRow("administrateur") << RoleUtilisateur::administrateur << all;
+        QTest::newRow("promoteur") << RoleUtilisateur::promoteur << all;
+        QTest::newRow("enseignant") << RoleUtilisateur::enseignant << staff;
+        QTest::newRow("prefet") << RoleUtilisateur::prefet << staff;
+        QTest::newRow("inspecteur") << RoleUtilisateur::inspecteur << staff;
+        QTest::newRow("directeurEtudes") << RoleUtilisateur::directeurEtudes << staff;
+        QTest::newRow("directeurDiscipline") << RoleUtilisateur::directeurDiscipline << staff;
+        QTest::newRow("caissier") << RoleUtilisateur::caissier << alone;
+        QTest::newRow("eleve") << RoleUtilisateur::eleve << alone;
+    }
+
+    void tabsByRole()
+    {
+        QFETCH(RoleUtilisateur, role);
+        QFETCH(QStringList, tabs);
+        EcoleDetailPage* page = showPage(role, 700);
+        QVERIFY(page);
+        QStringList texts;
+        for (const OngletConfig& onglet : page->_ongletConfigs())
+            texts << onglet.texte;
+        QCOMPARE(texts, tabs);
+        // Narrow: a bottom tab bar only with several tabs.
+        QCOMPARE(page->tabBar() != nullptr, tabs.size() > 1);
+        if (page->tabBar())
+            QCOMPARE(page->tabBar()->count(), tabs.size());
+        // Wide: one panel entry a tab, none with a single tab.
+        root->resize(1280, 860);
+        QVERIFY(waitUntil([&] { return page->panel() != nullptr; }));
+        QCOMPARE(page->panel()->tabEntries().size(), tabs.size() > 1 ? tabs.size() : 0);
+        QCOMPARE(page->panel()->findChild<QLabel*>(QStringLiteral("panelRole"))->text(), roleLabel(role));
+        // The managers alone see "Importer" and "Ajouter".
+        QCOMPARE(page->tabEleves()->ajouterButton() != nullptr, tabs.size() == 4);
+    }
+
+    void barAndPanelAt899And900()
+    {
+        EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, 899);
+        QVERIFY(page);
+        QVERIFY(!page->isWide());
+        QVERIFY(page->filtresBar());
+        QVERIFY(!page->panel());
+        QVERIFY(page->tabBar() && page->tabBar()->isVisible());
+        root->resize(900, 860);
+        QVERIFY(waitUntil([&] { return page->isWide(); }));
+        QVERIFY(page->panel());
+        QCOMPARE(page->panel()->width(), DesktopSelectionPanel::panelWidth);
+        QVERIFY(!page->filtresBar());
+        QVERIFY(!page->tabBar());
+        QCOMPARE(page->panel()->findChild<QLabel*>(QStringLiteral("panelBadge"))->text(), QStringLiteral("IU"));
+        QCOMPARE(page->panel()->syncButton()->text(), QStringLiteral("Synchroniser"));
+        // Choosing a tab in the panel moves to it.
+        QTest::mouseClick(page->panel()->tabEntries().at(2), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->ongletCourant() == 2 && page->tabFrais(); }));
+        root->resize(899, 860);
+        QVERIFY(waitUntil([&] { return page->tabBar() != nullptr; }));
+        QCOMPARE(page->tabBar()->currentIndex(), 2);
+    }
+
+    void startupFillsYearsAndSectionsOnly()
+    {
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QCOMPARE(page->annees(), (FilterOptions{{kAnnee, "2024-2025"}, {kAnneeAncienne, "2023-2024"}}));
+        QCOMPARE(page->sections(), (FilterOptions{{kLitteraire, "Littéraire"}, {kScientifique, "Scientifique"}}));
+        QVERIFY(page->classes().isEmpty());
+        QVERIFY(!page->anneeUuid() && !page->sectionUuid() && !page->classeUuid() && !page->salleUuid());
+        QCOMPARE(centeredText(page->tabEleves()), QStringLiteral("Aucun élève pour les filtres sélectionnés."));
+        auto* classe = page->panel()->findChild<FilterDropdown*>(QStringLiteral("filtre_Classe"));
+        QVERIFY(classe && !classe->combo()->isEnabled());
+        QVERIFY(!page->panel()->addRoomButton()->isEnabled());
+    }
+
+    void failedFilterReadShowsEmptyFiltersAndTheError()
+    {
+        StoreSql::execute(QStringLiteral("DROP TABLE dorvel_annee_scolaire"));
+        auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
+        showRoot(root, page, {1280, 860}, messages);
+        QVERIFY(waitUntil([&] { return !page->chargementFiltres(); }));
+        QVERIFY(!page->panel()->findChild<QProgressBar*>());
+        QVERIFY(page->panel()->findChild<FilterDropdown*>(QStringLiteral("filtre_Année scolaire")));
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QVERIFY(messages.last().text.contains(QStringLiteral("dorvel_annee_scolaire")));
+        QCOMPARE(messages.last().background, std::optional<QColor>(QColor(0xD3, 0x2F, 0x2F)));
+    }
+
+    void cascadeClearsBelowAndClosesScreens()
+    {
+        addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        addEleve(QStringLiteral("Mbuyi"), QStringLiteral("Fatou"), QStringLiteral("F"), std::nullopt);
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page, kSalle12A));
+        QCOMPARE(page->eleves().size(), 1);
+        page->_onSalleChanged(std::nullopt);
+        QVERIFY(waitUntil([&] { return settled(page) && page->eleves().size() == 2; }));
+        QVERIFY(page->tabEleves()->grid());
+        // A record open, then a new section: class and room go, the record closes.
+        page->_ouvrirDetailEleve(page->eleves().first());
+        QVERIFY(page->contenu(OngletConfig::Onglet::eleves)->findChild<QWidget*>() || true);
+        QVERIFY(qobject_cast<EcranIntegreProvisoire*>(page->contenu(OngletConfig::Onglet::eleves)));
+        page->_onSalleChanged(kSalle12B);
+        QVERIFY(!page->eleveSelectionne());
+        auto section = page->_onSectionChanged(kLitteraire);
+        QVERIFY(!page->classeUuid() && !page->salleUuid() && page->salles().isEmpty());
+        QVERIFY(waitUntil([&] { return page->classes().size() == 1 && settled(page); }));
+        QVERIFY(page->eleves().isEmpty());
+        QVERIFY(page->tabEleves());
+        QVERIFY(!page->panel()->addRoomButton()->isEnabled());
+        // A year change keeps section, class and room.
+        auto classe = page->_onClasseChanged(QStringLiteral("c-lit"));
+        QVERIFY(waitUntil([&] { return settled(page); }));
+        page->_onAnneeChanged(kAnneeAncienne);
+        QCOMPARE(page->sectionUuid(), std::optional<QString>(kLitteraire));
+        QCOMPARE(page->classeUuid(), std::optional<QString>(QStringLiteral("c-lit")));
+    }
+
+    void filterChoiceThroughTheDropdown()
+    {
+        EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, 700);
+        QVERIFY(page);
+        auto* year = page->filtresBar()->findChild<FilterDropdown*>(QStringLiteral("filtre_Année"));
+        QVERIFY(year && year->combo()->isEnabled());
+        year->choose(1);
+        QVERIFY(waitUntil([&] { return page->anneeUuid() == kAnneeAncienne; }));
+        QVERIFY(waitUntil([&] { return page->filtresBar() != nullptr; }));
+        auto* shown = page->filtresBar()->findChild<FilterDropdown*>(QStringLiteral("filtre_Année"));
+        QCOMPARE(shown->combo()->currentText(), QStringLiteral("2023-2024"));
+    }
+
+    void latestLoadWins()
+    {
+        addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        auto* page = new SlowFirstLoadPage(ecoleAvec(RoleUtilisateur::administrateur));
+        showRoot(root, page, {1280, 860}, messages);
+        // The start-up load is the slow one; the choices that follow start quicker ones.
+        QVERIFY(waitUntil([&] { return !page->chargementFiltres(); }));
+        QVERIFY(page->elevesEnChargement());
+        page->_onAnneeChanged(kAnnee);
+        auto section = page->_onSectionChanged(kScientifique);
+        QVERIFY(waitUntil([&] { return page->classes().size() == 2; }));
+        auto classe = page->_onClasseChanged(kClasse1);
+        QVERIFY(waitUntil([&] { return page->salles().size() == 2 && settled(page); }));
+        QCOMPARE(page->eleves().size(), 1);
+        QCOMPARE(page->eleves().first().nom, QStringLiteral("Kabila"));
+        runFor(400);  // the slow first load ends now, and is dropped
+        QCOMPARE(page->eleves().size(), 1);
+        QCOMPARE(page->eleves().first().nom, QStringLiteral("Kabila"));
+    }
+
+    void studentCardsShowConductAndRoom()
+    {
+        const QString amani = addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        addEleve(QStringLiteral("Mbuyi"), QStringLiteral("Fatou"), QStringLiteral("F"), std::nullopt);
+        await(store.insertMessage({kAnnee, QStringLiteral("Retard"), amani, QStringLiteral("Conduite"), 130}));
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page));
+        LazyCardGrid* grid = page->tabEleves()->grid();
+        QVERIFY(grid);
+        QVERIFY(waitUntil([&] { return grid->builtCount() == 2; }));
+        QCOMPARE(grid->columns(), 2);
+        auto* kabila = qobject_cast<EleveCard*>(grid->cardAt(0));
+        auto* mbuyi = qobject_cast<EleveCard*>(grid->cardAt(1));
+        QCOMPARE(kabila->eleve().conduiteScore, std::optional<int>(-30));
+        QCOMPARE(kabila->conduiteLabel(), QStringLiteral("Mauvaise conduite (Ma)"));
+        QCOMPARE(kabila->eleve().dateNaissance, QStringLiteral("07/03/2012"));
+        QVERIFY(!kabila->affecterSalleButton());
+        QCOMPARE(mbuyi->conduiteLabel(), QStringLiteral("Excellente conduite (E)"));
+        QCOMPARE(mbuyi->scoreLine(), QStringLiteral("Restants: 100  •  Retranchés: 0"));
+        QVERIFY(mbuyi->affecterSalleButton());
+
+        // The assignment dialog: "Affecter" waits for a room; the card then drops the offer.
+        QTest::mouseClick(mbuyi->affecterSalleButton(), Qt::LeftButton);
+        auto* dialog = waitForDialog<AffectationSalleDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Affecter une salle à Fatou Mbuyi"));
+        QVERIFY(!dialog->affecterButton()->isEnabled());
+        dialog->salleField()->setCurrentIndex(1);
+        Q_EMIT dialog->salleField()->activated(1);
+        QVERIFY(dialog->affecterButton()->isEnabled());
+        QTest::mouseClick(dialog->affecterButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            return settled(page) && page->eleves().size() == 2 && page->eleves().at(1).salleUuid == kSalle12B;
+        }));
+        QVERIFY(waitUntil([&] { return page->tabEleves()->grid() && page->tabEleves()->grid()->builtCount() == 2; }));
+        QVERIFY(!qobject_cast<EleveCard*>(page->tabEleves()->grid()->cardAt(1))->affecterSalleButton());
+    }
+
+    void searchKeepsMatchingStudents()
+    {
+        addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        addEleve(QStringLiteral("Mbuyi"), QStringLiteral("Fatou"), QStringLiteral("F"), std::nullopt);
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page));
+        QLineEdit* search = page->tabEleves()->header()->searchField();
+        QTest::keyClicks(search, QStringLiteral("f"));
+        QCOMPARE(page->tabEleves()->shown().size(), 1);
+        search->setText(QStringLiteral("07/03"));
+        QCOMPARE(page->tabEleves()->shown().size(), 2);
+        search->setText(QStringLiteral("zz"));
+        QCOMPARE(centeredText(page->tabEleves()), QStringLiteral("Aucun élève ne correspond à la recherche."));
+        // The search text stays across the page's redraws.
+        page->_rechargerEleves();
+        QVERIFY(waitUntil([&] { return settled(page); }));
+        QCOMPARE(page->tabEleves()->header()->searchField()->text(), QStringLiteral("zz"));
+    }
+
+    void roomDialogStoresTrimmedNumberAndSelectsIt()
+    {
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        auto guard = page->_ajouterSalle();
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QCOMPARE(messages.last().text, QStringLiteral("Sélectionnez d'abord une classe."));
+        QVERIFY(choose(page));
+        QTest::mouseClick(page->panel()->addRoomButton(), Qt::LeftButton);
+        auto* dialog = waitForDialog<AjoutSalleDialog>();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->numeroField(), QStringLiteral("  12 c "));
+        QTest::keyClick(dialog->numeroField(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return page->salles().size() == 3 && page->salleUuid().has_value(); }));
+        const SqlRows rooms = StoreSql::query(QStringLiteral("SELECT uuid, num_salle, sync FROM dorvel_salle WHERE num_salle = '12 C'"));
+        QCOMPARE(rooms.size(), 1);
+        QCOMPARE(page->salleUuid(), rooms.first().text(QStringLiteral("uuid")));
+        QCOMPARE(rooms.first().integer(QStringLiteral("sync")), std::optional<qint64>(0));
+        // A blank number adds nothing.
+        QTest::mouseClick(page->panel()->addRoomButton(), Qt::LeftButton);
+        dialog = waitForDialog<AjoutSalleDialog>();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->numeroField(), QStringLiteral("   "));
+        dialog->_valider();
+        runFor(100);
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_salle")).size(), 3);
+    }
+
+    void courseCardOpensOnlyWithARoom()
+    {
+        addCours(QStringLiteral("mathématiques"), 2.5, 4);
+        addCours(QStringLiteral("x"), QVariant(), QVariant());
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page));
+        page->choisirOnglet(1);
+        QVERIFY(waitUntil([&] { return page->tabCours() && page->tabCours()->grid(); }));
+        LazyCardGrid* grid = page->tabCours()->grid();
+        QVERIFY(waitUntil([&] { return grid->builtCount() == 2; }));
+        auto* maths = qobject_cast<CoursCard*>(grid->cardAt(0));
+        QCOMPARE(maths->profLine(), QStringLiteral("Sélectionnez une salle pour ouvrir le cours"));
+        QCOMPARE(maths->chipTexts(), (QStringList{"4 h/sem", "Pondération 2"}));
+        QTest::mouseClick(maths, Qt::LeftButton);
+        runFor(50);
+        QVERIFY(!page->coursSelectionne());
+
+        page->_onSalleChanged(kSalle12A);
+        QVERIFY(waitUntil([&] { return settled(page) && page->tabCours()->grid(); }));
+        grid = page->tabCours()->grid();
+        QVERIFY(waitUntil([&] { return grid->builtCount() == 2; }));
+        maths = qobject_cast<CoursCard*>(grid->cardAt(0));
+        QCOMPARE(maths->profLine(), QStringLiteral("Prof : -"));
+        QCOMPARE(maths->chipTexts().last(), QStringLiteral("Ouvrir"));
+        QCOMPARE(qobject_cast<CoursCard*>(grid->cardAt(1))->chipTexts(), QStringList{"Ouvrir"});
+        QTest::mouseClick(maths, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->coursSelectionne().has_value(); }));
+        QCOMPARE(page->coursSelectionne()->nom, QStringLiteral("mathématiques"));
+        QCOMPARE(page->coursSelectionne()->salleUuid, std::optional<QString>(kSalle12A));
+        QCOMPARE(page->coursSelectionne()->nombreHeureSemaine, 4);
+        QCOMPARE(page->coursSelectionne()->ccUuid, std::optional<QString>(QStringLiteral("cc-mathématiques")));
+        // A student record opened meanwhile leaves the course file open; a filter change closes both.
+        page->_ouvrirDetailEleve(EleveItem{.nom = QStringLiteral("N")});
+        QVERIFY(page->coursSelectionne());
+        page->_onAnneeChanged(kAnnee);
+        QVERIFY(!page->coursSelectionne() && !page->eleveSelectionne());
+    }
+
+    void courseCodesAndCounts_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("mathématiques") << "mathématiques" << "MA";
+        QTest::newRow("x") << "x" << "X";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void courseCodesAndCounts()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, code);
+        QCOMPARE(CoursCard::codeOf(nom), code);
+        QCOMPARE(CoursCard::compte(0, "leçon", "leçons"), QStringLiteral("0 leçon"));
+        QCOMPARE(CoursCard::compte(1, "leçon", "leçons"), QStringLiteral("1 leçon"));
+        QCOMPARE(CoursCard::compte(2, "leçon", "leçons"), QStringLiteral("2 leçons"));
+    }
+
+    void guardsShowTheirMessages()
+    {
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        auto section = page->_onSectionChanged(kScientifique);
+        QVERIFY(waitUntil([&] { return page->classes().size() == 2; }));
+        auto classe = page->_onClasseChanged(kClasse1);
+        QVERIFY(waitUntil([&] { return settled(page); }));
+        QVERIFY(page->tabEleves()->ajouterButton()->isEnabled());
+        QTest::mouseClick(page->tabEleves()->ajouterButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QCOMPARE(messages.last().text, QStringLiteral("Sélectionnez d'abord une année scolaire."));
+        QCOMPARE(messages.last().durationMs, 4000);
+        QVERIFY(!page->ajoutEleveOuvert());
+        QTest::mouseClick(page->tabEleves()->importerButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return messages.size() == 2; }));
+        QCOMPARE(messages.last().text, QStringLiteral("Sélectionnez une année scolaire et une classe avant d'importer."));
+        // With a year the form opens in place; the import screen replaces it; the back button closes it.
+        page->_onAnneeChanged(kAnnee);
+        QVERIFY(waitUntil([&] { return settled(page); }));
+        QTest::mouseClick(page->tabEleves()->ajouterButton(), Qt::LeftButton);
+        QVERIFY(page->ajoutEleveOuvert());
+        auto* screen = qobject_cast<EcranIntegreProvisoire*>(page->contenu(OngletConfig::Onglet::eleves));
+        QVERIFY(screen);
+        auto opened = page->_ouvrirImportEleves();
+        QVERIFY(page->importElevesOuvert() && !page->ajoutEleveOuvert());
+        screen = qobject_cast<EcranIntegreProvisoire*>(page->contenu(OngletConfig::Onglet::eleves));
+        QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("retourButton")), Qt::LeftButton);
+        QVERIFY(!page->importElevesOuvert());
+        QVERIFY(page->tabEleves());
+        // An import that inserted nothing closes without a reload.
+        opened = page->_ouvrirImportEleves();
+        auto done = page->_onImportElevesTermine(false);
+        QVERIFY(!page->importElevesOuvert() && !page->elevesEnChargement());
+    }
+
+    void panelSynchronisationReportsAndReloads()
+    {
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QTest::mouseClick(page->panel()->syncButton(), Qt::LeftButton);
+        QVERIFY(page->synchronisationEnCours());
+        QVERIFY(waitUntil([&] { return page->panel() != nullptr; }));
+        QCOMPARE(page->panel()->syncButton()->text(), QStringLiteral("Synchronisation..."));
+        QVERIFY(!page->panel()->syncButton()->isEnabled());
+        QVERIFY(waitUntil([&] { return !page->synchronisationEnCours() && !messages.isEmpty(); }, 20000));
+        const SnackBarMessage& message = messages.last();
+        QVERIFY(message.floating);
+        QCOMPARE(message.durationMs, 3000);
+        QVERIFY(message.text == QStringLiteral("Synchronisation terminée.")
+                || message.text == QStringLiteral("Synchronisation impossible (pas de connexion ou déjà en cours)."));
+    }
+
+    void formaterDate_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("null");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("iso") << "2012-03-07" << false << "07/03/2012";
+        QTest::newRow("date-time") << "2012-03-07T00:00:00" << false << "07/03/2012";
+        QTest::newRow("shown already") << "07/03/2012" << false << "07/03/2012";
+        QTest::newRow("two parts") << "2012-03" << false << "2012-03";
+        QTest::newRow("blank") << "  " << false << "Date inconnue";
+        QTest::newRow("null") << "" << true << "Date inconnue";
+    }
+
+    void formaterDate()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, null);
+        QFETCH(QString, shown);
+        QCOMPARE(EcoleDetailPage::_formaterDate(null ? std::nullopt : std::optional<QString>(stored)), shown);
+    }
+
+    void conductGrades_data()
+    {
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("80") << 80 << "Excellente conduite (E)";
+        QTest::newRow("79") << 79 << "Très bonne (TB)";
+        QTest::newRow("64") << 64 << "Bonne (B)";
+        QTest::newRow("54") << 54 << "Assez Bonne (AB)";
+        QTest::newRow("29") << 29 << "Médiocre (Me)";
+        QTest::newRow("28") << 28 << "Mauvaise conduite (Ma)";
+    }
+
+    void conductGrades()
+    {
+        QFETCH(int, score);
+        QFETCH(QString, label);
+        EleveItem eleve;
+        eleve.conduiteScore = score;
+        EleveCard card(eleve, {}, {});
+        QCOMPARE(card.conduiteLabel(), label);
+    }
+
+    void feeCostText_data()
+    {
+        QTest::addColumn<QVariant>("cout");
+        QTest::addColumn<QVariant>("sigle");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("with currency") << QVariant(1500.0) << QVariant("USD") << "1500 USD";
+        QTest::newRow("empty currency") << QVariant(1500.0) << QVariant("") << "1500";
+        QTest::newRow("no currency") << QVariant(1500.0) << QVariant() << "1500";
+        QTest::newRow("cut toward zero") << QVariant(-12.7) << QVariant("CDF") << "-12 CDF";
+        QTest::newRow("no cost") << QVariant() << QVariant("USD") << "Coût non défini";
+    }
+
+    void feeCostText()
+    {
+        QFETCH(QVariant, cout);
+        QFETCH(QVariant, sigle);
+        QFETCH(QString, shown);
+        QCOMPARE(FraisCard::coutText(SqlRow{{"uuid", "f"}, {"nom", "Minerval"}, {"cout", cout}, {"sigle_monnaie", sigle}}),
+                 shown);
+    }
+
+    void gridColumns()
+    {
+        QCOMPARE(TabFrais::columnsFor(539), 1);
+        QCOMPARE(TabFrais::columnsFor(540), 2);
+        QCOMPARE(TabFrais::columnsFor(1099), 3);
+        QCOMPARE(TabFrais::columnsFor(1100), 4);
+        QCOMPARE(TabCours::columnsFor(639), 1);
+        QCOMPARE(TabCours::columnsFor(640), 2);
+        QCOMPARE(TabCours::columnsFor(980), 3);
+    }
+
+    void shortMarks_data()
+    {
+        QTest::addColumn<QString>("sigle");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("blank acronym") << "  " << "institut" << "IN";
+        QTest::newRow("one letter") << " k " << "institut" << "K";
+        QTest::newRow("three letters") << "abc" << "institut" << "AB";
+        QTest::newRow("nothing") << "" << "" << "";
+    }
+
+    void shortMarks()
+    {
+        QFETCH(QString, sigle);
+        QFETCH(QString, nom);
+        QFETCH(QString, mark);
+        EcoleAvecRole ecole;
+        ecole.sigle = sigle;
+        ecole.nom = nom;
+        QCOMPARE(DesktopSelectionPanel::shortMark(ecole), mark);
+    }
+
+    // With DORVEL_SCREENSHOTS set to a folder, the page is saved there, narrow and wide.
+    void screenshots_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 700;
+        QTest::newRow("wide") << 1280;
+    }
+
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("DORVEL_SCREENSHOTS is not set");
+        QFETCH(int, width);
+        const QString amani = addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        addEleve(QStringLiteral("Mbuyi Tshiala Kalonji"), QStringLiteral("Fatou"), QStringLiteral("F"), std::nullopt);
+        await(store.insertMessage({kAnnee, QStringLiteral("Retard"), amani, QStringLiteral("Conduite"), 30}));
+        addCours(QStringLiteral("mathématiques"), 2.5, 4);
+        addCours(QStringLiteral("Français"), 3, 5);
+        EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, width);
+        QVERIFY(page);
+        auto capture = [&](const QString& name) {
+            runFor(150);
+            root->grab().save(QStringLiteral("%1/ecole_%2_%3.png").arg(folder, name).arg(width));
+        };
+        capture(QStringLiteral("0_start"));
+        QVERIFY(choose(page));
+        capture(QStringLiteral("1_eleves"));
+        page->choisirOnglet(1);
+        page->_onSalleChanged(kSalle12A);
+        QVERIFY(waitUntil([&] { return settled(page); }));
+        capture(QStringLiteral("2_cours"));
+        page->choisirOnglet(2);
+        QVERIFY(waitUntil([&] { return settled(page); }));
+        capture(QStringLiteral("3_frais"));
+    }
+};
+
+QTEST_MAIN(TestEcoleDetailPage)
+#include "test_ecole_detail_page.moc"

@@ -1,0 +1,593 @@
+#include "database/app_database.h"
+#include "main/my_app.h"
+#include "main/show_root.h"
+#include "main/ui_wait.h"
+#include "pages/student/detail_section_button.h"
+#include "pages/student/eleve_detail_page.h"
+#include "pages/student/photo_edition_zone.h"
+#include "pages/student/profil_header.h"
+#include "pages/student/record_format.h"
+#include "pages/student/signalement_dialog.h"
+#include "pages/student/tab_infos.h"
+#include "pages/student/tab_message.h"
+#include "platform/ui/busy_button.h"
+#include "platform/ui/image_picker.h"
+#include "platform/ui/meaning_colors.h"
+#include "platform/ui/text_form_field.h"
+#include "support/store_sql.h"
+#include "support/test_environment.h"
+#include "widgets/eleve_avatar.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString kEleve = QStringLiteral("el-1");
+const QString kAnnee = QStringLiteral("an-1");
+
+QByteArray pngOf(const QColor& color)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+EleveItem eleveItem()
+{
+    EleveItem eleve;
+    eleve.nom = QStringLiteral("Mbuyi");
+    eleve.postnom = QStringLiteral("Kalala");
+    eleve.prenom = QStringLiteral("Grâce");
+    eleve.dateNaissance = QStringLiteral("12/03/2010");
+    eleve.classeNom = QStringLiteral("6e A");
+    eleve.sexe = QStringLiteral("F");
+    eleve.uuid = kEleve;
+    eleve.telephone1 = QStringLiteral("0812345678");
+    eleve.adresse = QStringLiteral("Av. Kasa-Vubu 12");
+    eleve.ecoleUuid = QStringLiteral("ec-1");
+    eleve.anneeUuid = kAnnee;
+    eleve.sectionUuid = QStringLiteral("se-1");
+    eleve.classeUuid = QStringLiteral("cl-1");
+    eleve.salleNom = QStringLiteral("Salle 3");
+    eleve.conduiteScore = 90;
+    return eleve;
+}
+
+QDialog* openDialog(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->objectName() == name)
+            return dialog;
+    return nullptr;
+}
+
+} // namespace
+
+class TestEleveDetailPage : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<MyApp> root;
+    QList<SnackBarMessage> messages;
+    int modifications = 0;
+
+    void addStudentRow(qint64 sync, const QVariant& photo = QVariant())
+    {
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_eleve (uuid, id, sync, nom, postnom, prenom, sexe, "
+                                         "date_naissance, telephone_1, adresse, photo) "
+                                         "VALUES (?, 1, ?, 'Mbuyi', 'Kalala', 'Grâce', 'F', '2010-03-12', "
+                                         "'0812345678', 'Av. Kasa-Vubu 12', ?)"),
+                          {kEleve, sync, photo});
+    }
+
+    EleveDetailPage* showPage(EleveItem eleve = eleveItem(), int width = 1000)
+    {
+        auto* page = new EleveDetailPage(std::move(eleve), true, [] {}, [this]() -> QCoro::Task<> {
+            ++modifications;
+            co_return;
+        });
+        showRoot(root, page, {width, 800}, messages);
+        waitUntil([&] { return !page->tabMessage()->isLoading(); });
+        return page;
+    }
+
+    static SqlRow studentRow()
+    {
+        return StoreSql::query(QStringLiteral("SELECT * FROM dorvel_eleve WHERE uuid = ?"), {kEleve}).value(0);
+    }
+
+    static SqlRows messageRows()
+    {
+        return StoreSql::query(QStringLiteral("SELECT * FROM dorvel_message ORDER BY id"));
+    }
+
+    // Opens the report dialog of the header, fills it and confirms.
+    void report(QToolButton* button, const QString& note, const QString& points)
+    {
+        button->click();
+        QDialog* dialog = nullptr;
+        QVERIFY(waitUntil([&] { return (dialog = openDialog(QStringLiteral("signalementDialog"))) != nullptr; }));
+        auto* signalement = qobject_cast<SignalementDialog*>(dialog);
+        signalement->noteEdit()->setPlainText(note);
+        signalement->pointsEdit()->setText(points);
+        dialog->findChild<QPushButton*>(QStringLiteral("signalerButton"))->click();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { MyApp::configureToolkit(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        env->fixClock(QDateTime(QDate(2025, 3, 5), QTime(9, 30)));
+        await(AppDatabase::instance().initialize());
+        messages.clear();
+        modifications = 0;
+    }
+
+    void cleanup()
+    {
+        ImagePicker::setFileChooser({});
+        root.reset();
+        runFor(10);
+        env.reset();
+    }
+
+    void opensWithTheStudentsValues()
+    {
+        EleveDetailPage* page = showPage();
+        QCOMPARE(page->headerName(), QStringLiteral("Mbuyi Kalala Grâce"));
+        QCOMPARE(page->conduiteScore(), 90);
+        QCOMPARE(page->profilHeader()->conduiteText(), QStringLiteral("Conduite : Excellente conduite (E)"));
+        QCOMPARE(page->profilHeader()->sexeChipText(), QStringLiteral("Fille"));
+        QCOMPARE(page->profilHeader()->salleText(), QStringLiteral("Salle 3"));
+        QVERIFY(page->profilHeader()->showsSalle());
+        QVERIFY(page->profilHeader()->cameraBadge()->isHidden());
+        TabInfos* infos = page->tabInfos();
+        QCOMPARE(infos->texte(TabInfos::dateNaissance), QStringLiteral("12/03/2010"));
+        QCOMPARE(infos->texte(TabInfos::lieuNaissance), QString());
+        QVERIFY(infos->field(TabInfos::nom)->input()->isReadOnly());
+        QVERIFY(infos->photoZone()->isHidden());
+        QVERIFY(infos->saveButton()->isHidden());
+        QCOMPARE(page->editionButton()->toolTip(), QStringLiteral("Modifier"));
+        QCOMPARE(page->tabMessage()->emptyText(), QStringLiteral("Aucun message envoyé."));
+    }
+
+    void studentWithoutScoreOrRoom()
+    {
+        EleveItem eleve = eleveItem();
+        eleve.conduiteScore.reset();
+        eleve.salleNom = QString();
+        eleve.sexe = QStringLiteral("f");
+        eleve.dateNaissance = QString();
+        EleveDetailPage* page = showPage(eleve);
+        QCOMPARE(page->conduiteScore(), 100);
+        QCOMPARE(page->profilHeader()->conduiteText(), QStringLiteral("Conduite : Excellente conduite (E)"));
+        QVERIFY(!page->profilHeader()->showsSalle());
+        QCOMPARE(page->profilHeader()->sexeChipText(), QStringLiteral("Garçon"));
+        QCOMPARE(ProfilHeader::sexeColor(eleve.sexe), QColor(0x21, 0x96, 0xF3));
+        QCOMPARE(page->tabInfos()->texte(TabInfos::dateNaissance), QStringLiteral("Date inconnue"));
+    }
+
+    void conductGrades_data()
+    {
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QString>("grade");
+        const std::pair<int, const char*> rows[] = {
+            {100, "Excellente conduite (E)"}, {80, "Excellente conduite (E)"}, {79, "Très bonne (TB)"},
+            {65, "Très bonne (TB)"}, {64, "Bonne (B)"}, {55, "Bonne (B)"}, {54, "Assez Bonne (AB)"},
+            {40, "Assez Bonne (AB)"}, {39, "Médiocre (Me)"}, {29, "Médiocre (Me)"}, {28, "Mauvaise conduite (Ma)"},
+            {-20, "Mauvaise conduite (Ma)"}};
+        for (const auto& [score, grade] : rows)
+            QTest::addRow("%d", score) << score << QString::fromUtf8(grade);
+    }
+
+    void conductGrades()
+    {
+        QFETCH(int, score);
+        QFETCH(QString, grade);
+        QCOMPARE(RecordFormat::conduiteGrade(score), grade);
+    }
+
+    void dateDisplay_data()
+    {
+        QTest::addColumn<std::optional<QString>>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("none") << std::optional<QString>() << QString();
+        QTest::addRow("empty") << std::optional<QString>(QString()) << QString();
+        QTest::addRow("iso") << std::optional<QString>(QStringLiteral("2025-03-05")) << QStringLiteral("05/03/2025");
+        QTest::addRow("no leading zeros") << std::optional<QString>(QStringLiteral("2024-1-2")) << QStringLiteral("2/1/2024");
+        QTest::addRow("slashes kept") << std::optional<QString>(QStringLiteral("2024/01/02")) << QStringLiteral("2024/01/02");
+    }
+
+    void dateDisplay()
+    {
+        QFETCH(std::optional<QString>, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(TabMessage::_formatDate(stored), shown);
+    }
+
+    void editOfASynchronisedStudentIsMarkedAndTrimmed()
+    {
+        const QByteArray stored = pngOf(Qt::red);
+        addStudentRow(5, stored);
+        EleveItem eleve = eleveItem();
+        eleve.photo = stored;
+        EleveDetailPage* page = showPage(eleve);
+        page->editionButton()->click();
+        QVERIFY(page->modeEdition());
+        QCOMPARE(page->editionButton()->toolTip(), QStringLiteral("Enregistrer"));
+        TabInfos* infos = page->tabInfos();
+        QVERIFY(!infos->field(TabInfos::nom)->input()->isReadOnly());
+        QVERIFY(infos->photoZone()->isVisible());
+        QCOMPARE(infos->photoZone()->etatText(), QStringLiteral("Photo actuelle"));
+        QVERIFY(!page->profilHeader()->cameraBadge()->isHidden());
+        infos->field(TabInfos::nom)->setText(QStringLiteral("  Mbuyi-Tshala  "));
+        infos->field(TabInfos::prenom)->setText(QStringLiteral(" Grâce "));
+        infos->field(TabInfos::telephone1)->setText(QStringLiteral("   "));
+        infos->field(TabInfos::nomPere)->setText(QStringLiteral(" Jean Mbuyi "));
+        infos->saveButton()->click();
+        QVERIFY(waitUntil([&] { return !page->modeEdition(); }));
+        QCOMPARE(modifications, 1);
+        const SqlRow row = studentRow();
+        QCOMPARE(row.integer("sync"), std::optional<qint64>(-5));
+        QCOMPARE(row.textOr("nom"), QStringLiteral("Mbuyi-Tshala"));
+        QCOMPARE(row.textOr("prenom"), QStringLiteral("Grâce"));
+        QCOMPARE(row.textOr("sexe"), QStringLiteral("F"));
+        QVERIFY(row.isNull("telephone_1"));
+        QVERIFY(row.isNull("lieux_naissance"));
+        QCOMPARE(row.textOr("nom_pere"), QStringLiteral("Jean Mbuyi"));
+        QCOMPARE(row.textOr("adresse"), QStringLiteral("Av. Kasa-Vubu 12"));
+        QCOMPARE(row.textOr("date_naissance"), QStringLiteral("2010-03-12"));
+        QCOMPARE(row.value("photo").toByteArray(), stored);
+        QVERIFY(StoreSql::query(QStringLiteral("SELECT * FROM dorvel_photo_eleve")).isEmpty());
+        // The record keeps what it was opened with; the fields keep the saved texts.
+        QCOMPARE(page->headerName(), QStringLiteral("Mbuyi Kalala Grâce"));
+        QCOMPARE(infos->texte(TabInfos::nom), QStringLiteral("  Mbuyi-Tshala  "));
+        QVERIFY(infos->field(TabInfos::nom)->input()->isReadOnly());
+    }
+
+    void blankRequiredFieldKeepsEditMode()
+    {
+        addStudentRow(5);
+        EleveDetailPage* page = showPage();
+        page->editionButton()->click();
+        TabInfos* infos = page->tabInfos();
+        infos->field(TabInfos::postnom)->setText(QStringLiteral("   "));
+        page->editionButton()->click();
+        runFor(50);
+        QVERIFY(page->modeEdition());
+        QCOMPARE(infos->field(TabInfos::postnom)->errorText(), std::optional<QString>(QStringLiteral("Obligatoire")));
+        QCOMPARE(infos->field(TabInfos::nom)->errorText(), std::optional<QString>());
+        QCOMPARE(modifications, 0);
+        QCOMPARE(studentRow().integer("sync"), std::optional<qint64>(5));
+    }
+
+    void birthDateIsChecked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addRow("unchanged") << "12/03/2010" << true << QVariant(QStringLiteral("2010-03-12"));
+        QTest::addRow("short parts") << "5/4/2024" << true << QVariant(QStringLiteral("2024-04-05"));
+        QTest::addRow("blank") << "  " << true << QVariant();
+        QTest::addRow("unknown placeholder") << "Date inconnue" << true << QVariant();
+        QTest::addRow("no such day") << "31/02/2020" << false << QVariant(QStringLiteral("2010-03-12"));
+        QTest::addRow("not a date") << "hier" << false << QVariant(QStringLiteral("2010-03-12"));
+        QTest::addRow("iso typed") << "2010-03-12" << false << QVariant(QStringLiteral("2010-03-12"));
+    }
+
+    void birthDateIsChecked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QVariant, stored);
+        addStudentRow(5);
+        EleveDetailPage* page = showPage();
+        page->editionButton()->click();
+        TextFormField* field = page->tabInfos()->field(TabInfos::dateNaissance);
+        field->setText(typed);
+        page->editionButton()->click();
+        if (accepted) {
+            QVERIFY(waitUntil([&] { return !page->modeEdition(); }));
+        } else {
+            runFor(50);
+            QVERIFY(page->modeEdition());
+            QVERIFY(field->errorText().has_value());
+        }
+        const QVariant date = studentRow().value("date_naissance");
+        QCOMPARE(date.isNull(), stored.isNull());
+        if (!stored.isNull())
+            QCOMPARE(date.toString(), stored.toString());
+    }
+
+    void pickedPhotoShowsAtOnceAndIsSavedWithTheEdit()
+    {
+        addStudentRow(5, pngOf(Qt::red));
+        const QString file = env->path(QStringLiteral("nouvelle.png"));
+        QImage picture(20, 20, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(file));
+        ImagePicker::setFileChooser([file](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return file; });
+        EleveDetailPage* page = showPage();
+        page->editionButton()->click();
+        page->tabInfos()->photoZone()->photoButton()->click();
+        QVERIFY(waitUntil([&] { return page->nouvellePhoto().has_value(); }));
+        QCOMPARE(page->tabInfos()->photoZone()->etatText(), QStringLiteral("Nouvelle photo sélectionnée"));
+        QVERIFY(page->profilHeader()->avatar()->showsPicture());
+        QVERIFY(page->tabInfos()->photoZone()->avatar()->showsPicture());
+        QCOMPARE(studentRow().value("photo").toByteArray(), pngOf(Qt::red));
+        page->editionButton()->click();
+        QVERIFY(waitUntil([&] { return !page->modeEdition(); }));
+        QCOMPARE(studentRow().value("photo").toByteArray(), *page->nouvellePhoto());
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT * FROM dorvel_photo_eleve WHERE eleve_uuid = ?"), {kEleve}).size(), 1);
+    }
+
+    void cancelledPickChangesNothing()
+    {
+        ImagePicker::setFileChooser([](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+        EleveDetailPage* page = showPage();
+        page->editionButton()->click();
+        await(page->_choisirPhoto());
+        QVERIFY(!page->nouvellePhoto());
+        QCOMPARE(page->tabInfos()->photoZone()->etatText(), QStringLiteral("Photo actuelle"));
+    }
+
+    void editButtonOnlyOnTheInformationSection()
+    {
+        EleveDetailPage* page = showPage();
+        page->editionButton()->click();
+        page->sectionButton(EleveDetailPage::paiements)->click();
+        QCOMPARE(page->sections()->currentIndex(), 1);
+        QVERIFY(page->editionButton()->isHidden());
+        QVERIFY(page->sectionButton(EleveDetailPage::paiements)->isSelected());
+        QVERIFY(!page->sectionButton(EleveDetailPage::informations)->isSelected());
+        page->sectionButton(EleveDetailPage::messages)->click();
+        QVERIFY(page->editionButton()->isHidden());
+        page->sectionButton(EleveDetailPage::informations)->click();
+        QVERIFY(!page->editionButton()->isHidden());
+        QVERIFY(page->modeEdition());
+        QCOMPARE(page->editionButton()->toolTip(), QStringLiteral("Enregistrer"));
+    }
+
+    void reports_data()
+    {
+        QTest::addColumn<bool>("absence");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<int>("score");
+        QTest::addColumn<int>("storedPoints");
+        QTest::addColumn<int>("shownScore");
+        QTest::addRow("absence without note") << true << "  " << "0" << 90 << 0 << 90;
+        QTest::addRow("absence, letters") << true << "" << "abc" << 90 << 0 << 90;
+        QTest::addRow("absence, blank points") << true << "" << " " << 90 << 0 << 90;
+        QTest::addRow("conduct, 20 points") << false << " Bagarre  " << " 20 " << 90 << 20 << 70;
+        QTest::addRow("conduct, 150 points") << false << "" << "150" << 90 << 100 << 0;
+        QTest::addRow("conduct, negative") << false << "" << "-5" << 90 << 0 << 90;
+        QTest::addRow("conduct, below zero") << false << "" << "30" << 10 << 30 << 0;
+    }
+
+    void reports()
+    {
+        QFETCH(bool, absence);
+        QFETCH(QString, note);
+        QFETCH(QString, points);
+        QFETCH(int, score);
+        QFETCH(int, storedPoints);
+        QFETCH(int, shownScore);
+        EleveItem eleve = eleveItem();
+        eleve.nom = QStringLiteral("A");
+        eleve.postnom = QStringLiteral("B");
+        eleve.prenom = QStringLiteral("C");
+        eleve.conduiteScore = score;
+        EleveDetailPage* page = showPage(eleve);
+        report(absence ? page->absenceButton() : page->comportementButton(), note, points);
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        const SqlRows rows = messageRows();
+        QCOMPARE(rows.size(), 1);
+        const SqlRow& row = rows.first();
+        const QString kind = absence ? QStringLiteral("Absence") : QStringLiteral("Comportement");
+        QCOMPARE(row.textOr("objet"), kind + QStringLiteral(" de votre enfant A B C du 05/03/2025"));
+        const QString defaultText = absence ? QStringLiteral("Absence signalée le 05/03/2025.")
+                                            : QStringLiteral("Comportement signalé le 05/03/2025.");
+        QCOMPARE(row.textOr("message"), note.trimmed().isEmpty() ? defaultText : note.trimmed());
+        QCOMPARE(row.integer("point_retrancher"), std::optional<qint64>(storedPoints));
+        QCOMPARE(row.textOr("niveau_uuid"), kEleve);
+        QCOMPARE(row.textOr("annee_scolaire_uuid"), kAnnee);
+        QCOMPARE(row.textOr("date_message"), QStringLiteral("2025-03-05"));
+        QCOMPARE(row.integer("sync"), std::optional<qint64>(0));
+        QCOMPARE(page->conduiteScore(), shownScore);
+        QCOMPARE(page->profilHeader()->conduiteText(),
+                 QStringLiteral("Conduite : ") + RecordFormat::conduiteGrade(shownScore));
+        QCOMPARE(modifications, 1);
+        QCOMPARE(messages.last().text, kind + (absence ? QStringLiteral(" signalée pour C.") : QStringLiteral(" signalé pour C.")));
+        QCOMPARE(messages.last().background, std::optional<QColor>(absence ? MeaningColors::warning() : MeaningColors::failure()));
+        // The history shows the report without reopening the record.
+        QVERIFY(waitUntil([&] { return page->tabMessage()->cardCount() == 1; }));
+    }
+
+    void cancelledReportWritesNothing()
+    {
+        EleveDetailPage* page = showPage();
+        page->absenceButton()->click();
+        QDialog* dialog = nullptr;
+        QVERIFY(waitUntil([&] { return (dialog = openDialog(QStringLiteral("signalementDialog"))) != nullptr; }));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("pointsEdit"))->text(), QStringLiteral("0"));
+        dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+        runFor(50);
+        QVERIFY(messageRows().isEmpty());
+        QCOMPARE(modifications, 0);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void failedReportShowsTheError()
+    {
+        EleveDetailPage* page = showPage();
+        StoreSql::execute(QStringLiteral("DROP TABLE dorvel_message"));
+        report(page->comportementButton(), QStringLiteral("x"), QStringLiteral("10"));
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QVERIFY(messages.last().text.startsWith(QStringLiteral("Échec du signalement : ")));
+        QCOMPARE(messages.last().background, std::optional<QColor>(MeaningColors::failure()));
+        QCOMPARE(page->conduiteScore(), 90);
+        QCOMPARE(modifications, 0);
+    }
+
+    void studentWithoutUuid()
+    {
+        EleveItem eleve = eleveItem();
+        eleve.uuid.reset();
+        EleveDetailPage* page = showPage(eleve);
+        QCOMPARE(page->tabMessage()->emptyText(), QStringLiteral("Aucun message envoyé."));
+        page->editionButton()->click();
+        page->editionButton()->click();
+        QVERIFY(waitUntil([&] { return !page->modeEdition(); }));
+        QCOMPARE(modifications, 0);
+        report(page->absenceButton(), QString(), QStringLiteral("10"));
+        runFor(50);
+        QVERIFY(messageRows().isEmpty());
+        QCOMPARE(page->conduiteScore(), 90);
+    }
+
+    void newRecordResetsOnlyTheScore()
+    {
+        EleveDetailPage* page = showPage();
+        page->editionButton()->click();
+        page->tabInfos()->field(TabInfos::nom)->setText(QStringLiteral("Tapé"));
+        await(page->_actualiserConduiteApresRetrait(30));
+        QCOMPARE(page->conduiteScore(), 60);
+        page->setEleve(eleveItem());
+        QCOMPARE(page->conduiteScore(), 60);
+        EleveItem reloaded = eleveItem();
+        reloaded.conduiteScore = 60;
+        page->setEleve(reloaded);
+        QCOMPARE(page->conduiteScore(), 60);
+        reloaded.conduiteScore.reset();
+        page->setEleve(reloaded);
+        QCOMPARE(page->conduiteScore(), 100);
+        QVERIFY(page->modeEdition());
+        QCOMPARE(page->tabInfos()->texte(TabInfos::nom), QStringLiteral("Tapé"));
+    }
+
+    void messageNeedsBothTexts_data()
+    {
+        QTest::addColumn<QString>("objet");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("blank message") << "Réunion" << "   ";
+        QTest::addRow("blank subject") << " " << "Bonjour";
+    }
+
+    void messageNeedsBothTexts()
+    {
+        QFETCH(QString, objet);
+        QFETCH(QString, message);
+        EleveDetailPage* page = showPage();
+        TabMessage* tab = page->tabMessage();
+        tab->objetField()->setText(objet);
+        tab->messageEdit()->setPlainText(message);
+        tab->sendButton()->click();
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QCOMPARE(messages.last().text, QStringLiteral("Veuillez remplir l'objet et le message."));
+        QCOMPARE(messages.last().durationMs, 4000);
+        QVERIFY(messageRows().isEmpty());
+    }
+
+    void messageIsSentTrimmedAndListedFirst()
+    {
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_message (uuid, id, sync, objet, message, date_message, "
+                                         "niveau_uuid, point_retrancher) VALUES "
+                                         "('m-1', 1, 3, 'Ancien', 'Texte ancien', '2025-01-10', ?, 0), "
+                                         "('m-2', 2, 4, 'Même jour', 'Texte', '2025-03-05', ?, 0), "
+                                         "('m-3', 3, 5, 'Autre élève', 'x', '2025-03-05', 'el-2', 0)"),
+                          {kEleve, kEleve});
+        EleveDetailPage* page = showPage();
+        TabMessage* tab = page->tabMessage();
+        QCOMPARE(tab->cardCount(), 2);
+        tab->objetField()->setText(QStringLiteral("  Réunion des parents "));
+        tab->messageEdit()->setPlainText(QStringLiteral("\n Samedi à 9 h. \n"));
+        tab->sendButton()->click();
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QCOMPARE(messages.last().text, QStringLiteral("Message envoyé au parent de Grâce."));
+        QVERIFY(!tab->isSending());
+        QVERIFY(!tab->sendButton()->isBusy());
+        QCOMPARE(tab->objetField()->text(), QString());
+        QCOMPARE(tab->messageEdit()->toPlainText(), QString());
+        QStringList objets;
+        for (const SqlRow& row : tab->messages())
+            objets << row.textOr("objet");
+        QCOMPARE(objets, (QStringList{"Réunion des parents", "Même jour", "Ancien"}));
+        QCOMPARE(tab->cardCount(), 3);
+        const SqlRow stored = tab->messages().first();
+        QCOMPARE(stored.textOr("message"), QStringLiteral("Samedi à 9 h."));
+        QCOMPARE(stored.integer("point_retrancher"), std::optional<qint64>(0));
+        QCOMPARE(stored.textOr("annee_scolaire_uuid"), kAnnee);
+        QCOMPARE(stored.integer("id"), std::optional<qint64>(4));
+    }
+
+    void failedSendClearsTheBusyState()
+    {
+        EleveDetailPage* page = showPage();
+        TabMessage* tab = page->tabMessage();
+        StoreSql::execute(QStringLiteral("DROP TABLE dorvel_message"));
+        tab->objetField()->setText(QStringLiteral("Objet"));
+        tab->messageEdit()->setPlainText(QStringLiteral("Texte"));
+        tab->sendButton()->click();
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QVERIFY(messages.last().text.startsWith(QStringLiteral("Échec de l'envoi du message : ")));
+        QCOMPARE(messages.last().background, std::optional<QColor>(MeaningColors::failure()));
+        QVERIFY(!tab->isSending());
+        QVERIFY(tab->sendButton()->isEnabled());
+        QCOMPARE(tab->objetField()->text(), QStringLiteral("Objet"));
+    }
+
+    // With DORVEL_SCREENSHOTS set to a folder, the record is saved there narrow and wide.
+    void screenshots_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addRow("narrow") << 420;
+        QTest::addRow("wide") << 1200;
+    }
+
+    void screenshots()
+    {
+        QFETCH(int, width);
+        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("DORVEL_SCREENSHOTS is not set");
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_message (uuid, id, sync, objet, message, date_message, "
+                                         "niveau_uuid, point_retrancher) VALUES "
+                                         "('m-1', 1, 3, 'Absence de votre enfant', 'Absence signalée le 10/01/2025. "
+                                         "Merci de justifier cette absence auprès de la direction.', '2025-01-10', ?, 0)"),
+                          {kEleve});
+        EleveDetailPage* page = showPage(eleveItem(), width);
+        runFor(100);
+        root->grab().save(QStringLiteral("%1/eleve_%2_infos.png").arg(folder).arg(width));
+        page->editionButton()->click();
+        runFor(50);
+        root->grab().save(QStringLiteral("%1/eleve_%2_edition.png").arg(folder).arg(width));
+        page->sectionButton(EleveDetailPage::messages)->click();
+        runFor(50);
+        root->grab().save(QStringLiteral("%1/eleve_%2_messages.png").arg(folder).arg(width));
+        page->comportementButton()->click();
+        QDialog* dialog = nullptr;
+        QVERIFY(waitUntil([&] { return (dialog = openDialog(QStringLiteral("signalementDialog"))) != nullptr; }));
+        runFor(50);
+        dialog->grab().save(QStringLiteral("%1/eleve_%2_signalement.png").arg(folder).arg(width));
+        dialog->reject();
+    }
+};
+
+QTEST_MAIN(TestEleveDetailPage)
+#include "test_eleve_detail_page.moc"

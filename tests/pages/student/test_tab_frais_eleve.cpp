@@ -1,0 +1,735 @@
+#include "database/app_database.h"
+#include "main/my_app.h"
+#include "main/show_root.h"
+#include "main/ui_wait.h"
+#include "pages/student/eleve_detail_page.h"
+#include "pages/student/frais_eleve_card.h"
+#include "pages/student/paiement_dialog.h"
+#include "pages/student/raison_dialog.h"
+#include "pages/student/record_format.h"
+#include "pages/student/reduction_dialog.h"
+#include "pages/student/reductions_dialog.h"
+#include "pages/student/resume_devise_row.h"
+#include "pages/student/tab_frais_eleve.h"
+#include "platform/ui/meaning_colors.h"
+#include "platform/ui/print_preview.h"
+#include "support/pdf_tools.h"
+#include "platform/ui/text_form_field.h"
+#include "support/store_sql.h"
+#include "support/test_environment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString kEcole = QStringLiteral("ec-1");
+const QString kAnnee = QStringLiteral("an-1");
+const QString kSection = QStringLiteral("se-1");
+const QString kClasse = QStringLiteral("cl-1");
+const QString kEleve = QStringLiteral("el-1");
+
+EleveItem eleveItem()
+{
+    EleveItem eleve;
+    eleve.nom = QStringLiteral("Mbuyi");
+    eleve.postnom = QStringLiteral("Kalala");
+    eleve.prenom = QStringLiteral("Grâce");
+    eleve.classeNom = QStringLiteral("6e A");
+    eleve.sexe = QStringLiteral("F");
+    eleve.uuid = kEleve;
+    eleve.ecoleUuid = kEcole;
+    eleve.anneeUuid = kAnnee;
+    eleve.sectionUuid = kSection;
+    eleve.classeUuid = kClasse;
+    return eleve;
+}
+
+QDialog* openDialog(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->objectName() == name)
+            return dialog;
+    return nullptr;
+}
+
+template <typename Dialog>
+Dialog* waitDialog(const QString& name)
+{
+    QDialog* dialog = nullptr;
+    waitUntil([&] { return (dialog = openDialog(name)) != nullptr; });
+    return qobject_cast<Dialog*>(dialog);
+}
+
+void click(QDialog* dialog, const QString& button)
+{
+    dialog->findChild<QPushButton*>(button)->click();
+}
+
+} // namespace
+
+class TestTabFraisEleve : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<MyApp> root;
+    QList<SnackBarMessage> messages;
+    int nextId = 1;
+
+    // A fee of the school with, when given, its cost at the class level for the year.
+    QString addFrais(const QString& nom, std::optional<qint64> cout, const QVariant& sigle)
+    {
+        const QString uuid = QStringLiteral("fr-%1").arg(nextId);
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_frais (uuid, id, sync, ecole_uuid, nom) VALUES (?, ?, 1, ?, ?)"),
+                          {uuid, nextId++, kEcole, nom});
+        if (cout)
+            StoreSql::execute(QStringLiteral("INSERT INTO dorvel_cout_frais (uuid, id, sync, frais_uuid, annee_scolaire_uuid, "
+                                             "section_uuid, classe_uuid, cout, sigle_monnaie) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?)"),
+                              {QStringLiteral("cf-%1").arg(nextId), nextId++, uuid, kAnnee, kSection, kClasse, *cout, sigle});
+        return uuid;
+    }
+
+    void addPaiement(const QString& frais, double montant, const QVariant& date = QStringLiteral("2025-01-10"),
+                     const QVariant& observation = QVariant())
+    {
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_paiement (uuid, id, sync, eleve_uuid, frais_uuid, "
+                                         "annee_scolaire_uuid, montant, date_paiement, observation) "
+                                         "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?)"),
+                          {QStringLiteral("pa-%1").arg(nextId), nextId++, kEleve, frais, kAnnee, montant, date, observation});
+    }
+
+    QString addRaison(const QString& nom)
+    {
+        const QString uuid = QStringLiteral("ra-%1").arg(nextId);
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_raison_reduction (uuid, id, sync, ecole_uuid, nom) "
+                                         "VALUES (?, ?, 1, ?, ?)"),
+                          {uuid, nextId++, kEcole, nom});
+        return uuid;
+    }
+
+    QString addReduction(const QString& frais, const QString& raison, double montant, qint64 sync = 1)
+    {
+        const QString uuid = QStringLiteral("re-%1").arg(nextId);
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_reduction (uuid, id, sync, eleve_uuid, frais_uuid, "
+                                         "annee_scolaire_uuid, raison_reduction_uuid, montant) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {uuid, nextId++, sync, kEleve, frais, kAnnee, raison, montant});
+        return uuid;
+    }
+
+    TabFraisEleve* showSection(EleveItem eleve = eleveItem(), int width = 900)
+    {
+        auto* section = new TabFraisEleve(std::move(eleve));
+        showRoot(root, section, {width, 800}, messages);
+        waitUntil([&] { return !section->isLoading(); });
+        return section;
+    }
+
+    static ResumeDeviseRow* resumeOf(TabFraisEleve* section, const QString& devise)
+    {
+        for (ResumeDeviseRow* row : section->resume())
+            if (row->property("devise").toString() == devise)
+                return row;
+        return nullptr;
+    }
+
+    static FraisEleveCard* card(TabFraisEleve* section, int index)
+    {
+        return section->cards().value(index);
+    }
+
+    static QString reloadedCardTexts(TabFraisEleve* section, int index)
+    {
+        FraisEleveCard* c = card(section, index);
+        return c ? c->subtitle() + QStringLiteral(" | ") + c->reductionText() : QString();
+    }
+
+    PaiementDialog* openPaiement(TabFraisEleve* section, int index)
+    {
+        FraisEleveCard* c = card(section, index);
+        c->setExpanded(true);
+        c->actionButton()->click();
+        return waitDialog<PaiementDialog>(QStringLiteral("paiementDialog"));
+    }
+
+    ReductionsDialog* openReductions(TabFraisEleve* section, int index)
+    {
+        card(section, index)->reductionButton()->click();
+        return waitDialog<ReductionsDialog>(QStringLiteral("reductionsDialog"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { MyApp::configureToolkit(); }
+
+    void init()
+    {
+        env = std::make_unique<TestEnvironment>();
+        env->fixClock(QDateTime(QDate(2025, 3, 5), QTime(9, 30)));
+        await(AppDatabase::instance().initialize());
+        messages.clear();
+        nextId = 1;
+    }
+
+    void cleanup()
+    {
+        TabFraisEleve::setOuvreurApercu({});
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+        runFor(10);
+        root.reset();
+        runFor(10);
+        env.reset();
+    }
+
+    void amountsAreRoundedHalvesAwayFromZero_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("12.5") << 12.5 << "13";
+        QTest::addRow("13.49") << 13.49 << "13";
+        QTest::addRow("59.5") << 59.5 << "60";
+        QTest::addRow("-0.4") << -0.4 << "0";
+        QTest::addRow("-12.5") << -12.5 << "-13";
+    }
+
+    void amountsAreRoundedHalvesAwayFromZero()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, shown);
+        QCOMPARE(RecordFormat::montant(amount), shown);
+    }
+
+    void summaryByCurrencyInOrderMet()
+    {
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        addFrais(QStringLiteral("Frais B"), 5000, QStringLiteral("CDF"));
+        const QString c = addFrais(QStringLiteral("Frais C"), 50, QVariant());
+        addFrais(QStringLiteral("Frais D"), std::nullopt, QVariant());
+        addPaiement(a, 40.5);
+        addPaiement(c, 10);
+        TabFraisEleve* section = showSection();
+        QCOMPARE(section->resume().size(), 2);
+        QCOMPARE(section->resume().at(0)->property("devise").toString(), QStringLiteral("USD"));
+        QCOMPARE(section->resume().at(1)->property("devise").toString(), QStringLiteral("CDF"));
+        ResumeDeviseRow* usd = resumeOf(section, "USD");
+        QCOMPARE(usd->valeur("Total frais"), QStringLiteral("150"));
+        QCOMPARE(usd->valeur("Payé"), QStringLiteral("51"));
+        QCOMPARE(usd->valeur("Réduction"), QStringLiteral("0"));
+        QCOMPARE(usd->valeur("Reste"), QStringLiteral("100"));
+        QCOMPARE(usd->couleur("Reste"), QColor(0xD3, 0x2F, 0x2F));
+        QCOMPARE(resumeOf(section, "CDF")->valeur("Reste"), QStringLiteral("5000"));
+        QCOMPARE(section->cards().size(), 4);
+        QCOMPARE(card(section, 0)->subtitle(), QStringLiteral("41 / 100 USD"));
+        QCOMPARE(card(section, 0)->resteChip(), QStringLiteral("-60 USD"));
+        // A fee without a currency writes the default one; one without cost shows no sums.
+        QCOMPARE(card(section, 2)->subtitle(), QStringLiteral("10 / 50 USD"));
+        QCOMPARE(card(section, 3)->subtitle(), QString());
+        QCOMPARE(card(section, 3)->resteChip(), QString());
+        QVERIFY(!card(section, 3)->etat().complet);
+        QVERIFY(card(section, 3)->actionButton()->isEnabled());
+    }
+
+    void emptyCurrencyCountsUnderTheDefault()
+    {
+        addFrais(QStringLiteral("Frais A"), 30, QStringLiteral(""));
+        addFrais(QStringLiteral("Frais B"), 70, QStringLiteral("CDF"));
+        TabFraisEleve* section = showSection();
+        QCOMPARE(section->resume().size(), 1);
+        QCOMPARE(resumeOf(section, "CDF")->valeur("Total frais"), QStringLiteral("100"));
+        // The card keeps the fee's own empty currency.
+        QCOMPARE(card(section, 0)->subtitle(), QStringLiteral("0 / 30 "));
+    }
+
+    void noCurrencyAnywhereGivesUsd()
+    {
+        addFrais(QStringLiteral("Frais A"), 30, QVariant());
+        TabFraisEleve* section = showSection();
+        QVERIFY(resumeOf(section, "USD"));
+    }
+
+    void overReducedFeeDoesNotHideAnotherDebt()
+    {
+        const QString bourse = addRaison(QStringLiteral("Bourse"));
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        addFrais(QStringLiteral("Frais B"), 50, QStringLiteral("USD"));
+        addReduction(a, bourse, 120);
+        TabFraisEleve* section = showSection();
+        ResumeDeviseRow* usd = resumeOf(section, "USD");
+        QCOMPARE(usd->valeur("Réduction"), QStringLiteral("120"));
+        QCOMPARE(usd->valeur("Reste"), QStringLiteral("50"));
+        FraisEleveCard* reduced = card(section, 0);
+        QVERIFY(reduced->etat().complet);
+        QCOMPARE(reduced->subtitle(), QStringLiteral("0 / 0 USD • réduction 120"));
+        QCOMPARE(reduced->resteChip(), QString());
+        QCOMPARE(reduced->reductionText(), QStringLiteral("Réduction : 120 USD"));
+        QCOMPARE(reduced->reductionDetail(), QStringLiteral("Bourse: 120 USD"));
+        QVERIFY(!reduced->actionButton()->isEnabled());
+    }
+
+    void overpaidFeeShowsZeroInGreen()
+    {
+        const QString bourse = addRaison(QStringLiteral("Bourse"));
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        addReduction(a, bourse, 20);
+        addPaiement(a, 90);
+        TabFraisEleve* section = showSection();
+        ResumeDeviseRow* usd = resumeOf(section, "USD");
+        QCOMPARE(usd->valeur("Reste"), QStringLiteral("0"));
+        QCOMPARE(usd->couleur("Reste"), QColor(0x38, 0x8E, 0x3C));
+        QVERIFY(card(section, 0)->etat().complet);
+        QCOMPARE(card(section, 0)->resteChip(), QString());
+    }
+
+    void centsCompleteTheFee()
+    {
+        const QString a = addFrais(QStringLiteral("Frais A"), 10, QStringLiteral("USD"));
+        addPaiement(a, 8.2);
+        addPaiement(a, 1.7);
+        addPaiement(a, 0.1);
+        TabFraisEleve* section = showSection();
+        QVERIFY(card(section, 0)->etat().complet);
+        QCOMPARE(resumeOf(section, "USD")->valeur("Reste"), QStringLiteral("0"));
+        card(section, 0)->actionButton()->click();
+        QVERIFY(!openDialog(QStringLiteral("paiementDialog")));
+    }
+
+    void paymentLinesShowDateAndObservation()
+    {
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        addPaiement(a, 20, QStringLiteral("2025-03-05"), QStringLiteral("Espèces"));
+        addPaiement(a, 12.5, QStringLiteral("5-3-2025"));
+        addPaiement(a, 10, QVariant());
+        TabFraisEleve* section = showSection();
+        // Newest first in the stored text's order, so a date typed d-m-y sorts before the others.
+        QCOMPARE(card(section, 0)->paiementLines(),
+                 (QStringList{"13 USD | 2025/3/5", "20 USD | 05/03/2025 • Espèces", "10 USD | Date inconnue"}));
+    }
+
+    void messagesInPlaceOfTheList()
+    {
+        TabFraisEleve* section = showSection();
+        QCOMPARE(section->messageText(), QStringLiteral("Aucun frais défini pour cette classe."));
+        QVERIFY(section->resume().isEmpty());
+        EleveItem sansAnnee = eleveItem();
+        sansAnnee.anneeUuid.reset();
+        root.reset();
+        section = showSection(sansAnnee);
+        QCOMPARE(section->messageText(), QStringLiteral("Informations insuffisantes pour charger les frais."));
+    }
+
+    void failingReadEndsTheProgress()
+    {
+        StoreSql::execute(QStringLiteral("DROP TABLE dorvel_paiement"));
+        addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection();
+        QVERIFY(!section->isLoading());
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QVERIFY(messages.last().text.startsWith(QStringLiteral("Impossible de charger les frais : ")));
+    }
+
+    void paymentWithinTheRemainingAmount()
+    {
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        addPaiement(a, 0.5);
+        TabFraisEleve* section = showSection();
+        PaiementDialog* dialog = openPaiement(section, 0);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->resteText(), QStringLiteral("Reste à payer : 99.50 USD"));
+        QCOMPARE(dialog->dateField()->text(), QStringLiteral("05/03/2025"));
+        dialog->montantField()->setText(QStringLiteral("12,5"));
+        dialog->dateField()->setText(QStringLiteral("4/3/2025"));
+        dialog->observationEdit()->setPlainText(QStringLiteral("  Espèces "));
+        click(dialog, QStringLiteral("enregistrerButton"));
+        QVERIFY(waitUntil([&] { return section->cards().size() == 1 && card(section, 0)->paiementLines().size() == 2; }));
+        const SqlRows rows = StoreSql::query(QStringLiteral("SELECT * FROM dorvel_paiement WHERE montant = 12.5"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().textOr("date_paiement"), QStringLiteral("2025-03-04"));
+        QCOMPARE(rows.first().textOr("observation"), QStringLiteral("Espèces"));
+        QCOMPARE(rows.first().textOr("frais_uuid"), a);
+        QCOMPARE(rows.first().textOr("annee_scolaire_uuid"), kAnnee);
+        QCOMPARE(rows.first().integer("sync"), std::optional<qint64>(0));
+        QCOMPARE(card(section, 0)->subtitle(), QStringLiteral("13 / 100 USD"));
+        QCOMPARE(resumeOf(section, "USD")->valeur("Reste"), QStringLiteral("87"));
+    }
+
+    void paymentEqualToTheRemainingCompletesTheFee()
+    {
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        addPaiement(a, 0.5);
+        TabFraisEleve* section = showSection();
+        PaiementDialog* dialog = openPaiement(section, 0);
+        dialog->montantField()->setText(QStringLiteral("99.50"));
+        click(dialog, QStringLiteral("enregistrerButton"));
+        QVERIFY(waitUntil([&] { return section->cards().size() == 1 && card(section, 0)->etat().complet; }));
+    }
+
+    void refusedPaymentEntries_data()
+    {
+        QTest::addColumn<QString>("montant");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("montantError");
+        QTest::addColumn<QString>("dateError");
+        QTest::addRow("zero") << "0" << "05/03/2025" << "Veuillez saisir un montant valide." << "";
+        QTest::addRow("letters") << "abc" << "05/03/2025" << "Veuillez saisir un montant valide." << "";
+        QTest::addRow("beyond the remaining") << "99.51" << "05/03/2025" << "Le montant ne peut pas dépasser 99.50 USD." << "";
+        QTest::addRow("no such day") << "10" << "31/02/2025" << "" << "Veuillez saisir une date valide (JJ/MM/AAAA).";
+        QTest::addRow("not a date") << "10" << "hier" << "" << "Veuillez saisir une date valide (JJ/MM/AAAA).";
+    }
+
+    void refusedPaymentEntries()
+    {
+        QFETCH(QString, montant);
+        QFETCH(QString, date);
+        QFETCH(QString, montantError);
+        QFETCH(QString, dateError);
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        addPaiement(a, 0.5);
+        TabFraisEleve* section = showSection();
+        PaiementDialog* dialog = openPaiement(section, 0);
+        dialog->montantField()->setText(montant);
+        dialog->dateField()->setText(date);
+        click(dialog, QStringLiteral("enregistrerButton"));
+        runFor(30);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->montantField()->errorText().value_or(QString()), montantError);
+        QCOMPARE(dialog->dateField()->errorText().value_or(QString()), dateError);
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT * FROM dorvel_paiement")).size(), 1);
+        dialog->montantField()->setText(QStringLiteral("5"));
+        QCOMPARE(dialog->montantField()->errorText(), std::optional<QString>());
+    }
+
+    void feeWithoutCostHasNoUpperBound()
+    {
+        addFrais(QStringLiteral("Uniforme"), std::nullopt, QVariant());
+        TabFraisEleve* section = showSection();
+        PaiementDialog* dialog = openPaiement(section, 0);
+        QCOMPARE(dialog->resteText(), QString());
+        dialog->montantField()->setText(QStringLiteral("1000000"));
+        dialog->dateField()->setText(QString());
+        click(dialog, QStringLiteral("enregistrerButton"));
+        QVERIFY(waitUntil([&] { return section->cards().size() == 1 && card(section, 0)->paiementLines().size() == 1; }));
+        const SqlRows rows = StoreSql::query(QStringLiteral("SELECT * FROM dorvel_paiement"));
+        QVERIFY(rows.first().isNull("date_paiement"));
+        QCOMPARE(resumeOf(section, "USD")->valeur("Payé"), QStringLiteral("1000000"));
+        QCOMPARE(resumeOf(section, "USD")->valeur("Total frais"), QStringLiteral("0"));
+    }
+
+    void failedPaymentShowsTheError()
+    {
+        addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection();
+        PaiementDialog* dialog = openPaiement(section, 0);
+        StoreSql::execute(QStringLiteral("DROP TABLE dorvel_paiement"));
+        dialog->montantField()->setText(QStringLiteral("10"));
+        click(dialog, QStringLiteral("enregistrerButton"));
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QVERIFY(messages.last().text.startsWith(QStringLiteral("Échec de l'enregistrement du paiement : ")));
+        QCOMPARE(messages.last().background, std::optional<QColor>(MeaningColors::failure()));
+    }
+
+    void reductionAddedChangedAndDeleted()
+    {
+        addRaison(QStringLiteral("Fratrie"));
+        const QString bourse = addRaison(QStringLiteral("Bourse"));
+        addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection();
+        ReductionsDialog* list = openReductions(section, 0);
+        QVERIFY(list);
+        QCOMPARE(list->emptyText(), QStringLiteral("Aucune réduction enregistrée."));
+
+        click(list, QStringLiteral("ajouterButton"));
+        auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        QVERIFY(entry);
+        QCOMPARE(entry->raisonChoisie(), std::optional<QString>(bourse));
+        QCOMPARE(entry->raisonCombo()->currentText(), QStringLiteral("Bourse"));
+        QCOMPARE(entry->montantField()->text(), QString());
+        QTest::keyClicks(entry->montantField()->input(), QStringLiteral("1a,-5"));
+        QCOMPARE(entry->montantField()->text(), QStringLiteral("1,5"));
+        click(entry, QStringLiteral("enregistrerButton"));
+        QVERIFY(waitUntil([&] { return list->reductions().size() == 1; }));
+        QCOMPARE(list->rowTexts(), QStringList{QStringLiteral("Bourse: 2 USD")});
+        const SqlRows stored = StoreSql::query(QStringLiteral("SELECT * FROM dorvel_reduction"));
+        QCOMPARE(stored.first().real("montant"), std::optional<double>(1.5));
+        QCOMPARE(stored.first().integer("sync"), std::optional<qint64>(0));
+        QVERIFY(waitUntil([&] { return reloadedCardTexts(section, 0).endsWith(QStringLiteral("Réduction : 2 USD")); }));
+
+        list->modifierButtons().first()->click();
+        entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        QCOMPARE(entry->windowTitle(), QStringLiteral("Modifier la réduction"));
+        QCOMPARE(entry->montantField()->text(), QStringLiteral("1.5"));
+        entry->montantField()->setText(QStringLiteral("150"));
+        click(entry, QStringLiteral("enregistrerButton"));
+        QVERIFY(waitUntil([&] { return list->rowTexts() == QStringList{QStringLiteral("Bourse: 150 USD")}; }));
+        QVERIFY(waitUntil([&] { return section->cards().size() == 1 && card(section, 0)->etat().complet; }));
+        QCOMPARE(card(section, 0)->subtitle(), QStringLiteral("0 / 0 USD • réduction 150"));
+        QCOMPARE(resumeOf(section, "USD")->valeur("Reste"), QStringLiteral("0"));
+
+        list->supprimerButtons().first()->click();
+        QDialog* confirm = waitDialog<QDialog>(QStringLiteral("confirmDialog"));
+        QVERIFY(confirm);
+        click(confirm, QStringLiteral("confirmButton"));
+        QVERIFY(waitUntil([&] { return list->reductions().isEmpty(); }));
+        QCOMPARE(list->emptyText(), QStringLiteral("Aucune réduction enregistrée."));
+        // Never sent: the row is gone.
+        QVERIFY(StoreSql::query(QStringLiteral("SELECT * FROM dorvel_reduction")).isEmpty());
+        QVERIFY(waitUntil([&] { return section->cards().size() == 1 && !card(section, 0)->etat().complet; }));
+    }
+
+    void deletingASentReductionLeavesATombstone()
+    {
+        const QString bourse = addRaison(QStringLiteral("Bourse"));
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        const QString reduction = addReduction(a, bourse, 30, 7);
+        TabFraisEleve* section = showSection();
+        ReductionsDialog* list = openReductions(section, 0);
+        list->supprimerButtons().first()->click();
+        QDialog* confirm = waitDialog<QDialog>(QStringLiteral("confirmDialog"));
+        click(confirm, QStringLiteral("cancelButton"));
+        runFor(30);
+        QCOMPARE(list->reductions().size(), 1);
+        list->supprimerButtons().first()->click();
+        confirm = waitDialog<QDialog>(QStringLiteral("confirmDialog"));
+        click(confirm, QStringLiteral("confirmButton"));
+        QVERIFY(waitUntil([&] { return list->reductions().isEmpty(); }));
+        const SqlRow row = StoreSql::query(QStringLiteral("SELECT id, sync FROM dorvel_reduction WHERE uuid = ?"), {reduction}).value(0);
+        QVERIFY(row.integer("id").value_or(0) < 0);
+        QCOMPARE(row.integer("sync"), std::optional<qint64>(-7));
+    }
+
+    void reasonIsRequiredAndCanBeAddedOnTheWay()
+    {
+        addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection();
+        ReductionsDialog* list = openReductions(section, 0);
+        click(list, QStringLiteral("ajouterButton"));
+        auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        entry->montantField()->setText(QStringLiteral("abc"));
+        click(entry, QStringLiteral("enregistrerButton"));
+        runFor(20);
+        QCOMPARE(entry->raisonError(), std::optional<QString>(QStringLiteral("Veuillez sélectionner une raison.")));
+        // The reason is tested first: no amount message yet.
+        QCOMPARE(entry->montantField()->errorText(), std::optional<QString>());
+
+        click(entry, QStringLiteral("ajouterRaisonButton"));
+        auto* raison = waitDialog<RaisonDialog>(QStringLiteral("raisonDialog"));
+        QVERIFY(raison);
+        raison->nomField()->setText(QStringLiteral("   "));
+        click(raison, QStringLiteral("ajouterButton"));
+        runFor(20);
+        QCOMPARE(raison->nomField()->errorText(), std::optional<QString>(QStringLiteral("Veuillez saisir une raison.")));
+        raison->nomField()->setText(QStringLiteral("  Orphelin "));
+        QCOMPARE(raison->nomField()->errorText(), std::optional<QString>());
+        click(raison, QStringLiteral("ajouterButton"));
+        QVERIFY(waitUntil([&] { return entry->raisonChoisie().has_value(); }));
+        QCOMPARE(entry->raisonCombo()->currentText(), QStringLiteral("Orphelin"));
+        QCOMPARE(entry->raisonError(), std::optional<QString>());
+        QCOMPARE(section->raisons().size(), 1);
+        const SqlRow stored = StoreSql::query(QStringLiteral("SELECT * FROM dorvel_raison_reduction")).value(0);
+        QCOMPARE(stored.textOr("nom"), QStringLiteral("Orphelin"));
+        QCOMPARE(stored.textOr("ecole_uuid"), kEcole);
+
+        click(entry, QStringLiteral("enregistrerButton"));
+        runFor(20);
+        QCOMPARE(entry->montantField()->errorText(), std::optional<QString>(QStringLiteral("Veuillez saisir un montant valide.")));
+        QVERIFY(StoreSql::query(QStringLiteral("SELECT * FROM dorvel_reduction")).isEmpty());
+    }
+
+    void receiptPreviewGetsTheSchoolTheYearAndTheFeesRows()
+    {
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_ecole (uuid, id, sync, nom, sigle, adresse) "
+                                         "VALUES (?, 1, 1, 'Athénée', 'ATH', 'Av. 1')"),
+                          {kEcole});
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_annee_scolaire (uuid, id, sync, ecole_uuid, annee) VALUES "
+                                         "('an-0', 1, 1, ?, '2023-2024'), (?, 2, 1, ?, '2024-2025')"),
+                          {kEcole, kAnnee, kEcole});
+        const QString bourse = addRaison(QStringLiteral("Bourse"));
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        addReduction(a, bourse, 30);
+        addPaiement(a, 50, QStringLiteral("2025-01-10"));
+        addPaiement(a, 20, QStringLiteral("2025-02-10"));
+        std::optional<RecuPaiementPdf::Entree> opened;
+        TabFraisEleve::setOuvreurApercu([&opened](QWidget*, RecuPaiementPdf::Entree recu) -> QCoro::Task<void> {
+            opened = std::move(recu);
+            co_return;
+        });
+        TabFraisEleve* section = showSection();
+        card(section, 0)->setExpanded(true);
+        card(section, 0)->paiementButtons().last()->click();
+        QVERIFY(waitUntil([&] { return opened.has_value(); }));
+        QCOMPARE(opened->anneeLabel, QStringLiteral("2024-2025"));
+        QVERIFY(opened->ecole);
+        QCOMPARE(opened->ecole->textOr("sigle"), QStringLiteral("ATH"));
+        QCOMPARE(opened->paiement.real("montant"), std::optional<double>(50));
+        QCOMPARE(opened->monnaie, QStringLiteral("USD"));
+        QCOMPARE(opened->reductions.size(), 1);
+        QCOMPARE(opened->paiements.size(), 2);
+        QCOMPARE(opened->eleve.uuid, std::optional<QString>(kEleve));
+    }
+
+    // The payment line opens the ticket's print preview with what remains after every payment.
+    void receiptOpensTheTicketPreview()
+    {
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_ecole (uuid, id, sync, nom, sigle, adresse) "
+                                         "VALUES (?, 1, 1, 'Athénée Royal', 'ATH', 'Av. 1')"),
+                          {kEcole});
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_annee_scolaire (uuid, id, sync, ecole_uuid, annee) "
+                                         "VALUES (?, 1, 1, ?, '2024-2025')"),
+                          {kAnnee, kEcole});
+        const QString bourse = addRaison(QStringLiteral("Bourse"));
+        const QString a = addFrais(QStringLiteral("Minerval"), 100, QStringLiteral("USD"));
+        addReduction(a, bourse, 30);
+        addPaiement(a, 50, QStringLiteral("2025-01-10"));
+        addPaiement(a, 20, QStringLiteral("2025-02-10"));
+        TabFraisEleve* section = showSection();
+        card(section, 0)->setExpanded(true);
+        card(section, 0)->paiementButtons().last()->click();
+        QDialog* dialog = waitDialog<QDialog>(QStringLiteral("printPreviewDialog"));
+        QVERIFY(dialog);
+        auto* preview = dialog->findChild<PrintPreview*>();
+        QVERIFY(preview);
+        QVERIFY(waitUntil([&] { return !preview->isLoading(); }, 15000));
+        const QByteArray pdf = preview->documentBytes();
+        QCOMPARE(PdfTools::pageSizes(pdf), QStringList{QStringLiteral("226.77 x 595.28")});
+        const QStringList lines = PdfTools::lines(pdf);
+        QVERIFY2(lines.contains(QStringLiteral("Année 2024-2025")), qPrintable(lines.join('\n')));
+        // The 48 pt label column wraps "Montant payé" onto two lines.
+        QVERIFY(lines.contains(QStringLiteral("Montant 50 USD")));
+        QVERIFY(lines.contains(QStringLiteral("Net à payer 70 USD")));
+        QVERIFY(lines.contains(QStringLiteral("Reste 0 USD")));
+        dialog->findChild<QToolButton*>(QStringLiteral("closeButton"))->click();
+        QVERIFY(waitUntil([&] { return !openDialog(QStringLiteral("printPreviewDialog")); }));
+    }
+
+    void receiptWithoutMatchingYearHasAnEmptyLabel()
+    {
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        addPaiement(a, 50);
+        std::optional<RecuPaiementPdf::Entree> opened;
+        TabFraisEleve::setOuvreurApercu([&opened](QWidget*, RecuPaiementPdf::Entree recu) -> QCoro::Task<void> {
+            opened = std::move(recu);
+            co_return;
+        });
+        TabFraisEleve* section = showSection();
+        card(section, 0)->setExpanded(true);
+        card(section, 0)->paiementButtons().first()->click();
+        QVERIFY(waitUntil([&] { return opened.has_value(); }));
+        QCOMPARE(opened->anneeLabel, QString());
+        QVERIFY(!opened->ecole);
+    }
+
+    void failingReceiptReadsShowTheError()
+    {
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        addPaiement(a, 50);
+        bool opened = false;
+        TabFraisEleve::setOuvreurApercu([&opened](QWidget*, RecuPaiementPdf::Entree) -> QCoro::Task<void> {
+            opened = true;
+            co_return;
+        });
+        TabFraisEleve* section = showSection();
+        StoreSql::execute(QStringLiteral("DROP TABLE dorvel_annee_scolaire"));
+        card(section, 0)->setExpanded(true);
+        card(section, 0)->paiementButtons().first()->click();
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QVERIFY(messages.last().text.startsWith(QStringLiteral("Impossible d'ouvrir le reçu : ")));
+        QVERIFY(!opened);
+    }
+
+    void pullingTheListDownReloadsIt()
+    {
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection();
+        card(section, 0)->setExpanded(true);
+        addPaiement(a, 30);
+        QWidget* viewport = section->findChild<QScrollArea*>(QStringLiteral("fraisList"))->viewport();
+        const QPointF start(100, 20);
+        const auto send = [viewport](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPointF(0, 40), Qt::NoButton, Qt::LeftButton);
+        runFor(30);
+        QCOMPARE(resumeOf(section, "USD")->valeur("Payé"), QStringLiteral("0"));
+        send(QEvent::MouseMove, start + QPointF(0, 90), Qt::NoButton, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !section->isLoading() && resumeOf(section, "USD")
+                                           && resumeOf(section, "USD")->valeur("Payé") == QStringLiteral("30"); }));
+        // Cards come back collapsed after a reload.
+        QVERIFY(!card(section, 0)->isExpanded());
+    }
+
+    void recordStartsLoadingItsFeesAtOnce()
+    {
+        addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        auto* page = new EleveDetailPage(eleveItem(), true, [] {}, []() -> QCoro::Task<> { co_return; });
+        showRoot(root, page, {900, 800}, messages);
+        QVERIFY(waitUntil([&] { return !page->tabFrais()->isLoading(); }));
+        QCOMPARE(page->tabFrais()->cards().size(), 1);
+    }
+
+    // With DORVEL_SCREENSHOTS set to a folder, the section is saved there narrow and wide.
+    void screenshots_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addRow("narrow") << 420;
+        QTest::addRow("wide") << 1200;
+    }
+
+    void screenshots()
+    {
+        QFETCH(int, width);
+        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("DORVEL_SCREENSHOTS is not set");
+        const QString bourse = addRaison(QStringLiteral("Bourse"));
+        const QString a = addFrais(QStringLiteral("Minerval"), 100, QStringLiteral("USD"));
+        const QString b = addFrais(QStringLiteral("Frais de bâtiment"), 25000, QStringLiteral("CDF"));
+        addFrais(QStringLiteral("Uniforme"), std::nullopt, QVariant());
+        addReduction(a, bourse, 30);
+        addPaiement(a, 50, QStringLiteral("2025-01-10"), QStringLiteral("Versement en espèces"));
+        addPaiement(b, 25000, QStringLiteral("2025-02-10"));
+        auto* page = new EleveDetailPage(eleveItem(), true, [] {}, []() -> QCoro::Task<> { co_return; });
+        showRoot(root, page, {width, 800}, messages);
+        QVERIFY(waitUntil([&] { return !page->tabFrais()->isLoading(); }));
+        page->setSectionActive(EleveDetailPage::paiements);
+        page->tabFrais()->cards().at(1)->setExpanded(true);
+        runFor(80);
+        root->grab().save(QStringLiteral("%1/frais_%2.png").arg(folder).arg(width));
+        PaiementDialog* paiement = openPaiement(page->tabFrais(), 1);
+        QVERIFY(paiement);
+        runFor(50);
+        paiement->grab().save(QStringLiteral("%1/frais_%2_paiement.png").arg(folder).arg(width));
+        paiement->reject();
+        ReductionsDialog* list = openReductions(page->tabFrais(), 1);
+        QVERIFY(list);
+        runFor(50);
+        list->grab().save(QStringLiteral("%1/frais_%2_reductions.png").arg(folder).arg(width));
+        click(list, QStringLiteral("ajouterButton"));
+        auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        runFor(50);
+        entry->grab().save(QStringLiteral("%1/frais_%2_reduction.png").arg(folder).arg(width));
+        entry->reject();
+        list->reject();
+        runFor(50);
+        page->tabFrais()->cards().at(1)->setExpanded(true);
+        page->tabFrais()->cards().at(1)->paiementButtons().first()->click();
+        QDialog* preview = waitDialog<QDialog>(QStringLiteral("printPreviewDialog"));
+        QVERIFY(preview);
+        auto* ticket = preview->findChild<PrintPreview*>();
+        QVERIFY(waitUntil([&] { return !ticket->isLoading(); }, 15000));
+        runFor(200);
+        preview->grab().save(QStringLiteral("%1/frais_%2_recu.png").arg(folder).arg(width));
+        preview->reject();
+    }
+};
+
+QTEST_MAIN(TestTabFraisEleve)
+#include "test_tab_frais_eleve.moc"
