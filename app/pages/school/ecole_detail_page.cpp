@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "main/my_app.h"
+#include "pages/course/cours_detail_page.h"
 #include "pages/school/affectation_salle_dialog.h"
 #include "pages/school/ajout_salle_dialog.h"
 #include "pages/school/centered_message.h"
@@ -582,10 +583,16 @@ QWidget* EcoleDetailPage::_buildDetailCoursIntegre()
     if (!m_coursSelectionne)
         return new QWidget;
     const QPointer<EcoleDetailPage> page(this);
-    return new EcranIntegreProvisoire(QStringLiteral("Cours : ") + m_coursSelectionne->nom, [page] {
-        if (page)
-            page->_fermerDetailCours();
-    });
+    return new CoursDetailPage(
+        *m_coursSelectionne, true,
+        [page] {
+            if (page)
+                page->_fermerDetailCours();
+        },
+        [page] {
+            if (page)
+                page->_rechargerCours();
+        });
 }
 
 void EcoleDetailPage::_fermerAjoutEleve()
