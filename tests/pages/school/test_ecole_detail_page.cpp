@@ -2,6 +2,7 @@
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
+#include "pages/course/cours_detail_page.h"
 #include "pages/school/affectation_salle_dialog.h"
 #include "pages/school/ajout_salle_dialog.h"
 #include "pages/school/centered_message.h"
@@ -529,6 +530,9 @@ private Q_SLOTS:
         QCOMPARE(page->coursSelectionne()->salleUuid, std::optional<QString>(kSalle12A));
         QCOMPARE(page->coursSelectionne()->nombreHeureSemaine, 4);
         QCOMPARE(page->coursSelectionne()->ccUuid, std::optional<QString>(QStringLiteral("cc-mathématiques")));
+        auto* dossier = qobject_cast<CoursDetailPage*>(page->contenu(OngletConfig::Onglet::cours));
+        QVERIFY(dossier);
+        QCOMPARE(dossier->cours().ccUuid, page->coursSelectionne()->ccUuid);
         // A student record opened meanwhile leaves the course file open; a filter change closes both.
         page->_ouvrirDetailEleve(EleveItem{.nom = QStringLiteral("N")});
         QVERIFY(page->coursSelectionne());
