@@ -1,10 +1,5 @@
 #include "pages/school/ecole_detail_page.h"
 
-#include "pages/course/cours_detail_page.h"
-#include "pages/student/eleve_detail_page.h"
-#include "pages/student/import_eleves_page.h"
-#include "pages/student/nouvel_eleve_page.h"
-
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "main/my_app.h"
@@ -20,6 +15,9 @@
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_frais.h"
 #include "pages/school/tab_utilisateurs.h"
+#include "pages/student/eleve_detail_page.h"
+#include "pages/student/import_eleves_page.h"
+#include "pages/student/nouvel_eleve_page.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
