@@ -1,14 +1,11 @@
 #include "pages/course/date_field_button.h"
 
 #include "pages/course/cours_dates.h"
+#include "platform/ui/date_picker_dialog.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 
-#include <QCalendarWidget>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -19,28 +16,6 @@ DateFieldButton::Chooser& chooserOverride()
 {
     static DateFieldButton::Chooser chooser;
     return chooser;
-}
-
-// The calendar keeps its own English labels, as the system's date pickers do.
-std::optional<QDate> chooseWithCalendar(QWidget* parent, QDate first, QDate last, QDate initial)
-{
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Select date"));
-    auto* column = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    calendar->setDateRange(first, last);
-    calendar->setSelectedDate(initial);
-    column->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    column->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return calendar->selectedDate();
 }
 
 } // namespace
@@ -90,7 +65,7 @@ void DateFieldButton::choose()
     const QDate initial = m_date.value_or(QDate::currentDate());
     const Chooser chooser = chooserOverride();
     const std::optional<QDate> picked = chooser ? chooser(this, first, last, initial)
-                                                : chooseWithCalendar(this, first, last, initial);
+                                                : DatePickerDialog::choose(this, first, last, initial);
     if (!picked || !picked->isValid())
         return;
     setDate(*picked);

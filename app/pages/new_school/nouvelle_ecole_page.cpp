@@ -4,6 +4,7 @@
 #include "main/my_app.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/cross_fade.h"
+#include "platform/ui/date_picker_dialog.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/navigator.h"
@@ -23,11 +24,8 @@
 #include "widgets/responsive_scaffold.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -48,26 +46,12 @@ NouvelleEcolePage::DateChooser& dateChooser()
     return chooser;
 }
 
-// The calendar keeps its own English labels, as the system's date pickers do.
 std::optional<QDateTime> chooseWithCalendar(QWidget* parent, QDate first, QDate last, QDate initial)
 {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Select date"));
-    auto* column = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    calendar->setDateRange(first, last);
-    calendar->setSelectedDate(initial);
-    column->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    column->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<QDate> day = DatePickerDialog::choose(parent, first, last, initial);
+    if (!day)
         return std::nullopt;
-    return QDateTime(calendar->selectedDate(), QTime(0, 0));
+    return QDateTime(*day, QTime(0, 0));
 }
 
 constexpr int kFieldIconSize = 20;

@@ -1,6 +1,6 @@
 #include "pages/school/eleve_card.h"
 
-#include "pages/school/conduite_grade.h"
+#include "models/conduite_grade.h"
 #include "pages/school/eleve_card_photo.h"
 #include "widgets/elided_label.h"
 #include "platform/ui/material_icon.h"

@@ -7,6 +7,7 @@
 #include "pages/student/student_entry_parts.h"
 #include "platform/core/clock.h"
 #include "platform/ui/busy_button.h"
+#include "platform/ui/date_picker_dialog.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
@@ -14,10 +15,7 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -44,40 +42,12 @@ NouvelElevePage::DateChooser& dateChooser()
     return chooser;
 }
 
-// The calendar keeps its own English labels, as the system's date pickers do.
-QCoro::Task<std::optional<QDate>> chooseWithCalendar(QWidget* parent, QDate first, QDate last, QDate initial)
-{
-    QPointer<QDialog> dialog = new QDialog(parent);
-    dialog->setWindowTitle(QStringLiteral("Select date"));
-    auto* column = new QVBoxLayout(dialog.data());
-    auto* calendar = new QCalendarWidget(dialog.data());
-    calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    calendar->setDateRange(first, last);
-    calendar->setSelectedDate(initial);
-    column->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(dialog.data());
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.data(), &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.data(), &QDialog::reject);
-    column->addWidget(buttons);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
-        co_return std::nullopt;
-    const QDate picked = calendar->selectedDate();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return picked;
-}
-
 QCoro::Task<std::optional<QDate>> chooseDate(QWidget* parent, QDate first, QDate last, QDate initial)
 {
     const NouvelElevePage::DateChooser chooser = dateChooser();
     if (chooser)
         co_return co_await chooser(parent, first, last, initial);
-    co_return co_await chooseWithCalendar(parent, first, last, initial);
+    co_return co_await DatePickerDialog::chooseAsync(parent, first, last, initial);
 }
 
 std::optional<QString> obligatoire(const QString& text)

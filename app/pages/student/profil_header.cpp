@@ -1,5 +1,6 @@
 #include "pages/student/profil_header.h"
 
+#include "models/conduite_grade.h"
 #include "pages/student/record_format.h"
 #include "pages/student/record_icon.h"
 #include "platform/ui/material_icon.h"
@@ -126,7 +127,7 @@ void ProfilHeader::afficher(const EleveItem& eleve, int conduiteScore, bool mode
     m_porteIcon->setVisible(salle);
     m_salle->setVisible(salle);
     m_salle->setText(salle ? *eleve.salleNom : QString());
-    m_grade = RecordFormat::conduiteGrade(conduiteScore);
+    m_grade = ConduiteGrade::label(conduiteScore);
     m_conduite->setText(QStringLiteral("Conduite : <b>%1</b>").arg(m_grade.toHtmlEscaped()));
     const bool fille = eleve.sexe == QLatin1String("F");
     m_chip->setText(fille ? QStringLiteral("Fille") : QStringLiteral("Garçon"));

@@ -23,5 +23,4 @@ public:
     static qint64 cents(double amount);
     // A typed amount with "," or "." as decimal separator; none when it is not a number.
     static std::optional<double> parseMontant(const QString& typed);
-    static QString conduiteGrade(int score);
 };

@@ -2,6 +2,7 @@
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
+#include "models/conduite_grade.h"
 #include "pages/student/detail_section_button.h"
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/photo_edition_zone.h"
@@ -199,7 +200,7 @@ private Q_SLOTS:
     {
         QFETCH(int, score);
         QFETCH(QString, grade);
-        QCOMPARE(RecordFormat::conduiteGrade(score), grade);
+        QCOMPARE(ConduiteGrade::label(score), grade);
     }
 
     void dateDisplay_data()
@@ -411,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(row.integer("sync"), std::optional<qint64>(0));
         QCOMPARE(page->conduiteScore(), shownScore);
         QCOMPARE(page->profilHeader()->conduiteText(),
-                 QStringLiteral("Conduite : ") + RecordFormat::conduiteGrade(shownScore));
+                 QStringLiteral("Conduite : ") + ConduiteGrade::label(shownScore));
         QCOMPARE(modifications, 1);
         QCOMPARE(messages.last().text, kind + (absence ? QStringLiteral(" signalée pour C.") : QStringLiteral(" signalé pour C.")));
         QCOMPARE(messages.last().background, std::optional<QColor>(absence ? MeaningColors::warning() : MeaningColors::failure()));

@@ -1,4 +1,4 @@
-#include "pages/school/conduite_grade.h"
+#include "models/conduite_grade.h"
 
 QString ConduiteGrade::label(int score)
 {
