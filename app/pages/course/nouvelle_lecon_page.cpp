@@ -283,8 +283,10 @@ QCoro::Task<void> NouvelleLeconPage::_choisirMedia(int numero, _MediaAction acti
     const StillShown shown(this);
     std::optional<QString> path;
     try {
-        path = action == _MediaAction::gallery ? co_await ImagePicker::pickImagePath(this)
-                                               : co_await FilePicker::pickFile(this);
+        if (action == _MediaAction::gallery)
+            path = co_await ImagePicker::pickImagePath(this);
+        else
+            path = co_await FilePicker::pickFile(this);
     } catch (...) {
         path.reset();  // a failing picker leaves the slot as it was
     }

@@ -84,7 +84,12 @@ QCoro::Task<std::optional<FilePicker::PickedFile>> FilePicker::pickFile(QWidget*
 QCoro::Task<std::optional<QString>> FilePicker::choosePath(QWidget* parent, QString filter, QStringList extensions)
 {
     const Chooser chooser = pathChooserOverride();
-    const std::optional<QString> path = chooser ? co_await chooser(parent, extensions) : co_await chooseWithDialog(filter);
+    // Two co_awaits in one conditional expression are miscompiled by clang 14.
+    std::optional<QString> path;
+    if (chooser)
+        path = co_await chooser(parent, extensions);
+    else
+        path = co_await chooseWithDialog(filter);
     if (!path || path->isEmpty())
         co_return std::nullopt;
     co_return path;

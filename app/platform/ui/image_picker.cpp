@@ -25,7 +25,12 @@ void ImagePicker::setFileChooser(FileChooser chooser)
 QCoro::Task<std::optional<QByteArray>> ImagePicker::pickImage(QWidget* parent, Request request)
 {
     const FileChooser chooser = chooserOverride();
-    const std::optional<QString> path = chooser ? co_await chooser(parent) : co_await chooseWithDialog(parent);
+    // Two co_awaits in one conditional expression are miscompiled by clang 14.
+    std::optional<QString> path;
+    if (chooser)
+        path = co_await chooser(parent);
+    else
+        path = co_await chooseWithDialog(parent);
     if (!path || path->isEmpty())
         co_return std::nullopt;
     co_return encode(*path, request);
@@ -34,7 +39,12 @@ QCoro::Task<std::optional<QByteArray>> ImagePicker::pickImage(QWidget* parent, R
 QCoro::Task<std::optional<QString>> ImagePicker::pickImagePath(QWidget* parent)
 {
     const FileChooser chooser = chooserOverride();
-    const std::optional<QString> path = chooser ? co_await chooser(parent) : co_await chooseWithDialog(parent);
+    // Two co_awaits in one conditional expression are miscompiled by clang 14.
+    std::optional<QString> path;
+    if (chooser)
+        path = co_await chooser(parent);
+    else
+        path = co_await chooseWithDialog(parent);
     if (!path || path->isEmpty())
         co_return std::nullopt;
     co_return path;
