@@ -1,7 +1,7 @@
 #include "pages/course/lecon_detail_page.h"
 
 #include "pages/course/circle_badge.h"
-#include "pages/course/column_grid_layout.h"
+#include "widgets/column_grid_layout.h"
 #include "pages/course/course_buttons.h"
 #include "pages/course/course_icon.h"
 #include "pages/course/media_preview.h"

@@ -1,6 +1,6 @@
 #include "course_fixture.h"
 
-#include "pages/course/column_grid_layout.h"
+#include "widgets/column_grid_layout.h"
 #include "pages/course/cours_detail_page.h"
 #include "pages/course/lecon_detail_page.h"
 #include "pages/course/media_preview.h"

@@ -1,4 +1,4 @@
-#include "pages/course/column_grid_layout.h"
+#include "widgets/column_grid_layout.h"
 
 #include <QWidget>
 
@@ -70,7 +70,7 @@ int ColumnGridLayout::arrange(const QRect& rect, bool apply) const
             if (apply) {
                 const int x = rect.x() + (i - start) * (width + m_gap);
                 // Tiles of their own height stand at the top of their row.
-                const int height = m_aspect ? rowHeight : tileHeight(m_items.at(i), width);
+                const int height = m_aspect || m_fillRow ? rowHeight : tileHeight(m_items.at(i), width);
                 m_items.at(i)->setGeometry(QRect(x, y, width, height));
             }
         }

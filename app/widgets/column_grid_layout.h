@@ -17,6 +17,8 @@ public:
 
     // Every tile height / width = ratio (3/4 for 4 wide by 3 high).
     void setAspect(std::optional<qreal> heightPerWidth) { m_aspect = heightPerWidth; }
+    // Tiles take the height of the tallest tile of their row instead of their own.
+    void setFillRow(bool fill) { m_fillRow = fill; }
     int columnsFor(int width) const { return qMax(1, m_columnsFor(width)); }
     int tileWidth(int width) const;
 
@@ -38,5 +40,6 @@ private:
     ColumnsFor m_columnsFor;
     int m_gap;
     std::optional<qreal> m_aspect;
+    bool m_fillRow = false;
     QList<QLayoutItem*> m_items;
 };
