@@ -1,14 +1,39 @@
 #include "pages/course/floating_action_area.h"
 
 #include "platform/ui/material_icon.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/progress_ring.h"
 #include "platform/ui/theme.h"
 
+#include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace {
+
 constexpr int kMargin = 16;
+
+QWidget* centred(QWidget* child)
+{
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->addStretch(1);
+    column->addWidget(child, 0, Qt::AlignCenter);
+    column->addStretch(2);
+    return holder;
 }
+
+QFrame* divider()
+{
+    auto* line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::colors().outlineVariant)));
+    return line;
+}
+
+} // namespace
 
 FloatingActionArea::FloatingActionArea(const QString& buttonText, QWidget* parent)
     : QWidget(parent), m_button(new QPushButton(buttonText, this))
@@ -58,4 +83,37 @@ void FloatingActionArea::place()
     m_button->setGeometry(width() - kMargin - size.width(), height() - kMargin - size.height(), size.width(),
                           size.height());
     m_button->raise();
+}
+
+void FloatingActionArea::showLoading()
+{
+    setContent(centred(new ProgressRing(36, 3.5, Theme::colors().primary)));
+}
+
+void FloatingActionArea::showText(const QString& text, bool failure)
+{
+    auto* label = new PlainLabel(text);
+    label->setObjectName(QStringLiteral("listeVide"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(
+        Theme::css(failure ? Theme::colors().error : Theme::colors().onSurfaceVariant)));
+    setContent(centred(label));
+}
+
+void FloatingActionArea::showRows(const QList<QWidget*>& rows)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 88);
+    column->setSpacing(0);
+    for (int position = 0; position < rows.size(); ++position) {
+        if (position > 0)
+            column->addWidget(divider());
+        column->addWidget(rows.at(position));
+    }
+    column->addStretch(1);
+    scroll->setWidget(content);
+    setContent(scroll);
 }

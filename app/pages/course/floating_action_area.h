@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +15,12 @@ public:
     // The list, its loading indicator or its empty text; the previous content goes.
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
+
+    // The three states of a section's list: loading, an empty or failure text, the rows with a
+    // divider between two and room below the last for the button.
+    void showLoading();
+    void showText(const QString& text, bool failure);
+    void showRows(const QList<QWidget*>& rows);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -7,16 +7,13 @@
 #include "widgets/elided_label.h"
 #include "pages/course/floating_action_area.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/progress_ring.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,24 +48,6 @@ protected:
 private:
     QColor m_color;
 };
-
-QWidget* centred(QWidget* child)
-{
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->addStretch(1);
-    column->addWidget(child, 0, Qt::AlignCenter);
-    column->addStretch(2);
-    return holder;
-}
-
-QFrame* divider()
-{
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::colors().outlineVariant)));
-    return line;
-}
 
 } // namespace
 
@@ -185,38 +164,17 @@ void TabEvaluations::redraw()
 {
     m_listArea->button()->setEnabled(m_config.periodeUuid.has_value());
     if (m_chargement) {
-        m_listArea->setContent(centred(new ProgressRing(36, 3.5, Theme::colors().primary)));
+        m_listArea->showLoading();
         return;
     }
     if (m_evaluations.isEmpty()) {
-        auto* text = new PlainLabel(m_echec ? QStringLiteral("Impossible de charger les évaluations.")
-                                            : QStringLiteral("Aucune évaluation trouvée."));
-        text->setObjectName(QStringLiteral("listeVide"));
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(
-            Theme::css(m_echec ? Theme::colors().error : Theme::colors().onSurfaceVariant)));
-        m_listArea->setContent(centred(text));
+        m_listArea->showText(m_echec ? QStringLiteral("Impossible de charger les évaluations.") : QStringLiteral("Aucune évaluation trouvée."), m_echec);
         return;
     }
-    m_listArea->setContent(buildList());
-}
-
-QWidget* TabEvaluations::buildList()
-{
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 88);
-    column->setSpacing(0);
-    for (int position = 0; position < m_evaluations.size(); ++position) {
-        if (position > 0)
-            column->addWidget(divider());
-        column->addWidget(buildRow(m_evaluations.at(position), position));
-    }
-    column->addStretch(1);
-    scroll->setWidget(content);
-    return scroll;
+    QList<QWidget*> rows;
+    for (int position = 0; position < m_evaluations.size(); ++position)
+        rows << buildRow(m_evaluations.at(position), position);
+    m_listArea->showRows(rows);
 }
 
 QWidget* TabEvaluations::buildRow(const EvaluationItem& evaluation, int position)

@@ -53,7 +53,6 @@ public:
 
 private:
     void redraw();
-    QWidget* buildList();
     QWidget* buildRow(const EvaluationItem& evaluation, int position);
 
     Config m_config;

@@ -9,15 +9,12 @@
 #include "pages/course/floating_action_area.h"
 #include "pages/course/lecon_detail_page.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/progress_ring.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,24 +41,6 @@ protected:
 private:
     std::function<void()> m_onDoubleClick;
 };
-
-QWidget* centred(QWidget* child)
-{
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->addStretch(1);
-    column->addWidget(child, 0, Qt::AlignCenter);
-    column->addStretch(2);
-    return holder;
-}
-
-QFrame* divider()
-{
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::colors().outlineVariant)));
-    return line;
-}
 
 bool hasIdentifiers(const CoursItem& cours)
 {
@@ -205,38 +184,17 @@ void TabLecons::redraw()
     m_stack->setCurrentWidget(m_listArea);
     m_listArea->button()->setEnabled(m_config.periodeUuid.has_value());
     if (m_chargement) {
-        m_listArea->setContent(centred(new ProgressRing(36, 3.5, Theme::colors().primary)));
+        m_listArea->showLoading();
         return;
     }
     if (m_lecons.isEmpty()) {
-        auto* text = new PlainLabel(m_echec ? QStringLiteral("Impossible de charger les leçons.")
-                                            : QStringLiteral("Aucune leçon trouvée."));
-        text->setObjectName(QStringLiteral("listeVide"));
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(
-            Theme::css(m_echec ? Theme::colors().error : Theme::colors().onSurfaceVariant)));
-        m_listArea->setContent(centred(text));
+        m_listArea->showText(m_echec ? QStringLiteral("Impossible de charger les leçons.") : QStringLiteral("Aucune leçon trouvée."), m_echec);
         return;
     }
-    m_listArea->setContent(buildList());
-}
-
-QWidget* TabLecons::buildList()
-{
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 88);
-    column->setSpacing(0);
-    for (int position = 0; position < m_lecons.size(); ++position) {
-        if (position > 0)
-            column->addWidget(divider());
-        column->addWidget(buildRow(m_lecons.at(position), position));
-    }
-    column->addStretch(1);
-    scroll->setWidget(content);
-    return scroll;
+    QList<QWidget*> rows;
+    for (int position = 0; position < m_lecons.size(); ++position)
+        rows << buildRow(m_lecons.at(position), position);
+    m_listArea->showRows(rows);
 }
 
 QWidget* TabLecons::buildRow(const LeconItem& lecon, int position)

@@ -59,7 +59,6 @@ public:
 
 private:
     void redraw();
-    QWidget* buildList();
     QWidget* buildRow(const LeconItem& lecon, int position);
 
     Config m_config;
