@@ -2,17 +2,24 @@
 
 #include "database/sqlite_error.h"
 
+#include <QStringEncoder>
+
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace {
 
 constexpr int kStatementCacheLimit = 256;
 
+// Read in place: it runs for every statement, and copies of each text would cost more than it.
 bool changesSchema(const QString& sql)
 {
-    const QString head = sql.trimmed().left(6).toUpper();
-    return head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("ALTER"))
-        || head.startsWith(QLatin1String("DROP"));
+    const QStringView head = QStringView(sql).trimmed();
+    for (const QLatin1String word : {QLatin1String("CREATE"), QLatin1String("ALTER"), QLatin1String("DROP")})
+        if (head.startsWith(word, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 class StatementReset {
@@ -135,6 +142,20 @@ void SqliteDatabase::bind(sqlite3_stmt* statement, const QVariantList& args, con
                 const QByteArray bytes = v.toByteArray();
                 rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
                                          SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QString: {
+                // Encoded into one reused buffer: SQLite copies the text, so no new copy is made per value.
+                const QString& text = *static_cast<const QString*>(v.constData());
+                QStringEncoder encoder(QStringConverter::Utf8);
+                // Never empty: a null pointer would bind NULL instead of the empty text.
+                const qsizetype room = std::max<qsizetype>(1, encoder.requiredSpace(text.size()));
+                if (static_cast<qsizetype>(m_textBuffer.size()) < room)
+                    m_textBuffer.resize(static_cast<size_t>(room));
+                const char* end = encoder.appendToBuffer(m_textBuffer.data(), text);
+                rc = sqlite3_bind_text64(statement, index, m_textBuffer.data(),
+                                         static_cast<sqlite3_uint64>(end - m_textBuffer.data()), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
                 break;
             }
             default: {

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -59,4 +60,5 @@ private:
     sqlite3* m_db = nullptr;
     QHash<QString, sqlite3_stmt*> m_statements;
     QHash<QString, QStringList> m_columns;
+    std::vector<char> m_textBuffer;
 };

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <istream>
 #include <streambuf>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -161,34 +162,51 @@ private:
 
 // Builds the value as Json::parse does, with each object given the room of the last object
 // closed at its depth: the rows of a list share their members, so each row's storage is
-// allocated once instead of growing member by member.
+// allocated once instead of growing member by member. With a list reader, the elements of the
+// lists it wants under the root's "data" go to it one by one instead of into the value.
 class JsonBuilder : public nlohmann::json_sax<Json> {
 public:
-    explicit JsonBuilder(Json& root) : m_root(root) {}
+    JsonBuilder(Json& root, const ApiClient::ListReader* reader) : m_root(root), m_reader(reader) {}
 
-    bool null() override { return put(nullptr) != nullptr; }
-    bool boolean(bool value) override { return put(value) != nullptr; }
-    bool number_integer(number_integer_t value) override { return put(value) != nullptr; }
-    bool number_unsigned(number_unsigned_t value) override { return put(value) != nullptr; }
-    bool number_float(number_float_t value, const string_t&) override { return put(value) != nullptr; }
-    bool string(string_t& value) override { return put(std::move(value)) != nullptr; }
-    bool binary(binary_t& value) override { return put(Json::binary(std::move(value))) != nullptr; }
+    bool null() override { return scalar(nullptr); }
+    bool boolean(bool value) override { return scalar(value); }
+    bool number_integer(number_integer_t value) override { return scalar(value); }
+    bool number_unsigned(number_unsigned_t value) override { return scalar(value); }
+    bool number_float(number_float_t value, const string_t&) override { return scalar(value); }
+    bool string(string_t& value) override { return scalar(std::move(value)); }
+    bool binary(binary_t& value) override { return scalar(Json::binary(std::move(value))); }
 
     bool start_object(std::size_t) override
     {
         if (tooDeep())
             return false;
+        if (startsFlatElement())
+            return true;
+        if (inFlatElement())
+            unflatten();
+        const bool dataObject = m_reader && m_stack.size() == 1 && m_rootKey == "data";
         Json* object = put(Json::value_t::object);
         const std::size_t depth = m_stack.size();
         if (m_sizes.size() <= depth)
             m_sizes.resize(depth + 1, 0);
         object->get_ref<Json::object_t&>().reserve(std::min<std::size_t>(m_sizes[depth], 256));
         m_stack.push_back(object);
+        if (dataObject) {
+            m_data = object;
+            if (m_reader->restart)
+                m_reader->restart();
+        }
         return true;
     }
 
     bool key(string_t& name) override
     {
+        if (inFlatElement()) {
+            flatKey(name);
+            return true;
+        }
+        if (m_reader && m_stack.size() <= 2)
+            m_rootKey = name;
         // A repeated member keeps the last value, as Json::parse does.
         m_member = &(*m_stack.back())[std::move(name)];
         return true;
@@ -196,23 +214,39 @@ public:
 
     bool end_object() override
     {
+        if (inFlatElement()) {
+            m_stack.pop_back();
+            m_reader->takeMembers(m_list, JsonMembers{m_flatKeys, m_flatValues, m_flatSize});
+            return true;
+        }
         m_sizes[m_stack.size() - 1] = m_stack.back()->size();
-        m_stack.pop_back();
-        return true;
+        return close();
     }
 
     bool start_array(std::size_t) override
     {
         if (tooDeep())
             return false;
+        if (inFlatElement())
+            unflatten();
+        const bool taken = m_reader && m_listDepth == 0 && m_stack.size() == 2 && m_stack.back() == m_data
+            && m_reader->wants(m_rootKey);
         m_stack.push_back(put(Json::value_t::array));
+        if (taken) {
+            m_listDepth = m_stack.size();
+            m_list = m_rootKey;
+        }
         return true;
     }
 
     bool end_array() override
     {
-        m_stack.pop_back();
-        return true;
+        if (m_listDepth != 0 && m_stack.size() == m_listDepth) {
+            m_listDepth = 0;
+            m_stack.pop_back();
+            return true;
+        }
+        return close();
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
@@ -226,13 +260,102 @@ private:
         return m_tooDeep;
     }
 
-    // Where the value went: the root, the end of the open list or the member just named.
+    bool inTakenList() const { return m_listDepth != 0 && m_stack.size() == m_listDepth; }
+    // An element of a taken list is gathered as members while it holds scalars only; its place
+    // on the stack holds no value.
+    bool inFlatElement() const { return m_listDepth != 0 && m_stack.size() == m_listDepth + 1 && !m_stack.back(); }
+
+    bool startsFlatElement()
+    {
+        if (!inTakenList() || !m_reader->takeMembers)
+            return false;
+        m_flatSize = 0;
+        m_stack.push_back(nullptr);
+        return true;
+    }
+
+    void flatKey(const string_t& name)
+    {
+        for (std::size_t i = 0; i < m_flatSize; ++i) {
+            if (m_flatKeys[i] == name) {
+                m_flatSlot = i;
+                return;
+            }
+        }
+        m_flatSlot = m_flatSize++;
+        if (m_flatKeys.size() < m_flatSize) {
+            m_flatKeys.resize(m_flatSize);
+            m_flatValues.resize(m_flatSize);
+        }
+        // Assigned, not moved: the storage of the previous row's key is reused.
+        m_flatKeys[m_flatSlot] = name;
+    }
+
+    template <typename Value>
+    void flatValue(Value&& value)
+    {
+        Json& slot = m_flatValues[m_flatSlot];
+        if constexpr (std::is_same_v<std::decay_t<Value>, string_t>) {
+            if (slot.is_string()) {
+                slot.get_ref<string_t&>() = value;
+                return;
+            }
+        }
+        slot = Json(std::forward<Value>(value));
+    }
+
+    // A member that is an object or a list: the element is built as a value from here on.
+    void unflatten()
+    {
+        m_element = Json::object();
+        for (std::size_t i = 0; i < m_flatSize; ++i)
+            m_element[m_flatKeys[i]] = std::move(m_flatValues[i]);
+        m_member = &m_element[m_flatKeys[m_flatSlot]];
+        m_stack.back() = &m_element;
+        // Its end records its size at its depth, as any object's.
+        if (m_sizes.size() < m_stack.size())
+            m_sizes.resize(m_stack.size(), 0);
+        for (std::size_t i = 0; i < m_flatSize; ++i)
+            m_flatValues[i] = Json();
+    }
+
+    template <typename Value>
+    bool scalar(Value&& value)
+    {
+        if (inFlatElement()) {
+            flatValue(std::forward<Value>(value));
+            return true;
+        }
+        const bool element = inTakenList();
+        put(std::forward<Value>(value));
+        if (element)
+            hand();
+        return true;
+    }
+
+    // Ends an object or a list; an element of a taken list, once whole, goes to the reader.
+    bool close()
+    {
+        m_stack.pop_back();
+        if (inTakenList())
+            hand();
+        return true;
+    }
+
+    void hand() { m_reader->take(m_list, std::exchange(m_element, Json())); }
+
+    // Where the value went: the root, the element being read for the reader, the end of the
+    // open list or the member just named.
     template <typename Value>
     Json* put(Value&& value)
     {
         if (m_stack.empty()) {
             m_root = Json(std::forward<Value>(value));
             return &m_root;
+        }
+        if (inTakenList()) {
+            m_element = Json(std::forward<Value>(value));
+            return &m_element;
         }
         Json& open = *m_stack.back();
         if (open.is_array()) {
@@ -245,10 +368,21 @@ private:
     }
 
     Json& m_root;
+    const ApiClient::ListReader* m_reader;
     std::vector<Json*> m_stack;
     std::vector<std::size_t> m_sizes;
     Json* m_member = nullptr;
     bool m_tooDeep = false;
+    // The last member named in the root or in "data", the "data" object, and the list being taken.
+    std::string m_rootKey;
+    Json* m_data = nullptr;
+    std::size_t m_listDepth = 0;
+    std::string m_list;
+    Json m_element;
+    std::vector<std::string> m_flatKeys;
+    std::vector<Json> m_flatValues;
+    std::size_t m_flatSize = 0;
+    std::size_t m_flatSlot = 0;
 };
 
 struct ParsedBody {
@@ -258,12 +392,12 @@ struct ParsedBody {
 
 // The body rules of the client: empty or not JSON gives nothing, an object itself, any other
 // value under "data". The pieces are emptied as they are read.
-ParsedBody parseBody(Pieces& utf8)
+ParsedBody parseBody(Pieces& utf8, const ApiClient::ListReader* reader = nullptr)
 {
     if (sizeOf(utf8) == 0)
         return {};
     Json value;
-    JsonBuilder builder(value);
+    JsonBuilder builder(value, reader);
     PiecesBuffer buffer(utf8);
     std::istream stream(&buffer);
     const bool parsed = Json::sax_parse(stream, &builder);
@@ -313,7 +447,8 @@ QString failureText(const NetworkExchange::Outcome& outcome, std::chrono::millis
     return outcome.errorString;
 }
 
-JsonResponse toJsonResponse(NetworkExchange::Outcome outcome, std::chrono::milliseconds timeout)
+JsonResponse toJsonResponse(NetworkExchange::Outcome outcome, std::chrono::milliseconds timeout,
+                            const ApiClient::ListReader* reader = nullptr)
 {
     if (!outcome.status)
         return failure(failureText(outcome, timeout));
@@ -326,7 +461,7 @@ JsonResponse toJsonResponse(NetworkExchange::Outcome outcome, std::chrono::milli
     if (!decoded.utf8) {
         outcome.pieces = {std::exchange(decoded.converted, QByteArray())};
     }
-    ParsedBody parsed = parseBody(outcome.pieces);
+    ParsedBody parsed = parseBody(outcome.pieces, reader);
     response.data = std::move(parsed.data);
     if (parsed.tooDeep)
         response.error = ApiClient::kInvalidAnswerText;
@@ -419,12 +554,12 @@ QString ApiClient::_errorMessage(const std::optional<Json>& data, const QString&
     return QStringLiteral("Erreur serveur.");
 }
 
-QCoro::Task<JsonResponse> ApiClient::_execute(SendOperation send)
+QCoro::Task<JsonResponse> ApiClient::_execute(SendOperation send, const ListReader* reader)
 {
     try {
         auto outcome = co_await NetworkExchange::run(std::move(send), m_timeout,
                                                      {NetworkExchange::Bound::wholeExchange, m_maxAnswerBytes, nullptr, true});
-        co_return toJsonResponse(std::move(outcome), m_timeout);
+        co_return toJsonResponse(std::move(outcome), m_timeout, reader);
     } catch (const std::exception& error) {
         co_return failure(QString::fromUtf8(error.what()));
     }
@@ -448,6 +583,17 @@ QCoro::Task<JsonResponse> ApiClient::post(QString path, Json body, std::optional
     const QByteArray payload = QByteArray::fromStdString(body.dump());
     co_return co_await _execute(
         [request, payload](QNetworkAccessManager& manager) { return manager.post(request, payload); });
+}
+
+QCoro::Task<JsonResponse> ApiClient::postReadingLists(QString path, Json body, const ListReader& reader)
+{
+    const QUrl url = _uri(path);
+    if (!isUsableAddress(url))
+        co_return failure(kInvalidAnswerText);
+    const QNetworkRequest request = makeRequest(url, withJsonBody(_headers()));
+    const QByteArray payload = QByteArray::fromStdString(body.dump());
+    co_return co_await _execute(
+        [request, payload](QNetworkAccessManager& manager) { return manager.post(request, payload); }, &reader);
 }
 
 QCoro::Task<JsonResponse> ApiClient::postList(QString path, Json list, QString prefix)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/api_response.h"
+#include "services/json_members.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,6 +37,19 @@ public:
         std::optional<QString> prefix;
     };
 
+    // Takes the elements of the lists under the answer's "data" as they are decoded, so that a
+    // large answer is never held whole. wants is asked at the start of each list (again when a
+    // member repeats: the later one holds), take gets each element of the lists it wanted, and
+    // restart tells that a repeated "data" replaces what came before. Those lists stay empty in
+    // the decoded value.
+    struct ListReader {
+        std::function<bool(const std::string& member)> wants;
+        std::function<void(const std::string& member, Json element)> take;
+        // An element that is an object of scalars only comes as its members, without a value built.
+        std::function<void(const std::string& member, const JsonMembers& element)> takeMembers;
+        std::function<void()> restart;
+    };
+
     static ApiClient& instance();
 
     // The local user's bearer token, in memory only.
@@ -43,6 +57,7 @@ public:
 
     QCoro::Task<JsonResponse> get(QString path);
     QCoro::Task<JsonResponse> post(QString path, Json body, std::optional<QString> prefix = std::nullopt);
+    QCoro::Task<JsonResponse> postReadingLists(QString path, Json body, const ListReader& reader);
     QCoro::Task<JsonResponse> postList(QString path, Json list, QString prefix);
     QCoro::Task<JsonResponse> postMultipart(QString path, TextFields fields, MultipartOptions options = {});
     QCoro::Task<BytesResponse> getBytes(QString path);
@@ -52,7 +67,7 @@ public:
 
     QUrl _uri(const QString& path, const std::optional<QString>& prefix = std::nullopt) const;
     Headers _headers() const;
-    QCoro::Task<JsonResponse> _execute(SendOperation send);
+    QCoro::Task<JsonResponse> _execute(SendOperation send, const ListReader* reader = nullptr);
     static std::optional<Json> _parseBody(const QString& text);
     static std::optional<Json> _parseBody(const QByteArray& utf8);
     static QString _errorMessage(const std::optional<Json>& data, const QString& text);

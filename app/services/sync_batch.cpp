@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace {
@@ -226,6 +228,13 @@ void SyncBatch::execute(const QString& sql, const QVariantList& args)
     group.sql = sql;
     group.rows.append(args);
     m_groups.append(std::move(group));
+}
+
+void SyncBatch::append(SyncBatch&& other)
+{
+    m_size += std::exchange(other.m_size, 0);
+    m_groups.append(std::move(other.m_groups));
+    other.m_groups.clear();
 }
 
 QCoro::Task<void> SyncBatch::commit(std::shared_ptr<SqlConnection> connection)

@@ -33,6 +33,8 @@ public:
     // DELETE WHERE ABS(id) = absId AND ABS(sync) = absSync.
     void deleteByIdAndSync(const QString& table, qint64 absId, qint64 absSync);
     void execute(const QString& sql, const QVariantList& args = {});
+    // The statements of other, after those already here; other is left empty.
+    void append(SyncBatch&& other);
 
     int size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }

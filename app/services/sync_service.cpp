@@ -6,6 +6,7 @@
 #include "database/format_error.h"
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
+#include "services/action_rows.h"
 #include "services/api_client.h"
 #include "services/host_resolver.h"
 #include "services/sync_json.h"
@@ -18,13 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::optional<qint64> parseInteger(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
 
 QString typeName(const std::type_info& type)
 {
@@ -239,84 +233,9 @@ void SyncService::_applyActions(SyncBatch& batch, const Json& received, const QS
     }
     _logStep(QStringLiteral("Application ") + table + QStringLiteral(": ") + QString::number(received.size())
              + QStringLiteral(" action(s)."));
-    const bool protectsCredentials = AppDatabase::isCredentialColumn(table, QStringLiteral("code_validation"))
-        || AppDatabase::isCredentialColumn(table, QStringLiteral("mot_de_passe"));
-    // The rows of an answer mostly share their members: the column names of the previous row are
-    // reused while its keys repeat, which also lets the batch see one group.
-    std::vector<const std::string*> previousKeys;
-    QStringList columns;
-    for (const Json& element : received) {
-        if (!element.is_object())
-            continue;
-        const auto action = element.find("action");
-        if (action == element.end() || action->is_null())
-            continue;
-        if (!action->is_string())
-            throw FormatError(QStringLiteral("Action de synchronisation invalide pour ") + table + QLatin1Char('.'));
-        const std::string& code = action->get_ref<const std::string&>();
-        if (QByteArrayView(code.data(), static_cast<qsizetype>(code.size())).trimmed().isEmpty())
-            continue;
-        // Most rows are inserts: their code is read without building text.
-        const std::string_view head = std::string_view(code).substr(0, code.find('|'));
-        const bool inserts = head.find_first_of("iI") != std::string_view::npos;
-
-        const qsizetype memberCount = static_cast<qsizetype>(element.size()) - 1;
-        bool sameKeys = static_cast<qsizetype>(previousKeys.size()) == memberCount;
-        QVariantList values;
-        values.reserve(memberCount);
-        qsizetype n = 0;
-        for (auto it = element.begin(); it != element.end(); ++it) {
-            if (it == action)
-                continue;
-            sameKeys = sameKeys && *previousKeys[static_cast<size_t>(n)] == it.key();
-            values.append(SyncJson::toVariant(it.value()));
-            ++n;
-        }
-        if (!sameKeys) {
-            previousKeys.clear();
-            columns.clear();
-            for (auto it = element.begin(); it != element.end(); ++it) {
-                if (it == action)
-                    continue;
-                previousKeys.push_back(&it.key());
-                columns.append(SyncJson::text(it.key()));
-            }
-        }
-        const auto rowOf = [&] {
-            SqlRow row;
-            for (qsizetype i = 0; i < columns.size(); ++i)
-                row.insert(columns.at(i), values.at(i));
-            return AppDatabase::protectCredentials(table, std::move(row));
-        };
-
-        auto requireMembers = [&] {
-            if (columns.isEmpty())
-                throw FormatError(QStringLiteral("Action sans colonne pour ") + table + QLatin1Char('.'));
-        };
-        if (inserts) {
-            requireMembers();
-            if (protectsCredentials)
-                batch.insertOrReplace(table, rowOf());
-            else
-                batch.insertOrReplace(table, columns, std::move(values));
-            continue;
-        }
-        const QStringList parts = SyncJson::text(code).trimmed().split(QLatin1Char('|'));
-        const QString operation = parts.first().toUpper();
-        if (operation.contains(QLatin1Char('U'))) {
-            const auto stamp = parts.size() >= 2 ? parseInteger(parts.at(1)) : std::nullopt;
-            if (!stamp)
-                continue;
-            requireMembers();
-            batch.updateBySync(table, rowOf(), qAbs(*stamp));
-        } else if (operation.contains(QLatin1Char('D'))) {
-            const auto id = parts.size() >= 3 ? parseInteger(parts.at(1)) : std::nullopt;
-            const auto stamp = parts.size() >= 3 ? parseInteger(parts.at(2)) : std::nullopt;
-            if (!id || !stamp)
-                continue;
-            batch.deleteByIdAndSync(table, qAbs(*id), qAbs(*stamp));
-        }
-    }
+    ActionRows rows(table);
+    for (const Json& element : received)
+        rows.apply(batch, element);
 }
 
 // ---- Connectivity ----

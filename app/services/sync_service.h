@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class PulledListsReader;
 class SqlConnection;
 
 // Keeps the local store and the server in step: the start-up download of the reference and
@@ -125,6 +126,8 @@ private:
     // with its count first.
     QCoro::Task<void> _applyPulledTables(Connection connection, QList<std::pair<QString, Json>> tables,
                                          bool logReceived);
+    QCoro::Task<void> _applyPulledLists(Connection connection, QStringList tables, PulledListsReader& lists,
+                                        Json& data);
 
     // Push.
     enum class _PushMode { updateSync, deleteAfterOk };

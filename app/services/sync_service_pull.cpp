@@ -5,6 +5,7 @@
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
 #include "services/api_client.h"
+#include "services/pulled_lists_reader.h"
 #include "services/role_tables.h"
 #include "services/sync_json.h"
 
@@ -310,7 +311,9 @@ QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QS
 
     const QString path = QStringLiteral("/sync/tables");
     _logRequest(QStringLiteral("POST"), path, body);
-    JsonResponse response = co_await ApiClient::instance().post(path, body);
+    // The lists are applied as they are decoded: a large answer is never held whole.
+    PulledListsReader lists(requested);
+    JsonResponse response = co_await ApiClient::instance().postReadingLists(path, body, lists.reader());
     _logResponse(QStringLiteral("POST"), path, response);
     Json* data = okDataOf(response);
     if (!data || !data->is_object()) {
@@ -319,13 +322,7 @@ QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QS
         co_return false;
     }
 
-    // The lists are taken out of the answer, not copied: a large answer is not held twice.
-    QList<std::pair<QString, Json>> received;
-    for (const QString& table : requested) {
-        const auto list = data->find(table.toStdString());
-        received.append({table, list == data->end() ? Json() : std::move(*list)});
-    }
-    co_await _applyPulledTables(connection, std::move(received), true);
+    co_await _applyPulledLists(connection, requested, lists, *data);
     _logStep(QStringLiteral("PULL tables métier appliqué pour ") + ecoleUuid + QStringLiteral(" (") + roleNom
              + QStringLiteral(")."));
     co_return true;
@@ -391,6 +388,37 @@ QCoro::Task<void> SyncService::_applyPulledTables(Connection connection, QList<s
         if (logReceived)
             _logStep(QStringLiteral("PULL table ") + pulled.table + QStringLiteral(": ")
                      + QString::number(pulled.received) + QStringLiteral(" action(s) reçue(s)."));
+        _applyActions(batch, pulled.actions, pulled.table);
+    }
+    if (touchesUsers)
+        _keepLocalUserIdentity(batch, localUser);
+    co_await batch.commit(connection);
+}
+
+// The lists the reader took come with their statements ready; any other member (not a list)
+// goes the way of a decoded one. Each list is announced with its count first.
+QCoro::Task<void> SyncService::_applyPulledLists(Connection connection, QStringList tables, PulledListsReader& lists,
+                                                 Json& data)
+{
+    const bool touchesUsers = tables.contains(kUtilisateur);
+    const std::optional<QString> localUser =
+        touchesUsers ? co_await _localUserUuid(connection) : std::optional<QString>();
+
+    SyncBatch batch;
+    for (const QString& table : tables) {
+        if (lists.took(table)) {
+            _logStep(QStringLiteral("PULL table ") + table + QStringLiteral(": ") + QString::number(lists.received(table))
+                     + QStringLiteral(" action(s) reçue(s)."));
+            _logStep(QStringLiteral("Application ") + table + QStringLiteral(": ")
+                     + QString::number(lists.applicable(table)) + QStringLiteral(" action(s)."));
+            lists.moveTo(batch, table);
+            continue;
+        }
+        const auto list = data.find(table.toStdString());
+        const _PulledTable pulled =
+            co_await _preparePulledTable(connection, table, list == data.end() ? Json() : std::move(*list));
+        _logStep(QStringLiteral("PULL table ") + pulled.table + QStringLiteral(": ") + QString::number(pulled.received)
+                 + QStringLiteral(" action(s) reçue(s)."));
         _applyActions(batch, pulled.actions, pulled.table);
     }
     if (touchesUsers)

@@ -123,6 +123,6 @@ int main(int argc, char** argv)
     if (!rounds.run([&] { return storeImport(env, rows); },
                     [&] { return bareLoop(env.bareDatabasePath(), bare); }))
         return 1;
-    rounds.print("importEleves:                        ", "bare SQLite loop, a transaction a row: ", 1.5);
+    rounds.print("importEleves:                        ", "bare SQLite loop, a transaction a row: ", 1.3);
     return 0;
 }

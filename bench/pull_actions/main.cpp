@@ -5,17 +5,45 @@
 #include "database/sql_connection.h"
 #include "services/api_client.h"
 #include "services/json.h"
+#include "services/pulled_lists_reader.h"
 #include "services/sync_batch.h"
 #include "services/sync_service.h"
 #include "support/local_test_server.h"
 
+#include <QFile>
+
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <stdexcept>
 
 namespace {
 
 int kRows = 50000;
+constexpr double kMiB = 1024.0 * 1024.0;
+qint64 peakAboveIdle = 0;
+
+qint64 statusField(const char* name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(name) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+// Gives freed memory back and starts the peak again from the current size.
+qint64 idleResident()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return statusField("VmRSS");
+}
 const QString kTable = QStringLiteral("dorvel_eleve");
 
 Json studentRow(int i)
@@ -89,18 +117,22 @@ double pulledMs(BenchEnvironment& env, const Json& answer)
     serve(server, answer);
     const auto connection = env.store();
 
+    const qint64 idle = idleResident();
     const Stopwatch timer;
-    const JsonResponse response =
-        await(ApiClient::instance().post(QStringLiteral("/sync/tables"), Json{{"ecole_uuid", "bench"}}));
-    if (!response.data)
+    // As the pull does: the rows become statements while the answer is decoded.
+    PulledListsReader lists({kTable});
+    const JsonResponse response = await(
+        ApiClient::instance().postReadingLists(QStringLiteral("/sync/tables"), Json{{"ecole_uuid", "bench"}}, lists.reader()));
+    if (!response.data || !lists.took(kTable))
         throw std::runtime_error("no answer: " + response.error.value_or(QString()).toStdString() + " status " + std::to_string(response.statusCode));
     const double fetched = timer.elapsedMs();
     SyncBatch batch;
-    SyncService::_applyActions(batch, (*response.data)["data"][kTable.toStdString()], kTable);
+    lists.moveTo(batch, kTable);
     const double gathered = timer.elapsedMs();
     await(batch.commit(connection));
     const double elapsed = timer.elapsedMs();
-    std::fprintf(stderr, "  fetched and decoded: %.1f ms, statements gathered: %.1f ms, committed: %.1f ms\n", fetched,
+    peakAboveIdle = statusField("VmHWM") - idle;
+    std::fprintf(stderr, "  fetched, decoded and gathered: %.1f ms, statements moved: %.1f ms, committed: %.1f ms\n", fetched,
                  gathered - fetched, elapsed - gathered);
 
     const SqlRows count = await(connection->query(QStringLiteral("SELECT COUNT(*) AS n FROM dorvel_eleve")));
@@ -142,6 +174,7 @@ int main(int argc, char** argv)
     for (int i = 1; i <= kRows; ++i)
         rows.push_back(studentRow(i));
     const Json answer{{"status", "ok"}, {"data", {{kTable.toStdString(), rows}}}};
+    const double bodyBytes = static_cast<double>(answer.dump().size());
 
     try {
         const double pulled = pulledMs(env, answer);
@@ -149,9 +182,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pull answer of %d rows (client, JSON decoding, _applyActions, commit): %.1f ms\n", kRows,
                      pulled);
         std::fprintf(stderr, "bare one-transaction insert of the same rows: %.1f ms\n", bare);
-        std::fprintf(stderr, "ratio: %.2fx\n", pulled / bare);
+        std::fprintf(stderr, "ratio: %.2fx (aim: at most 2x)\n", pulled / bare);
+        std::fprintf(stderr, "peak memory during the pull: %.1f MiB above idle, %.2fx the body of %.1f MiB (aim: at most 3x)\n",
+                     static_cast<double>(peakAboveIdle) / kMiB, static_cast<double>(peakAboveIdle) / bodyBytes,
+                     bodyBytes / kMiB);
         const double cycle = cycleMs(env, answer);
-        std::fprintf(stderr, "whole cycle replacing the same rows (logging included): %.1f ms (%.2fx)\n", cycle,
+        std::fprintf(stderr, "whole cycle replacing the same rows (logging included): %.1f ms (%.2fx, aim: at most 4x)\n", cycle,
                      cycle / bare);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench failed: %s\n", error.what());

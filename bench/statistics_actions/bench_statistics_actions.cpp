@@ -88,6 +88,6 @@ int main(int argc, char** argv)
     BestOfRounds rounds(kRows, kRounds);
     if (!rounds.run([&] { return storeApply(env, rows); }, [&] { return bareInsert(env.bareDatabasePath(), rows); }))
         return 1;
-    rounds.print("applyStatistiquesEcoleActions: ", "bare SQLite transaction:        ", 2);
+    rounds.print("applyStatistiquesEcoleActions: ", "bare SQLite transaction:        ", 1.3);
     return 0;
 }

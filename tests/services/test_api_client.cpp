@@ -432,6 +432,60 @@ private Q_SLOTS:
         QVERIFY(!log.contains(QStringLiteral("jeton-secret")));
     }
 
+    void listsReadAsDecodedHoldTheDecodedElements_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("rows of scalars") << QByteArray(R"({"status":"ok","data":{"t":[{"a":1,"b":"x"},{"b":"y","a":2.5,"c":null,"d":true}],"u":[1]}})");
+        QTest::newRow("row with an object and a list") << QByteArray(R"({"data":{"t":[{"a":"1","n":{"x":[1,{"y":2}]},"b":"z","l":[3]},{"a":"2"}]}})");
+        QTest::newRow("repeated member in a row") << QByteArray(R"({"data":{"t":[{"a":1,"b":2,"a":"3"},{"a":4,"n":[1],"a":{"k":5}}]}})");
+        QTest::newRow("elements that are not objects") << QByteArray(R"({"data":{"t":[1,"s",null,[1,{"a":2}],{},{"a":{}}]}})");
+        QTest::newRow("repeated list and data") << QByteArray(R"({"data":{"t":[{"a":1}]},"data":{"t":[{"a":2}],"t":[{"a":3}]}})");
+        QTest::newRow("list elsewhere") << QByteArray(R"({"t":[{"a":1}],"data":{"x":{"t":[1]},"y":[{"t":[2]}]}})");
+        QTest::newRow("data not an object") << QByteArray(R"({"data":[{"t":[1]}]})");
+    }
+
+    void listsReadAsDecodedHoldTheDecodedElements()
+    {
+        QFETCH(QByteArray, body);
+        env->server().answer(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/x"),
+                             LocalTestServer::Answer{200, body, QByteArrayLiteral("application/json; charset=utf-8"), {}, {}});
+        Json taken = Json::array();
+        bool wanted = false;
+        ApiClient::ListReader reader;
+        reader.wants = [&](const std::string& member) {
+            if (member != "t")
+                return false;
+            wanted = true;
+            taken = Json::array();
+            return true;
+        };
+        reader.take = [&](const std::string&, Json element) { taken.push_back(std::move(element)); };
+        reader.takeMembers = [&](const std::string&, const JsonMembers& members) {
+            Json element = Json::object();
+            for (std::size_t i = 0; i < members.size; ++i)
+                element[members.keys[i]] = members.values[i];
+            taken.push_back(std::move(element));
+        };
+        reader.restart = [&] {
+            wanted = false;
+            taken = Json::array();
+        };
+
+        const JsonResponse response = await(client.postReadingLists(QStringLiteral("/x"), Json::object(), reader));
+
+        const Json decoded = Json::parse(body.toStdString());
+        QVERIFY(response.data);
+        const Json& data = decoded["data"];
+        const bool listThere = data.is_object() && data.contains("t") && data["t"].is_array();
+        QCOMPARE(wanted, listThere);
+        if (listThere) {
+            QCOMPARE(QString::fromStdString(taken.dump()), QString::fromStdString(data["t"].dump()));
+            QCOMPARE(QString::fromStdString((*response.data)["data"]["t"].dump()), QStringLiteral("[]"));
+        } else {
+            QCOMPARE(QString::fromStdString(response.data->dump()), QString::fromStdString(decoded.dump()));
+        }
+    }
+
     void refusedServerSettingFailsWithoutRequest()
     {
         pointAt(QStringLiteral("http://192.168.1.20:%1").arg(env->server().port()));

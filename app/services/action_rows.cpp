@@ -1,0 +1,119 @@
+#include "services/action_rows.h"
+
+#include "database/app_database.h"
+#include "database/format_error.h"
+#include "services/sync_batch.h"
+#include "services/sync_json.h"
+
+#include <string_view>
+
+namespace {
+
+std::optional<qint64> parseInteger(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace
+
+ActionRows::ActionRows(QString table)
+    : m_table(std::move(table)),
+      m_protectsCredentials(AppDatabase::isCredentialColumn(m_table, QStringLiteral("code_validation"))
+                            || AppDatabase::isCredentialColumn(m_table, QStringLiteral("mot_de_passe")))
+{
+}
+
+void ActionRows::apply(SyncBatch& batch, const Json& element)
+{
+    if (!element.is_object())
+        return;
+    const auto action = element.find("action");
+    if (action == element.end())
+        return;
+    m_members.clear();
+    for (auto it = element.begin(); it != element.end(); ++it)
+        if (it != action)
+            m_members.push_back({&it.key(), &it.value()});
+    applyMembers(batch, *action);
+}
+
+void ActionRows::apply(SyncBatch& batch, const JsonMembers& row)
+{
+    const Json* action = nullptr;
+    m_members.clear();
+    for (std::size_t i = 0; i < row.size; ++i) {
+        if (i == row.skipped)
+            continue;
+        if (!action && row.keys[i] == "action")
+            action = &row.values[i];
+        else
+            m_members.push_back({&row.keys[i], &row.values[i]});
+    }
+    if (action)
+        applyMembers(batch, *action);
+}
+
+void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
+{
+    if (action.is_null())
+        return;
+    if (!action.is_string())
+        throw FormatError(QStringLiteral("Action de synchronisation invalide pour ") + m_table + QLatin1Char('.'));
+    const std::string& code = action.get_ref<const std::string&>();
+    if (QByteArrayView(code.data(), static_cast<qsizetype>(code.size())).trimmed().isEmpty())
+        return;
+    // Most rows are inserts: their code is read without building text.
+    const std::string_view head = std::string_view(code).substr(0, code.find('|'));
+    const bool inserts = head.find_first_of("iI") != std::string_view::npos;
+
+    bool sameKeys = m_previousKeys.size() == m_members.size();
+    QVariantList values;
+    values.reserve(static_cast<qsizetype>(m_members.size()));
+    for (std::size_t n = 0; n < m_members.size(); ++n) {
+        sameKeys = sameKeys && m_previousKeys[n] == *m_members[n].key;
+        values.append(SyncJson::toVariant(*m_members[n].value));
+    }
+    if (!sameKeys) {
+        m_previousKeys.clear();
+        m_columns.clear();
+        for (const Member& member : m_members) {
+            m_previousKeys.push_back(*member.key);
+            m_columns.append(SyncJson::text(*member.key));
+        }
+    }
+    const auto rowOf = [&] {
+        SqlRow row;
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            row.insert(m_columns.at(i), values.at(i));
+        return AppDatabase::protectCredentials(m_table, std::move(row));
+    };
+    const auto requireMembers = [&] {
+        if (m_columns.isEmpty())
+            throw FormatError(QStringLiteral("Action sans colonne pour ") + m_table + QLatin1Char('.'));
+    };
+    if (inserts) {
+        requireMembers();
+        if (m_protectsCredentials)
+            batch.insertOrReplace(m_table, rowOf());
+        else
+            batch.insertOrReplace(m_table, m_columns, std::move(values));
+        return;
+    }
+    const QStringList parts = SyncJson::text(code).trimmed().split(QLatin1Char('|'));
+    const QString operation = parts.first().toUpper();
+    if (operation.contains(QLatin1Char('U'))) {
+        const auto stamp = parts.size() >= 2 ? parseInteger(parts.at(1)) : std::nullopt;
+        if (!stamp)
+            return;
+        requireMembers();
+        batch.updateBySync(m_table, rowOf(), qAbs(*stamp));
+    } else if (operation.contains(QLatin1Char('D'))) {
+        const auto id = parts.size() >= 3 ? parseInteger(parts.at(1)) : std::nullopt;
+        const auto stamp = parts.size() >= 3 ? parseInteger(parts.at(2)) : std::nullopt;
+        if (!id || !stamp)
+            return;
+        batch.deleteByIdAndSync(m_table, qAbs(*id), qAbs(*stamp));
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "services/json.h"
+#include "services/json_members.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+class SyncBatch;
+
+// Turns the action rows of one table ("I", "U|sync", "D|id|sync") into statements of a batch,
+// one row at a time, so that rows can be applied as they are read from an answer.
+class ActionRows {
+public:
+    explicit ActionRows(QString table);
+
+    // Throws FormatError on an action code or a row the table cannot take.
+    void apply(SyncBatch& batch, const Json& element);
+    void apply(SyncBatch& batch, const JsonMembers& row);
+
+private:
+    struct Member {
+        const std::string* key;
+        const Json* value;
+    };
+
+    // The row's members other than "action", in m_members.
+    void applyMembers(SyncBatch& batch, const Json& action);
+
+    std::vector<Member> m_members;
+    QString m_table;
+    bool m_protectsCredentials;
+    // The rows of an answer mostly share their members: the column names of the previous row
+    // are reused while its keys repeat, which also lets the batch see one group.
+    std::vector<std::string> m_previousKeys;
+    QStringList m_columns;
+};
