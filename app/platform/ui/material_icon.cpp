@@ -33,15 +33,21 @@ void drawWifiOff(QPainter& p, const QColor& color)
     p.drawLine(QPointF(3.5, 3.5), QPointF(20.5, 20.5));
 }
 
+// The rounded shoulders of a person seen from the front, from left to right above the bottom edge.
+QPainterPath shoulders(qreal left, qreal right, qreal top, qreal bottom)
+{
+    QPainterPath path;
+    path.moveTo(left, bottom);
+    path.cubicTo(left, top, right, top, right, bottom);
+    path.closeSubpath();
+    return path;
+}
+
 void drawPerson(QPainter& p, const QColor& color)
 {
     p.setBrush(color);
     p.drawEllipse(QRectF(8, 4, 8, 8));
-    QPainterPath body;
-    body.moveTo(4, 20);
-    body.cubicTo(4, 14, 20, 14, 20, 20);
-    body.closeSubpath();
-    p.drawPath(body);
+    p.drawPath(shoulders(4, 20, 14, 20));
 }
 
 void drawCamera(QPainter& p, const QColor& color)
@@ -1058,11 +1064,7 @@ void drawPeople(QPainter& p, const QColor& color)
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(5, 5, 6, 6));
     p.drawEllipse(QRectF(14, 6, 5, 5));
-    QPainterPath left;
-    left.moveTo(2.5, 19);
-    left.cubicTo(2.5, 13.5, 13.5, 13.5, 13.5, 19);
-    left.closeSubpath();
-    p.drawPath(left);
+    p.drawPath(shoulders(2.5, 13.5, 13.5, 19));
     QPainterPath right;
     right.moveTo(15.5, 14);
     right.cubicTo(19, 13.5, 21.5, 15.5, 21.5, 19);
@@ -1085,11 +1087,7 @@ void drawEngineering(QPainter& p, const QColor& color)
     p.drawChord(QRectF(6, 3, 12, 10), 0, 180 * 16);
     p.drawRect(QRectF(5, 7.5, 14, 1.8));
     p.drawEllipse(QRectF(8.5, 8, 7, 6.5));
-    QPainterPath body;
-    body.moveTo(3, 21.5);
-    body.cubicTo(3, 15.5, 21, 15.5, 21, 21.5);
-    body.closeSubpath();
-    p.drawPath(body);
+    p.drawPath(shoulders(3, 21, 15.5, 21.5));
 }
 
 void drawNote(QPainter& p, const QColor& color)
@@ -1146,11 +1144,7 @@ void drawSupervisor(QPainter& p, const QColor& color)
     p.setBrush(color);
     p.drawEllipse(QRectF(4, 5, 7, 7));
     p.drawEllipse(QRectF(14, 6, 6, 6));
-    QPainterPath left;
-    left.moveTo(1, 20);
-    left.cubicTo(1, 13.5, 14, 13.5, 14, 20);
-    left.closeSubpath();
-    p.drawPath(left);
+    p.drawPath(shoulders(1, 14, 13.5, 20));
     QPainterPath right;
     right.moveTo(15, 20);
     right.lineTo(23, 20);
@@ -1241,11 +1235,7 @@ void drawPersonOutline(QPainter& p, const QColor& color)
     p.setPen(strokePen(color, 1.8));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(8, 4, 8, 8));
-    QPainterPath body;
-    body.moveTo(4.5, 20);
-    body.cubicTo(4.5, 14.5, 19.5, 14.5, 19.5, 20);
-    body.closeSubpath();
-    p.drawPath(body);
+    p.drawPath(shoulders(4.5, 19.5, 14.5, 20));
 }
 
 void drawMenuBook(QPainter& p, const QColor& color)
@@ -1299,11 +1289,7 @@ void drawPersonAdd(QPainter& p, const QColor& color)
 {
     p.setBrush(color);
     p.drawEllipse(QRectF(9, 4, 8, 8));
-    QPainterPath body;
-    body.moveTo(5, 20);
-    body.cubicTo(5, 14, 21, 14, 21, 20);
-    body.closeSubpath();
-    p.drawPath(body);
+    p.drawPath(shoulders(5, 21, 14, 20));
     p.setPen(strokePen(color, 2));
     p.drawLine(QPointF(1.5, 10), QPointF(7.5, 10));
     p.drawLine(QPointF(4.5, 7), QPointF(4.5, 13));
