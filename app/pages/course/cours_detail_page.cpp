@@ -4,7 +4,6 @@
 #include "pages/course/cours_messages.h"
 #include "pages/course/cours_resume_card.h"
 #include "pages/course/course_buttons.h"
-#include "pages/course/course_icon.h"
 #include "widgets/elided_label.h"
 #include "pages/course/nouvelle_evaluation_page.h"
 #include "pages/course/sideways_scroll.h"
@@ -29,22 +28,22 @@ namespace {
 constexpr int kDropdownWidth = 260;
 
 struct SectionLook {
-    CourseIcon::Kind icon;
+    MaterialIcon::Kind icon;
     QString label;
 };
 
 const QList<SectionLook>& sectionLooks()
 {
-    static const QList<SectionLook> looks{{CourseIcon::Kind::book, QStringLiteral("Leçons")},
-                                          {CourseIcon::Kind::assignment, QStringLiteral("Évaluations")},
-                                          {CourseIcon::Kind::info, QStringLiteral("Informations")}};
+    static const QList<SectionLook> looks{{MaterialIcon::Kind::book, QStringLiteral("Leçons")},
+                                          {MaterialIcon::Kind::assignment, QStringLiteral("Évaluations")},
+                                          {MaterialIcon::Kind::info, QStringLiteral("Informations")}};
     return looks;
 }
 
 void styleSectionButton(QPushButton* button, const SectionLook& look, bool selected)
 {
     const ColorScheme& c = Theme::colors();
-    button->setIcon(CourseIcon::icon(look.icon, selected ? c.onPrimary : c.primary, 18));
+    button->setIcon(MaterialIcon::icon(look.icon, selected ? c.onPrimary : c.primary, 18));
     button->setProperty("selected", selected);
     if (selected) {
         button->setStyleSheet(QString());

@@ -1,7 +1,6 @@
 #include "pages/course/cours_resume_card.h"
 
 #include "pages/course/circle_badge.h"
-#include "pages/course/course_icon.h"
 #include "widgets/elided_label.h"
 #include "pages/course/meta_chip.h"
 #include "platform/ui/material_icon.h"
@@ -34,8 +33,8 @@ CoursResumeCard::CoursResumeCard(const CoursItem& cours, QWidget* parent) : QWid
     auto* flow = new FlowLayout(chips, 8);
     const QStringList texts = chipTexts(cours);
     const QList<QPixmap> icons{MaterialIcon::pixmap(MaterialIcon::Kind::person, c.primary, 16),
-                               CourseIcon::pixmap(CourseIcon::Kind::schedule, c.primary, 16),
-                               CourseIcon::pixmap(CourseIcon::Kind::timelapse, c.primary, 16)};
+                               MaterialIcon::pixmap(MaterialIcon::Kind::schedule, c.primary, 16),
+                               MaterialIcon::pixmap(MaterialIcon::Kind::timelapse, c.primary, 16)};
     for (int i = 0; i < texts.size(); ++i)
     {
         m_chips << new MetaChip(icons.at(i), texts.at(i), chips);

@@ -1,7 +1,7 @@
 #include "pages/course/info_tile.h"
 
 #include "pages/course/course_buttons.h"
-#include "pages/course/course_icon.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -33,7 +33,7 @@ InfoTile::InfoTile(const QPixmap& icon, const QString& label, const QString& val
     row->addLayout(texts, 1);
     if (!onEdit)
         return;
-    m_edit = CourseButtons::plainIcon(CourseIcon::icon(CourseIcon::Kind::edit, c.onSurfaceVariant, 20),
+    m_edit = CourseButtons::plainIcon(MaterialIcon::icon(MaterialIcon::Kind::edit, c.onSurfaceVariant, 20),
                                       QStringLiteral("Modifier"), this);
     m_edit->setObjectName(QStringLiteral("modifierInfo"));
     connect(m_edit, &QToolButton::clicked, this, [onEdit = std::move(onEdit)] { onEdit(); });

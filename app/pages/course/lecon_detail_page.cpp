@@ -3,7 +3,6 @@
 #include "pages/course/circle_badge.h"
 #include "widgets/column_grid_layout.h"
 #include "pages/course/course_buttons.h"
-#include "pages/course/course_icon.h"
 #include "pages/course/media_preview.h"
 #include "pages/course/meta_chip.h"
 #include "platform/ui/material_icon.h"
@@ -125,7 +124,7 @@ QWidget* LeconDetailPage::buildCard()
     auto* chips = new QWidget(card);
     auto* flow = new FlowLayout(chips, 8);
     const QString date = m_lecon.date.isEmpty() ? QStringLiteral("--") : m_lecon.date;
-    flow->addWidget(new MetaChip(CourseIcon::pixmap(CourseIcon::Kind::event, c.primary, 16), date, chips));
+    flow->addWidget(new MetaChip(MaterialIcon::pixmap(MaterialIcon::Kind::event, c.primary, 16), date, chips));
     if (m_periodeNom && !m_periodeNom->isEmpty())
         flow->addWidget(
             new MetaChip(MaterialIcon::pixmap(MaterialIcon::Kind::calendarToday, c.primary, 16), *m_periodeNom, chips));

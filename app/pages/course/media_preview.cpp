@@ -1,7 +1,7 @@
 #include "pages/course/media_preview.h"
 
 #include "main/my_app.h"
-#include "pages/course/course_icon.h"
+#include "platform/ui/material_icon.h"
 #include "widgets/elided_label.h"
 #include "pages/course/lecon_detail_page.h"
 #include "platform/core/file_opener.h"
@@ -113,7 +113,7 @@ void MediaPreview::paintEvent(QPaintEvent*)
         painter.drawImage(target, m_picture);
         painter.restore();
     } else if (m_isImage) {
-        const QPixmap broken = CourseIcon::pixmap(CourseIcon::Kind::brokenImage, c.onSurfaceVariant, 40);
+        const QPixmap broken = MaterialIcon::pixmap(MaterialIcon::Kind::brokenImage, c.onSurfaceVariant, 40);
         painter.drawPixmap((width() - 40) / 2, (height() - 40) / 2, broken);
     } else {
         const QString name = _fileName(m_path);
@@ -126,7 +126,7 @@ void MediaPreview::paintEvent(QPaintEvent*)
                                                     shown).height();
         const int top = (height() - kPdfIconSize - 8 - textHeight) / 2;
         painter.drawPixmap((width() - kPdfIconSize) / 2, top,
-                           CourseIcon::pixmap(CourseIcon::Kind::pdf, c.error, kPdfIconSize));
+                           MaterialIcon::pixmap(MaterialIcon::Kind::pdf, c.error, kPdfIconSize));
         painter.setFont(font);
         painter.setPen(c.onSurface);
         painter.drawText(QRect(12, top + kPdfIconSize + 8, textWidth, textHeight),

@@ -1,7 +1,6 @@
 #include "pages/course/media_slot.h"
 
 #include "pages/course/course_buttons.h"
-#include "pages/course/course_icon.h"
 #include "widgets/elided_label.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
@@ -46,14 +45,14 @@ MediaSlot::MediaSlot(int numero, Actions actions, QWidget* parent)
                                         MaterialIcon::icon(MaterialIcon::Kind::photoLibrary, c.primary, 18), this);
     m_galerie->setObjectName(QStringLiteral("galerie"));
     m_fichier = CourseButtons::outlined(QStringLiteral("Fichier"),
-                                        CourseIcon::icon(CourseIcon::Kind::attachFile, c.primary, 18), this);
+                                        MaterialIcon::icon(MaterialIcon::Kind::attachFile, c.primary, 18), this);
     m_fichier->setObjectName(QStringLiteral("fichier"));
     sources->addWidget(m_galerie);
     sources->addWidget(m_fichier);
     sources->addStretch(1);
     column->addLayout(sources);
     row->addLayout(column, 1);
-    m_supprimer = CourseButtons::plainIcon(CourseIcon::icon(CourseIcon::Kind::deleteOutline, c.error, 20),
+    m_supprimer = CourseButtons::plainIcon(MaterialIcon::icon(MaterialIcon::Kind::deleteOutline, c.error, 20),
                                            QStringLiteral("Supprimer"), this);
     m_supprimer->setObjectName(QStringLiteral("supprimer"));
     row->addWidget(m_supprimer, 0, Qt::AlignTop);
@@ -90,7 +89,7 @@ void MediaSlot::setPath(const std::optional<QString>& path)
     m_supprimer->setVisible(path.has_value());
     m_picturePreview = false;
     if (!path) {
-        m_preview->setPixmap(CourseIcon::pixmap(CourseIcon::Kind::addPhotoAlternate, c.primary, 32));
+        m_preview->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::addPhotoAlternate, c.primary, 32));
         m_detail->setFullText(QStringLiteral("Ajouter une photo ou un fichier"));
         update();
         return;
@@ -108,10 +107,10 @@ void MediaSlot::setPath(const std::optional<QString>& path)
                                                                  (covered.height() - kPreviewSize) / 2, kPreviewSize,
                                                                  kPreviewSize)));
         } else {
-            m_preview->setPixmap(CourseIcon::pixmap(CourseIcon::Kind::brokenImage, c.onSurfaceVariant, 32));
+            m_preview->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::brokenImage, c.onSurfaceVariant, 32));
         }
     } else {
-        m_preview->setPixmap(CourseIcon::pixmap(CourseIcon::Kind::file, c.onSurfaceVariant, 36));
+        m_preview->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::file, c.onSurfaceVariant, 36));
     }
     update();
 }

@@ -10,7 +10,6 @@
 #include "pages/course/cours_dates.h"
 #include "pages/course/cours_messages.h"
 #include "pages/course/course_buttons.h"
-#include "pages/course/course_icon.h"
 #include "pages/course/date_field_button.h"
 #include "pages/course/grille_cotes.h"
 #include "pages/course/periode_selector.h"
@@ -279,7 +278,7 @@ QWidget* NouvelleEvaluationPage::buildForm()
     actions->setSpacing(10);
     actions->addStretch(1);
     QPushButton* cancel = CourseButtons::outlined(QStringLiteral("Annuler"),
-                                                  CourseIcon::icon(CourseIcon::Kind::close, c.primary, 18), content);
+                                                  MaterialIcon::icon(MaterialIcon::Kind::clear, c.primary, 18), content);
     cancel->setObjectName(QStringLiteral("annuler"));
     connect(cancel, &QPushButton::clicked, this, [this] {
         if (m_config.onAnnuler)
@@ -320,7 +319,7 @@ QWidget* NouvelleEvaluationPage::buildContextRow()
                             1);
         }
     }
-    line->addWidget(new ContextCard(CourseIcon::pixmap(CourseIcon::Kind::book, c.primary, 22), QStringLiteral("Cours"),
+    line->addWidget(new ContextCard(MaterialIcon::pixmap(MaterialIcon::Kind::book, c.primary, 22), QStringLiteral("Cours"),
                                     m_config.cours.nom, m_config.cours.code(), row),
                     2);
     m_contextRow = row;

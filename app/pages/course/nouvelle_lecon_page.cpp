@@ -3,7 +3,6 @@
 #include "pages/course/context_card.h"
 #include "pages/course/cours_dates.h"
 #include "pages/course/course_buttons.h"
-#include "pages/course/course_icon.h"
 #include "pages/course/date_field_button.h"
 #include "pages/course/media_slot.h"
 #include "pages/course/periode_selector.h"
@@ -133,7 +132,7 @@ QWidget* NouvelleLeconPage::buildContextLine()
                        1);
     }
     const std::optional<QString> code = m_cours.code().isEmpty() ? std::nullopt : std::optional<QString>(m_cours.code());
-    row->addWidget(new ContextCard(CourseIcon::pixmap(CourseIcon::Kind::book, c.primary, 22), QString(), m_cours.nom, code, line),
+    row->addWidget(new ContextCard(MaterialIcon::pixmap(MaterialIcon::Kind::book, c.primary, 22), QString(), m_cours.nom, code, line),
                    1);
     return line;
 }
@@ -211,7 +210,7 @@ QWidget* NouvelleLeconPage::buildMediaColumn()
     auto* actions = new QHBoxLayout;
     actions->setSpacing(10);
     actions->addStretch(1);
-    m_cancel = CourseButtons::outlined(QStringLiteral("Annuler"), CourseIcon::icon(CourseIcon::Kind::close, c.primary, 18),
+    m_cancel = CourseButtons::outlined(QStringLiteral("Annuler"), MaterialIcon::icon(MaterialIcon::Kind::clear, c.primary, 18),
                                        holder);
     m_cancel->setObjectName(QStringLiteral("annuler"));
     connect(m_cancel, &QPushButton::clicked, this, [this] {

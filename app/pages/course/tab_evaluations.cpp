@@ -3,7 +3,7 @@
 #include "database/app_database.h"
 #include "pages/course/cours_dates.h"
 #include "pages/course/course_buttons.h"
-#include "pages/course/course_icon.h"
+#include "platform/ui/material_icon.h"
 #include "widgets/elided_label.h"
 #include "pages/course/floating_action_area.h"
 #include "platform/ui/plain_label.h"
@@ -42,7 +42,7 @@ protected:
         disc.setAlpha(30);
         painter.setBrush(disc);
         painter.drawEllipse(rect());
-        painter.drawPixmap(10, 10, CourseIcon::pixmap(CourseIcon::Kind::assignment, m_color, 20));
+        painter.drawPixmap(10, 10, MaterialIcon::pixmap(MaterialIcon::Kind::assignment, m_color, 20));
     }
 
 private:
@@ -199,7 +199,7 @@ QWidget* TabEvaluations::buildRow(const EvaluationItem& evaluation, int position
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(c.onSurfaceVariant)));
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
-    QToolButton* edit = CourseButtons::plainIcon(CourseIcon::icon(CourseIcon::Kind::edit, c.onSurfaceVariant, 20),
+    QToolButton* edit = CourseButtons::plainIcon(MaterialIcon::icon(MaterialIcon::Kind::edit, c.onSurfaceVariant, 20),
                                                  QStringLiteral("Modifier"), row);
     edit->setObjectName(QStringLiteral("modifierEvaluation"));
     connect(edit, &QToolButton::clicked, this, [this, position] { _modifierEvaluation(position); });

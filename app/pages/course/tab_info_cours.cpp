@@ -2,7 +2,6 @@
 
 #include "database/app_database.h"
 #include "pages/course/cours_messages.h"
-#include "pages/course/course_icon.h"
 #include "pages/course/info_tile.h"
 #include "pages/course/modifier_enseignant_dialog.h"
 #include "pages/course/modifier_heures_dialog.h"
@@ -65,7 +64,7 @@ TabInfoCours::TabInfoCours(CoursItem cours, std::function<void()> onCoursModifie
     auto* heading = new QHBoxLayout;
     heading->setSpacing(10);
     auto* icon = new QLabel(card);
-    icon->setPixmap(CourseIcon::pixmap(CourseIcon::Kind::settings, c.primary, 22));
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::settings, c.primary, 22));
     heading->addWidget(icon);
     auto* title = new PlainLabel(QStringLiteral("Paramètres du cours"), card);
     title->setFont(Theme::titleMedium());
@@ -79,9 +78,9 @@ TabInfoCours::TabInfoCours(CoursItem cours, std::function<void()> onCoursModifie
     };
     m_enseignantTile = new InfoTile(MaterialIcon::pixmap(MaterialIcon::Kind::person, c.onSurfaceVariant, 22),
                                     QStringLiteral("Enseignant"), QString(), editer(&TabInfoCours::_modifierEnseignant), card);
-    m_semaineTile = new InfoTile(CourseIcon::pixmap(CourseIcon::Kind::schedule, c.onSurfaceVariant, 22),
+    m_semaineTile = new InfoTile(MaterialIcon::pixmap(MaterialIcon::Kind::schedule, c.onSurfaceVariant, 22),
                                  QStringLiteral("Heures par semaine"), QString(), editer(&TabInfoCours::_modifierHeures), card);
-    m_totalTile = new InfoTile(CourseIcon::pixmap(CourseIcon::Kind::timelapse, c.onSurfaceVariant, 22),
+    m_totalTile = new InfoTile(MaterialIcon::pixmap(MaterialIcon::Kind::timelapse, c.onSurfaceVariant, 22),
                                QStringLiteral("Heures total"), QString(), {}, card);
     m_codeTile = new InfoTile(MaterialIcon::pixmap(MaterialIcon::Kind::label, c.onSurfaceVariant, 22),
                               QStringLiteral("Code du cours"), m_cours.code(), {}, card);

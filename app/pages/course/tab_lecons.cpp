@@ -4,7 +4,7 @@
 #include "pages/course/circle_badge.h"
 #include "pages/course/cours_dates.h"
 #include "pages/course/course_buttons.h"
-#include "pages/course/course_icon.h"
+#include "platform/ui/material_icon.h"
 #include "widgets/elided_label.h"
 #include "pages/course/floating_action_area.h"
 #include "pages/course/lecon_detail_page.h"
@@ -225,7 +225,7 @@ QWidget* TabLecons::buildRow(const LeconItem& lecon, int position)
     date->setFont(Theme::bodySmall());
     date->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(c.onSurfaceVariant)));
     line->addWidget(date);
-    QToolButton* edit = CourseButtons::plainIcon(CourseIcon::icon(CourseIcon::Kind::edit, c.onSurfaceVariant, 20),
+    QToolButton* edit = CourseButtons::plainIcon(MaterialIcon::icon(MaterialIcon::Kind::edit, c.onSurfaceVariant, 20),
                                                  QStringLiteral("Modifier"), row);
     edit->setObjectName(QStringLiteral("modifierLecon"));
     connect(edit, &QToolButton::clicked, this, [this, position] { _modifierLecon(position); });

@@ -1,7 +1,7 @@
 #include "pages/parent/enfant_card.h"
 
-#include "pages/parent/parent_icon.h"
 #include "pages/parent/status_chip.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/eleve_avatar.h"
@@ -37,7 +37,7 @@ EnfantCard::EnfantCard(EleveItem eleve, std::function<void()> onTap, QWidget* pa
     auto* classeRow = new QHBoxLayout;
     classeRow->setSpacing(6);
     auto* classeIcon = new QLabel;
-    classeIcon->setPixmap(ParentIcon::pixmap(ParentIcon::Kind::classe, Theme::colors().onSurfaceVariant, 16));
+    classeIcon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::classe, Theme::colors().onSurfaceVariant, 16));
     classeRow->addWidget(classeIcon);
     auto* classe = new PlainLabel(m_eleve.classeNom);
     classe->setObjectName(QStringLiteral("enfantClasse"));

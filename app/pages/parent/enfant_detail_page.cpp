@@ -5,7 +5,6 @@
 #include "main/my_app.h"
 #include "pages/parent/enfant_tab_bar.h"
 #include "pages/parent/message_ecole_sheet.h"
-#include "pages/parent/parent_icon.h"
 #include "pages/parent/tab_absences.h"
 #include "pages/parent/tab_comportement.h"
 #include "pages/parent/tab_paiements.h"
@@ -13,6 +12,7 @@
 #include "pages/parent/tab_resultats.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/cross_fade.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
@@ -57,11 +57,11 @@ qint64 pointsOf(const SqlRow& row)
     return static_cast<qint64>(std::trunc(*value));
 }
 
-QIcon ongletIcone(ParentIcon::Kind kind)
+QIcon ongletIcone(MaterialIcon::Kind kind)
 {
     QIcon icon;
-    icon.addPixmap(ParentIcon::pixmap(kind, Theme::colors().onSurfaceVariant, 24), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(ParentIcon::pixmap(kind, Theme::colors().primary, 24), QIcon::Normal, QIcon::On);
+    icon.addPixmap(MaterialIcon::pixmap(kind, Theme::colors().onSurfaceVariant, 24), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(MaterialIcon::pixmap(kind, Theme::colors().primary, 24), QIcon::Normal, QIcon::On);
     return icon;
 }
 
@@ -342,19 +342,19 @@ QWidget* EnfantDetailPage::_buildOnglets()
     m_tabs->addWidget(new TabResultats(m_resultats, m_eleve.nomComplet()));
     m_tabs->setCurrentIndex(m_ongletCourant);
 
-    const std::pair<ParentIcon::Kind, std::pair<QString, QString>> onglets[] = {
-        {ParentIcon::Kind::payments, {QStringLiteral("Paiements"), QStringLiteral("Paiements")}},
-        {ParentIcon::Kind::eventBusy, {QStringLiteral("Absences"), QStringLiteral("Absences")}},
-        {ParentIcon::Kind::psychology, {QStringLiteral("Comportement"), QStringLiteral("Comportement")}},
-        {ParentIcon::Kind::removeCircle, {QStringLiteral("Points retranchés"), QStringLiteral("Points")}},
-        {ParentIcon::Kind::grade, {QStringLiteral("Résultats"), QStringLiteral("Résultats")}},
+    const std::pair<MaterialIcon::Kind, std::pair<QString, QString>> onglets[] = {
+        {MaterialIcon::Kind::payments, {QStringLiteral("Paiements"), QStringLiteral("Paiements")}},
+        {MaterialIcon::Kind::eventBusy, {QStringLiteral("Absences"), QStringLiteral("Absences")}},
+        {MaterialIcon::Kind::psychology, {QStringLiteral("Comportement"), QStringLiteral("Comportement")}},
+        {MaterialIcon::Kind::removeCircle, {QStringLiteral("Points retranchés"), QStringLiteral("Points")}},
+        {MaterialIcon::Kind::grade, {QStringLiteral("Résultats"), QStringLiteral("Résultats")}},
     };
     QList<EnfantTabBar::Onglet> tabs;
     QList<NavigationDestination> destinations;
     for (const auto& [kind, labels] : onglets) {
         tabs << EnfantTabBar::Onglet{ongletIcone(kind), labels.first};
-        destinations << NavigationDestination{ParentIcon::icon(kind, Theme::colors().onSurfaceVariant),
-                                              ParentIcon::icon(kind, Theme::colors().onSecondaryContainer), labels.second};
+        destinations << NavigationDestination{MaterialIcon::icon(kind, Theme::colors().onSurfaceVariant),
+                                              MaterialIcon::icon(kind, Theme::colors().onSecondaryContainer), labels.second};
     }
     m_tabBar = new EnfantTabBar(tabs);
     m_tabBar->setCurrentIndex(m_ongletCourant);
@@ -412,7 +412,7 @@ QWidget* EnfantDetailPage::_buildMessageButton()
     const ColorScheme& colors = Theme::colors();
     auto* button = new QPushButton(QStringLiteral("Message à l'école"));
     button->setObjectName(QStringLiteral("messageEcoleButton"));
-    button->setIcon(ParentIcon::icon(ParentIcon::Kind::send, colors.onPrimaryContainer, 20));
+    button->setIcon(MaterialIcon::icon(MaterialIcon::Kind::send, colors.onPrimaryContainer, 20));
     button->setIconSize(QSize(20, 20));
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton#messageEcoleButton { background: %1; color: %2; border-radius: 16px;"

@@ -1,7 +1,7 @@
 #include "pages/parent/message_ecole_sheet.h"
 
-#include "pages/parent/parent_icon.h"
 #include "platform/ui/busy_button.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
@@ -103,7 +103,7 @@ MessageEcoleSheet::MessageEcoleSheet(const QString& nomComplet, QWidget* window)
     m_annuler->setProperty("flat", true);
     buttons->addWidget(m_annuler);
     m_envoyer->setObjectName(QStringLiteral("envoyerButton"));
-    m_envoyer->setIcon(ParentIcon::icon(ParentIcon::Kind::send, colors.onPrimary, 18));
+    m_envoyer->setIcon(MaterialIcon::icon(MaterialIcon::Kind::send, colors.onPrimary, 18));
     m_envoyer->setRingPlace(BusyButton::RingPlace::icon);
     m_envoyer->setRingColor(colors.onPrimary);
     buttons->addWidget(m_envoyer);

@@ -4,7 +4,6 @@
 #include "database/error_text.h"
 #include "pages/parent/enfant_card.h"
 #include "pages/parent/enfant_detail_page.h"
-#include "pages/parent/parent_icon.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/navigator.h"
@@ -219,7 +218,7 @@ QWidget* ParentEcolePage::_buildEntete()
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
     auto* icon = new QLabel;
-    icon->setPixmap(ParentIcon::pixmap(ParentIcon::Kind::family, colors.primary, 24));
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::family, colors.primary, 24));
     row->addWidget(icon);
     auto* title = new PlainLabel(QStringLiteral("Mes enfants"));
     title->setObjectName(QStringLiteral("mesEnfantsTitre"));

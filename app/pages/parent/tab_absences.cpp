@@ -1,10 +1,10 @@
 #include "pages/parent/tab_absences.h"
 
 #include "pages/parent/parent_colors.h"
-#include "pages/parent/parent_icon.h"
 #include "pages/parent/status_chip.h"
 #include "pages/parent/tab_list.h"
 #include "pages/parent/tab_row.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -39,7 +39,7 @@ TabAbsences::TabAbsences(QList<AbsenceItem> absences, QWidget* parent) : QWidget
     m_list = new TabList;
     const QColor rouge = ParentColors::absence();
     for (const AbsenceItem& absence : m_absences) {
-        m_list->addRow(new TabRow({ParentIcon::pixmap(ParentIcon::Kind::cancel, rouge, 20), rouge,
+        m_list->addRow(new TabRow({MaterialIcon::pixmap(MaterialIcon::Kind::cancel, rouge, 20), rouge,
                                    QStringLiteral("Discipline générale"), kNonJustifiee, smallDimmed(absence.date),
                                    new StatusChip(kNonJustifiee, rouge)}));
     }
@@ -60,7 +60,7 @@ QWidget* TabAbsences::_buildBanniere()
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
     auto* icon = new QLabel;
-    icon->setPixmap(ParentIcon::pixmap(ParentIcon::Kind::warning, ParentColors::orange(), 24));
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::warning, ParentColors::orange(), 24));
     icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     row->addWidget(icon);
     m_banniere = new PlainLabel(QString::number(m_absences.size()) + QStringLiteral(" absence(s) non justifiée(s)"));

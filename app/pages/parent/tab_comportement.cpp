@@ -4,6 +4,7 @@
 #include "pages/parent/status_chip.h"
 #include "pages/parent/tab_list.h"
 #include "pages/parent/tab_row.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -22,7 +23,7 @@ TabComportement::TabComportement(QList<ComportementItem> comportements, QWidget*
         date->setObjectName(QStringLiteral("rowDate"));
         date->setFont(Theme::bodySmall());
         date->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::colors().onSurfaceVariant)));
-        m_list->addRow(new TabRow({ParentIcon::pixmap(_iconeGravite(item.gravite), couleur, 20), couleur,
+        m_list->addRow(new TabRow({MaterialIcon::pixmap(_iconeGravite(item.gravite), couleur, 20), couleur,
                                    item.description, QStringLiteral("Signalé par ") + item.auteur, date,
                                    new StatusChip(item.gravite, couleur)}));
     }
@@ -38,11 +39,11 @@ QColor TabComportement::_couleurGravite(const QString& gravite)
     return ParentColors::ambre();
 }
 
-ParentIcon::Kind TabComportement::_iconeGravite(const QString& gravite)
+MaterialIcon::Kind TabComportement::_iconeGravite(const QString& gravite)
 {
     if (gravite == QLatin1String("grave"))
-        return ParentIcon::Kind::error;
+        return MaterialIcon::Kind::error;
     if (gravite == QLatin1String("moyen"))
-        return ParentIcon::Kind::warning;
-    return ParentIcon::Kind::info;
+        return MaterialIcon::Kind::warning;
+    return MaterialIcon::Kind::info;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mocks/comportement_item.h"
-#include "pages/parent/parent_icon.h"
+#include "platform/ui/material_icon.h"
 
 #include <QColor>
 #include <QList>
@@ -17,7 +17,7 @@ public:
     explicit TabComportement(QList<ComportementItem> comportements, QWidget* parent = nullptr);
 
     static QColor _couleurGravite(const QString& gravite);
-    static ParentIcon::Kind _iconeGravite(const QString& gravite);
+    static MaterialIcon::Kind _iconeGravite(const QString& gravite);
 
     const QList<ComportementItem>& comportements() const { return m_comportements; }
     TabList* list() const { return m_list; }

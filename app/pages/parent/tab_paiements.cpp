@@ -6,6 +6,7 @@
 #include "pages/parent/status_chip.h"
 #include "pages/parent/tab_list.h"
 #include "pages/parent/tab_row.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -52,7 +53,7 @@ TabPaiements::TabPaiements(QList<PaiementEleveItem> paiements, QWidget* parent)
         QFont bold = Theme::bodyLarge();
         bold.setBold(true);
         montant->setFont(bold);
-        m_list->addRow(new TabRow({ParentIcon::pixmap(_iconeStatut(paiement.statut), couleur, 20), couleur,
+        m_list->addRow(new TabRow({MaterialIcon::pixmap(_iconeStatut(paiement.statut), couleur, 20), couleur,
                                    paiement.libelle, sousTitre(paiement.date), montant,
                                    new StatusChip(paiement.statut, couleur)}));
     }
@@ -73,12 +74,12 @@ QWidget* TabPaiements::_buildTotaux()
     row->setContentsMargins(16, 12, 16, 12);
     m_totalPaye = new StatCard(QStringLiteral("Payé"), NombreTexte::reel(totalOf(m_paiements, kPaye)) + QLatin1Char(' ') + devise,
                                ParentColors::payeTotal(),
-                               ParentIcon::pixmap(ParentIcon::Kind::checkCircle, ParentColors::payeTotal(), 24));
+                               MaterialIcon::pixmap(MaterialIcon::Kind::checkCircle, ParentColors::payeTotal(), 24));
     m_totalEnAttente =
         new StatCard(QStringLiteral("En attente"),
                      NombreTexte::reel(totalOf(m_paiements, kEnAttente)) + QLatin1Char(' ') + devise,
                      ParentColors::orange(),
-                     ParentIcon::pixmap(ParentIcon::Kind::hourglass, ParentColors::orange(), 24));
+                     MaterialIcon::pixmap(MaterialIcon::Kind::hourglassEmpty, ParentColors::orange(), 24));
     auto* line = new QFrame;
     line->setFixedWidth(1);
     line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::css(Theme::colors().outlineVariant)));
@@ -98,11 +99,11 @@ QColor TabPaiements::_couleurStatut(const QString& statut)
     return Theme::colors().outline;
 }
 
-ParentIcon::Kind TabPaiements::_iconeStatut(const QString& statut)
+MaterialIcon::Kind TabPaiements::_iconeStatut(const QString& statut)
 {
     if (statut == kPaye)
-        return ParentIcon::Kind::checkCircle;
+        return MaterialIcon::Kind::checkCircle;
     if (statut == kEnAttente)
-        return ParentIcon::Kind::hourglass;
-    return ParentIcon::Kind::block;
+        return MaterialIcon::Kind::hourglassEmpty;
+    return MaterialIcon::Kind::block;
 }

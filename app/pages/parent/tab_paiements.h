@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mocks/paiement_eleve_item.h"
-#include "pages/parent/parent_icon.h"
+#include "platform/ui/material_icon.h"
 
 #include <QColor>
 #include <QList>
@@ -18,7 +18,7 @@ public:
     explicit TabPaiements(QList<PaiementEleveItem> paiements, QWidget* parent = nullptr);
 
     static QColor _couleurStatut(const QString& statut);
-    static ParentIcon::Kind _iconeStatut(const QString& statut);
+    static MaterialIcon::Kind _iconeStatut(const QString& statut);
 
     const QList<PaiementEleveItem>& paiements() const { return m_paiements; }
     StatCard* totalPaye() const { return m_totalPaye; }

@@ -2,9 +2,9 @@
 
 #include "pages/parent/nombre_texte.h"
 #include "pages/parent/parent_colors.h"
-#include "pages/parent/parent_icon.h"
 #include "pages/parent/tab_list.h"
 #include "pages/parent/tab_row.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -45,7 +45,7 @@ TabPointsRetranche::TabPointsRetranche(QList<PointRetrancheItem> points, QWidget
         date->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::colors().onSurfaceVariant)));
         PlainLabel* value = boldRed(_pointsTexte(item.points), Theme::bodyMedium());
         value->setObjectName(QStringLiteral("rowValue"));
-        m_list->addRow(new TabRow({ParentIcon::pixmap(ParentIcon::Kind::remove, rouge, 20), rouge, item.objet,
+        m_list->addRow(new TabRow({MaterialIcon::pixmap(MaterialIcon::Kind::remove, rouge, 20), rouge, item.objet,
                                    QStringLiteral("Discipline générale"), date, value}));
     }
     column->addWidget(m_list, 1);
@@ -74,7 +74,7 @@ QWidget* TabPointsRetranche::_buildTotal()
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
     auto* icon = new QLabel;
-    icon->setPixmap(ParentIcon::pixmap(ParentIcon::Kind::removeCircle, ParentColors::rouge(), 24));
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::removeCircle, ParentColors::rouge(), 24));
     icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     row->addWidget(icon);
     auto* caption = new PlainLabel(QStringLiteral("Total retranchés :"));

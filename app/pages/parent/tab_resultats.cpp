@@ -2,11 +2,11 @@
 
 #include "pages/parent/nombre_texte.h"
 #include "pages/parent/parent_colors.h"
-#include "pages/parent/parent_icon.h"
 #include "pages/parent/ratio_bar.h"
 #include "pages/parent/status_chip.h"
 #include "pages/parent/tab_list.h"
 #include "pages/parent/tab_row.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -63,7 +63,7 @@ TabResultats::TabResultats(QList<EvaluationItem> evaluations, QString nomComplet
         bold.setBold(true);
         value->setFont(bold);
         value->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(couleur)));
-        m_list->addRow(new TabRow({ParentIcon::pixmap(ParentIcon::Kind::grade, couleur, 20), couleur,
+        m_list->addRow(new TabRow({MaterialIcon::pixmap(MaterialIcon::Kind::grade, couleur, 20), couleur,
                                    paire.eval.matiere, sousTitre(paire.eval), value, new RatioBar(ratio, couleur)}));
     }
     column->addWidget(m_list, 1);
@@ -100,7 +100,7 @@ QWidget* TabResultats::_buildVide()
     column->addStretch(1);
     const QColor dimmed = Theme::colors().onSurfaceVariant;
     auto* icon = new QLabel;
-    icon->setPixmap(ParentIcon::pixmap(ParentIcon::Kind::grade, ParentColors::teinte(dimmed, 110), 64));
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::grade, ParentColors::teinte(dimmed, 110), 64));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* text = new PlainLabel(QStringLiteral("Aucun résultat disponible"));
     text->setObjectName(QStringLiteral("resultatsVidesTexte"));

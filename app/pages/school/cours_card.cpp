@@ -1,8 +1,8 @@
 #include "pages/school/cours_card.h"
 
 #include "pages/school/cours_stat_chip.h"
+#include "platform/ui/material_icon.h"
 #include "widgets/elided_label.h"
-#include "pages/school/school_pictogram.h"
 #include "platform/ui/theme.h"
 #include "widgets/flow_layout.h"
 
@@ -79,10 +79,10 @@ CoursCard::CoursCard(SqlRow cours, Contexte contexte, std::function<void(const C
     auto* stats = new QHBoxLayout;
     stats->setSpacing(8);
     stats->addWidget(new CoursStatChip(
-        SchoolPictogram::icon(SchoolPictogram::Kind::menuBook, chipIcon, 14),
+        MaterialIcon::icon(MaterialIcon::Kind::menuBook, chipIcon, 14),
         compte(m_cours.integer(QStringLiteral("nombre_lecons")).value_or(0), QStringLiteral("leçon"), QStringLiteral("leçons")),
         this));
-    stats->addWidget(new CoursStatChip(SchoolPictogram::icon(SchoolPictogram::Kind::assignment, chipIcon, 14),
+    stats->addWidget(new CoursStatChip(MaterialIcon::icon(MaterialIcon::Kind::assignment, chipIcon, 14),
                                        compte(m_cours.integer(QStringLiteral("nombre_evaluations")).value_or(0),
                                               QStringLiteral("évaluation"), QStringLiteral("évaluations")),
                                        this));
@@ -96,7 +96,7 @@ CoursCard::CoursCard(SqlRow cours, Contexte contexte, std::function<void(const C
     const QStringList chips = chipTexts();
     for (const QString& text : chips) {
         if (text == QLatin1String("Ouvrir")) {
-            flow->addWidget(new CoursStatChip(SchoolPictogram::icon(SchoolPictogram::Kind::openInNew, colors.primary, 14),
+            flow->addWidget(new CoursStatChip(MaterialIcon::icon(MaterialIcon::Kind::openInNew, colors.primary, 14),
                                               text, bottom));
             continue;
         }

@@ -193,7 +193,7 @@ QWidget* DesktopSelectionPanel::buildTabEntry(int index)
     auto* entry = new QToolButton;
     entry->setObjectName(QStringLiteral("panelTab_") + onglet.texte);
     entry->setText(onglet.texte);
-    entry->setIcon(SchoolPictogram::icon(onglet.icone, current ? colors.onSecondaryContainer : colors.onSurfaceVariant, 20));
+    entry->setIcon(MaterialIcon::icon(onglet.icone, current ? colors.onSecondaryContainer : colors.onSurfaceVariant, 20));
     entry->setIconSize(QSize(20, 20));
     entry->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -19,6 +19,7 @@
 #include "pages/student/import_eleves_page.h"
 #include "pages/student/nouvel_eleve_page.h"
 #include "platform/ui/app_bar.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/scaffold_messenger.h"
@@ -121,7 +122,7 @@ bool EcoleDetailPage::estGestionnaire() const
 
 QList<OngletConfig> EcoleDetailPage::_ongletConfigs() const
 {
-    using K = SchoolPictogram::Kind;
+    using K = MaterialIcon::Kind;
     const OngletConfig eleves{OngletConfig::Onglet::eleves, QStringLiteral("Élèves"), K::people};
     const OngletConfig cours{OngletConfig::Onglet::cours, QStringLiteral("Cours"), K::menuBook};
     switch (m_ecole.role) {
@@ -854,7 +855,7 @@ void EcoleDetailPage::redrawTabBar()
                                .arg(Theme::css(Theme::colors().surfaceContainer), Theme::css(Theme::colors().onSurfaceVariant),
                                     Theme::css(Theme::colors().primary)));
         for (const OngletConfig& onglet : onglets)
-            bar->addTab(SchoolPictogram::icon(onglet.icone, Theme::colors().primary, 20), onglet.texte);
+            bar->addTab(MaterialIcon::icon(onglet.icone, Theme::colors().primary, 20), onglet.texte);
         bar->setCurrentIndex(m_onglet);
         const QPointer<EcoleDetailPage> page(this);
         connect(bar, &QTabBar::currentChanged, this, [page](int index) {

@@ -1,7 +1,7 @@
 #include "pages/school/frais_card.h"
 
+#include "platform/ui/material_icon.h"
 #include "widgets/elided_label.h"
-#include "pages/school/school_pictogram.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -25,7 +25,7 @@ FraisCard::FraisCard(SqlRow frais, bool estGestionnaire, std::function<void(cons
     auto* icon = new QLabel(this);
     icon->setFixedSize(32, 32);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(SchoolPictogram::pixmap(SchoolPictogram::Kind::receipt, colors.onPrimaryContainer, 18));
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::receipt, colors.onPrimaryContainer, 18));
     icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px; border: none;")
                             .arg(Theme::css(colors.primaryContainer)));
     top->addWidget(icon);
@@ -34,7 +34,7 @@ FraisCard::FraisCard(SqlRow frais, bool estGestionnaire, std::function<void(cons
         m_modifier = new QToolButton(this);
         m_modifier->setObjectName(QStringLiteral("modifierFraisButton"));
         m_modifier->setToolTip(QStringLiteral("Modifier"));
-        m_modifier->setIcon(SchoolPictogram::icon(SchoolPictogram::Kind::edit, colors.onSurfaceVariant, 20));
+        m_modifier->setIcon(MaterialIcon::icon(MaterialIcon::Kind::edit, colors.onSurfaceVariant, 20));
         m_modifier->setIconSize(QSize(20, 20));
         m_modifier->setFixedSize(36, 36);
         m_modifier->setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/school/school_pictogram.h"
+#include "platform/ui/material_icon.h"
 
 #include <QString>
 
@@ -10,5 +10,5 @@ struct OngletConfig {
 
     Onglet onglet;
     QString texte;
-    SchoolPictogram::Kind icone;
+    MaterialIcon::Kind icone;
 };

@@ -4,8 +4,8 @@
 #include "pages/school/eleve_card.h"
 #include "pages/school/lazy_card_grid.h"
 #include "pages/school/loading_view.h"
-#include "pages/school/school_pictogram.h"
 #include "pages/school/tab_header.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 #include "widgets/dashboard_buttons.h"
 
@@ -24,7 +24,7 @@ TabEleves::TabEleves(Config config, QWidget* parent) : QWidget(parent), m_config
         const ColorScheme& colors = Theme::colors();
         m_importer = DashboardButtons::outlined(MaterialIcon::Kind::add, QStringLiteral("Importer"), m_header);
         m_importer->setObjectName(QStringLiteral("importerButton"));
-        m_importer->setIcon(SchoolPictogram::icon(SchoolPictogram::Kind::uploadFile, colors.primary, 18));
+        m_importer->setIcon(MaterialIcon::icon(MaterialIcon::Kind::uploadFile, colors.primary, 18));
         connect(m_importer, &QPushButton::clicked, this, [this] {
             if (m_config.onImporter)
                 m_config.onImporter();
@@ -32,7 +32,7 @@ TabEleves::TabEleves(Config config, QWidget* parent) : QWidget(parent), m_config
         m_header->addTrailing(m_importer);
         m_ajouter = DashboardButtons::filled(MaterialIcon::Kind::add, QStringLiteral("Ajouter"), m_header);
         m_ajouter->setObjectName(QStringLiteral("ajouterButton"));
-        m_ajouter->setIcon(SchoolPictogram::icon(SchoolPictogram::Kind::personAdd, colors.onPrimary, 18));
+        m_ajouter->setIcon(MaterialIcon::icon(MaterialIcon::Kind::personAdd, colors.onPrimary, 18));
         connect(m_ajouter, &QPushButton::clicked, this, [this] {
             if (m_config.onAjouter)
                 m_config.onAjouter();

@@ -4,7 +4,7 @@
 #include "pages/school/frais_card.h"
 #include "pages/school/lazy_card_grid.h"
 #include "pages/school/loading_view.h"
-#include "pages/school/school_pictogram.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/dashboard_buttons.h"
@@ -30,7 +30,7 @@ TabFrais::TabFrais(Config config, QWidget* parent) : QWidget(parent), m_config(s
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(10);
     auto* icon = new QLabel(header);
-    icon->setPixmap(SchoolPictogram::pixmap(SchoolPictogram::Kind::receiptLong, colors.primary, 22));
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::receiptLong, colors.primary, 22));
     row->addWidget(icon);
     auto* title = new PlainLabel(QStringLiteral("Liste des frais"), header);
     QFont titleFont = Theme::titleMedium();

@@ -2,10 +2,10 @@
 
 #include "database/app_database.h"
 #include "pages/school/centered_message.h"
+#include "platform/ui/material_icon.h"
 #include "widgets/elided_label.h"
 #include "pages/school/lazy_card_grid.h"
 #include "pages/school/loading_view.h"
-#include "pages/school/school_pictogram.h"
 #include "platform/ui/material_colors.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
@@ -190,7 +190,7 @@ QWidget* TabUtilisateurs::_buildHeader(int n)
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(10);
     auto* icon = new QLabel(header);
-    icon->setPixmap(SchoolPictogram::pixmap(SchoolPictogram::Kind::manageAccounts, colors.primary, 22));
+    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::manageAccounts, colors.primary, 22));
     row->addWidget(icon);
     auto* title = new PlainLabel(QStringLiteral("Utilisateurs"), header);
     QFont titleFont = Theme::titleMedium();

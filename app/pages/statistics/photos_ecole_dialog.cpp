@@ -1,7 +1,6 @@
 #include "pages/statistics/photos_ecole_dialog.h"
 
 #include "pages/statistics/photo_zoom_view.h"
-#include "pages/statistics/statistiques_icones.h"
 #include "pages/statistics/statistiques_pager.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/material_icon.h"
@@ -46,9 +45,9 @@ PhotosEcoleDialog::PhotosEcoleDialog(const QString& nom, const QList<QByteArray>
         pages.append(new PhotoZoomView(photo));
     m_pager->setPages(pages);
     column->addWidget(m_pager, 1);
-    m_precedente = StatistiquesStyle::boutonIcone(StatistiquesIcones::icon(StatistiquesIcones::Kind::chevronLeft, c.onSurface),
+    m_precedente = StatistiquesStyle::boutonIcone(MaterialIcon::icon(MaterialIcon::Kind::chevronLeft, c.onSurface),
                                                   QStringLiteral("Photo précédente"), this);
-    m_suivante = StatistiquesStyle::boutonIcone(StatistiquesIcones::icon(StatistiquesIcones::Kind::chevronRight, c.onSurface),
+    m_suivante = StatistiquesStyle::boutonIcone(MaterialIcon::icon(MaterialIcon::Kind::chevronRight, c.onSurface),
                                                 QStringLiteral("Photo suivante"), this);
     for (QToolButton* arrow : {m_precedente, m_suivante})
         arrow->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; background: %1; }")

@@ -6,7 +6,6 @@
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/confirmation_dialog.h"
 #include "pages/statistics/grille_champs.h"
-#include "pages/statistics/statistiques_icones.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/material_icon.h"
@@ -78,7 +77,7 @@ SaisieStatistiquesEcolePage::SaisieStatistiquesEcolePage(SqlRow ecole, std::opti
 
     const ColorScheme& c = Theme::colors();
     m_brouillon = StatistiquesStyle::boutonContour(QStringLiteral("Brouillon"),
-                                                   StatistiquesIcones::icon(StatistiquesIcones::Kind::save, c.primary, 18), this);
+                                                   MaterialIcon::icon(MaterialIcon::Kind::save, c.primary, 18), this);
     m_brouillon->setObjectName(QStringLiteral("brouillon"));
     m_reconduire = StatistiquesStyle::boutonContour(QStringLiteral("Reconduire"),
                                                     MaterialIcon::icon(MaterialIcon::Kind::sync, c.primary, 18), this);
@@ -92,13 +91,13 @@ SaisieStatistiquesEcolePage::SaisieStatistiquesEcolePage(SqlRow ecole, std::opti
         Q_UNUSED(task);
     });
 
-    using Icone = StatistiquesIcones::Kind;
+    using Icone = MaterialIcon::Kind;
     Config config;
     config.titre = statistique ? QStringLiteral("Modifier les statistiques") : QStringLiteral("Saisir les statistiques");
     config.etapes = {
-        {[](const QColor& color) { return StatistiquesIcones::icon(Icone::settings, color, 22); }, QStringLiteral("Contexte")},
+        {[](const QColor& color) { return MaterialIcon::icon(Icone::settings, color, 22); }, QStringLiteral("Contexte")},
         {[](const QColor& color) { return MaterialIcon::icon(MaterialIcon::Kind::meetingRoom, color, 22); }, QStringLiteral("Salles")},
-        {[](const QColor& color) { return StatistiquesIcones::icon(Icone::people, color, 22); }, QStringLiteral("Élèves")},
+        {[](const QColor& color) { return MaterialIcon::icon(Icone::people, color, 22); }, QStringLiteral("Élèves")},
     };
     config.largeurTitres = 1000;
     config.largeurBarreEtroite = 700;

@@ -6,7 +6,6 @@
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/confirmation_dialog.h"
 #include "pages/statistics/grille_champs.h"
-#include "pages/statistics/statistiques_icones.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
@@ -80,16 +79,16 @@ SaisieStatistiquesPersonnelPage::SaisieStatistiquesPersonnelPage(SqlRow ecole, s
     m_trimestreChoisi = row.text(QStringLiteral("trimestre"));
 
     const ColorScheme& c = Theme::colors();
-    using Icone = StatistiquesIcones::Kind;
+    using Icone = MaterialIcon::Kind;
     Config config;
     config.titre = statistique ? QStringLiteral("Modifier les statistiques du personnel")
                                : QStringLiteral("Saisir les statistiques du personnel");
     config.iconeBanniere = MaterialIcon::icon(MaterialIcon::Kind::badge, c.onPrimaryContainer, 28);
     config.etapes = {
-        {[](const QColor& color) { return StatistiquesIcones::icon(Icone::note, color, 22); }, QStringLiteral("Contexte")},
+        {[](const QColor& color) { return MaterialIcon::icon(Icone::note, color, 22); }, QStringLiteral("Contexte")},
         {[](const QColor& color) { return MaterialIcon::icon(MaterialIcon::Kind::school, color, 22); }, categories()[0].titreEtape},
         {[](const QColor& color) { return MaterialIcon::icon(MaterialIcon::Kind::badge, color, 22); }, categories()[1].titreEtape},
-        {[](const QColor& color) { return StatistiquesIcones::icon(Icone::engineering, color, 22); }, categories()[2].titreEtape},
+        {[](const QColor& color) { return MaterialIcon::icon(Icone::engineering, color, 22); }, categories()[2].titreEtape},
     };
     config.largeurTitres = 1000;
     config.largeurBarreEtroite = 700;

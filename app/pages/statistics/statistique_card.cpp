@@ -3,7 +3,6 @@
 #include "pages/statistics/photos_ecole_dialog.h"
 #include "pages/statistics/statistiques_disponibles.h"
 #include "pages/statistics/statistiques_filtrage.h"
-#include "pages/statistics/statistiques_icones.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
@@ -66,17 +65,17 @@ StatistiqueCard::StatistiqueCard(QWidget* parent) : QFrame(parent)
     m_nom->setObjectName(QStringLiteral("nomEtablissement"));
     m_nom->setMinimumWidth(40);
     entete->addWidget(m_nom, 1);
-    using Icone = StatistiquesIcones::Kind;
+    using Icone = MaterialIcon::Kind;
     m_photos = StatistiquesStyle::boutonIcone(MaterialIcon::icon(MaterialIcon::Kind::photoLibrary, muted, 22), QString(), this);
-    QToolButton* modifier = StatistiquesStyle::boutonIcone(StatistiquesIcones::icon(Icone::edit, muted, 22),
+    QToolButton* modifier = StatistiquesStyle::boutonIcone(MaterialIcon::icon(Icone::edit, muted, 22),
                                                            QStringLiteral("Modifier l’école"), this);
-    QToolButton* saisie = StatistiquesStyle::boutonIcone(StatistiquesIcones::icon(Icone::addChart, muted, 22),
+    QToolButton* saisie = StatistiquesStyle::boutonIcone(MaterialIcon::icon(Icone::addChart, muted, 22),
                                                          QStringLiteral("Saisir les statistiques"), this);
     QToolButton* personnel = StatistiquesStyle::boutonIcone(MaterialIcon::icon(MaterialIcon::Kind::badge, muted, 22),
                                                             QStringLiteral("Saisir les statistiques du personnel"), this);
-    m_envoyer = StatistiquesStyle::boutonIcone(StatistiquesIcones::icon(Icone::cloudUpload, c.primary, 22),
+    m_envoyer = StatistiquesStyle::boutonIcone(MaterialIcon::icon(Icone::cloudUpload, c.primary, 22),
                                                QStringLiteral("Envoyer cette école"), this);
-    QToolButton* supprimer = StatistiquesStyle::boutonIcone(StatistiquesIcones::icon(Icone::deleteOutline, c.error, 22),
+    QToolButton* supprimer = StatistiquesStyle::boutonIcone(MaterialIcon::icon(Icone::deleteOutline, c.error, 22),
                                                             QStringLiteral("Supprimer l’école"), this);
     m_anneau = new ProgressRing(18, 2, c.primary, m_envoyer);
     m_anneau->setFixedSize(18, 18);
@@ -106,10 +105,10 @@ StatistiqueCard::StatistiqueCard(QWidget* parent) : QFrame(parent)
     m_type->setWordWrap(true);
     m_type->setObjectName(QStringLiteral("typeEcole"));
     column->addWidget(m_type);
-    m_identifiants = info(column, StatistiquesIcones::pixmap(Icone::numbers, c.outline, 18), this, QStringLiteral("identifiants"));
+    m_identifiants = info(column, MaterialIcon::pixmap(Icone::numbers, c.outline, 18), this, QStringLiteral("identifiants"));
     m_localisation = info(column, MaterialIcon::pixmap(MaterialIcon::Kind::location, c.outline, 18), this, QStringLiteral("localisation"));
-    m_adresse = info(column, StatistiquesIcones::pixmap(Icone::home, c.outline, 18), this, QStringLiteral("adresse"));
-    m_gps = info(column, StatistiquesIcones::pixmap(Icone::gpsFixed, c.outline, 18), this, QStringLiteral("gps"));
+    m_adresse = info(column, MaterialIcon::pixmap(Icone::home, c.outline, 18), this, QStringLiteral("adresse"));
+    m_gps = info(column, MaterialIcon::pixmap(Icone::gpsFixed, c.outline, 18), this, QStringLiteral("gps"));
 
     auto* etat = new QHBoxLayout;
     etat->setSpacing(8);
@@ -192,7 +191,7 @@ void StatistiqueCard::setResume(const ResumeEcole& resume, bool envoiEnCours, bo
     m_photos->setToolTip(avecPhotos ? QStringLiteral("Voir les photos de l’école") : QStringLiteral("Aucune photo disponible"));
     m_envoyer->setEnabled(!envoiEnCours && !envoiGlobalEnCours);
     m_envoyer->setIcon(envoiEnCours ? QIcon()
-                                    : StatistiquesIcones::icon(StatistiquesIcones::Kind::cloudUpload, c.primary, 22));
+                                    : MaterialIcon::icon(MaterialIcon::Kind::cloudUpload, c.primary, 22));
     m_anneau->setVisible(envoiEnCours);
     m_type->setText(texte(fiche, "type_ecole"));
     m_identifiants->setText(identifiants(fiche));
@@ -206,8 +205,8 @@ void StatistiqueCard::setResume(const ResumeEcole& resume, bool envoiEnCours, bo
     QPalette palette = m_etat->palette();
     palette.setColor(QPalette::WindowText, envoyee ? StatistiquesStyle::vertFonce() : StatistiquesStyle::orangeFonce());
     m_etat->setPalette(palette);
-    m_etatIcone->setPixmap(StatistiquesIcones::pixmap(envoyee ? StatistiquesIcones::Kind::cloudDone
-                                                              : StatistiquesIcones::Kind::cloudOff,
+    m_etatIcone->setPixmap(MaterialIcon::pixmap(envoyee ? MaterialIcon::Kind::cloudDone
+                                                              : MaterialIcon::Kind::cloudOff,
                                                       envoyee ? StatistiquesStyle::vertFonce() : StatistiquesStyle::orangeFonce(),
                                                       20));
     m_disponibles->setLignes(resume.statistiques, resume.statistiquesPersonnel);

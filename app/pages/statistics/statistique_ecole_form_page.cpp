@@ -7,7 +7,6 @@
 #include "pages/statistics/feuille_choix.h"
 #include "pages/statistics/grille_champs.h"
 #include "pages/statistics/statistiques_filtrage.h"
-#include "pages/statistics/statistiques_icones.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/image_picker.h"
@@ -61,7 +60,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(90);
         m_supprimer = StatistiquesStyle::boutonIcone(
-            StatistiquesIcones::icon(StatistiquesIcones::Kind::deleteOutline, Qt::white, 20),
+            MaterialIcon::icon(MaterialIcon::Kind::deleteOutline, Qt::white, 20),
             QStringLiteral("Supprimer la photo %1").arg(slot + 1), this);
         m_supprimer->setObjectName(QStringLiteral("supprimerPhoto%1").arg(slot + 1));
         m_supprimer->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 18px; background: rgba(0, 0, 0, 140); }"));
@@ -198,7 +197,7 @@ StatistiqueEcoleFormPage::StatistiqueEcoleFormPage(std::optional<SqlRow> ecole, 
     const ColorScheme& c = Theme::colors();
     auto* appBarSave = new BusyButton(QStringLiteral("Enregistrer"), this);
     appBarSave->setObjectName(QStringLiteral("enregistrerAppBar"));
-    appBarSave->setIcon(StatistiquesIcones::icon(StatistiquesIcones::Kind::save, c.onPrimary, 18));
+    appBarSave->setIcon(MaterialIcon::icon(MaterialIcon::Kind::save, c.onPrimary, 18));
     appBarSave->setRingPlace(BusyButton::RingPlace::icon);
     connect(appBarSave, &QPushButton::clicked, this, [this] { surEnregistrer(); });
     m_enregistrerBarre = appBarSave;
@@ -215,7 +214,7 @@ StatistiqueEcoleFormPage::StatistiqueEcoleFormPage(std::optional<SqlRow> ecole, 
     config.largeurBarreEtroite = 560;
     config.precedentAGauche = true;
     config.libelleFinal = QStringLiteral("Enregistrer");
-    config.iconeFinale = StatistiquesIcones::icon(StatistiquesIcones::Kind::save, c.onPrimary, 18);
+    config.iconeFinale = MaterialIcon::icon(MaterialIcon::Kind::save, c.onPrimary, 18);
     const QList<QWidget*> etapes{construireLocalisation(), construireEtablissement(), construireNiveaux()};
     construire(config, etapes, {}, appBarSave);
 }

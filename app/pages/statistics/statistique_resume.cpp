@@ -2,7 +2,6 @@
 
 #include "data/school_statistics_options.h"
 #include "pages/statistics/statistiques_filtrage.h"
-#include "pages/statistics/statistiques_icones.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
@@ -112,7 +111,7 @@ StatistiqueResume::StatistiqueResume(const SqlRow& p, const std::optional<SqlRow
     const bool brouillon = estBrouillon(p);
     auto* entete = new QHBoxLayout;
     auto* icone = new QLabel(this);
-    icone->setPixmap(brouillon ? StatistiquesIcones::pixmap(StatistiquesIcones::Kind::editNote, c.tertiary, 20)
+    icone->setPixmap(brouillon ? MaterialIcon::pixmap(MaterialIcon::Kind::editNote, c.tertiary, 20)
                                : MaterialIcon::pixmap(MaterialIcon::Kind::check, c.primary, 20));
     entete->addWidget(icone, 0, Qt::AlignTop);
     auto* textes = new QVBoxLayout;

@@ -2,7 +2,6 @@
 
 #include "pages/statistics/statistique_resume.h"
 #include "pages/statistics/statistiques_filtrage.h"
-#include "pages/statistics/statistiques_icones.h"
 #include "pages/statistics/statistiques_pager.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/material_icon.h"
@@ -36,11 +35,11 @@ StatistiquesDisponibles::StatistiquesDisponibles(QWidget* parent)
     m_entete->setWordWrap(true);
     m_entete->setMinimumWidth(60);
     row->addWidget(m_entete, 1);
-    m_precedent = StatistiquesStyle::boutonIcone(StatistiquesIcones::icon(StatistiquesIcones::Kind::chevronLeft, c.onSurfaceVariant),
+    m_precedent = StatistiquesStyle::boutonIcone(MaterialIcon::icon(MaterialIcon::Kind::chevronLeft, c.onSurfaceVariant),
                                                  QStringLiteral("Statistique précédente"), this);
     m_position = StatistiquesStyle::texte(QString(), Theme::bodySmall(), c.onSurfaceVariant, this);
     m_position->setObjectName(QStringLiteral("positionStatistique"));
-    m_suivant = StatistiquesStyle::boutonIcone(StatistiquesIcones::icon(StatistiquesIcones::Kind::chevronRight, c.onSurfaceVariant),
+    m_suivant = StatistiquesStyle::boutonIcone(MaterialIcon::icon(MaterialIcon::Kind::chevronRight, c.onSurfaceVariant),
                                                QStringLiteral("Statistique suivante"), this);
     row->addWidget(m_precedent);
     row->addWidget(m_position);

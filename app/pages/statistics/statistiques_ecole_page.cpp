@@ -13,7 +13,6 @@
 #include "pages/statistics/statistiques_filtrage.h"
 #include "pages/statistics/statistiques_filtres.h"
 #include "pages/statistics/statistiques_grid.h"
-#include "pages/statistics/statistiques_icones.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/material_icon.h"
@@ -119,7 +118,7 @@ QWidget* StatistiquesEcolePage::construireContenu()
     auto* videColonne = new QVBoxLayout(vide);
     videColonne->addStretch(1);
     auto* icone = new QLabel(vide);
-    icone->setPixmap(StatistiquesIcones::pixmap(StatistiquesIcones::Kind::queryStats, c.outline, 64));
+    icone->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::queryStats, c.outline, 64));
     videColonne->addWidget(icone, 0, Qt::AlignHCenter);
     auto* titre = StatistiquesStyle::texte(QStringLiteral("Aucune statistique disponible"), Theme::titleLarge(), c.onSurface, vide);
     titre->setObjectName(QStringLiteral("titreVide"));
@@ -403,7 +402,7 @@ QCoro::Task<void> StatistiquesEcolePage::_confirmerSuppression(ResumeEcole resum
     const StillShown shown(this);
     const QString nom = resume.fiche.text(QStringLiteral("nom_etablissement")).value_or(QStringLiteral("cet établissement"));
     ConfirmationDialog::Options options;
-    options.icone = StatistiquesIcones::icon(StatistiquesIcones::Kind::deleteOutline, Theme::colors().error);
+    options.icone = MaterialIcon::icon(MaterialIcon::Kind::deleteOutline, Theme::colors().error);
     options.titre = QStringLiteral("Supprimer l’établissement ?");
     options.message = QStringLiteral("« ") + nom
         + QStringLiteral(" » et ses statistiques ne seront plus affichés. Voulez-vous continuer ?");
@@ -448,16 +447,16 @@ QCoro::Task<void> StatistiquesEcolePage::_ouvrirFormulaire(std::optional<ResumeE
 QCoro::Task<std::optional<int>> StatistiquesEcolePage::choisirLigne(const SqlRows& rows, bool personnel)
 {
     const ColorScheme& c = Theme::colors();
-    using Icone = StatistiquesIcones::Kind;
+    using Icone = MaterialIcon::Kind;
     QList<FeuilleChoix::Choix> choix;
     if (personnel)
         choix.append({MaterialIcon::icon(MaterialIcon::Kind::badge, c.primary), QStringLiteral("Nouvelle saisie du personnel"), {}});
     else
-        choix.append({StatistiquesIcones::icon(Icone::addChart, c.primary), QStringLiteral("Nouvelle saisie"), {}});
+        choix.append({MaterialIcon::icon(Icone::addChart, c.primary), QStringLiteral("Nouvelle saisie"), {}});
     for (const SqlRow& row : rows) {
         const bool brouillon = StatistiqueResume::estBrouillon(row);
-        const QIcon icone = brouillon ? StatistiquesIcones::icon(Icone::editNote, c.tertiary)
-            : personnel               ? StatistiquesIcones::icon(Icone::people, c.onSurfaceVariant)
+        const QIcon icone = brouillon ? MaterialIcon::icon(Icone::editNote, c.tertiary)
+            : personnel               ? MaterialIcon::icon(Icone::people, c.onSurfaceVariant)
                                       : MaterialIcon::icon(MaterialIcon::Kind::barChart, c.onSurfaceVariant);
         const QString titre = row.text(QStringLiteral("annee_scoalire")).value_or(QStringLiteral("Année non définie"))
             + QStringLiteral(" · ") + row.text(QStringLiteral("trimestre")).value_or(QStringLiteral("Trimestre non défini"));

@@ -3,7 +3,6 @@
 #include "data/school_statistics_options.h"
 #include "pages/statistics/filtre_dropdown.h"
 #include "pages/statistics/statistiques_filtrage.h"
-#include "pages/statistics/statistiques_icones.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/material_icon.h"
@@ -23,14 +22,9 @@
 
 namespace {
 
-using Icone = StatistiquesIcones::Kind;
+using Icone = MaterialIcon::Kind;
 
 QIcon icone(Icone kind, const QColor& color)
-{
-    return StatistiquesIcones::icon(kind, color, 20);
-}
-
-QIcon icone(MaterialIcon::Kind kind, const QColor& color)
 {
     return MaterialIcon::icon(kind, color, 20);
 }
@@ -64,7 +58,7 @@ QWidget* StatistiquesFiltres::construireEntete()
     auto* carre = new QLabel(entete);
     carre->setFixedSize(40, 40);
     carre->setAlignment(Qt::AlignCenter);
-    carre->setPixmap(StatistiquesIcones::pixmap(Icone::tune, Theme::colors().onPrimaryContainer, 22));
+    carre->setPixmap(MaterialIcon::pixmap(Icone::tune, Theme::colors().onPrimaryContainer, 22));
     carre->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(Theme::css(Theme::colors().primaryContainer)));
     row->addWidget(carre);
     auto* textes = new QVBoxLayout;

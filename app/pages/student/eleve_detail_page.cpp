@@ -4,7 +4,6 @@
 #include "pages/student/detail_section_button.h"
 #include "pages/student/profil_header.h"
 #include "pages/student/record_format.h"
-#include "pages/student/record_icon.h"
 #include "pages/student/record_message.h"
 #include "pages/student/signalement_dialog.h"
 #include "pages/student/tab_frais_eleve.h"
@@ -157,7 +156,7 @@ QWidget* EleveDetailPage::buildHeaderBar()
     titles->addWidget(sousTitre);
     row->addLayout(titles, 1);
 
-    m_absence = iconButton(RecordIcon::icon(RecordIcon::Kind::eventBusy, colors.onSurfaceVariant),
+    m_absence = iconButton(MaterialIcon::icon(MaterialIcon::Kind::eventBusy, colors.onSurfaceVariant),
                            QStringLiteral("Signaler une absence"), QStringLiteral("absenceButton"), plain, bar);
     connect(m_absence, &QToolButton::clicked, this, [this] { _signalerAbsence(); });
     row->addWidget(m_absence);
@@ -185,17 +184,17 @@ QWidget* EleveDetailPage::buildSectionButtons()
     row->setContentsMargins(0, 0, 0, 4);
     row->setSpacing(8);
     const struct {
-        RecordIcon::Kind icon;
+        MaterialIcon::Kind icon;
         QString label;
     } sections[] = {
-        {RecordIcon::Kind::info, QStringLiteral("Informations")},
-        {RecordIcon::Kind::receipt, QStringLiteral("Paiements")},
-        {RecordIcon::Kind::message, QStringLiteral("Messages")},
+        {MaterialIcon::Kind::info, QStringLiteral("Informations")},
+        {MaterialIcon::Kind::receipt, QStringLiteral("Paiements")},
+        {MaterialIcon::Kind::message, QStringLiteral("Messages")},
     };
     for (int section = 0; section < 3; ++section) {
         auto* button = new DetailSectionButton(
-            RecordIcon::icon(sections[section].icon, colors.onPrimary, 18),
-            RecordIcon::icon(sections[section].icon, colors.primary, 18), sections[section].label,
+            MaterialIcon::icon(sections[section].icon, colors.onPrimary, 18),
+            MaterialIcon::icon(sections[section].icon, colors.primary, 18), sections[section].label,
             section == m_sectionActive, [this, section] { setSectionActive(section); }, strip);
         button->setObjectName(QStringLiteral("sectionButton%1").arg(section));
         m_sectionButtons.append(button);
@@ -240,7 +239,7 @@ void EleveDetailPage::redraw()
     m_edition->setVisible(m_sectionActive == informations);
     m_edition->setToolTip(m_modeEdition ? QStringLiteral("Enregistrer") : QStringLiteral("Modifier"));
     m_edition->setIcon(m_modeEdition ? MaterialIcon::icon(MaterialIcon::Kind::check, colors.onSecondaryContainer)
-                                     : RecordIcon::icon(RecordIcon::Kind::edit, colors.onSecondaryContainer));
+                                     : MaterialIcon::icon(MaterialIcon::Kind::edit, colors.onSecondaryContainer));
     m_profil->afficher(m_eleve, m_conduiteScore, m_modeEdition, m_nouvellePhoto);
     m_tabInfos->setModeEdition(m_modeEdition);
     for (int section = 0; section < m_sectionButtons.size(); ++section)

@@ -1,7 +1,7 @@
 #include "pages/student/frais_eleve_card.h"
 
 #include "pages/student/record_format.h"
-#include "pages/student/record_icon.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/two_line_elider.h"
@@ -125,11 +125,11 @@ QWidget* FraisEleveCard::buildHeader()
     row->setSpacing(12);
     QPixmap leading;
     if (!m_etat.cout)
-        leading = RecordIcon::pixmap(RecordIcon::Kind::receipt, colors.outline, 24);
+        leading = MaterialIcon::pixmap(MaterialIcon::Kind::receipt, colors.outline, 24);
     else if (m_etat.complet)
-        leading = RecordIcon::pixmap(RecordIcon::Kind::checkCircle, kVert, 24);
+        leading = MaterialIcon::pixmap(MaterialIcon::Kind::checkCircle, kVert, 24);
     else
-        leading = RecordIcon::pixmap(RecordIcon::Kind::pending, kOrange, 24);
+        leading = MaterialIcon::pixmap(MaterialIcon::Kind::pending, kOrange, 24);
     row->addWidget(iconLabel(leading, header), 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
@@ -144,7 +144,7 @@ QWidget* FraisEleveCard::buildHeader()
     nom->setWordWrap(true);
     nom->setAttribute(Qt::WA_TransparentForMouseEvents);
     titleRow->addWidget(nom, 0);
-    m_reductionButton = new QPushButton(RecordIcon::icon(RecordIcon::Kind::discount, colors.primary, 16),
+    m_reductionButton = new QPushButton(MaterialIcon::icon(MaterialIcon::Kind::discount, colors.primary, 16),
                                         QStringLiteral("Réduction"), header);
     m_reductionButton->setObjectName(QStringLiteral("reductionButton"));
     m_reductionButton->setProperty("flat", true);
@@ -216,7 +216,7 @@ QWidget* FraisEleveCard::buildBody()
     if (m_etat.reduction > 0) {
         auto* line = new QHBoxLayout;
         line->setSpacing(10);
-        line->addWidget(iconLabel(RecordIcon::pixmap(RecordIcon::Kind::discount, kBleuGris, 20), body), 0, Qt::AlignTop);
+        line->addWidget(iconLabel(MaterialIcon::pixmap(MaterialIcon::Kind::discount, kBleuGris, 20), body), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
         m_reductionText->setText(QStringLiteral("Réduction : ") + enDevise(m_etat.reduction, m_devise));
@@ -260,7 +260,7 @@ QWidget* FraisEleveCard::buildBody()
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(4, 4, 4, 4);
         row->setSpacing(10);
-        row->addWidget(iconLabel(RecordIcon::pixmap(RecordIcon::Kind::payments, kVert, 20), line), 0, Qt::AlignTop);
+        row->addWidget(iconLabel(MaterialIcon::pixmap(MaterialIcon::Kind::payments, kVert, 20), line), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
         const double montant = paiement.real(QStringLiteral("montant")).value_or(0);
@@ -283,7 +283,7 @@ QWidget* FraisEleveCard::buildBody()
         subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
-        auto* print = iconLabel(RecordIcon::pixmap(RecordIcon::Kind::print, colors.onSurfaceVariant, 18), line);
+        auto* print = iconLabel(MaterialIcon::pixmap(MaterialIcon::Kind::print, colors.onSurfaceVariant, 18), line);
         print->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         print->setToolTip(QStringLiteral("Voir et imprimer le reçu"));
         row->addWidget(print, 0, Qt::AlignVCenter);
@@ -308,7 +308,7 @@ QWidget* FraisEleveCard::buildBody()
     if (m_etat.complet) {
         m_action->setEnabled(false);
         m_action->setStyleSheet(QStringLiteral("QPushButton, QPushButton:disabled { background: transparent; border: none; }"));
-        action->addWidget(iconLabel(RecordIcon::pixmap(RecordIcon::Kind::checkCircle, kVert, 22), m_action));
+        action->addWidget(iconLabel(MaterialIcon::pixmap(MaterialIcon::Kind::checkCircle, kVert, 22), m_action));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
         auto* label = new PlainLabel(QStringLiteral("Paiement complet"), m_action);
@@ -325,7 +325,7 @@ QWidget* FraisEleveCard::buildBody()
         m_action->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 8px; }"
                                                "QPushButton:hover { background: %1; }")
                                     .arg(Theme::css(colors.surfaceContainerHigh)));
-        action->addWidget(iconLabel(RecordIcon::pixmap(RecordIcon::Kind::addCircle, colors.primary, 22), m_action));
+        action->addWidget(iconLabel(MaterialIcon::pixmap(MaterialIcon::Kind::addCircle, colors.primary, 22), m_action));
         auto* label = new PlainLabel(QStringLiteral("Ajouter un paiement"), m_action);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         QFont font = Theme::bodyMedium();
@@ -348,7 +348,7 @@ void FraisEleveCard::setExpanded(bool expanded)
     m_expanded = expanded;
     m_body->setVisible(expanded);
     const QColor color = Theme::colors().onSurfaceVariant;
-    m_arrow->setIcon(RecordIcon::icon(expanded ? RecordIcon::Kind::expandLess : RecordIcon::Kind::expandMore, color));
+    m_arrow->setIcon(MaterialIcon::icon(expanded ? MaterialIcon::Kind::expandLess : MaterialIcon::Kind::expandMore, color));
 }
 
 void FraisEleveCard::mouseReleaseEvent(QMouseEvent* event)

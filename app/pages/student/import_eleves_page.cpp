@@ -2,7 +2,6 @@
 
 #include "database/error_text.h"
 #include "pages/student/import_eleves_resume.h"
-#include "pages/student/student_entry_icons.h"
 #include "pages/student/student_entry_parts.h"
 #include "pages/student/student_file_reader.h"
 #include "platform/ui/busy_button.h"
@@ -145,7 +144,7 @@ QWidget* ImportElevesPage::buildFormatCard()
     QFrame* card = StudentEntryParts::card(Theme::colors().surfaceContainerLow, column, nullptr);
     auto* title = new QHBoxLayout;
     title->setSpacing(8);
-    title->addWidget(pictogram(StudentEntryIcons::pixmap(StudentEntryIcons::Kind::info, Theme::colors().primary, kCardIconSize), card));
+    title->addWidget(pictogram(MaterialIcon::pixmap(MaterialIcon::Kind::info, Theme::colors().primary, kCardIconSize), card));
     title->addWidget(StudentEntryParts::titleText(QStringLiteral("Format du fichier"), Theme::titleMedium(), card), 1);
     column->addLayout(title);
     auto* chips = new QWidget(card);
@@ -167,7 +166,7 @@ QWidget* ImportElevesPage::buildFileCard()
     QFrame* card = StudentEntryParts::card(Theme::colors().surfaceContainerLowest, column, nullptr);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(pictogram(StudentEntryIcons::pixmap(StudentEntryIcons::Kind::uploadFile, Theme::colors().primary, 32), card));
+    row->addWidget(pictogram(MaterialIcon::pixmap(MaterialIcon::Kind::uploadFile, Theme::colors().primary, 32), card));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_fileLabel = new ElidedLabel(card);
@@ -181,7 +180,7 @@ QWidget* ImportElevesPage::buildFileCard()
     texts->addWidget(StudentEntryParts::mutedText(QStringLiteral("Importez un fichier CSV, XLSX ou XLS."), card));
     row->addLayout(texts, 1);
     m_choose = StudentEntryParts::outlinedButton(
-        StudentEntryIcons::icon(StudentEntryIcons::Kind::folderOpen, Theme::colors().primary, 18), QStringLiteral("Choisir"), card);
+        MaterialIcon::icon(MaterialIcon::Kind::folderOpen, Theme::colors().primary, 18), QStringLiteral("Choisir"), card);
     m_choose->setObjectName(QStringLiteral("choisirButton"));
     row->addWidget(m_choose);
     column->addLayout(row);
@@ -234,7 +233,7 @@ QWidget* ImportElevesPage::buildPreview()
                                     Theme::css(Theme::colors().surfaceContainer)));
     column->addWidget(m_table);
     m_import = StudentEntryParts::filledBusyButton(
-        StudentEntryIcons::icon(StudentEntryIcons::Kind::upload, Theme::colors().onPrimary, 18), QStringLiteral("Importer"),
+        MaterialIcon::icon(MaterialIcon::Kind::upload, Theme::colors().onPrimary, 18), QStringLiteral("Importer"),
         m_previewSection);
     m_import->setObjectName(QStringLiteral("importerButton"));
     column->addLayout(rightAligned(m_import));

@@ -1,6 +1,5 @@
 #include "pages/student/import_eleves_resume.h"
 
-#include "pages/student/student_entry_icons.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
@@ -53,15 +52,15 @@ ImportElevesResume::ImportElevesResume(const ImportElevesResult& result, QWidget
     column->setSpacing(10);
     auto* title = new QHBoxLayout;
     title->setSpacing(8);
-    const StudentEntryIcons::Kind look = m_success ? StudentEntryIcons::Kind::checkCircle : StudentEntryIcons::Kind::info;
-    title->addWidget(pictogram(StudentEntryIcons::pixmap(look, m_success ? colors.primary : colors.onSurfaceVariant, kIconSize), this));
+    const MaterialIcon::Kind look = m_success ? MaterialIcon::Kind::checkCircle : MaterialIcon::Kind::info;
+    title->addWidget(pictogram(MaterialIcon::pixmap(look, m_success ? colors.primary : colors.onSurfaceVariant, kIconSize), this));
     title->addWidget(text(QStringLiteral("Résumé de l'importation"), bold(Theme::titleMedium()), colors.onSurface, this), 1);
     column->addLayout(title);
 
-    addLine(pictogram(StudentEntryIcons::pixmap(StudentEntryIcons::Kind::upload, kInserted, kIconSize), this),
+    addLine(pictogram(MaterialIcon::pixmap(MaterialIcon::Kind::upload, kInserted, kIconSize), this),
             QStringLiteral("Insérés avec succès"), kInserted, result.inseres, QString());
     if (result.doublons > 0)
-        addLine(pictogram(StudentEntryIcons::pixmap(StudentEntryIcons::Kind::contentCopy, kDuplicate, kIconSize), this),
+        addLine(pictogram(MaterialIcon::pixmap(MaterialIcon::Kind::contentCopy, kDuplicate, kIconSize), this),
                 QStringLiteral("Ignorés (doublons)"), kDuplicate, result.doublons,
                 QStringLiteral("Un enregistrement identique existe déjà dans la base."));
     if (result.manquants > 0)

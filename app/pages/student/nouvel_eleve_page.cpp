@@ -3,7 +3,6 @@
 #include "database/app_database.h"
 #include "pages/student/nouvel_eleve_date_field.h"
 #include "pages/student/nouvel_eleve_field_grid.h"
-#include "pages/student/student_entry_icons.h"
 #include "pages/student/student_entry_parts.h"
 #include "platform/core/clock.h"
 #include "platform/ui/busy_button.h"
@@ -318,10 +317,10 @@ QWidget* NouvelElevePage::buildActions()
     row->setSpacing(12);
     row->addStretch(1);
     m_annuler = StudentEntryParts::outlinedButton(
-        StudentEntryIcons::icon(StudentEntryIcons::Kind::close, Theme::colors().primary, 18), QStringLiteral("Annuler"), holder);
+        MaterialIcon::icon(MaterialIcon::Kind::clear, Theme::colors().primary, 18), QStringLiteral("Annuler"), holder);
     m_annuler->setObjectName(QStringLiteral("annulerButton"));
     m_enregistrer = StudentEntryParts::filledBusyButton(
-        StudentEntryIcons::icon(StudentEntryIcons::Kind::save, Theme::colors().onPrimary, 18), QStringLiteral("Enregistrer"), holder);
+        MaterialIcon::icon(MaterialIcon::Kind::save, Theme::colors().onPrimary, 18), QStringLiteral("Enregistrer"), holder);
     m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
     row->addWidget(m_annuler);
     row->addWidget(m_enregistrer);
@@ -371,7 +370,7 @@ void NouvelElevePage::refreshPhoto()
     QPainter painter(&placeholder);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawPixmap(QPointF((kPhotoSize.width() - 48) / 2.0, 44),
-                       StudentEntryIcons::pixmap(StudentEntryIcons::Kind::personOutline, colors.onSurfaceVariant, 48));
+                       MaterialIcon::pixmap(MaterialIcon::Kind::personOutline, colors.onSurfaceVariant, 48));
     painter.setPen(colors.onSurfaceVariant);
     painter.setFont(Theme::bodySmall());
     painter.drawText(QRectF(0, 100, kPhotoSize.width(), 20), Qt::AlignHCenter, QStringLiteral("Aucune photo"));

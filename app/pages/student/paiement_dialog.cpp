@@ -1,7 +1,6 @@
 #include "pages/student/paiement_dialog.h"
 
 #include "pages/student/record_format.h"
-#include "pages/student/record_icon.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
@@ -61,7 +60,7 @@ PaiementDialog::PaiementDialog(const QString& nomFrais, std::optional<qint64> re
     montant.label = QStringLiteral("Montant (") + m_devise + QLatin1Char(')');
     m_montant = new TextFormField(montant, content);
     m_montant->setObjectName(QStringLiteral("montantField"));
-    m_montant->setLeadingIcon(RecordIcon::icon(RecordIcon::Kind::payments, colors.onSurfaceVariant, 20));
+    m_montant->setLeadingIcon(MaterialIcon::icon(MaterialIcon::Kind::payments, colors.onSurfaceVariant, 20));
     m_montant->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(m_montant->input(), &QLineEdit::textChanged, this, [this] {
         if (m_montant->errorText())

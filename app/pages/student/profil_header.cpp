@@ -2,7 +2,6 @@
 
 #include "models/conduite_grade.h"
 #include "pages/student/record_format.h"
-#include "pages/student/record_icon.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
@@ -76,7 +75,7 @@ ProfilHeader::ProfilHeader(EleveItem eleve, int conduiteScore, bool modeEdition,
 
     auto* place = new QHBoxLayout;
     place->setSpacing(4);
-    place->addWidget(iconLabel(RecordIcon::pixmap(RecordIcon::Kind::classBook, colors.onSurfaceVariant, 16), this));
+    place->addWidget(iconLabel(MaterialIcon::pixmap(MaterialIcon::Kind::classBook, colors.onSurfaceVariant, 16), this));
     m_classe = new PlainLabel(QString(), this);
     m_classe->setFont(Theme::bodyMedium());
     colourText(m_classe, colors.onSurfaceVariant);

@@ -1,7 +1,6 @@
 #include "pages/student/reduction_dialog.h"
 
 #include "pages/student/record_format.h"
-#include "pages/student/record_icon.h"
 #include "pages/student/record_message.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
@@ -82,7 +81,7 @@ ReductionDialog::ReductionDialog(Config config, QWidget* parent)
     montant.label = QStringLiteral("Montant (") + m_config.devise + QLatin1Char(')');
     m_montant = new TextFormField(montant, content);
     m_montant->setObjectName(QStringLiteral("montantField"));
-    m_montant->setLeadingIcon(RecordIcon::icon(RecordIcon::Kind::removeCircle, colors.onSurfaceVariant, 20));
+    m_montant->setLeadingIcon(MaterialIcon::icon(MaterialIcon::Kind::removeCircle, colors.onSurfaceVariant, 20));
     m_montant->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_montant->input()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), m_montant->input()));

@@ -1,7 +1,6 @@
 #include "pages/student/reductions_dialog.h"
 
 #include "pages/student/record_format.h"
-#include "pages/student/record_icon.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
@@ -116,7 +115,7 @@ void ReductionsDialog::redraw()
         line->setContentsMargins(4, 8, 0, 8);
         line->setSpacing(12);
         auto* icon = new QLabel(row);
-        icon->setPixmap(RecordIcon::pixmap(RecordIcon::Kind::discount, colors.onSurfaceVariant, 22));
+        icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::discount, colors.onSurfaceVariant, 22));
         line->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
@@ -129,14 +128,14 @@ void ReductionsDialog::redraw()
         montant->setFont(Theme::bodySmall());
         texts->addWidget(montant);
         line->addLayout(texts, 1);
-        QToolButton* edit = rowButton(RecordIcon::icon(RecordIcon::Kind::edit, colors.onSurfaceVariant), QStringLiteral("Modifier"),
+        QToolButton* edit = rowButton(MaterialIcon::icon(MaterialIcon::Kind::edit, colors.onSurfaceVariant), QStringLiteral("Modifier"),
                                       QStringLiteral("modifierReduction"), row);
         connect(edit, &QToolButton::clicked, this, [this, reduction] {
             if (m_actions.modifier)
                 m_actions.modifier(reduction);
         });
         line->addWidget(edit);
-        QToolButton* remove = rowButton(RecordIcon::icon(RecordIcon::Kind::deleteBin, colors.error), QStringLiteral("Supprimer"),
+        QToolButton* remove = rowButton(MaterialIcon::icon(MaterialIcon::Kind::deleteBin, colors.error), QStringLiteral("Supprimer"),
                                         QStringLiteral("supprimerReduction"), row);
         connect(remove, &QToolButton::clicked, this, [this, reduction] {
             if (m_actions.supprimer)

@@ -1,6 +1,5 @@
 #include "pages/student/signalement_dialog.h"
 
-#include "pages/student/record_icon.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
@@ -62,7 +61,7 @@ SignalementDialog::SignalementDialog(Genre genre, const QString& nomComplet, QWi
     m_points->setObjectName(QStringLiteral("pointsEdit"));
     m_points->setAccessibleName(QStringLiteral("Points retranchés"));
     m_points->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_points->addAction(RecordIcon::icon(RecordIcon::Kind::removeCircle, colors.onSurfaceVariant, 20),
+    m_points->addAction(MaterialIcon::icon(MaterialIcon::Kind::removeCircle, colors.onSurfaceVariant, 20),
                         QLineEdit::LeadingPosition);
     fields->addWidget(m_points);
     auto* scroll = new QScrollArea(this);
@@ -77,7 +76,7 @@ SignalementDialog::SignalementDialog(Genre genre, const QString& nomComplet, QWi
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setProperty("flat", true);
-    const QIcon icon = absence ? RecordIcon::icon(RecordIcon::Kind::eventBusy, colors.onPrimary, 18)
+    const QIcon icon = absence ? MaterialIcon::icon(MaterialIcon::Kind::eventBusy, colors.onPrimary, 18)
                                : MaterialIcon::icon(MaterialIcon::Kind::warning, colors.onPrimary, 18);
     auto* signaler = new QPushButton(icon, QStringLiteral("Signaler"), this);
     signaler->setObjectName(QStringLiteral("signalerButton"));

@@ -2,7 +2,6 @@
 
 #include "pages/student/info_fields_grid.h"
 #include "pages/student/photo_edition_zone.h"
-#include "pages/student/record_icon.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
@@ -73,7 +72,7 @@ TabInfos::TabInfos(EleveItem eleve, bool modeEdition, std::optional<QByteArray> 
     column->addSpacing(4);
 
     const auto icon = [&](MaterialIcon::Kind kind) { return MaterialIcon::icon(kind, colors.onSurfaceVariant, 20); };
-    const auto recordIcon = [&](RecordIcon::Kind kind) { return RecordIcon::icon(kind, colors.onSurfaceVariant, 20); };
+    const auto recordIcon = [&](MaterialIcon::Kind kind) { return MaterialIcon::icon(kind, colors.onSurfaceVariant, 20); };
     const auto text = [](const std::optional<QString>& value) { return value.value_or(QString()); };
 
     column->addWidget(sectionLabel(QStringLiteral("Identité"), body));
@@ -98,15 +97,15 @@ TabInfos::TabInfos(EleveItem eleve, bool modeEdition, std::optional<QByteArray> 
     addField(parents, body, QStringLiteral("Nom de la mère"), text(m_eleve.nomMere), false,
              icon(MaterialIcon::Kind::person), Qt::ImhNone);
     addField(parents, body, QStringLiteral("Nom du tuteur"), text(m_eleve.nomTuteur), false,
-             recordIcon(RecordIcon::Kind::supervisor), Qt::ImhNone);
+             recordIcon(MaterialIcon::Kind::supervisor), Qt::ImhNone);
     addField(parents, body, QStringLiteral("Téléphone 1"), text(m_eleve.telephone1), false,
              icon(MaterialIcon::Kind::phone), Qt::ImhDialableCharactersOnly);
     addField(parents, body, QStringLiteral("Téléphone 2"), text(m_eleve.telephone2), false,
              icon(MaterialIcon::Kind::phone), Qt::ImhDialableCharactersOnly);
     addField(parents, body, QStringLiteral("Email"), text(m_eleve.emailTuteur), false,
-             recordIcon(RecordIcon::Kind::mail), Qt::ImhEmailCharactersOnly);
+             recordIcon(MaterialIcon::Kind::mail), Qt::ImhEmailCharactersOnly);
 
-    m_save = new QPushButton(RecordIcon::icon(RecordIcon::Kind::save, colors.onPrimary, 18), QStringLiteral("Enregistrer"),
+    m_save = new QPushButton(MaterialIcon::icon(MaterialIcon::Kind::save, colors.onPrimary, 18), QStringLiteral("Enregistrer"),
                              body);
     m_save->setObjectName(QStringLiteral("enregistrerInfosButton"));
     connect(m_save, &QPushButton::clicked, this, [onSave = std::move(onSave)] {

@@ -2,7 +2,6 @@
 
 #include "database/app_database.h"
 #include "pages/student/record_format.h"
-#include "pages/student/record_icon.h"
 #include "pages/student/record_message.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/material_icon.h"
@@ -72,7 +71,7 @@ QWidget* messageCard(const SqlRow& row, QWidget* parent)
     auto* circle = new QLabel(card);
     circle->setFixedSize(40, 40);
     circle->setAlignment(Qt::AlignCenter);
-    circle->setPixmap(RecordIcon::pixmap(RecordIcon::Kind::mail, colors.onPrimaryContainer, 20));
+    circle->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::mail, colors.onPrimaryContainer, 20));
     circle->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 20px; }")
                               .arg(Theme::css(colors.primaryContainer)));
     line->addWidget(circle, 0, Qt::AlignTop);
@@ -117,7 +116,7 @@ TabMessage::TabMessage(EleveItem eleve, QWidget* parent) : QScrollArea(parent), 
     objet.label = QStringLiteral("Objet");
     m_objet = new TextFormField(objet, body);
     m_objet->setObjectName(QStringLiteral("objetField"));
-    m_objet->setLeadingIcon(RecordIcon::icon(RecordIcon::Kind::subject, colors.onSurfaceVariant, 20));
+    m_objet->setLeadingIcon(MaterialIcon::icon(MaterialIcon::Kind::subject, colors.onSurfaceVariant, 20));
     column->addWidget(m_objet);
 
     auto* messageLabel = new PlainLabel(QStringLiteral("Message"), body);

@@ -6,6 +6,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -32,15 +33,21 @@ void drawWifiOff(QPainter& p, const QColor& color)
     p.drawLine(QPointF(3.5, 3.5), QPointF(20.5, 20.5));
 }
 
+// The rounded shoulders of a person seen from the front, from left to right above the bottom edge.
+QPainterPath shoulders(qreal left, qreal right, qreal top, qreal bottom)
+{
+    QPainterPath path;
+    path.moveTo(left, bottom);
+    path.cubicTo(left, top, right, top, right, bottom);
+    path.closeSubpath();
+    return path;
+}
+
 void drawPerson(QPainter& p, const QColor& color)
 {
     p.setBrush(color);
     p.drawEllipse(QRectF(8, 4, 8, 8));
-    QPainterPath body;
-    body.moveTo(4, 20);
-    body.cubicTo(4, 14, 20, 14, 20, 20);
-    body.closeSubpath();
-    p.drawPath(body);
+    p.drawPath(shoulders(4, 20, 14, 20));
 }
 
 void drawCamera(QPainter& p, const QColor& color)
@@ -560,6 +567,743 @@ void drawAssessment(QPainter& p, const QColor& color)
     p.drawRect(QRectF(15, 13, 2, 4));
 }
 
+void clearMode(QPainter& p)
+{
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+}
+
+void paintMode(QPainter& p)
+{
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// A filled disc with a hole cut by the pen: the ticks and crosses of the round status marks.
+void clearPen(QPainter& p, qreal width)
+{
+    clearMode(p);
+    p.setPen(strokePen(Qt::black, width));
+    p.setBrush(Qt::NoBrush);
+}
+
+// The page of a calendar, its binding rings on top, with an empty area for the day marks.
+void drawCalendarFrame(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(3, 4, 18, 17), 2, 2);
+    p.drawRect(QRectF(6.5, 2, 2, 4));
+    p.drawRect(QRectF(15.5, 2, 2, 4));
+    clearMode(p);
+    p.drawRect(QRectF(5, 9, 14, 10));
+    paintMode(p);
+}
+
+void drawChevron(QPainter& p, const QColor& color, QPointF from, QPointF tip, QPointF to)
+{
+    p.setPen(strokePen(color, 2.4));
+    p.drawPolyline(QPolygonF({from, tip, to}));
+}
+
+void drawSignCircle(QPainter& p, const QColor& color, bool plus)
+{
+    p.setBrush(color);
+    p.drawEllipse(QRectF(2, 2, 20, 20));
+    clearMode(p);
+    p.drawRect(QRectF(7, 11, 10, 2));
+    if (plus)
+        p.drawRect(QRectF(11, 7, 2, 10));
+}
+
+QPainterPath cloud()
+{
+    QPainterPath path;
+    path.moveTo(6.5, 19);
+    path.cubicTo(3, 19, 1.5, 16.5, 1.5, 14.5);
+    path.cubicTo(1.5, 12, 3.5, 10.2, 6, 10);
+    path.cubicTo(7, 7, 9.5, 5, 12.5, 5);
+    path.cubicTo(16.5, 5, 19, 8, 19.3, 11);
+    path.cubicTo(21.5, 11.2, 23, 13, 23, 15);
+    path.cubicTo(23, 17.2, 21.2, 19, 19, 19);
+    path.closeSubpath();
+    return path;
+}
+
+void drawInfo(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawEllipse(QRectF(2, 2, 20, 20));
+    clearMode(p);
+    p.drawRect(QRectF(11, 10.5, 2, 7));
+    p.drawRect(QRectF(11, 6.5, 2, 2));
+}
+
+void drawEdit(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(3, 17.25), QPointF(14.06, 6.19), QPointF(17.81, 9.94), QPointF(6.75, 21),
+                             QPointF(3, 21)}));
+    p.drawPolygon(QPolygonF({QPointF(15.2, 5.05), QPointF(17.04, 3.2), QPointF(20.8, 6.96), QPointF(18.95, 8.8)}));
+}
+
+void drawBook(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(5, 2, 14, 20), 1.5, 1.5);
+    clearMode(p);
+    p.drawRect(QRectF(8, 5, 8, 5));
+    paintMode(p);
+    p.drawRect(QRectF(9, 6, 6, 3));
+}
+
+void drawAssignment(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(4, 4, 16, 18), 2, 2);
+    clearMode(p);
+    p.drawRect(QRectF(7, 10, 10, 1.8));
+    p.drawRect(QRectF(7, 13.5, 10, 1.8));
+    p.drawRect(QRectF(7, 17, 7, 1.8));
+    paintMode(p);
+    p.drawRoundedRect(QRectF(9, 2, 6, 4), 1, 1);
+}
+
+void drawEvent(QPainter& p, const QColor& color)
+{
+    drawCalendarFrame(p, color);
+    p.drawRect(QRectF(12, 13, 5, 5));
+}
+
+void drawDateRange(QPainter& p, const QColor& color)
+{
+    drawCalendarFrame(p, color);
+    for (qreal x : {6.5, 10.5, 14.5})
+        p.drawRect(QRectF(x, 11, 3, 3));
+}
+
+void drawEventBusy(QPainter& p, const QColor& color)
+{
+    drawCalendarFrame(p, color);
+    p.setPen(strokePen(color, 1.8));
+    p.drawLine(QPointF(9.5, 11.5), QPointF(14.5, 16.5));
+    p.drawLine(QPointF(14.5, 11.5), QPointF(9.5, 16.5));
+}
+
+void drawPdf(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(5, 2), QPointF(14, 2), QPointF(19, 7), QPointF(19, 22), QPointF(5, 22)}));
+    p.save();
+    clearMode(p);
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(6);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(5, 11, 14, 8), Qt::AlignCenter, QStringLiteral("PDF"));
+    p.restore();
+}
+
+void drawFile(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(6, 2), QPointF(14, 2), QPointF(20, 8), QPointF(20, 22), QPointF(6, 22)}));
+    clearMode(p);
+    p.drawPolygon(QPolygonF({QPointF(13, 3), QPointF(13, 9), QPointF(19, 9)}));
+}
+
+void drawUploadFile(QPainter& p, const QColor& color)
+{
+    QPainterPath page;
+    page.moveTo(6, 2);
+    page.lineTo(14, 2);
+    page.lineTo(20, 8);
+    page.lineTo(20, 22);
+    page.lineTo(4, 22);
+    page.lineTo(4, 4);
+    page.quadTo(4, 2, 6, 2);
+    p.setBrush(color);
+    p.drawPath(page);
+    clearPen(p, 1.8);
+    p.drawLine(QPointF(12, 19), QPointF(12, 12));
+    p.drawPolyline(QPolygonF({QPointF(9, 14.5), QPointF(12, 11.5), QPointF(15, 14.5)}));
+}
+
+void drawBrokenImage(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(QPolygonF({QPointF(4, 12), QPointF(4, 4), QPointF(20, 4), QPointF(20, 11), QPointF(16, 14),
+                             QPointF(12, 10), QPointF(8, 14)}));
+    p.drawPolygon(QPolygonF({QPointF(4, 16), QPointF(8, 19), QPointF(12, 15), QPointF(16, 18), QPointF(20, 15),
+                             QPointF(20, 20), QPointF(4, 20)}));
+}
+
+void drawSettings(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.save();
+    p.translate(12, 12);
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        p.drawRoundedRect(QRectF(-2, -10.5, 4, 5), 1, 1);
+        p.rotate(45);
+    }
+    p.restore();
+    p.drawEllipse(QRectF(4.5, 4.5, 15, 15));
+    clearMode(p);
+    p.drawEllipse(QRectF(9, 9, 6, 6));
+}
+
+void drawSchedule(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(3, 3, 18, 18));
+    p.drawPolyline(QPolygonF({QPointF(12, 7), QPointF(12, 12), QPointF(15.5, 14.5)}));
+}
+
+void drawTimelapse(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(3, 3, 18, 18));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPie(QRectF(7, 7, 10, 10), 90 * 16, -120 * 16);
+}
+
+void drawAttachFile(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 1.8));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath clip;
+    clip.moveTo(16.5, 6);
+    clip.lineTo(16.5, 17);
+    clip.arcTo(QRectF(7.5, 12.5, 9, 9), 0, -180);
+    clip.lineTo(7.5, 5.5);
+    clip.arcTo(QRectF(7.5, 2, 6, 6), 180, -180);
+    clip.lineTo(13.5, 16);
+    clip.arcTo(QRectF(10.5, 14.5, 3, 3), 0, -180);
+    clip.lineTo(10.5, 7);
+    p.drawPath(clip);
+}
+
+void drawDeleteOutline(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRect(QRectF(4, 4.5, 16, 2));
+    p.drawRect(QRectF(9, 2.5, 6, 2));
+    p.drawRoundedRect(QRectF(6, 8, 12, 13.5), 1.5, 1.5);
+    clearMode(p);
+    p.drawRect(QRectF(8, 10, 8, 9.5));
+    paintMode(p);
+    p.drawRect(QRectF(10.2, 11, 1.4, 7));
+    p.drawRect(QRectF(12.4, 11, 1.4, 7));
+}
+
+void drawDeleteBin(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRect(QRectF(4, 4, 16, 2));
+    p.drawRect(QRectF(9, 2.5, 6, 2));
+    p.drawRoundedRect(QRectF(5.5, 7.5, 13, 14), 1.5, 1.5);
+    clearMode(p);
+    p.drawRect(QRectF(8.5, 10, 1.8, 9));
+    p.drawRect(QRectF(13.7, 10, 1.8, 9));
+}
+
+void drawAddPhotoAlternate(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(3, 6, 15, 15), 1.5, 1.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(5, 19), QPointF(9, 13), QPointF(12, 17), QPointF(14, 15), QPointF(16, 19)}));
+    p.setPen(strokePen(color, 2));
+    p.drawLine(QPointF(19.5, 2), QPointF(19.5, 8));
+    p.drawLine(QPointF(16.5, 5), QPointF(22.5, 5));
+}
+
+void drawFamily(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawEllipse(QRectF(3.5, 2.5, 5, 5));
+    p.drawEllipse(QRectF(15.5, 2.5, 5, 5));
+    p.drawRoundedRect(QRectF(3, 8.5, 6, 13), 2, 2);
+    p.drawRoundedRect(QRectF(15, 8.5, 6, 13), 2, 2);
+    p.drawEllipse(QRectF(10, 10, 4, 4));
+    p.drawRoundedRect(QRectF(10, 14.5, 4, 7), 1.5, 1.5);
+}
+
+void drawClasse(QPainter& p, const QColor& color)
+{
+    // A board on an easel.
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(3, 4, 18, 12));
+    p.drawLine(QPointF(8, 16), QPointF(6, 21));
+    p.drawLine(QPointF(16, 16), QPointF(18, 21));
+    p.drawLine(QPointF(7, 9), QPointF(14, 9));
+    p.drawLine(QPointF(7, 12), QPointF(11, 12));
+}
+
+void drawPayments(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRect(QRectF(1, 16, 18, 2));
+    p.drawRect(QRectF(17, 8, 2, 10));
+    p.drawRoundedRect(QRectF(4, 4, 19, 11), 1.5, 1.5);
+    clearMode(p);
+    p.drawEllipse(QRectF(11, 7, 5, 5));
+    p.drawRect(QRectF(6, 6, 2, 2));
+    p.drawRect(QRectF(19, 11, 2, 2));
+}
+
+void drawPsychology(QPainter& p, const QColor& color)
+{
+    // A head in profile.
+    QPainterPath head;
+    head.moveTo(8, 22);
+    head.lineTo(8, 17);
+    head.cubicTo(4.5, 15, 3.5, 11.5, 4, 9);
+    head.cubicTo(5, 3.5, 10, 2, 13, 2);
+    head.cubicTo(17.5, 2, 20, 5.5, 20, 9);
+    head.lineTo(21.5, 13);
+    head.lineTo(19.5, 13.5);
+    head.lineTo(19.5, 17);
+    head.lineTo(16, 17);
+    head.lineTo(16, 22);
+    head.closeSubpath();
+    p.setBrush(color);
+    p.drawPath(head);
+    clearMode(p);
+    p.drawEllipse(QPointF(12, 9), 3, 3);
+}
+
+void drawGrade(QPainter& p, const QColor& color)
+{
+    QPolygonF star;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        const double radius = i % 2 == 0 ? 10 : 4.2;
+        star << QPointF(12 + radius * std::cos(angle), 12.8 + radius * std::sin(angle));
+    }
+    p.setBrush(color);
+    p.drawPolygon(star);
+}
+
+void drawCheckCircle(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawEllipse(QRectF(2, 2, 20, 20));
+    clearPen(p, 2.2);
+    p.drawPolyline(QPolygonF({QPointF(7, 12.5), QPointF(10.5, 16), QPointF(17, 9)}));
+}
+
+void drawBlock(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(12, 12), 9, 9);
+    p.drawLine(QPointF(5.6, 18.4), QPointF(18.4, 5.6));
+}
+
+void drawCancel(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawEllipse(QPointF(12, 12), 10, 10);
+    clearPen(p, 2.2);
+    p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
+    p.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
+}
+
+void drawRemove(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2.4));
+    p.drawLine(QPointF(5, 12), QPointF(19, 12));
+}
+
+void drawTune(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    for (qreal y : {6.0, 12.0, 18.0})
+        p.drawLine(QPointF(3, y), QPointF(21, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRect(QRectF(14, 3.5, 3, 5));
+    p.drawRect(QRectF(6, 9.5, 3, 5));
+    p.drawRect(QRectF(11, 15.5, 3, 5));
+}
+
+void drawFilterOff(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(21, 4), QPointF(14, 12.5), QPointF(14, 20), QPointF(10, 18),
+                             QPointF(10, 12.5)}));
+    clearMode(p);
+    p.setPen(strokePen(Qt::black, 3.6));
+    p.drawLine(QPointF(3, 3), QPointF(21, 21));
+    paintMode(p);
+    p.setPen(strokePen(color, 1.8));
+    p.drawLine(QPointF(3, 3), QPointF(21, 21));
+}
+
+void drawAddBusiness(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRect(QRectF(2, 9, 13, 12));
+    p.drawPolygon(QPolygonF({QPointF(2, 9), QPointF(8.5, 3), QPointF(15, 9)}));
+    clearMode(p);
+    p.drawRect(QRectF(6.5, 14, 4, 7));
+    paintMode(p);
+    p.setPen(strokePen(color, 2.2));
+    p.drawLine(QPointF(19.5, 10), QPointF(19.5, 18));
+    p.drawLine(QPointF(15.5, 14), QPointF(23, 14));
+}
+
+void drawCloudUpload(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPath(cloud());
+    clearMode(p);
+    p.drawPolygon(QPolygonF({QPointF(12, 8.5), QPointF(16, 12.5), QPointF(13.3, 12.5), QPointF(13.3, 16.5),
+                             QPointF(10.7, 16.5), QPointF(10.7, 12.5), QPointF(8, 12.5)}));
+}
+
+void drawCloudDone(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPath(cloud());
+    clearPen(p, 2.2);
+    p.drawPolyline(QPolygonF({QPointF(8, 13), QPointF(11, 16), QPointF(16.5, 10.5)}));
+}
+
+void drawCloudOff(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPath(cloud());
+    clearMode(p);
+    p.setPen(strokePen(Qt::black, 4));
+    p.drawLine(QPointF(2, 2.5), QPointF(21.5, 22));
+    paintMode(p);
+    p.setPen(strokePen(color, 2));
+    p.drawLine(QPointF(2, 2.5), QPointF(21.5, 22));
+}
+
+void drawDownload(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(9.5, 3), QPointF(14.5, 3), QPointF(14.5, 10), QPointF(18.5, 10), QPointF(12, 16.5),
+                             QPointF(5.5, 10), QPointF(9.5, 10)}));
+    p.drawRect(QRectF(5, 18.5, 14, 2));
+}
+
+void drawPublicBuilding(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(2, 8), QPointF(12, 2.5), QPointF(22, 8)}));
+    for (qreal x : {4.0, 9.5, 15.0})
+        p.drawRect(QRectF(x, 10, 3, 7));
+    p.drawRect(QRectF(2, 18.5, 20, 2.5));
+}
+
+void drawEditNote(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRect(QRectF(3, 5, 12, 2));
+    p.drawRect(QRectF(3, 9, 12, 2));
+    p.drawRect(QRectF(3, 13, 7, 2));
+    p.drawPolygon(QPolygonF({QPointF(12, 19), QPointF(18.5, 12.5), QPointF(21, 15), QPointF(14.5, 21.5),
+                             QPointF(12, 21.5)}));
+}
+
+void drawAddChart(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRect(QRectF(4, 12, 3, 9));
+    p.drawRect(QRectF(9, 8, 3, 13));
+    p.drawRect(QRectF(14, 14, 3, 7));
+    p.setPen(strokePen(color, 2));
+    p.drawLine(QPointF(19.5, 2.5), QPointF(19.5, 9.5));
+    p.drawLine(QPointF(16, 6), QPointF(23, 6));
+}
+
+void drawNumbers(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.drawLine(QPointF(9, 3), QPointF(7, 21));
+    p.drawLine(QPointF(17, 3), QPointF(15, 21));
+    p.drawLine(QPointF(4, 8.5), QPointF(20.5, 8.5));
+    p.drawLine(QPointF(3.5, 15.5), QPointF(20, 15.5));
+}
+
+void drawHome(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(12, 3), QPointF(22, 12), QPointF(19, 12), QPointF(19, 21), QPointF(14, 21),
+                             QPointF(14, 15), QPointF(10, 15), QPointF(10, 21), QPointF(5, 21), QPointF(5, 12),
+                             QPointF(2, 12)}));
+}
+
+void drawGpsFixed(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(5, 5, 14, 14));
+    p.drawLine(QPointF(12, 1.5), QPointF(12, 5));
+    p.drawLine(QPointF(12, 19), QPointF(12, 22.5));
+    p.drawLine(QPointF(1.5, 12), QPointF(5, 12));
+    p.drawLine(QPointF(19, 12), QPointF(22.5, 12));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QRectF(9, 9, 6, 6));
+}
+
+void drawPeople(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(5, 5, 6, 6));
+    p.drawEllipse(QRectF(14, 6, 5, 5));
+    p.drawPath(shoulders(2.5, 13.5, 13.5, 19));
+    QPainterPath right;
+    right.moveTo(15.5, 14);
+    right.cubicTo(19, 13.5, 21.5, 15.5, 21.5, 19);
+    right.lineTo(16, 19);
+    p.drawPath(right);
+}
+
+void drawQueryStats(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(2, 17), QPointF(7, 11), QPointF(11, 14), QPointF(17, 6), QPointF(22, 10)}));
+    p.drawEllipse(QRectF(11, 11, 7, 7));
+    p.drawLine(QPointF(17, 17), QPointF(21, 21));
+}
+
+void drawEngineering(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawChord(QRectF(6, 3, 12, 10), 0, 180 * 16);
+    p.drawRect(QRectF(5, 7.5, 14, 1.8));
+    p.drawEllipse(QRectF(8.5, 8, 7, 6.5));
+    p.drawPath(shoulders(3, 21, 15.5, 21.5));
+}
+
+void drawNote(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(21, 4), QPointF(21, 14), QPointF(14, 21), QPointF(3, 21)}));
+    clearMode(p);
+    p.drawRect(QRectF(6, 8, 12, 1.8));
+    p.drawRect(QRectF(6, 12, 8, 1.8));
+    p.drawPolygon(QPolygonF({QPointF(15.5, 21), QPointF(15.5, 15.5), QPointF(21, 15.5)}));
+}
+
+void drawSave(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(3, 3), QPointF(17, 3), QPointF(21, 7), QPointF(21, 21), QPointF(3, 21)}));
+    clearMode(p);
+    p.drawRect(QRectF(6, 5, 10, 4.5));
+    p.drawEllipse(QRectF(9, 12.5, 6, 6));
+}
+
+void drawMessage(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(2, 2, 20, 15), 2, 2);
+    bubble.moveTo(5, 16);
+    bubble.lineTo(5, 22);
+    bubble.lineTo(11, 16);
+    bubble.closeSubpath();
+    bubble.setFillRule(Qt::WindingFill);
+    p.drawPath(bubble);
+    clearMode(p);
+    p.drawRect(QRectF(6, 6, 12, 1.8));
+    p.drawRect(QRectF(6, 9.5, 12, 1.8));
+    p.drawRect(QRectF(6, 13, 8, 1.8));
+}
+
+void drawClassBook(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(5, 2, 15, 20), 2, 2);
+    clearMode(p);
+    p.drawRect(QRectF(11, 3.5, 6, 8));
+    paintMode(p);
+    p.drawPolygon(QPolygonF({QPointF(11, 3.5), QPointF(17, 3.5), QPointF(17, 11.5), QPointF(14, 9.5),
+                             QPointF(11, 11.5)}));
+    clearMode(p);
+    p.drawRect(QRectF(6.5, 2, 1.2, 20));
+}
+
+void drawSupervisor(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawEllipse(QRectF(4, 5, 7, 7));
+    p.drawEllipse(QRectF(14, 6, 6, 6));
+    p.drawPath(shoulders(1, 14, 13.5, 20));
+    QPainterPath right;
+    right.moveTo(15, 20);
+    right.lineTo(23, 20);
+    right.cubicTo(23, 15, 17, 14, 14.5, 15.5);
+    right.cubicTo(15.2, 16.8, 15, 18.5, 15, 20);
+    right.closeSubpath();
+    p.drawPath(right);
+}
+
+void drawMail(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(2, 4, 20, 16), 2, 2);
+    clearPen(p, 1.8);
+    p.drawPolyline(QPolygonF({QPointF(4.5, 7.5), QPointF(12, 13), QPointF(19.5, 7.5)}));
+}
+
+// Full-width bars, the last one shorter: lines of text.
+void drawTextLines(QPainter& p, const QColor& color, std::initializer_list<qreal> tops, qreal left, qreal width,
+                   qreal lastWidth)
+{
+    p.setBrush(color);
+    int line = 0;
+    for (qreal top : tops)
+        p.drawRect(QRectF(left, top, ++line == int(tops.size()) ? lastWidth : width, 2));
+}
+
+void drawSubject(QPainter& p, const QColor& color)
+{
+    drawTextLines(p, color, {5, 9, 13, 17}, 4, 16, 10);
+}
+
+void drawNotes(QPainter& p, const QColor& color)
+{
+    drawTextLines(p, color, {6, 11, 16}, 3, 18, 12);
+}
+
+void drawDiscount(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(2, 4), QPointF(11, 2), QPointF(22, 13), QPointF(13, 22), QPointF(2, 11)}));
+    clearMode(p);
+    p.drawEllipse(QRectF(5, 5, 3, 3));
+    p.setPen(strokePen(Qt::black, 1.6));
+    p.drawLine(QPointF(10.5, 16.5), QPointF(16.5, 10.5));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(10, 10, 2.4, 2.4));
+    p.drawEllipse(QRectF(14.6, 14.6, 2.4, 2.4));
+}
+
+void drawPending(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawEllipse(QRectF(2, 2, 20, 20));
+    clearMode(p);
+    for (qreal x : {6.0, 10.75, 15.5})
+        p.drawEllipse(QRectF(x, 11, 2.5, 2.5));
+}
+
+void drawFolderOpen(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(3, 19), QPointF(3, 6), QPointF(9, 6), QPointF(11, 8), QPointF(19, 8),
+                              QPointF(19, 11)}));
+    p.drawPolygon(QPolygonF({QPointF(3, 19), QPointF(6, 11), QPointF(22, 11), QPointF(19, 19)}));
+}
+
+void drawUpload(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(12, 16), QPointF(12, 4));
+    p.drawPolyline(QPolygonF({QPointF(7, 9), QPointF(12, 4), QPointF(17, 9)}));
+    p.drawLine(QPointF(5, 20), QPointF(19, 20));
+}
+
+void drawContentCopy(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(8, 7, 12, 14), 1.5, 1.5);
+    p.drawPolyline(QPolygonF({QPointF(16, 3), QPointF(5, 3), QPointF(5, 17)}));
+}
+
+void drawPersonOutline(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(8, 4, 8, 8));
+    p.drawPath(shoulders(4.5, 19.5, 14.5, 20));
+}
+
+void drawMenuBook(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 1.8));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath book;
+    book.moveTo(12, 6.5);
+    book.cubicTo(9.5, 4.8, 5.5, 4.5, 2.5, 5.5);
+    book.lineTo(2.5, 19);
+    book.cubicTo(5.5, 18, 9.5, 18.3, 12, 20);
+    book.cubicTo(14.5, 18.3, 18.5, 18, 21.5, 19);
+    book.lineTo(21.5, 5.5);
+    book.cubicTo(18.5, 4.5, 14.5, 4.8, 12, 6.5);
+    book.lineTo(12, 20);
+    p.drawPath(book);
+}
+
+void drawReceiptLong(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(QPolygonF({QPointF(5, 2.5), QPointF(19, 2.5), QPointF(19, 21.5), QPointF(16.5, 20), QPointF(14, 21.5),
+                             QPointF(12, 20), QPointF(10, 21.5), QPointF(7.5, 20), QPointF(5, 21.5)}));
+    p.drawLine(QPointF(8.5, 7.5), QPointF(15.5, 7.5));
+    p.drawLine(QPointF(8.5, 11.5), QPointF(15.5, 11.5));
+    p.drawLine(QPointF(8.5, 15.5), QPointF(12.5, 15.5));
+}
+
+void drawManageAccounts(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(5, 3.5, 7, 7));
+    QPainterPath body;
+    body.moveTo(2.5, 20);
+    body.cubicTo(2.5, 14, 11, 13, 13, 14.5);
+    p.drawPath(body);
+    p.drawEllipse(QRectF(15, 14, 5, 5));
+    for (int i = 0; i < 4; ++i) {
+        p.save();
+        p.translate(17.5, 16.5);
+        p.rotate(45.0 * i);
+        p.drawLine(QPointF(-4, 0), QPointF(-3, 0));
+        p.drawLine(QPointF(3, 0), QPointF(4, 0));
+        p.restore();
+    }
+}
+
+void drawPersonAdd(QPainter& p, const QColor& color)
+{
+    p.setBrush(color);
+    p.drawEllipse(QRectF(9, 4, 8, 8));
+    p.drawPath(shoulders(5, 21, 14, 20));
+    p.setPen(strokePen(color, 2));
+    p.drawLine(QPointF(1.5, 10), QPointF(7.5, 10));
+    p.drawLine(QPointF(4.5, 7), QPointF(4.5, 13));
+}
+
+void drawOpenInNew(QPainter& p, const QColor& color)
+{
+    p.setPen(strokePen(color, 1.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(11, 4), QPointF(4, 4), QPointF(4, 20), QPointF(20, 20), QPointF(20, 13)}));
+    p.drawLine(QPointF(11, 13), QPointF(20, 4));
+    p.drawPolyline(QPolygonF({QPointF(14, 4), QPointF(20, 4), QPointF(20, 10)}));
+}
+
 } // namespace
 
 QPixmap MaterialIcon::pixmap(Kind kind, const QColor& color, int size)
@@ -616,6 +1360,74 @@ QPixmap MaterialIcon::pixmap(Kind kind, const QColor& color, int size)
     case Kind::receipt: drawReceipt(painter, color); break;
     case Kind::zoomIn: drawZoomIn(painter, color); break;
     case Kind::assessment: drawAssessment(painter, color); break;
+    case Kind::book: drawBook(painter, color); break;
+    case Kind::assignment: drawAssignment(painter, color); break;
+    case Kind::info: drawInfo(painter, color); break;
+    case Kind::edit: drawEdit(painter, color); break;
+    case Kind::event: drawEvent(painter, color); break;
+    case Kind::dateRange: drawDateRange(painter, color); break;
+    case Kind::eventBusy: drawEventBusy(painter, color); break;
+    case Kind::pdf: drawPdf(painter, color); break;
+    case Kind::file: drawFile(painter, color); break;
+    case Kind::uploadFile: drawUploadFile(painter, color); break;
+    case Kind::brokenImage: drawBrokenImage(painter, color); break;
+    case Kind::settings: drawSettings(painter, color); break;
+    case Kind::schedule: drawSchedule(painter, color); break;
+    case Kind::timelapse: drawTimelapse(painter, color); break;
+    case Kind::attachFile: drawAttachFile(painter, color); break;
+    case Kind::deleteOutline: drawDeleteOutline(painter, color); break;
+    case Kind::deleteBin: drawDeleteBin(painter, color); break;
+    case Kind::addPhotoAlternate: drawAddPhotoAlternate(painter, color); break;
+    case Kind::family: drawFamily(painter, color); break;
+    case Kind::classe: drawClasse(painter, color); break;
+    case Kind::payments: drawPayments(painter, color); break;
+    case Kind::psychology: drawPsychology(painter, color); break;
+    case Kind::grade: drawGrade(painter, color); break;
+    case Kind::checkCircle: drawCheckCircle(painter, color); break;
+    case Kind::block: drawBlock(painter, color); break;
+    case Kind::cancel: drawCancel(painter, color); break;
+    case Kind::remove: drawRemove(painter, color); break;
+    case Kind::tune: drawTune(painter, color); break;
+    case Kind::filterOff: drawFilterOff(painter, color); break;
+    case Kind::addBusiness: drawAddBusiness(painter, color); break;
+    case Kind::cloudUpload: drawCloudUpload(painter, color); break;
+    case Kind::cloudDone: drawCloudDone(painter, color); break;
+    case Kind::cloudOff: drawCloudOff(painter, color); break;
+    case Kind::download: drawDownload(painter, color); break;
+    case Kind::publicBuilding: drawPublicBuilding(painter, color); break;
+    case Kind::editNote: drawEditNote(painter, color); break;
+    case Kind::addChart: drawAddChart(painter, color); break;
+    case Kind::numbers: drawNumbers(painter, color); break;
+    case Kind::home: drawHome(painter, color); break;
+    case Kind::gpsFixed: drawGpsFixed(painter, color); break;
+    case Kind::chevronLeft: drawChevron(painter, color, QPointF(15, 5), QPointF(8, 12), QPointF(15, 19)); break;
+    case Kind::chevronRight: drawChevron(painter, color, QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)); break;
+    case Kind::expandMore: drawChevron(painter, color, QPointF(6.5, 9.5), QPointF(12, 15), QPointF(17.5, 9.5)); break;
+    case Kind::expandLess: drawChevron(painter, color, QPointF(6.5, 14.5), QPointF(12, 9), QPointF(17.5, 14.5)); break;
+    case Kind::people: drawPeople(painter, color); break;
+    case Kind::queryStats: drawQueryStats(painter, color); break;
+    case Kind::engineering: drawEngineering(painter, color); break;
+    case Kind::note: drawNote(painter, color); break;
+    case Kind::save: drawSave(painter, color); break;
+    case Kind::message: drawMessage(painter, color); break;
+    case Kind::classBook: drawClassBook(painter, color); break;
+    case Kind::supervisor: drawSupervisor(painter, color); break;
+    case Kind::mail: drawMail(painter, color); break;
+    case Kind::subject: drawSubject(painter, color); break;
+    case Kind::notes: drawNotes(painter, color); break;
+    case Kind::discount: drawDiscount(painter, color); break;
+    case Kind::pending: drawPending(painter, color); break;
+    case Kind::addCircle: drawSignCircle(painter, color, true); break;
+    case Kind::removeCircle: drawSignCircle(painter, color, false); break;
+    case Kind::folderOpen: drawFolderOpen(painter, color); break;
+    case Kind::upload: drawUpload(painter, color); break;
+    case Kind::contentCopy: drawContentCopy(painter, color); break;
+    case Kind::personOutline: drawPersonOutline(painter, color); break;
+    case Kind::menuBook: drawMenuBook(painter, color); break;
+    case Kind::receiptLong: drawReceiptLong(painter, color); break;
+    case Kind::manageAccounts: drawManageAccounts(painter, color); break;
+    case Kind::personAdd: drawPersonAdd(painter, color); break;
+    case Kind::openInNew: drawOpenInNew(painter, color); break;
     }
     return pixmap;
 }

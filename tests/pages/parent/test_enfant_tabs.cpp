@@ -11,6 +11,7 @@
 #include "pages/parent/tab_points_retranche.h"
 #include "pages/parent/tab_resultats.h"
 #include "pages/parent/tab_row.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -131,9 +132,9 @@ private Q_SLOTS:
         QCOMPARE(rows[2]->sousTitre(), QStringLiteral("—"));
         QCOMPARE(rows[2]->couleur(), Theme::colors().outline);
         QCOMPARE(chipOf(rows[2])->color(), Theme::colors().outline);
-        QCOMPARE(TabPaiements::_iconeStatut(QStringLiteral("annulé")), ParentIcon::Kind::block);
-        QCOMPARE(TabPaiements::_iconeStatut(QStringLiteral("payé")), ParentIcon::Kind::checkCircle);
-        QCOMPARE(TabPaiements::_iconeStatut(QStringLiteral("en attente")), ParentIcon::Kind::hourglass);
+        QCOMPARE(TabPaiements::_iconeStatut(QStringLiteral("annulé")), MaterialIcon::Kind::block);
+        QCOMPARE(TabPaiements::_iconeStatut(QStringLiteral("payé")), MaterialIcon::Kind::checkCircle);
+        QCOMPARE(TabPaiements::_iconeStatut(QStringLiteral("en attente")), MaterialIcon::Kind::hourglassEmpty);
     }
 
     void absencesBannerCountsEveryLine()
@@ -168,9 +169,9 @@ private Q_SLOTS:
         QCOMPARE(rows[2]->couleur(), QColor("#FFA000"));
         QCOMPARE(rows[3]->couleur(), QColor("#FFA000"));
         QCOMPARE(chipOf(rows[1])->text(), QStringLiteral("moyen"));
-        QCOMPARE(TabComportement::_iconeGravite("grave"), ParentIcon::Kind::error);
-        QCOMPARE(TabComportement::_iconeGravite("moyen"), ParentIcon::Kind::warning);
-        QCOMPARE(TabComportement::_iconeGravite("mineur"), ParentIcon::Kind::info);
+        QCOMPARE(TabComportement::_iconeGravite("grave"), MaterialIcon::Kind::error);
+        QCOMPARE(TabComportement::_iconeGravite("moyen"), MaterialIcon::Kind::warning);
+        QCOMPARE(TabComportement::_iconeGravite("mineur"), MaterialIcon::Kind::info);
         QVERIFY(TabComportement({}).list()->rows().isEmpty());
     }
 
