@@ -21,7 +21,8 @@ DateFieldButton::Chooser& chooserOverride()
     return chooser;
 }
 
-// The calendar keeps its own English labels, as the system's date pickers do.
+// The calendar keeps its own English labels, as the system's date pickers do. Its parent is the
+// field's window, not the field: the field's transparent button style would reach the dialog's buttons.
 std::optional<QDate> chooseWithCalendar(QWidget* parent, QDate first, QDate last, QDate initial)
 {
     QDialog dialog(parent);
@@ -90,7 +91,7 @@ void DateFieldButton::choose()
     const QDate initial = m_date.value_or(QDate::currentDate());
     const Chooser chooser = chooserOverride();
     const std::optional<QDate> picked = chooser ? chooser(this, first, last, initial)
-                                                : chooseWithCalendar(this, first, last, initial);
+                                                : chooseWithCalendar(window(), first, last, initial);
     if (!picked || !picked->isValid())
         return;
     setDate(*picked);
