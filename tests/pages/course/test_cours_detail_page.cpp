@@ -15,12 +15,16 @@
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/text_form_field.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace CourseFixture;
@@ -89,6 +93,42 @@ private Q_SLOTS:
         DateFieldButton::setChooser({});
         root.reset();
         env.reset();
+    }
+
+    // The calendar dialog must not take the field's own transparent button style: its OK button
+    // stays filled instead of blending into the dialog.
+    void calendarButtonsKeepTheirFill()
+    {
+        QWidget window;
+        window.resize(400, 200);
+        auto* field = new DateFieldButton(QStringLiteral("Date de la leçon"), &window);
+        field->setGeometry(10, 10, 300, 60);
+        window.show();
+        QColor fill;
+        QColor background;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons()) {
+                if (button->text() != QStringLiteral("OK"))
+                    continue;
+                const QImage image = dialog->grab().toImage();
+                const QPoint inside = button->mapTo(dialog, QPoint(button->width() / 2, 4));
+                fill = image.pixelColor(inside.x() * image.width() / dialog->width(),
+                                        inside.y() * image.height() / dialog->height());
+                background = image.pixelColor(1, 1);
+            }
+            dialog->reject();
+        });
+        poll.start();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(fill.isValid());
+        QVERIFY2(fill != background, qPrintable(fill.name() + QStringLiteral(" on ") + background.name()));
+        QCOMPARE(field->date(), std::optional<QDate>());
     }
 
     void badgeAndChips_data()
