@@ -65,9 +65,7 @@ void DateFieldButton::choose()
     const QDate initial = m_date.value_or(QDate::currentDate());
     const Chooser chooser = chooserOverride();
     const std::optional<QDate> picked = chooser ? chooser(this, first, last, initial)
-                                                // The window, not the field: the field's transparent
-                                                // button style would reach the dialog's buttons.
-                                                : DatePickerDialog::choose(window(), first, last, initial);
+                                                : DatePickerDialog::choose(this, first, last, initial);
     if (!picked || !picked->isValid())
         return;
     setDate(*picked);

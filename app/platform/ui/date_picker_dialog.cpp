@@ -8,8 +8,10 @@
 
 #include <qcoro/qcorosignal.h>
 
+// Parented to the caller's window, not the caller: a field's own style sheet would otherwise
+// reach the dialog's buttons.
 DatePickerDialog::DatePickerDialog(QDate first, QDate last, QDate initial, QWidget* parent)
-    : QDialog(parent), m_calendar(new QCalendarWidget(this))
+    : QDialog(parent ? parent->window() : nullptr), m_calendar(new QCalendarWidget(this))
 {
     setWindowTitle(QStringLiteral("Select date"));
     auto* column = new QVBoxLayout(this);
