@@ -425,6 +425,11 @@ QCoro::Task<void> EcoleDetailPage::afficherEleves()
         co_return;
     m_eleves = *eleves;
     m_elevesChargement = false;
+    // The open record takes its freshly read row, or the next redraw would put stale fields back.
+    if (m_eleveSelectionne)
+        for (const EleveItem& eleve : m_eleves)
+            if (eleve.uuid && eleve.uuid == m_eleveSelectionne->uuid)
+                m_eleveSelectionne = eleve;
     redrawTabs();
 }
 

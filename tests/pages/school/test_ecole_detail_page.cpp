@@ -378,6 +378,22 @@ private Q_SLOTS:
         QCOMPARE(page->classeUuid(), std::optional<QString>(QStringLiteral("c-lit")));
     }
 
+    // A record edited in place keeps its new values when the list reloads and the panel redraws.
+    void editedRecordKeepsItsNewValues()
+    {
+        const QString uuid = addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page, kSalle12A));
+        page->_ouvrirDetailEleve(page->eleves().first());
+        QVERIFY(qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves)));
+        StoreSql::execute(QStringLiteral("UPDATE dorvel_eleve SET adresse = 'Rue 7, Gombe' WHERE uuid = ?"), {uuid});
+        auto modifie = page->_onDetailEleveModifie();
+        QVERIFY(waitUntil([&] { return settled(page); }));
+        QVERIFY(page->eleveSelectionne());
+        QCOMPARE(page->eleveSelectionne()->adresse, std::optional<QString>(QStringLiteral("Rue 7, Gombe")));
+    }
+
     void filterChoiceThroughTheDropdown()
     {
         EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, 700);
