@@ -1,4 +1,5 @@
 #include "common/bench_environment.h"
+#include "common/process_memory.h"
 #include "config/app_mode.h"
 #include "services/api_client.h"
 #include "services/sync_logger.h"
@@ -9,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -17,28 +17,6 @@ namespace {
 constexpr qint64 kMiB = 1024 * 1024;
 constexpr qint64 kPiece = 256 * 1024;
 const QString kPrefix = QStringLiteral("/demo/dorvel");
-
-qint64 statusField(const char* name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(name) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
-}
-
-// Gives freed memory back and starts the peak again from the current size.
-qint64 idleResident()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return statusField("VmRSS");
-}
 
 // A pull answer of student rows, every row padded to one length, so any piece of it can be made
 // from its offset and the server never holds the whole body. Short values cost the decoded value
@@ -131,7 +109,7 @@ private:
 
 void report(const char* what, qint64 size, qint64 idle, const QString& outcome, const char* aim)
 {
-    const qint64 above = statusField("VmHWM") - idle;
+    const qint64 above = ProcessMemory::statusField("VmHWM") - idle;
     std::fprintf(stderr, "%-46s %8.1f MiB  peak above idle %8.1f MiB  (%5.2fx)  %s   aim: %s\n", what,
                  double(size) / kMiB, double(above) / kMiB, size > 0 ? double(above) / double(size) : 0.0,
                  qPrintable(outcome), aim);
@@ -144,7 +122,7 @@ void jsonAnswer(LocalTestServer& server, const char* what, qint64 size, bool chu
     server.answer(QStringLiteral("POST"), kPrefix + QStringLiteral("/sync/tables"),
                   streamed(body.size(), "application/json; charset=utf-8", chunked,
                            [body](qint64 offset) { return body.piece(offset); }));
-    const qint64 idle = idleResident();
+    const qint64 idle = ProcessMemory::idleResident();
     QString outcome;
     {
         QuietLog quiet;
@@ -160,7 +138,7 @@ void medium(LocalTestServer& server, const QString& folder, qint64 size)
 {
     server.answer(QStringLiteral("GET"), kPrefix + QStringLiteral("/media-lecon/m1/binary"),
                   streamed(size, "application/octet-stream", false, filler));
-    const qint64 idle = idleResident();
+    const qint64 idle = ProcessMemory::idleResident();
     QSaveFile file(folder + QStringLiteral("/medium.bin"));
     file.open(QIODevice::WriteOnly);
     const DownloadResponse response = await(ApiClient::instance().download(QStringLiteral("/media-lecon/m1/binary"), file));
@@ -175,7 +153,7 @@ void photo(LocalTestServer& server, qint64 size)
 {
     server.answer(QStringLiteral("GET"), kPrefix + QStringLiteral("/eleve/e1/photo"),
                   streamed(size, "application/octet-stream", false, filler));
-    const qint64 idle = idleResident();
+    const qint64 idle = ProcessMemory::idleResident();
     const BytesResponse response = await(ApiClient::instance().getBytes(QStringLiteral("/eleve/e1/photo")));
     report("photo (kept in memory for the store)", size, idle,
            QStringLiteral("HTTP %1, %2 bytes").arg(response.statusCode).arg(response.data ? response.data->size() : 0),
@@ -198,7 +176,7 @@ int main(int argc, char** argv)
     ApiClient::instance().setTimeout(std::chrono::minutes(5));
 
     std::fprintf(stderr, "answer limit: %lld MiB; idle process: %.1f MiB resident\n",
-                 static_cast<long long>(ApiClient::instance().maxAnswerBytes() / kMiB), double(idleResident()) / kMiB);
+                 static_cast<long long>(ApiClient::instance().maxAnswerBytes() / kMiB), double(ProcessMemory::idleResident()) / kMiB);
     jsonAnswer(server, "JSON answer under the limit (client + log)", under, false, "at most 3x its size");
     jsonAnswer(server, "JSON answer under the limit, chunked", under, true, "at most 3x its size");
     jsonAnswer(server, "JSON answer under the limit, long texts", under, false, "at most 3x its size", true);

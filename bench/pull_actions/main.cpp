@@ -1,5 +1,6 @@
 #include "common/bare_sqlite.h"
 #include "common/bench_environment.h"
+#include "common/process_memory.h"
 #include "common/stopwatch.h"
 #include "config/app_mode.h"
 #include "database/sql_connection.h"
@@ -10,11 +11,9 @@
 #include "services/sync_service.h"
 #include "support/local_test_server.h"
 
-#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <stdexcept>
 
 namespace {
@@ -23,27 +22,6 @@ int kRows = 50000;
 constexpr double kMiB = 1024.0 * 1024.0;
 qint64 peakAboveIdle = 0;
 
-qint64 statusField(const char* name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(name) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
-}
-
-// Gives freed memory back and starts the peak again from the current size.
-qint64 idleResident()
-{
-    malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return statusField("VmRSS");
-}
 const QString kTable = QStringLiteral("dorvel_eleve");
 
 Json studentRow(int i)
@@ -117,7 +95,7 @@ double pulledMs(BenchEnvironment& env, const Json& answer)
     serve(server, answer);
     const auto connection = env.store();
 
-    const qint64 idle = idleResident();
+    const qint64 idle = ProcessMemory::idleResident();
     const Stopwatch timer;
     // As the pull does: the rows become statements while the answer is decoded.
     PulledListsReader lists({kTable});
@@ -131,7 +109,7 @@ double pulledMs(BenchEnvironment& env, const Json& answer)
     const double gathered = timer.elapsedMs();
     await(batch.commit(connection));
     const double elapsed = timer.elapsedMs();
-    peakAboveIdle = statusField("VmHWM") - idle;
+    peakAboveIdle = ProcessMemory::statusField("VmHWM") - idle;
     std::fprintf(stderr, "  fetched, decoded and gathered: %.1f ms, statements moved: %.1f ms, committed: %.1f ms\n", fetched,
                  gathered - fetched, elapsed - gathered);
 
