@@ -483,35 +483,23 @@ QCoro::Task<void> SaisieStatistiquesEcolePage::_enregistrer()
         afficherEtape(2);
         co_return;
     }
-    setEnregistrement(true);
-    surEtapeAffichee();
-    const SqlRow valeurs = _valeurs(true);
-    try {
-        AppDatabase& store = AppDatabase::instance();
-        if (m_uuid)
-            co_await store.updateStatistiquesEcole(*m_uuid, valeurs);
-        else
-            m_uuid = co_await store.insertStatistiquesEcole(m_ecole.textOr(QStringLiteral("uuid")), valeurs);
-    } catch (...) {
-        if (!shown)
-            co_return;
-        setEnregistrement(false);
-        surEtapeAffichee();
-        message(QStringLiteral("Enregistrement impossible : ") + errorText(std::current_exception()));
-        co_return;
-    }
-    if (shown)
-        fermerApresEnregistrement();
+    co_await _ecrire(true, QStringLiteral("Enregistrement impossible : "));
 }
 
 QCoro::Task<void> SaisieStatistiquesEcolePage::_enregistrerBrouillon()
 {
     if (enregistrementEnCours())
         co_return;
+    co_await _ecrire(false, QStringLiteral("Brouillon impossible à enregistrer : "));
+}
+
+// Writes the row finished or as a draft, then closes; a failure is said with its prefix.
+QCoro::Task<void> SaisieStatistiquesEcolePage::_ecrire(bool terminee, QString echec)
+{
     const StillShown shown(this);
     setEnregistrement(true);
     surEtapeAffichee();
-    const SqlRow valeurs = _valeurs(false);
+    const SqlRow valeurs = _valeurs(terminee);
     try {
         AppDatabase& store = AppDatabase::instance();
         if (m_uuid)
@@ -523,7 +511,7 @@ QCoro::Task<void> SaisieStatistiquesEcolePage::_enregistrerBrouillon()
             co_return;
         setEnregistrement(false);
         surEtapeAffichee();
-        message(QStringLiteral("Brouillon impossible à enregistrer : ") + errorText(std::current_exception()));
+        message(echec + errorText(std::current_exception()));
         co_return;
     }
     if (shown)

@@ -52,6 +52,7 @@ public:
     QCoro::Task<void> _continuer();
     QCoro::Task<void> _enregistrer();
     QCoro::Task<void> _enregistrerBrouillon();
+    QCoro::Task<void> _ecrire(bool terminee, QString echec);
     QCoro::Task<void> _reconduire();
 
 protected:
