@@ -16,6 +16,35 @@ std::optional<qint64> parseInteger(const QString& text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+// As SyncJson::toVariant gives the value, bound as SQLite would bind that.
+void pack(PackedRows& rows, const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+        rows.appendNull();
+        return;
+    case Json::value_t::boolean:
+        rows.appendInteger(value.get<bool>() ? 1 : 0);
+        return;
+    case Json::value_t::number_integer:
+        rows.appendInteger(value.get<qint64>());
+        return;
+    case Json::value_t::number_unsigned:
+        rows.appendInteger(static_cast<qint64>(value.get<quint64>()));
+        return;
+    case Json::value_t::number_float:
+        rows.appendReal(value.get<double>());
+        return;
+    case Json::value_t::string:
+        rows.appendText(value.get_ref<const std::string&>());
+        return;
+    default:
+        rows.appendText(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+        return;
+    }
+}
+
 } // namespace
 
 ActionRows::ActionRows(QString table)
@@ -69,12 +98,8 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
     const bool inserts = head.find_first_of("iI") != std::string_view::npos;
 
     bool sameKeys = m_previousKeys.size() == m_members.size();
-    QVariantList values;
-    values.reserve(static_cast<qsizetype>(m_members.size()));
-    for (std::size_t n = 0; n < m_members.size(); ++n) {
-        sameKeys = sameKeys && m_previousKeys[n] == *m_members[n].key;
-        values.append(SyncJson::toVariant(*m_members[n].value));
-    }
+    for (std::size_t n = 0; sameKeys && n < m_members.size(); ++n)
+        sameKeys = m_previousKeys[n] == *m_members[n].key;
     if (!sameKeys) {
         m_previousKeys.clear();
         m_columns.clear();
@@ -83,22 +108,31 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
             m_columns.append(SyncJson::text(*member.key));
         }
     }
+    const auto requireMembers = [&] {
+        if (m_columns.isEmpty())
+            throw FormatError(QStringLiteral("Action sans colonne pour ") + m_table + QLatin1Char('.'));
+    };
+    // Plain inserts, nearly all the rows of a large answer, keep their values as packed bytes.
+    if (inserts && !m_protectsCredentials) {
+        requireMembers();
+        PackedRows& rows = batch.insertOrReplaceRow(m_table, m_columns);
+        for (const Member& member : m_members)
+            pack(rows, *member.value);
+        return;
+    }
+    QVariantList values;
+    values.reserve(static_cast<qsizetype>(m_members.size()));
+    for (const Member& member : m_members)
+        values.append(SyncJson::toVariant(*member.value));
     const auto rowOf = [&] {
         SqlRow row;
         for (qsizetype i = 0; i < m_columns.size(); ++i)
             row.insert(m_columns.at(i), values.at(i));
         return AppDatabase::protectCredentials(m_table, std::move(row));
     };
-    const auto requireMembers = [&] {
-        if (m_columns.isEmpty())
-            throw FormatError(QStringLiteral("Action sans colonne pour ") + m_table + QLatin1Char('.'));
-    };
     if (inserts) {
         requireMembers();
-        if (m_protectsCredentials)
-            batch.insertOrReplace(m_table, rowOf());
-        else
-            batch.insertOrReplace(m_table, m_columns, std::move(values));
+        batch.insertOrReplace(m_table, rowOf());
         return;
     }
     const QStringList parts = SyncJson::text(code).trimmed().split(QLatin1Char('|'));

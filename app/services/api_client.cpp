@@ -3,6 +3,7 @@
 #include "config/app_mode.h"
 #include "config/server_settings.h"
 #include "services/mime_signature.h"
+#include "services/json_event_reader.h"
 #include "services/network_exchange.h"
 
 #include <QHttpMultiPart>
@@ -13,7 +14,11 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <istream>
+#include <mutex>
+#include <thread>
 #include <streambuf>
 #include <type_traits>
 #include <utility>
@@ -216,6 +221,7 @@ public:
     {
         if (inFlatElement()) {
             m_stack.pop_back();
+            m_previousFlatSize = m_flatSize;
             m_reader->takeMembers(m_list, JsonMembers{m_flatKeys, m_flatValues, m_flatSize});
             return true;
         }
@@ -270,12 +276,20 @@ private:
         if (!inTakenList() || !m_reader->takeMembers)
             return false;
         m_flatSize = 0;
+        m_flatInOrder = true;
         m_stack.push_back(nullptr);
         return true;
     }
 
     void flatKey(const string_t& name)
     {
+        // Rows mostly repeat the previous row's keys in order: while this one does, a key equal
+        // to the previous row's at its place cannot repeat one already read, those being unique.
+        if (m_flatInOrder && m_flatSize < m_previousFlatSize && m_flatKeys[m_flatSize] == name) {
+            m_flatSlot = m_flatSize++;
+            return;
+        }
+        m_flatInOrder = false;
         for (std::size_t i = 0; i < m_flatSize; ++i) {
             if (m_flatKeys[i] == name) {
                 m_flatSlot = i;
@@ -307,6 +321,7 @@ private:
     // A member that is an object or a list: the element is built as a value from here on.
     void unflatten()
     {
+        m_previousFlatSize = 0;
         m_element = Json::object();
         for (std::size_t i = 0; i < m_flatSize; ++i)
             m_element[m_flatKeys[i]] = std::move(m_flatValues[i]);
@@ -383,6 +398,8 @@ private:
     std::vector<Json> m_flatValues;
     std::size_t m_flatSize = 0;
     std::size_t m_flatSlot = 0;
+    bool m_flatInOrder = false;
+    std::size_t m_previousFlatSize = 0;
 };
 
 struct ParsedBody {
@@ -391,23 +408,124 @@ struct ParsedBody {
 };
 
 // The body rules of the client: empty or not JSON gives nothing, an object itself, any other
-// value under "data". The pieces are emptied as they are read.
-ParsedBody parseBody(Pieces& utf8, const ApiClient::ListReader* reader = nullptr)
+// value under "data".
+ParsedBody shapedBody(bool parsed, Json value, const JsonBuilder& builder)
 {
-    if (sizeOf(utf8) == 0)
-        return {};
-    Json value;
-    JsonBuilder builder(value, reader);
-    PiecesBuffer buffer(utf8);
-    std::istream stream(&buffer);
-    const bool parsed = Json::sax_parse(stream, &builder);
-    utf8.clear();
     if (!parsed)
         return {std::nullopt, builder.wentTooDeep()};
     if (value.is_object())
         return {std::move(value)};
     return {Json{{"data", std::move(value)}}};
 }
+
+// The pieces are emptied as they are read.
+ParsedBody parseBody(Pieces& utf8, const ApiClient::ListReader* reader = nullptr)
+{
+    if (sizeOf(utf8) == 0)
+        return {};
+    Json value;
+    JsonBuilder builder(value, reader);
+    bool parsed = false;
+    if (utf8.size() == 1) {
+        // A body in one piece is read in place, much faster than through a stream.
+        const char* begin = utf8.front().constData();
+        parsed = Json::sax_parse(begin, begin + utf8.front().size(), &builder);
+    } else {
+        PiecesBuffer buffer(utf8);
+        std::istream stream(&buffer);
+        parsed = Json::sax_parse(stream, &builder);
+    }
+    utf8.clear();
+    return shapedBody(parsed, std::move(value), builder);
+}
+
+// Reads a body on a thread of its own as its pieces arrive, so that decoding a large answer
+// overlaps its transfer. Its reading counts only once the body is known whole and in UTF-8; the
+// fast reader leaves every answer it does not read as plainly valid to parseBody.
+class ParseAhead {
+public:
+    explicit ParseAhead(const ApiClient::ListReader* reader) : m_reader(reader), m_thread([this] { read(); }) {}
+    ~ParseAhead() { finish(); }
+    ParseAhead(const ParseAhead&) = delete;
+    ParseAhead& operator=(const ParseAhead&) = delete;
+
+    void feed(const QByteArray& piece)
+    {
+        const std::lock_guard lock(m_mutex);
+        // A reading already over takes no more: the pieces are not held twice for nothing.
+        if (m_over)
+            return;
+        m_queue.push_back(piece);
+        m_arrived.notify_one();
+    }
+
+    // Tells that the body is complete and waits for the reading to end; nothing when the fast
+    // reader did not take the body.
+    std::optional<ParsedBody> finish()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closed = true;
+            m_arrived.notify_one();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        return std::exchange(m_result, std::nullopt);
+    }
+
+private:
+    class QueueSource : public JsonEventReader::Source {
+    public:
+        explicit QueueSource(ParseAhead& owner) : m_owner(owner) {}
+
+        bool next(const char*& begin, const char*& end) override
+        {
+            std::unique_lock lock(m_owner.m_mutex);
+            m_current = QByteArray();
+            m_owner.m_arrived.wait(lock, [this] { return !m_owner.m_queue.empty() || m_owner.m_closed; });
+            if (m_owner.m_queue.empty())
+                return false;
+            // Only read: the piece stays shared with the body, without a copy.
+            m_current = std::move(m_owner.m_queue.front());
+            m_owner.m_queue.pop_front();
+            begin = m_current.constData();
+            end = begin + m_current.size();
+            return true;
+        }
+
+    private:
+        ParseAhead& m_owner;
+        QByteArray m_current;
+    };
+
+    void read()
+    {
+        Json value;
+        JsonBuilder builder(value, m_reader);
+        QueueSource source(*this);
+        bool parsed = false;
+        try {
+            parsed = JsonEventReader::read(source, builder);
+        } catch (...) {
+            parsed = false;
+        }
+        if (parsed)
+            m_result = shapedBody(true, std::move(value), builder);
+        const std::lock_guard lock(m_mutex);
+        m_over = true;
+        m_queue.clear();
+    }
+
+    const ApiClient::ListReader* m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::deque<QByteArray> m_queue;
+    bool m_closed = false;
+    bool m_over = false;
+    std::optional<ParsedBody> m_result;
+    // Last: the thread starts once everything it uses is in place.
+    std::thread m_thread;
+};
 
 QNetworkRequest makeRequest(const QUrl& url, const ApiClient::Headers& headers)
 {
@@ -448,7 +566,7 @@ QString failureText(const NetworkExchange::Outcome& outcome, std::chrono::millis
 }
 
 JsonResponse toJsonResponse(NetworkExchange::Outcome outcome, std::chrono::milliseconds timeout,
-                            const ApiClient::ListReader* reader = nullptr)
+                            const ApiClient::ListReader* reader = nullptr, ParseAhead* ahead = nullptr)
 {
     if (!outcome.status)
         return failure(failureText(outcome, timeout));
@@ -458,12 +576,21 @@ JsonResponse toJsonResponse(NetworkExchange::Outcome outcome, std::chrono::milli
     JsonResponse response;
     response.statusCode = *outcome.status;
     response.bodyBytes = sizeOf(outcome.pieces);
-    if (!decoded.utf8) {
-        outcome.pieces = {std::exchange(decoded.converted, QByteArray())};
+    // Read already from the very bytes that came, when they are UTF-8 and plainly valid JSON.
+    std::optional<ParsedBody> parsed = ahead ? ahead->finish() : std::nullopt;
+    if (parsed && !decoded.utf8)
+        parsed.reset();
+    if (!parsed) {
+        // What the reading ahead handed to the reader does not count.
+        if (ahead && reader->restart)
+            reader->restart();
+        if (!decoded.utf8)
+            outcome.pieces = {std::exchange(decoded.converted, QByteArray())};
+        parsed = parseBody(outcome.pieces, reader);
     }
-    ParsedBody parsed = parseBody(outcome.pieces, reader);
-    response.data = std::move(parsed.data);
-    if (parsed.tooDeep)
+    outcome.pieces.clear();
+    response.data = std::move(parsed->data);
+    if (parsed->tooDeep)
         response.error = ApiClient::kInvalidAnswerText;
     else if (response.statusCode >= 400)
         response.error = ApiClient::_errorMessage(response.data, decoded.text);
@@ -557,9 +684,15 @@ QString ApiClient::_errorMessage(const std::optional<Json>& data, const QString&
 QCoro::Task<JsonResponse> ApiClient::_execute(SendOperation send, const ListReader* reader)
 {
     try {
-        auto outcome = co_await NetworkExchange::run(std::move(send), m_timeout,
-                                                     {NetworkExchange::Bound::wholeExchange, m_maxAnswerBytes, nullptr, true});
-        co_return toJsonResponse(std::move(outcome), m_timeout, reader);
+        NetworkExchange::Reading reading{NetworkExchange::Bound::wholeExchange, m_maxAnswerBytes, nullptr, true};
+        // The lists of a large answer are decoded while the rest of it is still on its way.
+        std::optional<ParseAhead> ahead;
+        if (reader) {
+            ahead.emplace(reader);
+            reading.onPiece = [&ahead](const QByteArray& piece) { ahead->feed(piece); };
+        }
+        auto outcome = co_await NetworkExchange::run(std::move(send), m_timeout, reading);
+        co_return toJsonResponse(std::move(outcome), m_timeout, reader, ahead ? &*ahead : nullptr);
     } catch (const std::exception& error) {
         co_return failure(QString::fromUtf8(error.what()));
     }

@@ -73,6 +73,8 @@ public:
         }
         if (m_reading.inPieces) {
             m_outcome.pieces.append(chunk);
+            if (m_reading.onPiece)
+                m_reading.onPiece(chunk);
             return;
         }
         grow(chunk.size());

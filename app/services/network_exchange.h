@@ -29,6 +29,8 @@ public:
         qint64 maxBytes = -1;
         QIODevice* sink = nullptr;
         bool inPieces = false;
+        // In pieces, each piece is also handed here as it arrives.
+        std::function<void(const QByteArray&)> onPiece{};
     };
 
     struct Outcome {

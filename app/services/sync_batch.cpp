@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <iterator>
 #include <utility>
 
 #include <sqlite3.h>
@@ -139,17 +140,33 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
     // as it would in a statement of its own.
     const qsizetype perStatement = qBound<qsizetype>(1, kParameterLimit / kept.size(), kRowsPerStatement);
     QHash<qsizetype, QString> statements;
-    QVariantList args;
-    for (qsizetype first = 0; first < group.rows.size(); first += perStatement) {
-        const qsizetype count = qMin(perStatement, group.rows.size() - first);
+    const auto statementFor = [&](qsizetype count) -> const QString& {
         auto sql = statements.find(count);
         if (sql == statements.end())
             sql = statements.insert(count, groupStatement(group, quoted, info.primaryKey, keyCarried, count));
+        return *sql;
+    };
+    const bool packed = !group.packed.isEmpty();
+    const qsizetype rowCount = packed ? group.packed.rowCount() : group.rows.size();
+    std::vector<bool> keep;
+    if (packed) {
+        keep.assign(static_cast<std::size_t>(group.columns.size()), false);
+        for (const qsizetype i : kept)
+            keep[static_cast<std::size_t>(i)] = true;
+    }
+    QVariantList args;
+    for (qsizetype first = 0; first < rowCount; first += perStatement) {
+        const qsizetype count = qMin(perStatement, rowCount - first);
+        const QString& sql = statementFor(count);
+        if (packed) {
+            db.executeRows(sql, group.packed, first, count, keep);
+            continue;
+        }
         args.clear();
         args.reserve(count * kept.size());
         for (qsizetype i = first; i < first + count; ++i)
             appendKept(args, group.rows.at(i));
-        db.execute(*sql, args);
+        db.execute(sql, args);
     }
 }
 
@@ -158,9 +175,9 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
 void SyncBatch::add(Kind kind, const QString& table, QStringList columns, QVariantList values)
 {
     ++m_size;
-    if (!m_groups.isEmpty()) {
-        Group& last = m_groups.last();
-        if (last.kind == kind && last.table == table && last.columns == columns) {
+    if (!m_groups.empty()) {
+        Group& last = m_groups.back();
+        if (last.kind == kind && last.table == table && last.columns == columns && last.packed.isEmpty()) {
             last.rows.append(std::move(values));
             return;
         }
@@ -170,7 +187,24 @@ void SyncBatch::add(Kind kind, const QString& table, QStringList columns, QVaria
     group.table = table;
     group.columns = std::move(columns);
     group.rows.append(std::move(values));
-    m_groups.append(std::move(group));
+    m_groups.push_back(std::move(group));
+}
+
+PackedRows& SyncBatch::insertOrReplaceRow(const QString& table, const QStringList& columns)
+{
+    ++m_size;
+    const bool joinsLast = !m_groups.empty() && m_groups.back().kind == Kind::upsert && m_groups.back().table == table
+        && m_groups.back().columns == columns && m_groups.back().rows.isEmpty();
+    if (!joinsLast) {
+        Group group;
+        group.kind = Kind::upsert;
+        group.table = table;
+        group.columns = columns;
+        m_groups.push_back(std::move(group));
+    }
+    PackedRows& rows = m_groups.back().packed;
+    rows.startRow();
+    return rows;
 }
 
 void SyncBatch::addRow(Kind kind, const QString& table, const SqlRow& row, const QVariantList& extra)
@@ -190,11 +224,6 @@ void SyncBatch::addRow(Kind kind, const QString& table, const SqlRow& row, const
 void SyncBatch::insertOrReplace(const QString& table, const SqlRow& row)
 {
     addRow(Kind::upsert, table, row);
-}
-
-void SyncBatch::insertOrReplace(const QString& table, QStringList columns, QVariantList values)
-{
-    add(Kind::upsert, table, std::move(columns), std::move(values));
 }
 
 void SyncBatch::insertOrIgnore(const QString& table, const SqlRow& row)
@@ -217,8 +246,8 @@ void SyncBatch::deleteByIdAndSync(const QString& table, qint64 absId, qint64 abs
 void SyncBatch::execute(const QString& sql, const QVariantList& args)
 {
     ++m_size;
-    if (!m_groups.isEmpty()) {
-        Group& last = m_groups.last();
+    if (!m_groups.empty()) {
+        Group& last = m_groups.back();
         if (last.kind == Kind::statement && last.sql == sql) {
             last.rows.append(args);
             return;
@@ -227,22 +256,25 @@ void SyncBatch::execute(const QString& sql, const QVariantList& args)
     Group group;
     group.sql = sql;
     group.rows.append(args);
-    m_groups.append(std::move(group));
+    m_groups.push_back(std::move(group));
 }
 
 void SyncBatch::append(SyncBatch&& other)
 {
     m_size += std::exchange(other.m_size, 0);
-    m_groups.append(std::move(other.m_groups));
+    if (m_groups.empty())
+        m_groups = std::move(other.m_groups);
+    else
+        std::move(other.m_groups.begin(), other.m_groups.end(), std::back_inserter(m_groups));
     other.m_groups.clear();
 }
 
 QCoro::Task<void> SyncBatch::commit(std::shared_ptr<SqlConnection> connection)
 {
-    if (m_groups.isEmpty())
+    if (m_groups.empty())
         co_return;
     // Moved out: the worker thread reads the rows without a copy, and the batch is empty after.
-    auto groups = std::make_shared<const QList<Group>>(std::move(m_groups));
+    auto groups = std::make_shared<const std::vector<Group>>(std::move(m_groups));
     m_groups.clear();
     m_size = 0;
     const DroppedColumns dropped = co_await connection->run([groups](SqliteDatabase& db) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/packed_rows.h"
 #include "database/sql_row.h"
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <vector>
 
 class SqlConnection;
 class SqliteDatabase;
@@ -25,8 +27,9 @@ public:
     // Inserts the row, or on a primary key already held replaces only the columns it carries:
     // the others keep their local value.
     void insertOrReplace(const QString& table, const SqlRow& row);
-    // The same row given as its columns and their values, in the same order.
-    void insertOrReplace(const QString& table, QStringList columns, QVariantList values);
+    // The same upsert with its values as packed bytes: the caller appends one row, its
+    // values in the order of columns.
+    PackedRows& insertOrReplaceRow(const QString& table, const QStringList& columns);
     void insertOrIgnore(const QString& table, const SqlRow& row);
     // SET every column WHERE ABS(sync) = absSync.
     void updateBySync(const QString& table, const SqlRow& row, qint64 absSync);
@@ -43,19 +46,21 @@ public:
     QCoro::Task<void> commit(std::shared_ptr<SqlConnection> connection);
 
     enum class Kind { upsert, insertOrIgnore, updateBySync, statement };
-    // Rows of one kind, one table and one column list; a statement keeps its text in sql.
+    // Rows of one kind, one table and one column list; a statement keeps its text in sql. A
+    // group holds its rows either as values or packed.
     struct Group {
         Kind kind = Kind::statement;
         QString table;
         QStringList columns;
         QString sql;
         QList<QVariantList> rows;
+        PackedRows packed;
     };
 
 private:
     void add(Kind kind, const QString& table, QStringList columns, QVariantList values);
     void addRow(Kind kind, const QString& table, const SqlRow& row, const QVariantList& extra = {});
 
-    QList<Group> m_groups;
+    std::vector<Group> m_groups;
     int m_size = 0;
 };

@@ -48,12 +48,17 @@ Json studentRow(int i)
 void serve(LocalTestServer& server, const Json& answer)
 {
     qputenv("DORVEL_SERVER_URL", server.baseUrl().toUtf8());
-    // With a charset the test server leaves the body uncompressed: its own compression, which a
-    // remote server would do on its side, is not the client's cost.
+    // Sent piece by piece from the one copy made here, before the idle mark, without a copy per
+    // piece: the server's copies would count in the client's time and peak memory. Like a body with a charset, the
+    // test server leaves it uncompressed: a remote server's compression is not the client's cost.
+    const QByteArray body = QByteArray::fromStdString(answer.dump());
     server.answer(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/sync/tables"),
                   {.status = 200,
-                   .body = QByteArray::fromStdString(answer.dump()),
-                   .contentType = QByteArrayLiteral("application/json; charset=utf-8")});
+                   .contentType = QByteArrayLiteral("application/json; charset=utf-8"),
+                   .streamedLength = body.size(),
+                   .piece = [body](qint64 at) {
+                       return QByteArray::fromRawData(body.constData() + at, std::min<qint64>(256 * 1024, body.size() - at));
+                   }});
 }
 
 // The same rows, already in memory, written with one prepared statement in one transaction.
@@ -94,6 +99,11 @@ double pulledMs(BenchEnvironment& env, const Json& answer)
     LocalTestServer server;
     serve(server, answer);
     const auto connection = env.store();
+
+    // The client's first request sets up Qt's network stack once per process: in the
+    // application the pull is never the first request.
+    server.answerJson(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/ping"), 200, QByteArrayLiteral("{}"));
+    await(ApiClient::instance().get(QStringLiteral("/ping")));
 
     const qint64 idle = ProcessMemory::idleResident();
     const Stopwatch timer;

@@ -442,6 +442,14 @@ private Q_SLOTS:
         QTest::newRow("repeated list and data") << QByteArray(R"({"data":{"t":[{"a":1}]},"data":{"t":[{"a":2}],"t":[{"a":3}]}})");
         QTest::newRow("list elsewhere") << QByteArray(R"({"t":[{"a":1}],"data":{"x":{"t":[1]},"y":[{"t":[2]}]}})");
         QTest::newRow("data not an object") << QByteArray(R"({"data":[{"t":[1]}]})");
+        // Read ahead up to the number, then again from the start by the complete parser.
+        QTest::newRow("number beyond 64 bits") << QByteArray(R"({"data":{"t":[{"a":1},{"a":99999999999999999999,"b":-1e-400}]}})");
+        QByteArray many(R"({"status":"ok","data":{"t":[)");
+        for (int i = 0; i < 40000; ++i)
+            many += (i ? "," : "") + QByteArray("{\"action\":\"I\",\"id\":") + QByteArray::number(i)
+                + ",\"nom\":\"\\u00c9l\u00e8ve " + QByteArray::number(i) + "\",\"note\":" + QByteArray::number(i / 3.0)
+                + "}";
+        QTest::newRow("answer in many pieces") << many + "]}}";
     }
 
     void listsReadAsDecodedHoldTheDecodedElements()
