@@ -564,21 +564,26 @@ QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows)
     co_return co_await db->run([rows = std::move(rows)](SqliteDatabase& d) {
         SqliteStatement insert(d, insertOrReplace(kInfoEcole, infoEcoleColumns()));
         SqliteStatement deletePupils(d, QStringLiteral("DELETE FROM statistiques_ecole WHERE info_ecole_uuid = ?"));
-        SqliteStatement deleteStaff(d, QStringLiteral("DELETE FROM statistiques_ecole_personnel WHERE info_ecole_uuid = ?"));
+        SqliteStatement deleteStaff(d,
+                                    QStringLiteral("DELETE FROM statistiques_ecole_personnel WHERE info_ecole_uuid = ?"));
         SqliteStatement deleteSheet(d, QStringLiteral("DELETE FROM info_ecole WHERE uuid = ?"));
         RowWriter write(insert);
+        RowWriter removePupils(deletePupils);
+        RowWriter removeStaff(deleteStaff);
+        RowWriter removeSheet(deleteSheet);
         return applyEach(d, rows, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
             if (kind == ActionKind::Write) {
                 addInfoEcoleValues(write, row, uuid);
                 write.run();
                 return 1;
             }
-            for (SqliteStatement* statement : {&deletePupils, &deleteStaff, &deleteSheet}) {
-                RowWriter sheet(*statement);
-                sheet.addText(uuid);
-                sheet.run();
+            // The sheet's pupils and staff go first; the count is the sheet's own row.
+            int removed = 0;
+            for (RowWriter* removal : {&removePupils, &removeStaff, &removeSheet}) {
+                removal->addText(uuid);
+                removed = removal->run();
             }
-            return d.changes();
+            return removed;
         });
     });
 }
@@ -589,7 +594,8 @@ QCoro::Task<int> AppDatabase::applyStatistiquesEcoleActions(QString infoEcoleUui
     co_return co_await db->run([infoEcoleUuid, rows = std::move(rows)](SqliteDatabase& d) {
         const Sheet sheet{infoEcoleUuid, infoEcoleUuid.toStdString()};
         SqliteStatement insert(d, insertOrReplace(kStatistiques, statistiquesColumns()));
-        SqliteStatement remove(d, QStringLiteral("DELETE FROM statistiques_ecole WHERE uuid = ? AND info_ecole_uuid = ?"));
+        SqliteStatement remove(d,
+                               QStringLiteral("DELETE FROM statistiques_ecole WHERE uuid = ? AND info_ecole_uuid = ?"));
         RowWriter write(insert);
         RowWriter removal(remove);
         return applyEach(d, rows, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {

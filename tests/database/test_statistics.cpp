@@ -297,7 +297,8 @@ private Q_SLOTS:
                                   .first();
         QCOMPARE(pupils.value("t"), bytes);
         QCOMPARE(pupils.value("c"), bytes);
-        QCOMPARE(query("SELECT CAST(trimestre AS BLOB) AS t FROM statistiques_ecole_personnel").first().value("t"), bytes);
+        const SqlRow staff = query("SELECT CAST(trimestre AS BLOB) AS t FROM statistiques_ecole_personnel").first();
+        QCOMPARE(staff.value("t"), bytes);
     }
 
     void actionCodesReadAsText_data()
