@@ -1,15 +1,21 @@
 #include "database/app_database.h"
 
+#include "database/sqlite_statement.h"
 #include "database/state_error.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 const QString kInfoEcole = QStringLiteral("info_ecole");
 const QString kStatistiques = QStringLiteral("statistiques_ecole");
 const QString kPersonnel = QStringLiteral("statistiques_ecole_personnel");
-const QString kNiveauParDefaut = QStringLiteral("Enseignement primaire");
 
 QString localUserUuid(SqliteDatabase& d)
 {
@@ -46,38 +52,13 @@ QCoro::Task<qint64> maxSync(std::shared_ptr<SqlConnection> db, QString table, QS
 }
 
 // ---- the server's rows ----
-
-QVariant sqlValue(const nlohmann::json& value)
-{
-    switch (value.type()) {
-    case nlohmann::json::value_t::null:
-    case nlohmann::json::value_t::discarded:
-        return {};
-    case nlohmann::json::value_t::boolean:
-        return QVariant::fromValue<qint64>(value.get<bool>() ? 1 : 0);
-    case nlohmann::json::value_t::number_integer:
-        return QVariant::fromValue<qint64>(value.get<qint64>());
-    case nlohmann::json::value_t::number_unsigned:
-        return QVariant::fromValue<qint64>(static_cast<qint64>(value.get<quint64>()));
-    case nlohmann::json::value_t::number_float:
-        return value.get<double>();
-    case nlohmann::json::value_t::string:
-        return QString::fromStdString(value.get_ref<const std::string&>());
-    default:
-        return QString::fromStdString(value.dump());
-    }
-}
+// Values are bound straight from the decoded answer, with no QString or QVariant per value: a
+// list holds thousands of rows. Each shortcut keeps the result the QString reading gave.
 
 const nlohmann::json* member(const nlohmann::json& row, const char* key)
 {
     const auto it = row.find(key);
     return it == row.end() ? nullptr : &*it;
-}
-
-QVariant valueOr(const nlohmann::json& row, const char* key, const QVariant& fallback = {})
-{
-    const nlohmann::json* value = member(row, key);
-    return value && !value->is_null() ? sqlValue(*value) : fallback;
 }
 
 QString textOf(const nlohmann::json* value)
@@ -89,18 +70,211 @@ QString textOf(const nlohmann::json* value)
     return QString::fromStdString(value->dump());
 }
 
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF) that does not open
+// with a byte order mark: exactly the texts QString::fromUtf8 keeps byte for byte.
+bool keptAsIsByQString(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    if (text.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return false;
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i)
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return false;
+        p += length;
+    }
+    return true;
+}
+
+// Binds one row's values in column order, then runs the statement. Texts and bytes are bound in
+// place, so the decoded answer must outlive run(); values spelled here are kept until then.
+class RowWriter {
+public:
+    explicit RowWriter(SqliteStatement& statement) : m_statement(statement) {}
+
+    void addNull() { m_statement.bindNull(next()); }
+    void addInteger(qint64 value) { m_statement.bindInteger(next(), value); }
+    void addUtf8(std::string_view utf8) { m_statement.bindText(next(), utf8); }
+
+    // A text as QString reads it: the rare bytes it would mend go through QString.
+    void addText(std::string_view utf8)
+    {
+        if (keptAsIsByQString(utf8))
+            m_statement.bindText(next(), utf8);
+        else
+            m_statement.bindText(next(), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    }
+
+    // Numbers as numbers, booleans as 0/1; objects and arrays as their JSON text.
+    void addValue(const nlohmann::json& value)
+    {
+        switch (value.type()) {
+        case nlohmann::json::value_t::null:
+        case nlohmann::json::value_t::discarded:
+            return addNull();
+        case nlohmann::json::value_t::boolean:
+            return addInteger(value.get<bool>() ? 1 : 0);
+        case nlohmann::json::value_t::number_integer:
+            return addInteger(value.get<qint64>());
+        case nlohmann::json::value_t::number_unsigned:
+            return addInteger(static_cast<qint64>(value.get<quint64>()));
+        case nlohmann::json::value_t::number_float:
+            return m_statement.bindReal(next(), value.get<double>());
+        case nlohmann::json::value_t::string:
+            return addText(value.get_ref<const std::string&>());
+        default:
+            m_spelled.push_back(value.dump());
+            return addText(m_spelled.back());
+        }
+    }
+
+    // A missing or null member binds NULL, or the fallback.
+    void addMember(const nlohmann::json& row, const char* key)
+    {
+        const nlohmann::json* value = member(row, key);
+        value && !value->is_null() ? addValue(*value) : addNull();
+    }
+    void addMember(const nlohmann::json& row, const char* key, qint64 fallback)
+    {
+        const nlohmann::json* value = member(row, key);
+        value && !value->is_null() ? addValue(*value) : addInteger(fallback);
+    }
+    void addMember(const nlohmann::json& row, const char* key, std::string_view fallback)
+    {
+        const nlohmann::json* value = member(row, key);
+        value && !value->is_null() ? addValue(*value) : addUtf8(fallback);
+    }
+    void addMembers(const nlohmann::json& row, const std::vector<const char*>& keys)
+    {
+        for (const char* key : keys)
+            addMember(row, key);
+    }
+
+    // Bytes, or NULL for an invalid value.
+    void addBytes(const QVariant& bytes)
+    {
+        if (!bytes.isValid())
+            return addNull();
+        m_kept.push_back(bytes.toByteArray());
+        m_statement.bindBlob(next(), m_kept.back());
+    }
+
+    int run()
+    {
+        const int changed = m_statement.run();
+        m_next = 1;
+        m_spelled.clear();
+        m_kept.clear();
+        return changed;
+    }
+
+private:
+    int next() { return m_next++; }
+
+    SqliteStatement& m_statement;
+    int m_next = 1;
+    // Deques: what they hold stays in place while more is added.
+    std::deque<std::string> m_spelled;
+    std::deque<QByteArray> m_kept;
+};
+
 enum class ActionKind { Skip, Delete, Write };
 
-// An action of blanks only, or a row without uuid, is skipped; "D" (any case) before the first
-// "|" deletes; anything else writes.
-ActionKind actionKind(const nlohmann::json& row, QString& uuid)
+// Blanks only skip; "D" (any case) before the first "|" deletes; anything else writes.
+ActionKind actionKindOf(const QString& text)
 {
-    const QString action = textOf(member(row, "action")).trimmed();
-    uuid = textOf(member(row, "uuid"));
-    if (action.isEmpty() || uuid.isEmpty())
+    const QString action = text.trimmed();
+    if (action.isEmpty())
         return ActionKind::Skip;
-    const QString firstSegment = action.section(QLatin1Char('|'), 0, 0).toUpper();
-    return firstSegment == QLatin1String("D") ? ActionKind::Delete : ActionKind::Write;
+    return action.section(QLatin1Char('|'), 0, 0).toUpper() == QLatin1String("D") ? ActionKind::Delete
+                                                                                   : ActionKind::Write;
+}
+
+// The same rule read in place on ASCII, where QString's blanks are exactly these.
+ActionKind actionKindOfAscii(std::string_view text)
+{
+    const auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    if (text.empty())
+        return ActionKind::Skip;
+    const std::string_view firstSegment = text.substr(0, text.find('|'));
+    return firstSegment == "D" || firstSegment == "d" ? ActionKind::Delete : ActionKind::Write;
+}
+
+ActionKind actionKindOf(const nlohmann::json* action)
+{
+    if (action && action->is_string() && isAscii(action->get_ref<const std::string&>()))
+        return actionKindOfAscii(action->get_ref<const std::string&>());
+    return actionKindOf(textOf(action));
+}
+
+// The row's uuid as UTF-8 (another value than a text as its JSON text, kept in `spelled`);
+// empty when it is missing, null, or reads as an empty text.
+std::string_view uuidOf(const nlohmann::json& row, std::string& spelled)
+{
+    const nlohmann::json* uuid = member(row, "uuid");
+    if (!uuid || uuid->is_null())
+        return {};
+    if (!uuid->is_string()) {
+        spelled = uuid->dump();
+        return spelled;
+    }
+    const std::string& text = uuid->get_ref<const std::string&>();
+    // A lone byte order mark is what QString reads as nothing.
+    return text == "\xEF\xBB\xBF" ? std::string_view() : std::string_view(text);
+}
+
+// The sheet a pupils list is written for, in both spellings.
+struct Sheet {
+    QString uuid;
+    std::string utf8;
+};
+
+bool namesAnotherSheet(const nlohmann::json& row, const Sheet& sheet)
+{
+    const nlohmann::json* named = member(row, "info_ecole_uuid");
+    if (!named || named->is_null())
+        return false;
+    // An ASCII text equals the sheet's uuid exactly when its bytes do.
+    if (named->is_string() && isAscii(named->get_ref<const std::string&>()))
+        return named->get_ref<const std::string&>() != sheet.utf8;
+    return textOf(named) != sheet.uuid;
 }
 
 QString insertOrReplace(const QString& table, const QStringList& columns)
@@ -124,6 +298,7 @@ const Keys kStatistiquesCounts = {"nbre_eleve", "nbre_eleve_garcon", "nbre_eleve
 const Keys kPersonnelCounts = {"nbre_enseignant",      "nbre_enseignant_homme", "nbre_enseignant_femme",
                                "nbre_administratif",   "nbre_administratif_h",  "nbre_administratif_f",
                                "nbre_ouvrier",         "nbre_ouvrier_h",        "nbre_ouvrier_f"};
+constexpr std::string_view kNiveauParDefaut = "Enseignement primaire";
 
 QStringList columnList(std::initializer_list<Keys> groups)
 {
@@ -152,35 +327,27 @@ QStringList personnelColumns()
                        {"etape_saisie", "terminee"}});
 }
 
-QVariantList infoEcoleValues(const nlohmann::json& row, const QString& uuid)
+void addInfoEcoleValues(RowWriter& write, const nlohmann::json& row, std::string_view uuid)
 {
-    QVariantList values{uuid, valueOr(row, "id"), valueOr(row, "sync")};
-    for (const char* column : kInfoEcoleTexts)
-        values.append(valueOr(row, column));
-    values.append(valueOr(row, "niveau_option", kNiveauParDefaut));
-    values.append(valueOr(row, "utilisateur_uuid"));
-    for (const char* column : kInfoEcolePosition)
-        values.append(valueOr(row, column));
+    write.addText(uuid);
+    write.addMember(row, "id");
+    write.addMember(row, "sync");
+    write.addMembers(row, kInfoEcoleTexts);
+    write.addMember(row, "niveau_option", kNiveauParDefaut);
+    write.addMember(row, "utilisateur_uuid");
+    write.addMembers(row, kInfoEcolePosition);
     for (const char* column : kInfoEcolePhotos) {
         const nlohmann::json* photo = member(row, column);
-        values.append(photo ? AppDatabase::_decodeBase64Blob(*photo) : QVariant());
+        write.addBytes(photo ? AppDatabase::_decodeBase64Blob(*photo) : QVariant());
     }
-    return values;
 }
 
 // The row's counts, then the entry step and the finished flag with their defaults.
-void appendCounts(QVariantList& values, const nlohmann::json& row, const Keys& counts)
+void addCounts(RowWriter& write, const nlohmann::json& row, const Keys& counts)
 {
-    for (const char* column : counts)
-        values.append(valueOr(row, column));
-    values.append(valueOr(row, "etape_saisie", QVariant::fromValue<qint64>(0)));
-    values.append(valueOr(row, "terminee", QVariant::fromValue<qint64>(1)));
-}
-
-bool namesAnotherSheet(const nlohmann::json& row, const QString& infoEcoleUuid)
-{
-    const nlohmann::json* sheet = member(row, "info_ecole_uuid");
-    return sheet && !sheet->is_null() && textOf(sheet) != infoEcoleUuid;
+    write.addMembers(row, counts);
+    write.addMember(row, "etape_saisie", qint64{0});
+    write.addMember(row, "terminee", qint64{1});
 }
 
 // Runs apply(row, uuid, kind) for every object of the list in one transaction; answers the sum.
@@ -191,12 +358,13 @@ int applyEach(SqliteDatabase& d, const nlohmann::json& rows, Apply apply)
     d.transaction([&] {
         if (!rows.is_array())
             return;
-        QString uuid;
+        std::string spelledUuid;
         for (const nlohmann::json& row : rows) {
             if (!row.is_object())
                 continue;
-            const ActionKind kind = actionKind(row, uuid);
-            if (kind != ActionKind::Skip)
+            const ActionKind kind = actionKindOf(member(row, "action"));
+            const std::string_view uuid = uuidOf(row, spelledUuid);
+            if (kind != ActionKind::Skip && !uuid.empty())
                 applied += apply(row, uuid, kind);
         }
     });
@@ -394,16 +562,28 @@ QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows)
 {
     auto db = co_await database();
     co_return co_await db->run([rows = std::move(rows)](SqliteDatabase& d) {
-        const QString write = insertOrReplace(kInfoEcole, infoEcoleColumns());
-        return applyEach(d, rows, [&](const nlohmann::json& row, const QString& uuid, ActionKind kind) {
+        SqliteStatement insert(d, insertOrReplace(kInfoEcole, infoEcoleColumns()));
+        SqliteStatement deletePupils(d, QStringLiteral("DELETE FROM statistiques_ecole WHERE info_ecole_uuid = ?"));
+        SqliteStatement deleteStaff(d,
+                                    QStringLiteral("DELETE FROM statistiques_ecole_personnel WHERE info_ecole_uuid = ?"));
+        SqliteStatement deleteSheet(d, QStringLiteral("DELETE FROM info_ecole WHERE uuid = ?"));
+        RowWriter write(insert);
+        RowWriter removePupils(deletePupils);
+        RowWriter removeStaff(deleteStaff);
+        RowWriter removeSheet(deleteSheet);
+        return applyEach(d, rows, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
             if (kind == ActionKind::Write) {
-                d.execute(write, infoEcoleValues(row, uuid));
+                addInfoEcoleValues(write, row, uuid);
+                write.run();
                 return 1;
             }
-            d.execute(QStringLiteral("DELETE FROM statistiques_ecole WHERE info_ecole_uuid = ?"), {uuid});
-            d.execute(QStringLiteral("DELETE FROM statistiques_ecole_personnel WHERE info_ecole_uuid = ?"), {uuid});
-            d.execute(QStringLiteral("DELETE FROM info_ecole WHERE uuid = ?"), {uuid});
-            return d.changes();
+            // The sheet's pupils and staff go first; the count is the sheet's own row.
+            int removed = 0;
+            for (RowWriter* removal : {&removePupils, &removeStaff, &removeSheet}) {
+                removal->addText(uuid);
+                removed = removal->run();
+            }
+            return removed;
         });
     });
 }
@@ -412,24 +592,29 @@ QCoro::Task<int> AppDatabase::applyStatistiquesEcoleActions(QString infoEcoleUui
 {
     auto db = co_await database();
     co_return co_await db->run([infoEcoleUuid, rows = std::move(rows)](SqliteDatabase& d) {
-        const QString write = insertOrReplace(kStatistiques, statistiquesColumns());
-        return applyEach(d, rows, [&](const nlohmann::json& row, const QString& uuid, ActionKind kind) {
+        const Sheet sheet{infoEcoleUuid, infoEcoleUuid.toStdString()};
+        SqliteStatement insert(d, insertOrReplace(kStatistiques, statistiquesColumns()));
+        SqliteStatement remove(d,
+                               QStringLiteral("DELETE FROM statistiques_ecole WHERE uuid = ? AND info_ecole_uuid = ?"));
+        RowWriter write(insert);
+        RowWriter removal(remove);
+        return applyEach(d, rows, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
             if (kind == ActionKind::Delete) {
-                d.execute(QStringLiteral("DELETE FROM statistiques_ecole WHERE uuid = ? AND info_ecole_uuid = ?"),
-                          {uuid, infoEcoleUuid});
-                return d.changes();
+                removal.addText(uuid);
+                removal.addUtf8(sheet.utf8);
+                return removal.run();
             }
-            if (namesAnotherSheet(row, infoEcoleUuid))
+            if (namesAnotherSheet(row, sheet))
                 return 0;
-            QVariantList values{uuid,
-                                valueOr(row, "id"),
-                                valueOr(row, "sync"),
-                                infoEcoleUuid,
-                                valueOr(row, "annee_scoalire"),
-                                valueOr(row, "trimestre"),
-                                valueOr(row, "niveau_option", kNiveauParDefaut)};
-            appendCounts(values, row, kStatistiquesCounts);
-            d.execute(write, values);
+            write.addText(uuid);
+            write.addMember(row, "id");
+            write.addMember(row, "sync");
+            write.addUtf8(sheet.utf8);
+            write.addMember(row, "annee_scoalire");
+            write.addMember(row, "trimestre");
+            write.addMember(row, "niveau_option", kNiveauParDefaut);
+            addCounts(write, row, kStatistiquesCounts);
+            write.run();
             return 1;
         });
     });
@@ -439,19 +624,26 @@ QCoro::Task<int> AppDatabase::applyStatistiquesEcolePersonnelActions(QString inf
 {
     auto db = co_await database();
     co_return co_await db->run([infoEcoleUuid, rows = std::move(rows)](SqliteDatabase& d) {
-        const QString write = insertOrReplace(kPersonnel, personnelColumns());
-        return applyEach(d, rows, [&](const nlohmann::json& row, const QString& uuid, ActionKind kind) {
+        const std::string sheet = infoEcoleUuid.toStdString();
+        SqliteStatement insert(d, insertOrReplace(kPersonnel, personnelColumns()));
+        SqliteStatement remove(d, QStringLiteral("DELETE FROM statistiques_ecole_personnel WHERE uuid = ? "
+                                                 "AND info_ecole_uuid = ?"));
+        RowWriter write(insert);
+        RowWriter removal(remove);
+        return applyEach(d, rows, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
             if (kind == ActionKind::Delete) {
-                d.execute(QStringLiteral("DELETE FROM statistiques_ecole_personnel WHERE uuid = ? "
-                                         "AND info_ecole_uuid = ?"),
-                          {uuid, infoEcoleUuid});
-                return d.changes();
+                removal.addText(uuid);
+                removal.addUtf8(sheet);
+                return removal.run();
             }
-            QVariantList values{uuid,          valueOr(row, "id"),
-                                valueOr(row, "sync"), infoEcoleUuid,
-                                valueOr(row, "annee_scoalire"), valueOr(row, "trimestre")};
-            appendCounts(values, row, kPersonnelCounts);
-            d.execute(write, values);
+            write.addText(uuid);
+            write.addMember(row, "id");
+            write.addMember(row, "sync");
+            write.addUtf8(sheet);
+            write.addMember(row, "annee_scoalire");
+            write.addMember(row, "trimestre");
+            addCounts(write, row, kPersonnelCounts);
+            write.run();
             return 1;
         });
     });

@@ -56,6 +56,8 @@ public:
     static QString quoteIdentifier(const QString& name);
 
 private:
+    friend class SqliteStatement;
+
     sqlite3_stmt* prepare(const QString& sql);
     void bind(sqlite3_stmt* statement, const QVariantList& args, const QString& sql);
     SqlRow readRow(sqlite3_stmt* statement);

@@ -1,5 +1,6 @@
 #include "database/database_factory.h"
 #include "database/sqlite_error.h"
+#include "database/sqlite_statement.h"
 #include "support/test_environment.h"
 
 #include <QTest>
@@ -107,6 +108,50 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().text("nom"), QStringLiteral("z"));
         QVERIFY(rows.first().isNull("id"));
+    }
+
+    void preparedStatementRunsAgainWithFreshValues()
+    {
+        // Answers each run's changed rows; -1 for the run that failed.
+        auto job = [](SqliteDatabase& d) {
+            QList<int> changed;
+            SqliteStatement insert(d, QStringLiteral("INSERT INTO t (uuid, id, nom, photo) VALUES (?, ?, ?, ?)"));
+            const std::string name = "Élève";
+            insert.bindText(1, std::string_view("a"));
+            insert.bindInteger(2, 7);
+            insert.bindText(3, name);
+            insert.bindBlob(4, QByteArrayView("\x00\x01", 2));
+            changed.append(insert.run());
+            // What a run leaves unbound is NULL, not the value of the run before.
+            insert.bindText(1, QStringLiteral("b"));
+            insert.bindText(3, std::string_view());
+            insert.bindBlob(4, QByteArrayView());
+            changed.append(insert.run());
+            insert.bindText(1, std::string_view("a"));
+            try {
+                changed.append(insert.run());
+            } catch (const SqliteError&) {
+                changed.append(-1);
+            }
+            insert.bindText(1, std::string_view("c"));
+            insert.bindReal(2, 2.5);
+            insert.bindNull(3);
+            changed.append(insert.run());
+            return changed;
+        };
+        QCOMPARE(await(db->run(job)), QList<int>({1, 1, -1, 1}));
+        const SqlRows rows = await(db->query(
+            QStringLiteral("SELECT uuid, id, nom, typeof(nom) AS nom_type, photo, typeof(photo) AS photo_type FROM t "
+                           "ORDER BY uuid")));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).integer("id"), 7);
+        QCOMPARE(rows.at(0).text("nom"), QStringLiteral("Élève"));
+        QCOMPARE(rows.at(0).value("photo").toByteArray(), QByteArray("\x00\x01", 2));
+        QVERIFY(rows.at(1).isNull("id"));
+        QCOMPARE(rows.at(1).text("nom_type"), QStringLiteral("text"));
+        QCOMPARE(rows.at(1).text("photo_type"), QStringLiteral("blob"));
+        QCOMPARE(rows.at(2).real("id"), 2.5);
+        QVERIFY(rows.at(2).isNull("nom"));
     }
 };
 

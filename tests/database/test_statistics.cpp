@@ -10,6 +10,8 @@
 
 using nlohmann::json;
 
+Q_DECLARE_METATYPE(json)
+
 using StoreSql::execute;
 using StoreSql::query;
 
@@ -257,6 +259,111 @@ private Q_SLOTS:
         const json rows = json::parse(R"([{"action": "I", "uuid": "good", "id": 1}, {"action": "I", "uuid": "bad"}])");
         QVERIFY_THROWS_EXCEPTION(SqliteError, await(store().applyStatistiquesEcoleActions("s1", rows)));
         QCOMPARE(count("SELECT COUNT(*) AS n FROM statistiques_ecole"), 0);
+    }
+
+    // Strings are built in code: a parser would refuse the broken bytes a server may still send.
+    void serverValuesLandAsTextReadsThem_data()
+    {
+        QTest::addColumn<json>("value");
+        QTest::addColumn<QVariant>("stored");
+        const auto text = [](const std::string& raw) { return QVariant(QString::fromStdString(raw)); };
+        QTest::newRow("accents") << json("2 ème trimestre") << text("2 ème trimestre");
+        QTest::newRow("byte order mark first") << json("\xEF\xBB\xBF" "1 er") << QVariant(QStringLiteral("1 er"));
+        QTest::newRow("byte order mark inside") << json("1 \xEF\xBB\xBF") << text("1 \xEF\xBB\xBF");
+        QTest::newRow("overlong bytes") << json("\xC0\x80x") << text("\xC0\x80x");
+        QTest::newRow("surrogate bytes") << json("a\xED\xA0\x80") << text("a\xED\xA0\x80");
+        QTest::newRow("cut sequence") << json("trimestre \xC3") << text("trimestre \xC3");
+        QTest::newRow("nul inside") << json(std::string("a\0b", 3)) << QVariant(QString::fromUtf8("a\0b", 3));
+        QTest::newRow("empty") << json("") << QVariant(QString());
+        QTest::newRow("true") << json(true) << QVariant(QStringLiteral("1"));
+        QTest::newRow("largest unsigned") << json(18446744073709551615ULL) << QVariant(QStringLiteral("-1"));
+        QTest::newRow("real") << json(2.5) << QVariant(QStringLiteral("2.5"));
+        QTest::newRow("object") << json::parse(R"({"a": [1, "é"]})") << QVariant(QStringLiteral("{\"a\":[1,\"é\"]}"));
+        QTest::newRow("null") << json(nullptr) << QVariant();
+    }
+
+    void serverValuesLandAsTextReadsThem()
+    {
+        QFETCH(json, value);
+        QFETCH(QVariant, stored);
+        json row = {{"action", "I"}, {"uuid", "p"}, {"id", 1}, {"trimestre", value}, {"nbre_eleve_par_classe", value}};
+        QCOMPARE(await(store().applyStatistiquesEcoleActions("s1", json::array({row}))), 1);
+        row["uuid"] = "st";
+        QCOMPARE(await(store().applyStatistiquesEcolePersonnelActions("s1", json::array({row}))), 1);
+        // Compared as stored bytes: reading a text back would mend broken bytes again.
+        const QVariant bytes = stored.isNull() ? QVariant() : QVariant(stored.toString().toUtf8());
+        const SqlRow pupils = query("SELECT CAST(trimestre AS BLOB) AS t, CAST(nbre_eleve_par_classe AS BLOB) AS c "
+                                    "FROM statistiques_ecole")
+                                  .first();
+        QCOMPARE(pupils.value("t"), bytes);
+        QCOMPARE(pupils.value("c"), bytes);
+        const SqlRow staff = query("SELECT CAST(trimestre AS BLOB) AS t FROM statistiques_ecole_personnel").first();
+        QCOMPARE(staff.value("t"), bytes);
+    }
+
+    void actionCodesReadAsText_data()
+    {
+        QTest::addColumn<json>("action");
+        QTest::addColumn<json>("uuid");
+        QTest::addColumn<QString>("outcome");
+        const json p = "p";
+        QTest::newRow("D") << json("D") << p << "deleted";
+        QTest::newRow("d with blanks") << json(" \t d \r\n") << p << "deleted";
+        QTest::newRow("D with a version") << json("D|12|x") << p << "deleted";
+        QTest::newRow("D within wide blanks") << json("\u00a0D\u2003") << p << "deleted";
+        QTest::newRow("full-width d") << json("\uff44") << p << "written";
+        QTest::newRow("blank before the bar") << json("D  |1") << p << "written";
+        QTest::newRow("bar first") << json("|D") << p << "written";
+        QTest::newRow("DD") << json("DD") << p << "written";
+        QTest::newRow("number") << json(1) << p << "written";
+        QTest::newRow("true") << json(true) << p << "written";
+        QTest::newRow("empty") << json("") << p << "skipped";
+        QTest::newRow("wide blanks only") << json(" \u00a0\u3000 ") << p << "skipped";
+        QTest::newRow("null") << json(nullptr) << p << "skipped";
+        QTest::newRow("uuid of a byte order mark only") << json("I") << json("\xEF\xBB\xBF") << "skipped";
+        QTest::newRow("uuid after a byte order mark") << json("I") << json("\xEF\xBB\xBF" "p") << "written";
+        QTest::newRow("numeric uuid") << json("I") << json(7) << "new";
+        QTest::newRow("uuid null") << json("I") << json(nullptr) << "skipped";
+    }
+
+    void actionCodesReadAsText()
+    {
+        QFETCH(json, action);
+        QFETCH(json, uuid);
+        QFETCH(QString, outcome);
+        addPupilRow("p", 1, "1 er Trimestre");
+        const json rows = json::array({{{"action", action}, {"uuid", uuid}, {"id", 9}, {"info_ecole_uuid", "s1"}}});
+        QCOMPARE(await(store().applyStatistiquesEcoleActions("s1", rows)), outcome == "skipped" ? 0 : 1);
+        const SqlRows p = query("SELECT id FROM statistiques_ecole WHERE uuid = 'p'");
+        QCOMPARE(p.isEmpty(), outcome == "deleted");
+        if (!p.isEmpty())
+            QCOMPARE(p.first().integer("id"), outcome == "written" ? 9 : 1);
+        if (outcome == "new")
+            QCOMPARE(count("SELECT COUNT(*) AS n FROM statistiques_ecole WHERE uuid = '7' AND id = 9"), 1);
+    }
+
+    void rowsOfAnotherSheetAreLeftOut_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<json>("named");
+        QTest::addColumn<int>("applied");
+        QTest::newRow("same") << "é1" << json("é1") << 1;
+        QTest::newRow("other") << "é1" << json("e1") << 0;
+        QTest::newRow("same after a byte order mark") << "é1" << json("\xEF\xBB\xBF" "é1") << 1;
+        QTest::newRow("ascii same") << "s1" << json("s1") << 1;
+        QTest::newRow("ascii prefix") << "s1" << json("s") << 0;
+        QTest::newRow("number") << "12" << json(12) << 1;
+        QTest::newRow("null") << "s1" << json(nullptr) << 1;
+    }
+
+    void rowsOfAnotherSheetAreLeftOut()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(json, named);
+        QFETCH(int, applied);
+        const json rows = json::array({{{"action", "I"}, {"uuid", "p"}, {"info_ecole_uuid", named}}});
+        QCOMPARE(await(store().applyStatistiquesEcoleActions(sheet, rows)), applied);
+        QCOMPARE(count("SELECT COUNT(*) AS n FROM statistiques_ecole WHERE info_ecole_uuid = ?", {sheet}), applied);
     }
 
     void base64BlobDecoding_data()
