@@ -227,53 +227,6 @@ void SqliteDatabase::execute(const QString& sql, const QVariantList& args)
     query(sql, args);
 }
 
-void SqliteDatabase::executeRows(const QString& sql, const PackedRows& rows, qsizetype first, qsizetype count,
-                                 const std::vector<bool>& keep)
-{
-    sqlite3_stmt* statement = prepare(sql);
-    StatementReset reset(statement);
-    const int expected = sqlite3_bind_parameter_count(statement);
-    int index = 0;
-    for (qsizetype r = first; r < first + count; ++r) {
-        PackedRows::Cursor cursor = rows.row(r);
-        for (const bool bound : keep) {
-            const PackedRows::Value value = cursor.next();
-            if (!bound)
-                continue;
-            if (++index > expected)
-                throw SqliteError(SQLITE_RANGE, QStringLiteral("more values than %1 parameters").arg(expected), sql);
-            int rc = SQLITE_OK;
-            switch (value.type) {
-            case PackedRows::Type::null:
-                rc = sqlite3_bind_null(statement, index);
-                break;
-            case PackedRows::Type::integer:
-                rc = sqlite3_bind_int64(statement, index, value.integer);
-                break;
-            case PackedRows::Type::real:
-                rc = sqlite3_bind_double(statement, index, value.real);
-                break;
-            case PackedRows::Type::text:
-                // Never a null pointer: that would bind NULL instead of the empty text.
-                rc = sqlite3_bind_text64(statement, index, value.text.empty() ? "" : value.text.data(),
-                                         static_cast<sqlite3_uint64>(value.text.size()), SQLITE_STATIC, SQLITE_UTF8);
-                break;
-            }
-            if (rc != SQLITE_OK)
-                fail(rc, sql);
-        }
-    }
-    if (index != expected)
-        throw SqliteError(SQLITE_RANGE, QStringLiteral("%1 values for %2 parameters").arg(index).arg(expected), sql);
-    for (;;) {
-        const int rc = sqlite3_step(statement);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            fail(rc, sql);
-    }
-}
-
 void SqliteDatabase::executeScript(const QString& sql)
 {
     if (!m_db)

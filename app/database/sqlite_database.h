@@ -1,6 +1,5 @@
 #pragma once
 
-#include "database/packed_rows.h"
 #include "database/sql_row.h"
 
 #include <QHash>
@@ -27,11 +26,6 @@ public:
 
     SqlRows query(const QString& sql, const QVariantList& args = {});
     void execute(const QString& sql, const QVariantList& args = {});
-    // Runs a writing statement once, its parameters taken from count rows starting at first:
-    // keep has one entry per value of a row, and the values it marks are bound in order. Text is
-    // bound where it lies, without a copy.
-    void executeRows(const QString& sql, const PackedRows& rows, qsizetype first, qsizetype count,
-                     const std::vector<bool>& keep);
     // Runs several statements without parameters (a script).
     void executeScript(const QString& sql);
     qint64 lastInsertRowId() const;

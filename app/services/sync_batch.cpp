@@ -3,6 +3,7 @@
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
 #include "database/sqlite_error.h"
+#include "database/sqlite_statement.h"
 #include "services/sync_logger.h"
 
 #include <QHash>
@@ -88,6 +89,58 @@ QString groupStatement(const SyncBatch::Group& group, const QStringList& quoted,
         + SqliteDatabase::quoteIdentifier(primaryKey) + QStringLiteral(") DO UPDATE SET ") + joined(assignments);
 }
 
+// Binds the values keep marks of count packed rows from first, in place, and runs the statement.
+void runPacked(SqliteStatement& statement, const PackedRows& rows, qsizetype first, qsizetype count,
+               const std::vector<bool>& keep)
+{
+    int index = 0;
+    for (qsizetype r = first; r < first + count; ++r) {
+        PackedRows::Cursor cursor = rows.row(r);
+        for (const bool bound : keep) {
+            const PackedRows::Value value = cursor.next();
+            if (!bound)
+                continue;
+            switch (value.type) {
+            case PackedRows::Type::null:
+                statement.bindNull(++index);
+                break;
+            case PackedRows::Type::integer:
+                statement.bindInteger(++index, value.integer);
+                break;
+            case PackedRows::Type::real:
+                statement.bindReal(++index, value.real);
+                break;
+            case PackedRows::Type::text:
+                statement.bindText(++index, value.text);
+                break;
+            }
+        }
+    }
+    statement.run();
+}
+
+// The packed rows of a group, perStatement at a time through one prepared statement, the last
+// few through one of their own.
+template <typename StatementFor>
+void applyPacked(SqliteDatabase& db, const SyncBatch::Group& group, qsizetype perStatement, const QList<qsizetype>& kept,
+                 StatementFor statementFor)
+{
+    std::vector<bool> keep(static_cast<std::size_t>(group.columns.size()), false);
+    for (const qsizetype i : kept)
+        keep[static_cast<std::size_t>(i)] = true;
+    const qsizetype rowCount = group.packed.rowCount();
+    const qsizetype whole = rowCount / perStatement * perStatement;
+    if (whole > 0) {
+        SqliteStatement statement(db, statementFor(perStatement));
+        for (qsizetype first = 0; first < whole; first += perStatement)
+            runPacked(statement, group.packed, first, perStatement, keep);
+    }
+    if (whole < rowCount) {
+        SqliteStatement statement(db, statementFor(rowCount - whole));
+        runPacked(statement, group.packed, whole, rowCount - whole, keep);
+    }
+}
+
 void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString, TableInfo>& tables,
                 DroppedColumns& dropped)
 {
@@ -139,34 +192,23 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
     // Rows of one statement are applied in their order, a later one meeting an earlier one's key
     // as it would in a statement of its own.
     const qsizetype perStatement = qBound<qsizetype>(1, kParameterLimit / kept.size(), kRowsPerStatement);
+    if (!group.packed.isEmpty()) {
+        applyPacked(db, group, perStatement, kept,
+                    [&](qsizetype count) { return groupStatement(group, quoted, info.primaryKey, keyCarried, count); });
+        return;
+    }
     QHash<qsizetype, QString> statements;
-    const auto statementFor = [&](qsizetype count) -> const QString& {
+    QVariantList args;
+    for (qsizetype first = 0; first < group.rows.size(); first += perStatement) {
+        const qsizetype count = qMin(perStatement, group.rows.size() - first);
         auto sql = statements.find(count);
         if (sql == statements.end())
             sql = statements.insert(count, groupStatement(group, quoted, info.primaryKey, keyCarried, count));
-        return *sql;
-    };
-    const bool packed = !group.packed.isEmpty();
-    const qsizetype rowCount = packed ? group.packed.rowCount() : group.rows.size();
-    std::vector<bool> keep;
-    if (packed) {
-        keep.assign(static_cast<std::size_t>(group.columns.size()), false);
-        for (const qsizetype i : kept)
-            keep[static_cast<std::size_t>(i)] = true;
-    }
-    QVariantList args;
-    for (qsizetype first = 0; first < rowCount; first += perStatement) {
-        const qsizetype count = qMin(perStatement, rowCount - first);
-        const QString& sql = statementFor(count);
-        if (packed) {
-            db.executeRows(sql, group.packed, first, count, keep);
-            continue;
-        }
         args.clear();
         args.reserve(count * kept.size());
         for (qsizetype i = first; i < first + count; ++i)
             appendKept(args, group.rows.at(i));
-        db.execute(sql, args);
+        db.execute(*sql, args);
     }
 }
 
