@@ -65,6 +65,8 @@ void serve(LocalTestServer& server, const Json& answer)
 double bareInsertMs(const QString& path, const Json& rows)
 {
     BareSqlite db(path);
+    // The store's journal, as the other benches have it: only the code around SQLite differs.
+    db.useStoreJournal();
     db.createTable(kTable);
     const Json& first = rows.front();
     std::string columns;
