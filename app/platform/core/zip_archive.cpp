@@ -27,10 +27,15 @@ struct LibZip {
 };
 #undef DORVEL_ZIP_FUNCTION
 
+// A missing library is reported as any unreadable entry is.
 const LibZip& libzip()
 {
-    static const LibZip functions;
-    return functions;
+    try {
+        static const LibZip functions;
+        return functions;
+    } catch (const SharedLibrary::Missing& missing) {
+        throw ZipArchive::Error(QString::fromStdString(missing.what()));
+    }
 }
 
 qint64 locate(zip* archive, const QString& name)
