@@ -13,9 +13,7 @@ constexpr int gapUnderLogo = 32;
 constexpr int ringSize = 16;
 constexpr int ringGap = 12;
 constexpr int lineHeight = 20;
-} // namespace
 
-namespace {
 // The format is named and never guessed: guessing asks every image plug-in, and loading them
 // all (the SVG one with its library) would hold up the first frame.
 QPixmap readPng(const QString& path)
@@ -43,6 +41,7 @@ QPixmap splashLogo(qreal ratio)
     }
     return logo;
 }
+
 } // namespace
 
 SplashPage::SplashPage(const QString& message, QWidget* parent)
