@@ -3,6 +3,7 @@
 #include "platform/ui/curves.h"
 #include "platform/ui/theme.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -12,20 +13,43 @@ constexpr int gapUnderLogo = 32;
 constexpr int ringSize = 16;
 constexpr int ringGap = 12;
 constexpr int lineHeight = 20;
+
+// The format is named and never guessed: guessing asks every image plug-in, and loading them
+// all (the SVG one with its library) would hold up the first frame.
+QPixmap readPng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+// The logo at the splash's width for this pixel ratio. At ratio 1 it ships already scaled (the
+// full-size picture scaled smoothly to logoWidth, pixel for pixel what scaling it here gives), so
+// the start neither decodes the large picture nor scales it.
+QPixmap splashLogo(qreal ratio)
+{
+    if (ratio == 1.0) {
+        QPixmap prescaled = readPng(QStringLiteral(":/assets/logo_dorvel_splash.png"));
+        if (prescaled.width() == SplashPage::logoWidth)
+            return prescaled;
+    }
+    QPixmap logo = readPng(QStringLiteral(":/assets/logo_dorvel.png"));
+    // Scaled once: painting the full-size picture at every frame would hold up the start.
+    if (!logo.isNull()) {
+        logo = logo.scaledToWidth(qRound(SplashPage::logoWidth * ratio), Qt::SmoothTransformation);
+        logo.setDevicePixelRatio(ratio);
+    }
+    return logo;
+}
+
 } // namespace
 
 SplashPage::SplashPage(const QString& message, QWidget* parent)
-    : QWidget(parent), m_message(message), m_logo(QStringLiteral(":/assets/logo_dorvel.png")),
+    : QWidget(parent), m_message(message), m_logo(splashLogo(devicePixelRatioF())),
       _controller(new QVariantAnimation(this)), m_switch(new QVariantAnimation(this)), m_ringTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("splashPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Scaled once: painting the full-size picture at every frame would hold up the start.
-    if (!m_logo.isNull()) {
-        const qreal ratio = devicePixelRatioF();
-        m_logo = m_logo.scaledToWidth(qRound(logoWidth * ratio), Qt::SmoothTransformation);
-        m_logo.setDevicePixelRatio(ratio);
-    }
     _controller->setStartValue(0.0);
     _controller->setEndValue(1.0);
     _controller->setDuration(entranceMs);

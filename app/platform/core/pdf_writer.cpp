@@ -2,6 +2,7 @@
 
 #include "platform/core/pdf_canvas.h"
 #include "platform/core/pdf_error.h"
+#include "platform/core/shared_library.h"
 #include "platform/core/win_ansi_text.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -13,6 +14,48 @@
 #include <memory>
 
 namespace {
+
+// libharu is opened when the first document is written, not at start.
+#define DORVEL_HARU_FUNCTION(name) decltype(&::name) name = library.function<decltype(::name)>(#name)
+struct LibHaru {
+    SharedLibrary library{QStringLiteral(DORVEL_LIBHPDF_FILE)};
+    DORVEL_HARU_FUNCTION(HPDF_AddPage);
+    DORVEL_HARU_FUNCTION(HPDF_Font_TextWidth);
+    DORVEL_HARU_FUNCTION(HPDF_Free);
+    DORVEL_HARU_FUNCTION(HPDF_GetFont);
+    DORVEL_HARU_FUNCTION(HPDF_GetStreamSize);
+    DORVEL_HARU_FUNCTION(HPDF_New);
+    DORVEL_HARU_FUNCTION(HPDF_Page_BeginText);
+    DORVEL_HARU_FUNCTION(HPDF_Page_EndText);
+    DORVEL_HARU_FUNCTION(HPDF_Page_Fill);
+    DORVEL_HARU_FUNCTION(HPDF_Page_LineTo);
+    DORVEL_HARU_FUNCTION(HPDF_Page_MoveTo);
+    DORVEL_HARU_FUNCTION(HPDF_Page_Rectangle);
+    DORVEL_HARU_FUNCTION(HPDF_Page_SetFontAndSize);
+    DORVEL_HARU_FUNCTION(HPDF_Page_SetHeight);
+    DORVEL_HARU_FUNCTION(HPDF_Page_SetLineWidth);
+    DORVEL_HARU_FUNCTION(HPDF_Page_SetRGBFill);
+    DORVEL_HARU_FUNCTION(HPDF_Page_SetRGBStroke);
+    DORVEL_HARU_FUNCTION(HPDF_Page_SetWidth);
+    DORVEL_HARU_FUNCTION(HPDF_Page_Stroke);
+    DORVEL_HARU_FUNCTION(HPDF_Page_TextOut);
+    DORVEL_HARU_FUNCTION(HPDF_ReadFromStream);
+    DORVEL_HARU_FUNCTION(HPDF_SaveToStream);
+    DORVEL_HARU_FUNCTION(HPDF_SetCompressionMode);
+    DORVEL_HARU_FUNCTION(HPDF_SetInfoAttr);
+};
+#undef DORVEL_HARU_FUNCTION
+
+// A missing library is reported as any failure to write is.
+const LibHaru& haru()
+{
+    try {
+        static const LibHaru functions;
+        return functions;
+    } catch (const SharedLibrary::Missing& missing) {
+        throw PdfError(QString::fromStdString(missing.what()));
+    }
+}
 
 struct HaruErrors {
     HPDF_STATUS first = HPDF_OK;
@@ -31,17 +74,17 @@ void HPDF_STDCALL recordError(HPDF_STATUS error, HPDF_STATUS detail, void* data)
 // One libharu document, freed on every way out.
 class HaruDocument {
 public:
-    HaruDocument() : _doc(HPDF_New(recordError, &_errors))
+    HaruDocument() : _doc(haru().HPDF_New(recordError, &_errors))
     {
         if (!_doc)
             throw PdfError(QStringLiteral("Impossible de créer le document PDF."));
-        HPDF_SetCompressionMode(_doc, HPDF_COMP_ALL);
-        HPDF_SetInfoAttr(_doc, HPDF_INFO_CREATOR, "Dorvel");
-        _regular = HPDF_GetFont(_doc, "Helvetica", "WinAnsiEncoding");
-        _bold = HPDF_GetFont(_doc, "Helvetica-Bold", "WinAnsiEncoding");
+        haru().HPDF_SetCompressionMode(_doc, HPDF_COMP_ALL);
+        haru().HPDF_SetInfoAttr(_doc, HPDF_INFO_CREATOR, "Dorvel");
+        _regular = haru().HPDF_GetFont(_doc, "Helvetica", "WinAnsiEncoding");
+        _bold = haru().HPDF_GetFont(_doc, "Helvetica-Bold", "WinAnsiEncoding");
         check();
     }
-    ~HaruDocument() { HPDF_Free(_doc); }
+    ~HaruDocument() { haru().HPDF_Free(_doc); }
     HaruDocument(const HaruDocument&) = delete;
     HaruDocument& operator=(const HaruDocument&) = delete;
 
@@ -58,12 +101,12 @@ public:
 
     QByteArray bytes()
     {
-        HPDF_SaveToStream(_doc);
+        haru().HPDF_SaveToStream(_doc);
         check();
         QByteArray result;
-        HPDF_UINT32 size = HPDF_GetStreamSize(_doc);
+        HPDF_UINT32 size = haru().HPDF_GetStreamSize(_doc);
         result.resize(qsizetype(size));
-        HPDF_ReadFromStream(_doc, reinterpret_cast<HPDF_BYTE*>(result.data()), &size);
+        haru().HPDF_ReadFromStream(_doc, reinterpret_cast<HPDF_BYTE*>(result.data()), &size);
         result.resize(qsizetype(size));
         return result;
     }
@@ -81,9 +124,9 @@ public:
 
     void beginPage(const PageFormat& format)
     {
-        _page = HPDF_AddPage(_document.doc());
-        HPDF_Page_SetWidth(_page, HPDF_REAL(format.width));
-        HPDF_Page_SetHeight(_page, HPDF_REAL(format.height));
+        _page = haru().HPDF_AddPage(_document.doc());
+        haru().HPDF_Page_SetWidth(_page, HPDF_REAL(format.width));
+        haru().HPDF_Page_SetHeight(_page, HPDF_REAL(format.height));
         _pageHeight = format.height;
         _document.check();
     }
@@ -93,38 +136,40 @@ public:
         const QByteArray bytes = WinAnsiText::encode(text);
         if (bytes.isEmpty())
             return 0;
-        const HPDF_TextWidth width = HPDF_Font_TextWidth(_document.font(style.bold),
-                                                         reinterpret_cast<const HPDF_BYTE*>(bytes.constData()),
-                                                         HPDF_UINT(bytes.size()));
+        const HPDF_TextWidth width = haru().HPDF_Font_TextWidth(_document.font(style.bold),
+                                                                reinterpret_cast<const HPDF_BYTE*>(bytes.constData()),
+                                                                HPDF_UINT(bytes.size()));
         return width.width * style.size / 1000.0;
     }
 
     void drawText(const QString& text, const PdfTextStyle& style, double x, double y) override
     {
         const QByteArray bytes = WinAnsiText::encode(text);
-        HPDF_Page_SetRGBFill(_page, HPDF_REAL(style.color.redF()), HPDF_REAL(style.color.greenF()),
-                             HPDF_REAL(style.color.blueF()));
-        HPDF_Page_BeginText(_page);
-        HPDF_Page_SetFontAndSize(_page, _document.font(style.bold), HPDF_REAL(style.size));
-        HPDF_Page_TextOut(_page, HPDF_REAL(x), HPDF_REAL(_pageHeight - y), bytes.constData());
-        HPDF_Page_EndText(_page);
+        haru().HPDF_Page_SetRGBFill(_page, HPDF_REAL(style.color.redF()), HPDF_REAL(style.color.greenF()),
+                                    HPDF_REAL(style.color.blueF()));
+        haru().HPDF_Page_BeginText(_page);
+        haru().HPDF_Page_SetFontAndSize(_page, _document.font(style.bold), HPDF_REAL(style.size));
+        haru().HPDF_Page_TextOut(_page, HPDF_REAL(x), HPDF_REAL(_pageHeight - y), bytes.constData());
+        haru().HPDF_Page_EndText(_page);
     }
 
     void drawLine(QPointF from, QPointF to, double width, const QColor& color) override
     {
-        HPDF_Page_SetLineWidth(_page, HPDF_REAL(width));
-        HPDF_Page_SetRGBStroke(_page, HPDF_REAL(color.redF()), HPDF_REAL(color.greenF()), HPDF_REAL(color.blueF()));
-        HPDF_Page_MoveTo(_page, HPDF_REAL(from.x()), HPDF_REAL(_pageHeight - from.y()));
-        HPDF_Page_LineTo(_page, HPDF_REAL(to.x()), HPDF_REAL(_pageHeight - to.y()));
-        HPDF_Page_Stroke(_page);
+        haru().HPDF_Page_SetLineWidth(_page, HPDF_REAL(width));
+        haru().HPDF_Page_SetRGBStroke(_page, HPDF_REAL(color.redF()), HPDF_REAL(color.greenF()),
+                                      HPDF_REAL(color.blueF()));
+        haru().HPDF_Page_MoveTo(_page, HPDF_REAL(from.x()), HPDF_REAL(_pageHeight - from.y()));
+        haru().HPDF_Page_LineTo(_page, HPDF_REAL(to.x()), HPDF_REAL(_pageHeight - to.y()));
+        haru().HPDF_Page_Stroke(_page);
     }
 
     void fillRect(const QRectF& rect, const QColor& color) override
     {
-        HPDF_Page_SetRGBFill(_page, HPDF_REAL(color.redF()), HPDF_REAL(color.greenF()), HPDF_REAL(color.blueF()));
-        HPDF_Page_Rectangle(_page, HPDF_REAL(rect.left()), HPDF_REAL(_pageHeight - rect.bottom()),
-                            HPDF_REAL(rect.width()), HPDF_REAL(rect.height()));
-        HPDF_Page_Fill(_page);
+        haru().HPDF_Page_SetRGBFill(_page, HPDF_REAL(color.redF()), HPDF_REAL(color.greenF()),
+                                    HPDF_REAL(color.blueF()));
+        haru().HPDF_Page_Rectangle(_page, HPDF_REAL(rect.left()), HPDF_REAL(_pageHeight - rect.bottom()),
+                                   HPDF_REAL(rect.width()), HPDF_REAL(rect.height()));
+        haru().HPDF_Page_Fill(_page);
     }
 
 private:

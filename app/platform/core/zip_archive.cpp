@@ -1,14 +1,46 @@
 #include "platform/core/zip_archive.h"
 
+#include "platform/core/shared_library.h"
+
 #include <zip.h>
 
 namespace {
 
 constexpr qint64 kChunk = 64 * 1024;
 
+// libzip (and the crypto library it brings) is opened when the first archive is read, not at start.
+#define DORVEL_ZIP_FUNCTION(name) decltype(&::name) name = library.function<decltype(::name)>(#name)
+struct LibZip {
+    SharedLibrary library{QStringLiteral(DORVEL_LIBZIP_FILE)};
+    DORVEL_ZIP_FUNCTION(zip_discard);
+    DORVEL_ZIP_FUNCTION(zip_error_fini);
+    DORVEL_ZIP_FUNCTION(zip_error_init);
+    DORVEL_ZIP_FUNCTION(zip_fclose);
+    DORVEL_ZIP_FUNCTION(zip_fopen_index);
+    DORVEL_ZIP_FUNCTION(zip_fread);
+    DORVEL_ZIP_FUNCTION(zip_name_locate);
+    DORVEL_ZIP_FUNCTION(zip_open_from_source);
+    DORVEL_ZIP_FUNCTION(zip_source_buffer_create);
+    DORVEL_ZIP_FUNCTION(zip_source_free);
+    DORVEL_ZIP_FUNCTION(zip_stat_index);
+    DORVEL_ZIP_FUNCTION(zip_stat_init);
+};
+#undef DORVEL_ZIP_FUNCTION
+
+// A missing library is reported as any unreadable entry is.
+const LibZip& libzip()
+{
+    try {
+        static const LibZip functions;
+        return functions;
+    } catch (const SharedLibrary::Missing& missing) {
+        throw ZipArchive::Error(QString::fromStdString(missing.what()));
+    }
+}
+
 qint64 locate(zip* archive, const QString& name)
 {
-    return zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    return libzip().zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
 }
 
 QString mebibytes(qint64 bytes)
@@ -23,16 +55,17 @@ std::unique_ptr<ZipArchive> ZipArchive::open(const QByteArray& content)
     if (content.isEmpty())
         return nullptr;
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(content.constData(), zip_uint64_t(content.size()), 0, &error);
+    libzip().zip_error_init(&error);
+    zip_source_t* source =
+        libzip().zip_source_buffer_create(content.constData(), zip_uint64_t(content.size()), 0, &error);
     if (!source) {
-        zip_error_fini(&error);
+        libzip().zip_error_fini(&error);
         return nullptr;
     }
-    zip* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-    zip_error_fini(&error);
+    zip* archive = libzip().zip_open_from_source(source, ZIP_RDONLY, &error);
+    libzip().zip_error_fini(&error);
     if (!archive) {
-        zip_source_free(source);
+        libzip().zip_source_free(source);
         return nullptr;
     }
     return std::unique_ptr<ZipArchive>(new ZipArchive(content, archive));
@@ -42,7 +75,7 @@ ZipArchive::ZipArchive(QByteArray content, zip* archive) : m_content(std::move(c
 
 ZipArchive::~ZipArchive()
 {
-    zip_discard(m_archive);
+    libzip().zip_discard(m_archive);
 }
 
 bool ZipArchive::contains(const QString& name) const
@@ -58,11 +91,11 @@ QByteArray ZipArchive::read(const QString& name, qint64 maxSize) const
     const QString tooLarge =
         QStringLiteral("l'élément « %1 » dépasse %2 Mio une fois décompressé.").arg(name, mebibytes(maxSize));
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+    libzip().zip_stat_init(&stat);
+    if (libzip().zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
         && stat.size > zip_uint64_t(maxSize))
         throw Error(tooLarge);
-    zip_file_t* file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
+    zip_file_t* file = libzip().zip_fopen_index(m_archive, zip_uint64_t(index), 0);
     if (!file)
         throw Error(QStringLiteral("l'élément « %1 » ne peut pas être décompressé.").arg(name));
     QByteArray bytes;
@@ -72,19 +105,19 @@ QByteArray ZipArchive::read(const QString& name, qint64 maxSize) const
     for (;;) {
         const qsizetype before = bytes.size();
         bytes.resize(before + kChunk);
-        const zip_int64_t got = zip_fread(file, bytes.data() + before, zip_uint64_t(kChunk));
+        const zip_int64_t got = libzip().zip_fread(file, bytes.data() + before, zip_uint64_t(kChunk));
         if (got < 0) {
-            zip_fclose(file);
+            libzip().zip_fclose(file);
             throw Error(QStringLiteral("l'élément « %1 » est endommagé.").arg(name));
         }
         bytes.resize(before + qsizetype(got));
         if (bytes.size() > maxSize) {
-            zip_fclose(file);
+            libzip().zip_fclose(file);
             throw Error(tooLarge);
         }
         if (got == 0)
             break;
     }
-    zip_fclose(file);
+    libzip().zip_fclose(file);
     return bytes;
 }

@@ -365,3 +365,9 @@ bool PrintPreview::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+QWidget* dorvel_new_print_preview(PrintPreview::DocumentBuilder builder, PageFormat initialFormat, QString fileName,
+                                  QWidget* parent)
+{
+    return new PrintPreview(std::move(builder), initialFormat, std::move(fileName), parent);
+}

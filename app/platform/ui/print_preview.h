@@ -82,3 +82,7 @@ private:
     QToolButton* _printButton;
     QToolButton* _shareButton;
 };
+
+// The entry of the library that holds the print preview, looked up by name once it is opened.
+extern "C" QWidget* dorvel_new_print_preview(PrintPreview::DocumentBuilder builder, PageFormat initialFormat,
+                                             QString fileName, QWidget* parent);

@@ -1,6 +1,7 @@
 #include "platform/ui/print_preview_dialog.h"
 
 #include "platform/ui/plain_label.h"
+#include "platform/ui/print_preview_module.h"
 #include "platform/ui/theme.h"
 
 #include <QDialog>
@@ -59,6 +60,8 @@ QFrame* divider(QWidget* parent)
 
 QCoro::Task<> PrintPreviewDialog::show(QWidget* parent, Options options)
 {
+    // Opened before the dialog is built, so that a missing library leaves no empty dialog behind.
+    PrintPreviewModule::NewPreview* const newPreview = PrintPreviewModule::newPreview();
     QWidget* window = parent ? parent->window() : nullptr;
     QPointer<QDialog> dialog = new QDialog(window);
     dialog->setObjectName(QStringLiteral("printPreviewDialog"));
@@ -68,7 +71,7 @@ QCoro::Task<> PrintPreviewDialog::show(QWidget* parent, Options options)
     column->setSpacing(0);
     column->addWidget(headerRow(options, dialog));
     column->addWidget(divider(dialog));
-    column->addWidget(new PrintPreview(options.builder, options.initialFormat, options.fileName, dialog), 1);
+    column->addWidget(newPreview(options.builder, options.initialFormat, options.fileName, dialog), 1);
     if (window && options.size) {
         const QSize size = options.size(window->size());
         dialog->resize(size);
