@@ -1,5 +1,6 @@
 #include "pages/student/paiement_dialog.h"
 
+#include "pages/student/frais_dialog_body.h"
 #include "pages/student/record_format.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
@@ -9,13 +10,10 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QDate>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -27,23 +25,9 @@ PaiementDialog::PaiementDialog(const QString& nomFrais, std::optional<qint64> re
     setObjectName(QStringLiteral("paiementDialog"));
     setWindowTitle(QStringLiteral("Ajouter un paiement"));
     const ColorScheme& colors = Theme::colors();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 16);
-    column->setSpacing(12);
-    auto* title = new PlainLabel(QStringLiteral("Ajouter un paiement"), this);
-    title->setFont(Theme::headlineSmall());
-    column->addWidget(title);
-
-    auto* content = new QWidget;
-    auto* fields = new QVBoxLayout(content);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(10);
-    auto* nom = new PlainLabel(nomFrais, content);
-    QFont semiBold = Theme::bodyLarge();
-    semiBold.setWeight(QFont::DemiBold);
-    nom->setFont(semiBold);
-    nom->setWordWrap(true);
-    fields->addWidget(nom);
+    FraisDialogBody body(this, QStringLiteral("Ajouter un paiement"), nomFrais, 10);
+    QWidget* content = body.content();
+    QVBoxLayout* fields = body.fields();
     if (m_resteCents) {
         m_resteText = QStringLiteral("Reste à payer : ") + RecordFormat::montantExactCents(*m_resteCents) +
                       QLatin1Char(' ') + m_devise;
@@ -95,26 +79,7 @@ PaiementDialog::PaiementDialog(const QString& nomFrais, std::optional<qint64> re
                                                 "padding: 6px 8px; }")
                                      .arg(Theme::css(colors.surfaceContainerLowest), Theme::css(colors.outline)));
     fields->addWidget(m_observation);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    scroll->setMinimumWidth(360);
-    scroll->setMinimumHeight(std::min(content->sizeHint().height(), 440));
-    column->addWidget(scroll);
-
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setProperty("flat", true);
-    auto* save = new QPushButton(QStringLiteral("Enregistrer"), this);
-    save->setObjectName(QStringLiteral("enregistrerButton"));
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save, &QPushButton::clicked, this, [this] { enregistrer(); });
+    body.terminer(440, [this] { enregistrer(); });
     m_montant->input()->setFocus();
 }
 

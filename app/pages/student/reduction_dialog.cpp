@@ -1,5 +1,6 @@
 #include "pages/student/reduction_dialog.h"
 
+#include "pages/student/frais_dialog_body.h"
 #include "pages/student/record_format.h"
 #include "pages/student/record_message.h"
 #include "platform/ui/material_icon.h"
@@ -9,12 +10,10 @@
 #include "platform/ui/theme.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -31,24 +30,10 @@ ReductionDialog::ReductionDialog(Config config, QWidget* parent)
     if ((!m_choisie || m_choisie->isEmpty()) && !m_choix.isEmpty())
         m_choisie = m_choix.first().text(QStringLiteral("uuid"));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 16);
-    column->setSpacing(12);
-    auto* title = new PlainLabel(titre, this);
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setFont(Theme::headlineSmall());
-    column->addWidget(title);
-
-    auto* content = new QWidget;
-    auto* fields = new QVBoxLayout(content);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(8);
-    auto* nom = new PlainLabel(m_config.nomFrais, content);
-    QFont semiBold = Theme::bodyLarge();
-    semiBold.setWeight(QFont::DemiBold);
-    nom->setFont(semiBold);
-    nom->setWordWrap(true);
-    fields->addWidget(nom);
+    FraisDialogBody body(this, titre, m_config.nomFrais, 8);
+    body.title()->setObjectName(QStringLiteral("dialogTitle"));
+    QWidget* content = body.content();
+    QVBoxLayout* fields = body.fields();
     auto* raisonLabel = new PlainLabel(QStringLiteral("Raison"), content);
     raisonLabel->setFont(Theme::bodySmall());
     fields->addWidget(raisonLabel);
@@ -91,26 +76,7 @@ ReductionDialog::ReductionDialog(Config config, QWidget* parent)
             m_montant->setErrorText(std::nullopt);
     });
     fields->addWidget(m_montant);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    scroll->setMinimumWidth(360);
-    scroll->setMinimumHeight(std::min(content->sizeHint().height(), 420));
-    column->addWidget(scroll);
-
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setProperty("flat", true);
-    auto* save = new QPushButton(QStringLiteral("Enregistrer"), this);
-    save->setObjectName(QStringLiteral("enregistrerButton"));
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save, &QPushButton::clicked, this, [this] { _enregistrer(); });
+    body.terminer(420, [this] { _enregistrer(); });
     if (m_config.nouvelle)
         m_montant->input()->setFocus();
 }
