@@ -7,7 +7,6 @@
 #include "widgets/elided_label.h"
 #include "pages/course/floating_action_area.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -52,7 +51,10 @@ private:
 } // namespace
 
 TabEvaluations::TabEvaluations(Config config, QWidget* parent)
-    : QWidget(parent), m_config(std::move(config)), m_listArea(new FloatingActionArea(QStringLiteral("Ajouter evaluation")))
+    : QWidget(parent), m_config(std::move(config)), m_listArea(new FloatingActionArea(QStringLiteral("Ajouter evaluation"))),
+      m_chargementListe(
+          {QStringLiteral("Impossible de charger les évaluations."), QStringLiteral("Aucune évaluation trouvée.")},
+          [this] { redraw(); })
 {
     setObjectName(QStringLiteral("tabEvaluations"));
     auto* layout = new QVBoxLayout(this);
@@ -110,32 +112,19 @@ QColor TabEvaluations::_couleurType(const QString& typeNom, const ColorScheme& c
 
 QCoro::Task<void> TabEvaluations::_rechargerEvaluations()
 {
-    const StillShown shown(this);
-    m_chargement = true;
-    m_echec = false;
-    redraw();
-    // The newest load wins: an older one that ends later is dropped.
-    const std::shared_ptr<quint64> ticket = m_loadTicket;
-    const quint64 mine = ++*ticket;
-    QList<EvaluationItem> evaluations;
-    bool echec = false;
     const CoursItem cours = m_config.cours;
-    if (cours.coursUuid && cours.anneeUuid) {
-        try {
-            const SqlRows rows = co_await AppDatabase::instance().getEvaluationsByCours(
-                {.anneeScolaireUuid = *cours.anneeUuid, .coursUuid = *cours.coursUuid, .periodeUuid = m_config.periodeUuid});
-            for (const SqlRow& row : rows)
-                evaluations << evaluationFromRow(row);
-        } catch (...) {
-            echec = true;
-        }
-    }
-    if (!shown || mine != *ticket)
-        co_return;
-    m_evaluations = evaluations;
-    m_echec = echec;
-    m_chargement = false;
-    redraw();
+    ChargementSection::Lecture lecture;
+    if (cours.coursUuid && cours.anneeUuid)
+        lecture = [filtres = AppDatabase::EvaluationFiltres{.anneeScolaireUuid = *cours.anneeUuid,
+                                                            .coursUuid = *cours.coursUuid,
+                                                            .periodeUuid = m_config.periodeUuid}] {
+            return AppDatabase::instance().getEvaluationsByCours(filtres);
+        };
+    return m_chargementListe.charger(this, std::move(lecture), [this](const SqlRows& rows) {
+        m_evaluations.clear();
+        for (const SqlRow& row : rows)
+            m_evaluations << evaluationFromRow(row);
+    });
 }
 
 void TabEvaluations::_ajouterEvaluation()
@@ -163,18 +152,8 @@ QList<QWidget*> TabEvaluations::rows() const
 void TabEvaluations::redraw()
 {
     m_listArea->button()->setEnabled(m_config.periodeUuid.has_value());
-    if (m_chargement) {
-        m_listArea->showLoading();
-        return;
-    }
-    if (m_evaluations.isEmpty()) {
-        m_listArea->showText(m_echec ? QStringLiteral("Impossible de charger les évaluations.") : QStringLiteral("Aucune évaluation trouvée."), m_echec);
-        return;
-    }
-    QList<QWidget*> rows;
-    for (int position = 0; position < m_evaluations.size(); ++position)
-        rows << buildRow(m_evaluations.at(position), position);
-    m_listArea->showRows(rows);
+    m_chargementListe.afficher(m_listArea, m_evaluations.size(),
+                               [this](int position) { return buildRow(m_evaluations.at(position), position); });
 }
 
 QWidget* TabEvaluations::buildRow(const EvaluationItem& evaluation, int position)

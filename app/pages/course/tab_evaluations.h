@@ -3,6 +3,7 @@
 #include "database/sql_row.h"
 #include "mocks/cours_item.h"
 #include "mocks/evaluation_item.h"
+#include "pages/course/chargement_section.h"
 
 #include <QColor>
 #include <QList>
@@ -11,7 +12,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 struct ColorScheme;
@@ -47,7 +47,7 @@ public:
     static QString titre(const EvaluationItem& evaluation);
 
     const QList<EvaluationItem>& evaluations() const { return m_evaluations; }
-    bool isChargement() const { return m_chargement; }
+    bool isChargement() const { return m_chargementListe.isChargement(); }
     QWidget* addButton() const;
     QList<QWidget*> rows() const;
 
@@ -57,8 +57,6 @@ private:
 
     Config m_config;
     QList<EvaluationItem> m_evaluations;
-    bool m_chargement = true;
-    bool m_echec = false;
-    std::shared_ptr<quint64> m_loadTicket = std::make_shared<quint64>(0);
     FloatingActionArea* m_listArea;
+    ChargementSection m_chargementListe;
 };

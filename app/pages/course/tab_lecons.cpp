@@ -9,7 +9,6 @@
 #include "pages/course/floating_action_area.h"
 #include "pages/course/lecon_detail_page.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
@@ -51,7 +50,9 @@ bool hasIdentifiers(const CoursItem& cours)
 
 TabLecons::TabLecons(Config config, QWidget* parent)
     : QWidget(parent), m_config(std::move(config)), m_stack(new QStackedLayout(this)),
-      m_listArea(new FloatingActionArea(QStringLiteral("Ajouter lecon")))
+      m_listArea(new FloatingActionArea(QStringLiteral("Ajouter lecon"))),
+      m_chargementListe({QStringLiteral("Impossible de charger les leçons."), QStringLiteral("Aucune leçon trouvée.")},
+                        [this] { redraw(); })
 {
     setObjectName(QStringLiteral("tabLecons"));
     m_stack->addWidget(m_listArea);
@@ -94,37 +95,22 @@ LeconItem TabLecons::leconFromRow(const SqlRow& row, int numero)
 
 QCoro::Task<void> TabLecons::_rechargerLecons()
 {
-    const StillShown shown(this);
-    m_chargement = true;
-    m_echec = false;
-    redraw();
-    // The newest load wins: an older one that ends later is dropped.
-    const std::shared_ptr<quint64> ticket = m_loadTicket;
-    const quint64 mine = ++*ticket;
-    QList<LeconItem> lecons;
-    bool echec = false;
     const CoursItem cours = m_config.cours;
-    if (hasIdentifiers(cours)) {
-        try {
-            const SqlRows rows = co_await AppDatabase::instance().getLeconsByCours(
-                {.anneeScolaireUuid = *cours.anneeUuid,
-                 .classeUuid = *cours.classeUuid,
-                 .coursUuid = *cours.coursUuid,
-                 .ecoleUuid = cours.ecoleUuid.value_or(QString()),
-                 .periodeUuid = m_config.periodeUuid,
-                 .salleUuid = cours.salleUuid});
-            for (const SqlRow& row : rows)
-                lecons << leconFromRow(row, lecons.size() + 1);
-        } catch (...) {
-            echec = true;
-        }
-    }
-    if (!shown || mine != *ticket)
-        co_return;
-    m_lecons = lecons;
-    m_echec = echec;
-    m_chargement = false;
-    redraw();
+    ChargementSection::Lecture lecture;
+    if (hasIdentifiers(cours))
+        lecture = [filtres = AppDatabase::LeconFiltres{.anneeScolaireUuid = *cours.anneeUuid,
+                                                       .classeUuid = *cours.classeUuid,
+                                                       .coursUuid = *cours.coursUuid,
+                                                       .ecoleUuid = cours.ecoleUuid.value_or(QString()),
+                                                       .periodeUuid = m_config.periodeUuid,
+                                                       .salleUuid = cours.salleUuid}] {
+            return AppDatabase::instance().getLeconsByCours(filtres);
+        };
+    return m_chargementListe.charger(this, std::move(lecture), [this](const SqlRows& rows) {
+        m_lecons.clear();
+        for (const SqlRow& row : rows)
+            m_lecons << leconFromRow(row, m_lecons.size() + 1);
+    });
 }
 
 void TabLecons::_ajouterLecon()
@@ -183,18 +169,8 @@ void TabLecons::redraw()
     }
     m_stack->setCurrentWidget(m_listArea);
     m_listArea->button()->setEnabled(m_config.periodeUuid.has_value());
-    if (m_chargement) {
-        m_listArea->showLoading();
-        return;
-    }
-    if (m_lecons.isEmpty()) {
-        m_listArea->showText(m_echec ? QStringLiteral("Impossible de charger les leçons.") : QStringLiteral("Aucune leçon trouvée."), m_echec);
-        return;
-    }
-    QList<QWidget*> rows;
-    for (int position = 0; position < m_lecons.size(); ++position)
-        rows << buildRow(m_lecons.at(position), position);
-    m_listArea->showRows(rows);
+    m_chargementListe.afficher(m_listArea, m_lecons.size(),
+                               [this](int position) { return buildRow(m_lecons.at(position), position); });
 }
 
 QWidget* TabLecons::buildRow(const LeconItem& lecon, int position)

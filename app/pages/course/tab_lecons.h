@@ -3,6 +3,7 @@
 #include "mocks/cours_item.h"
 #include "mocks/lecon_item.h"
 #include "database/sql_row.h"
+#include "pages/course/chargement_section.h"
 #include "pages/course/lecon_detail_page.h"
 #include "pages/course/periode.h"
 
@@ -13,7 +14,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class FloatingActionArea;
@@ -50,8 +50,8 @@ public:
     static LeconItem leconFromRow(const SqlRow& row, int numero);
 
     const QList<LeconItem>& lecons() const { return m_lecons; }
-    bool isChargement() const { return m_chargement; }
-    bool isEchec() const { return m_echec; }
+    bool isChargement() const { return m_chargementListe.isChargement(); }
+    bool isEchec() const { return m_chargementListe.isEchec(); }
     const std::optional<LeconItem>& leconAffichee() const { return m_leconAffichee; }
     LeconDetailPage* detailPage() const { return m_detail; }
     QWidget* addButton() const;
@@ -63,11 +63,9 @@ private:
 
     Config m_config;
     QList<LeconItem> m_lecons;
-    bool m_chargement = true;
-    bool m_echec = false;
     std::optional<LeconItem> m_leconAffichee;
-    std::shared_ptr<quint64> m_loadTicket = std::make_shared<quint64>(0);
     QStackedLayout* m_stack;
     FloatingActionArea* m_listArea;
+    ChargementSection m_chargementListe;
     QPointer<LeconDetailPage> m_detail;
 };
