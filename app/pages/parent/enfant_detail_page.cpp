@@ -5,6 +5,7 @@
 #include "main/my_app.h"
 #include "pages/parent/enfant_tab_bar.h"
 #include "pages/parent/message_ecole_sheet.h"
+#include "pages/parent/parent_frames.h"
 #include "pages/parent/tab_absences.h"
 #include "pages/parent/tab_comportement.h"
 #include "pages/parent/tab_paiements.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/progress_ring.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
@@ -23,7 +23,6 @@
 #include "widgets/responsive_scaffold.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -63,23 +62,6 @@ QIcon ongletIcone(MaterialIcon::Kind kind)
     icon.addPixmap(MaterialIcon::pixmap(kind, Theme::colors().onSurfaceVariant, 24), QIcon::Normal, QIcon::Off);
     icon.addPixmap(MaterialIcon::pixmap(kind, Theme::colors().primary, 24), QIcon::Normal, QIcon::On);
     return icon;
-}
-
-QWidget* centered(QWidget* child)
-{
-    auto* holder = new QWidget;
-    holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->addStretch(1);
-    // A wrapping text takes the whole width (and centres its lines); anything else keeps its size.
-    auto* label = qobject_cast<QLabel*>(child);
-    if (label && label->wordWrap())
-        column->addWidget(child);
-    else
-        column->addWidget(child, 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return holder;
 }
 
 void showMessage(const QString& text, std::optional<QColor> color)
@@ -307,22 +289,17 @@ void EnfantDetailPage::redraw()
 
 QWidget* EnfantDetailPage::_buildChargement()
 {
-    auto* page = centered(new ProgressRing(40, 4, Theme::colors().primary));
-    page->setObjectName(QStringLiteral("loadingView"));
+    QWidget* page = ParentFrames::loading();
     page->setAutoFillBackground(true);
     return page;
 }
 
 QWidget* EnfantDetailPage::_buildErreur()
 {
-    auto* text = new PlainLabel(QStringLiteral("Erreur chargement données élève: ") + *m_erreur);
-    text->setObjectName(QStringLiteral("erreurTexte"));
-    text->setFont(Theme::bodyLarge());
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
+    QWidget* body = ParentFrames::erreur(QStringLiteral("Erreur chargement données élève: ") + *m_erreur);
     ResponsiveScaffold::Config config;
     config.appBar = new AppBar(m_eleve.nomComplet());
-    config.body = centered(text);
+    config.body = body;
     config.maxContentWidth = 1100;
     auto* scaffold = new ResponsiveScaffold(config);
     scaffold->setObjectName(QStringLiteral("errorView"));

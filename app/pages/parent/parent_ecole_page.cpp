@@ -4,11 +4,11 @@
 #include "database/error_text.h"
 #include "pages/parent/enfant_card.h"
 #include "pages/parent/enfant_detail_page.h"
+#include "pages/parent/parent_frames.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/progress_ring.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "widgets/responsive_scaffold.h"
@@ -49,23 +49,6 @@ std::optional<QString> choisirAnnee(const QList<ParentEcolePage::AnneeOption>& o
         if (voulue && option.uuid == *voulue)
             return option.uuid;
     return options.first().uuid;
-}
-
-QWidget* centered(QWidget* child)
-{
-    auto* holder = new QWidget;
-    holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->addStretch(1);
-    // A wrapping text takes the whole width (and centres its lines); anything else keeps its size.
-    auto* label = qobject_cast<QLabel*>(child);
-    if (label && label->wordWrap())
-        column->addWidget(child);
-    else
-        column->addWidget(child, 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return holder;
 }
 
 } // namespace
@@ -170,19 +153,11 @@ QList<EnfantCard*> ParentEcolePage::cards() const
 void ParentEcolePage::redraw()
 {
     if (m_chargement) {
-        auto* ring = new ProgressRing(40, 4, Theme::colors().primary);
-        QWidget* loading = centered(ring);
-        loading->setObjectName(QStringLiteral("loadingView"));
-        setBody(loading);
+        setBody(ParentFrames::loading());
         return;
     }
     if (m_erreur) {
-        auto* text = new PlainLabel(QStringLiteral("Impossible de charger les élèves: ") + *m_erreur);
-        text->setObjectName(QStringLiteral("erreurTexte"));
-        text->setFont(Theme::bodyLarge());
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignCenter);
-        QWidget* error = centered(text);
+        QWidget* error = ParentFrames::erreur(QStringLiteral("Impossible de charger les élèves: ") + *m_erreur);
         error->setObjectName(QStringLiteral("errorView"));
         setBody(error);
         return;
@@ -296,7 +271,7 @@ QWidget* ParentEcolePage::_buildListe()
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
         text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::colors().onSurfaceVariant)));
-        return centered(text);
+        return ParentFrames::centered(text);
     }
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("enfantsList"));
