@@ -403,13 +403,7 @@ QWidget* EnfantDetailPage::_buildMessageButton()
 
 void EnfantDetailPage::setView(QWidget* view)
 {
-    if (m_view) {
-        m_view->hide();
-        m_host->removeWidget(m_view);
-        m_view->deleteLater();
-    }
-    m_view = view;
-    m_host->addWidget(view);
+    ParentFrames::replace(m_host, m_view, view);
 }
 
 void EnfantDetailPage::_envoyerMessage()

@@ -303,11 +303,5 @@ void ParentEcolePage::_ouvrirEnfant(const EleveItem& eleve)
 
 void ParentEcolePage::setBody(QWidget* body)
 {
-    if (m_body) {
-        m_body->hide();
-        m_bodyHost->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = body;
-    m_bodyHost->addWidget(body);
+    ParentFrames::replace(m_bodyHost, m_body, body);
 }

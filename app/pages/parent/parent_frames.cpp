@@ -7,6 +7,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+void ParentFrames::replace(QVBoxLayout* host, QPointer<QWidget>& current, QWidget* frame)
+{
+    if (current) {
+        current->hide();
+        host->removeWidget(current);
+        current->deleteLater();
+    }
+    current = frame;
+    host->addWidget(frame);
+}
+
 QWidget* ParentFrames::centered(QWidget* child)
 {
     auto* holder = new QWidget;
