@@ -1,7 +1,5 @@
-#include "database/app_database.h"
-#include "main/my_app.h"
-#include "main/show_root.h"
-#include "main/ui_wait.h"
+#include "school_fixture.h"
+
 #include "pages/course/cours_detail_page.h"
 #include "pages/school/affectation_salle_dialog.h"
 #include "pages/school/ajout_salle_dialog.h"
@@ -22,8 +20,6 @@
 #include "pages/school/tab_frais.h"
 #include "pages/school/tab_header.h"
 #include "platform/ui/busy_button.h"
-#include "services/sync_service.h"
-#include "support/server_test_environment.h"
 #include "support/store_sql.h"
 
 #include <qcoro/qcorosignal.h>
@@ -90,31 +86,10 @@ protected:
 
 } // namespace
 
-class TestEcoleDetailPage : public QObject {
+class TestEcoleDetailPage : public QObject, private SchoolFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ServerTestEnvironment> env;
-    std::unique_ptr<MyApp> root;
-    AppDatabase& store = AppDatabase::instance();
-    SyncService& sync = SyncService::instance();
-    QList<SnackBarMessage> messages;
-
-    static void row(const QString& table, const SqlRow& values)
-    {
-        QStringList columns;
-        QStringList marks;
-        QVariantList args;
-        for (const auto& [column, value] : values) {
-            columns << column;
-            marks << QStringLiteral("?");
-            args << value;
-        }
-        StoreSql::execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                          args);
-    }
-
     void addSchool()
     {
         row(QStringLiteral("dorvel_ecole"), {{"uuid", kEcole}, {"id", 1}, {"sync", 0}, {"nom", "Institut Umoja"}});
@@ -172,11 +147,6 @@ private:
         return page;
     }
 
-    static bool settled(const EcoleDetailPage* page)
-    {
-        return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();
-    }
-
     // Year, section, class and, when given, room, as a user picks them one after the other.
     static bool choose(EcoleDetailPage* page, std::optional<QString> salle = std::nullopt)
     {
@@ -202,19 +172,6 @@ private:
         return message ? message->text() : QString();
     }
 
-    template <typename D>
-    static D* waitForDialog()
-    {
-        D* found = nullptr;
-        waitUntil([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<D*>(widget); dialog && dialog->isVisible())
-                    found = dialog;
-            return found != nullptr;
-        });
-        return found;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -223,20 +180,12 @@ private Q_SLOTS:
 
     void init()
     {
-        env = std::make_unique<ServerTestEnvironment>();
-        sync.resetForTests();
-        await(store.initialize());
-        addSchool();
-        messages.clear();
+        startTest([this] { addSchool(); });
     }
 
     void cleanup()
     {
-        root.reset();
-        waitUntil([&] { return !sync.isSyncRunning(); });
-        sync.resetForTests();
-        runFor(20);
-        env.reset();
+        endTest();
     }
 
     void tabsByRole_data()

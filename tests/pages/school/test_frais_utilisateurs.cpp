@@ -1,7 +1,5 @@
-#include "database/app_database.h"
-#include "main/my_app.h"
-#include "main/show_root.h"
-#include "main/ui_wait.h"
+#include "school_fixture.h"
+
 #include "pages/school/ajout_frais_dialog.h"
 #include "pages/school/ecole_detail_page.h"
 #include "pages/school/frais_card.h"
@@ -11,8 +9,6 @@
 #include "pages/school/tab_utilisateurs.h"
 #include "platform/ui/material_colors.h"
 #include "platform/ui/text_form_field.h"
-#include "services/sync_service.h"
-#include "support/server_test_environment.h"
 #include "support/store_sql.h"
 
 #include <QLabel>
@@ -28,35 +24,14 @@ const QString kAnnee = QStringLiteral("an-2024");
 const QString kSection = QStringLiteral("s-sci");
 const QString kClasse = QStringLiteral("c-1a");
 
-void row(const QString& table, const SqlRow& values)
-{
-    QStringList columns;
-    QStringList marks;
-    QVariantList args;
-    for (const auto& [column, value] : values) {
-        columns << column;
-        marks << QStringLiteral("?");
-        args << value;
-    }
-    StoreSql::execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                      args);
-}
-
 } // namespace
 
 // The fee dialogs with the rows they write at the filters' level, and the users tab with its
 // approvals and refusals.
-class TestFraisUtilisateurs : public QObject {
+class TestFraisUtilisateurs : public QObject, private SchoolFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ServerTestEnvironment> env;
-    std::unique_ptr<MyApp> root;
-    AppDatabase& store = AppDatabase::instance();
-    SyncService& sync = SyncService::instance();
-    QList<SnackBarMessage> messages;
-
     EcoleDetailPage* showPage()
     {
         EcoleAvecRole ecole;
@@ -68,24 +43,6 @@ private:
         if (!waitUntil([&] { return !page->chargementFiltres() && settled(page); }))
             return nullptr;
         return page;
-    }
-
-    static bool settled(const EcoleDetailPage* page)
-    {
-        return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();
-    }
-
-    template <typename D>
-    static D* waitForDialog()
-    {
-        D* found = nullptr;
-        waitUntil([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<D*>(widget); dialog && dialog->isVisible())
-                    found = dialog;
-            return found != nullptr;
-        });
-        return found;
     }
 
     static void fill(FraisDialog* dialog, const QString& nom, const QString& cout, const QString& sigle)
@@ -110,6 +67,15 @@ private:
                                                    {"droit_uuid", droit}, {"utilisateur_uuid", uuid}, {"date_affectation", date}});
     }
 
+    static void addSchool()
+    {
+        row(QStringLiteral("dorvel_ecole"), {{"uuid", kEcole}, {"id", 1}, {"sync", 0}, {"nom", "Institut Umoja"}});
+        row(QStringLiteral("dorvel_annee_scolaire"), {{"uuid", kAnnee}, {"id", 1}, {"sync", 1}, {"annee", "2024-2025"}});
+        row(QStringLiteral("dorvel_section"), {{"uuid", kSection}, {"id", 1}, {"sync", 1}, {"nom", "Scientifique"}});
+        row(QStringLiteral("dorvel_section_ecole"), {{"uuid", "se"}, {"id", 1}, {"sync", 0}, {"ecole_uuid", kEcole}, {"section_uuid", kSection}});
+        row(QStringLiteral("dorvel_classe"), {{"uuid", kClasse}, {"id", 1}, {"sync", 1}, {"section_uuid", kSection}, {"nom", "1ère A"}});
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -118,24 +84,12 @@ private Q_SLOTS:
 
     void init()
     {
-        env = std::make_unique<ServerTestEnvironment>();
-        sync.resetForTests();
-        await(store.initialize());
-        row(QStringLiteral("dorvel_ecole"), {{"uuid", kEcole}, {"id", 1}, {"sync", 0}, {"nom", "Institut Umoja"}});
-        row(QStringLiteral("dorvel_annee_scolaire"), {{"uuid", kAnnee}, {"id", 1}, {"sync", 1}, {"annee", "2024-2025"}});
-        row(QStringLiteral("dorvel_section"), {{"uuid", kSection}, {"id", 1}, {"sync", 1}, {"nom", "Scientifique"}});
-        row(QStringLiteral("dorvel_section_ecole"), {{"uuid", "se"}, {"id", 1}, {"sync", 0}, {"ecole_uuid", kEcole}, {"section_uuid", kSection}});
-        row(QStringLiteral("dorvel_classe"), {{"uuid", kClasse}, {"id", 1}, {"sync", 1}, {"section_uuid", kSection}, {"nom", "1ère A"}});
-        messages.clear();
+        startTest(addSchool);
     }
 
     void cleanup()
     {
-        root.reset();
-        waitUntil([&] { return !sync.isSyncRunning(); });
-        sync.resetForTests();
-        runFor(20);
-        env.reset();
+        endTest();
     }
 
     void addingAFeeWritesItsCostAtTheFiltersLevel_data()
