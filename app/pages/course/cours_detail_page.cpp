@@ -349,7 +349,7 @@ QWidget* CoursDetailPage::buildBar()
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, section] { _setSection(section); });
         // The row scrolls sideways rather than squeeze the labels.
-        button->setMinimumWidth(button->sizeHint().width() + 24);
+        button->setMinimumWidth(button->sizeHint().width());
         m_sectionButtons << button;
         row->addWidget(button);
     }
