@@ -11,6 +11,7 @@
 #include "pages/school/desktop_selection_panel.h"
 #include "pages/school/filtres_bar.h"
 #include "pages/school/modif_frais_dialog.h"
+#include "pages/school/onglets_bar.h"
 #include "pages/school/tab_cours.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_frais.h"
@@ -848,7 +849,7 @@ void EcoleDetailPage::redrawTabBar()
         return;
     }
     if (!m_tabBar) {
-        auto* bar = new QTabBar;
+        auto* bar = new OngletsBar;
         bar->setObjectName(QStringLiteral("ongletsBar"));
         bar->setExpanding(true);
         bar->setDrawBase(false);
