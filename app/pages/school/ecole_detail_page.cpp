@@ -29,6 +29,7 @@
 #include "services/sync_service.h"
 #include "widgets/responsive_scaffold.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -68,6 +69,15 @@ template <typename T>
 void lancer(QCoro::Task<T>&& task)
 {
     Q_UNUSED(task);
+}
+
+// Hiding the focused widget hands the focus on to the next one in the chain, often the app
+// bar's back button, which then wears its focus circle; the tab's place keeps it instead.
+void garderFocus(QWidget* quitte, QWidget* place)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == quitte || quitte->isAncestorOf(focused)))
+        place->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
@@ -149,6 +159,7 @@ void EcoleDetailPage::choisirOnglet(int index)
     // A tab that goes out of sight starts afresh (search emptied) when it comes back.
     Emplacement& quitte = m_emplacements[m_onglet];
     if (quitte.vue) {
+        garderFocus(quitte.vue, quitte.hote);
         quitte.vue->hide();
         quitte.vue->deleteLater();
     }
@@ -916,6 +927,7 @@ void EcoleDetailPage::updateEmplacement(Emplacement& emplacement)
         return;
     }
     if (emplacement.vue) {
+        garderFocus(emplacement.vue, emplacement.hote);
         emplacement.vue->hide();
         emplacement.hote->layout()->removeWidget(emplacement.vue);
         emplacement.vue->deleteLater();
