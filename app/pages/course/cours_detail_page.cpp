@@ -16,6 +16,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -235,6 +236,10 @@ void CoursDetailPage::_enregistrerEvaluationIntegree(const EvaluationItem& evalu
 void CoursDetailPage::setView(QWidget* view)
 {
     if (m_view) {
+        // Hidden with the focus, the view would hand it on to the next widget in the chain,
+        // often the app bar's back button, which then wears its focus circle.
+        if (QWidget* focused = QApplication::focusWidget(); focused && m_view->isAncestorOf(focused))
+            setFocus(Qt::OtherFocusReason);
         // Later: the button that closes a view may be one of its own.
         m_view->hide();
         m_root->removeWidget(m_view);
@@ -349,7 +354,7 @@ QWidget* CoursDetailPage::buildBar()
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, section] { _setSection(section); });
         // The row scrolls sideways rather than squeeze the labels.
-        button->setMinimumWidth(button->sizeHint().width() + 24);
+        button->setMinimumWidth(button->sizeHint().width());
         m_sectionButtons << button;
         row->addWidget(button);
     }

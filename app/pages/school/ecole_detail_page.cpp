@@ -11,6 +11,7 @@
 #include "pages/school/desktop_selection_panel.h"
 #include "pages/school/filtres_bar.h"
 #include "pages/school/modif_frais_dialog.h"
+#include "pages/school/onglets_bar.h"
 #include "pages/school/tab_cours.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_frais.h"
@@ -28,6 +29,7 @@
 #include "services/sync_service.h"
 #include "widgets/responsive_scaffold.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -67,6 +69,15 @@ template <typename T>
 void lancer(QCoro::Task<T>&& task)
 {
     Q_UNUSED(task);
+}
+
+// Hiding the focused widget hands the focus on to the next one in the chain, often the app
+// bar's back button, which then wears its focus circle; the tab's place keeps it instead.
+void garderFocus(QWidget* quitte, QWidget* place)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == quitte || quitte->isAncestorOf(focused)))
+        place->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
@@ -148,6 +159,7 @@ void EcoleDetailPage::choisirOnglet(int index)
     // A tab that goes out of sight starts afresh (search emptied) when it comes back.
     Emplacement& quitte = m_emplacements[m_onglet];
     if (quitte.vue) {
+        garderFocus(quitte.vue, quitte.hote);
         quitte.vue->hide();
         quitte.vue->deleteLater();
     }
@@ -848,7 +860,7 @@ void EcoleDetailPage::redrawTabBar()
         return;
     }
     if (!m_tabBar) {
-        auto* bar = new QTabBar;
+        auto* bar = new OngletsBar;
         bar->setObjectName(QStringLiteral("ongletsBar"));
         bar->setExpanding(true);
         bar->setDrawBase(false);
@@ -915,6 +927,7 @@ void EcoleDetailPage::updateEmplacement(Emplacement& emplacement)
         return;
     }
     if (emplacement.vue) {
+        garderFocus(emplacement.vue, emplacement.hote);
         emplacement.vue->hide();
         emplacement.hote->layout()->removeWidget(emplacement.vue);
         emplacement.vue->deleteLater();

@@ -83,6 +83,14 @@ void showMessage(const QString& text, const QColor& color)
         messenger->showSnackBar({text, color, std::nullopt, ListeEcolesPage::kMessageMs, true});
 }
 
+// Under the button with the right edges aligned, moved left no further than the window's left edge.
+QPoint menuPositionUnder(const QWidget* button, const QMenu* menu)
+{
+    const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height()));
+    const int windowLeft = button->window()->mapToGlobal(QPoint(0, 0)).x();
+    return {qMax(windowLeft, corner.x() - menu->sizeHint().width()), corner.y()};
+}
+
 QToolButton* appBarButton(QWidget* parent)
 {
     auto* button = new QToolButton(parent);
@@ -163,7 +171,6 @@ QWidget* ListeEcolesPage::buildAppBar()
     auto* menuButton = appBarButton(bar);
     menuButton->setObjectName(QStringLiteral("appBarMenuButton"));
     menuButton->setIcon(MaterialIcon::icon(MaterialIcon::Kind::moreVert, Theme::colors().onSurfaceVariant, 24));
-    menuButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(menuButton);
     menu->setObjectName(QStringLiteral("appBarMenu"));
     const std::pair<_MenuAction, std::pair<MaterialIcon::Kind, QString>> entries[] = {
@@ -176,7 +183,8 @@ QWidget* ListeEcolesPage::buildAppBar()
         item->setObjectName(menuActionText(action));
         connect(item, &QAction::triggered, this, [this, action = action] { runMenuAction(action); });
     }
-    menuButton->setMenu(menu);
+    // Opened here rather than by the button, which would hang it from its left edge, past the window's.
+    connect(menuButton, &QToolButton::clicked, menu, [menuButton, menu] { menu->popup(menuPositionUnder(menuButton, menu)); });
     bar->addActionWidget(menuButton);
     return bar;
 }

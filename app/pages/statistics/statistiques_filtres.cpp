@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +24,11 @@
 namespace {
 
 using Icone = MaterialIcon::Kind;
+
+constexpr int kRayon = 16;
+constexpr int kMarge = 16;
+constexpr int kBarreLargeur = 6;
+constexpr int kBarreRetrait = 5;
 
 QIcon icone(Icone kind, const QColor& color)
 {
@@ -35,7 +41,7 @@ StatistiquesFiltres::StatistiquesFiltres(bool large, Actions actions, QWidget* p
     : QFrame(parent), m_large(large), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("statistiquesFiltres"));
-    StatistiquesStyle::cadre(this, Theme::colors().surfaceContainerLow, 16);
+    StatistiquesStyle::cadre(this, Theme::colors().surfaceContainerLow, kRayon);
     construireBoutons();
     construireListes();
     if (m_large)
@@ -150,14 +156,30 @@ void StatistiquesFiltres::construireLarge()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
     auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("filtresDefilement"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // A thin bar held off the card's border and its rounded corners (its width takes its margins).
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                                         "QScrollBar:vertical { width: %1px; margin: %2px %3px %2px 0;"
+                                         " background: transparent; }"
+                                         "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 60);"
+                                         " border-radius: 3px; min-height: 24px; }"
+                                         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                              .arg(kBarreLargeur + kBarreRetrait)
+                              .arg(kRayon)
+                              .arg(kBarreRetrait));
     outer->addWidget(scroll);
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(kMarge, kMarge, kMarge, kMarge);
+    // While the bar shows, the content gives up its width on the right: both sides keep the same margin.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, inner, [column](int, int maximum) {
+        const int droite = maximum > 0 ? kMarge - kBarreLargeur - kBarreRetrait : kMarge;
+        column->setContentsMargins(kMarge, kMarge, droite, kMarge);
+    });
     column->setSpacing(12);
     column->addWidget(construireEntete());
     column->addWidget(m_reinitialiser, 0, Qt::AlignRight);

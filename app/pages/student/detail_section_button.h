@@ -15,8 +15,16 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
 
+    // Narrower side padding, for a row that would not fit otherwise.
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
+    static constexpr int compactSaving = 24;
+
 private:
     QIcon m_selectedIcon;
     QIcon m_icon;
     bool m_selected = false;
+    bool m_compact = false;
+
+    void restyle();
 };

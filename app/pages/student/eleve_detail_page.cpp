@@ -16,6 +16,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -203,7 +204,28 @@ QWidget* EleveDetailPage::buildSectionButtons()
     row->addStretch(1);
     scroll->setWidget(strip);
     scroll->setFixedHeight(strip->sizeHint().height() + 14);
+    m_sectionScroll = scroll;
+    scroll->installEventFilter(this);
     return scroll;
+}
+
+bool EleveDetailPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_sectionScroll && event->type() == QEvent::Resize)
+        fitSectionButtons();
+    return QWidget::eventFilter(watched, event);
+}
+
+// On a narrow record the buttons take less padding so that the row fits without scrolling.
+void EleveDetailPage::fitSectionButtons()
+{
+    const auto* row = static_cast<QHBoxLayout*>(m_sectionScroll->widget()->layout());
+    int roomy = row->spacing() * (m_sectionButtons.size() - 1);
+    for (const DetailSectionButton* button : m_sectionButtons)
+        roomy += button->sizeHint().width() + (button->isCompact() ? DetailSectionButton::compactSaving : 0);
+    const bool compact = roomy > m_sectionScroll->width();
+    for (DetailSectionButton* button : m_sectionButtons)
+        button->setCompact(compact);
 }
 
 DetailSectionButton* EleveDetailPage::sectionButton(int section) const

@@ -13,6 +13,7 @@
 class DetailSectionButton;
 class PlainLabel;
 class ProfilHeader;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class TabFraisEleve;
@@ -60,11 +61,15 @@ public:
     QToolButton* editionButton() const { return m_edition; }
     QString headerName() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum class Signalement { absence, comportement };
 
     QWidget* buildHeaderBar();
     QWidget* buildSectionButtons();
+    void fitSectionButtons();
     QCoro::Task<void> _signaler(Signalement genre);
     void redraw();
 
@@ -85,6 +90,7 @@ private:
     PlainLabel* m_nom = nullptr;
     ProfilHeader* m_profil = nullptr;
     QList<DetailSectionButton*> m_sectionButtons;
+    QScrollArea* m_sectionScroll = nullptr;
     QStackedWidget* m_sections = nullptr;
     TabInfos* m_tabInfos = nullptr;
     TabFraisEleve* m_tabFrais = nullptr;

@@ -8,6 +8,7 @@
 #include "pages/course/media_slot.h"
 #include "pages/course/meta_chip.h"
 #include "pages/course/nouvelle_lecon_page.h"
+#include "pages/course/sideways_scroll.h"
 #include "pages/course/tab_info_cours.h"
 #include "pages/course/tab_lecons.h"
 #include "platform/ui/file_picker.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -487,6 +489,33 @@ private Q_SLOTS:
         QCOMPARE(rows.first().text("salle_uuid"), std::optional<QString>("r1"));
         QCOMPARE(rows.first().integer("sync"), std::optional<qint64>(0));
         QCOMPARE(enseignant->value(), QStringLiteral("Mme Kanku"));
+    }
+
+    // From the width of a school page with a bottom tab bar, the period filter and the three
+    // section buttons fit on one line; narrower, the row scrolls sideways.
+    void barFitsWithoutScrolling_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("700") << 700 << false;
+        QTest::newRow("1200") << 1200 << false;
+        QTest::newRow("480") << 480 << true;
+    }
+
+    void barFitsWithoutScrolling()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, scrolls);
+        MyApp::configureToolkit();
+        seedCourse();
+        CoursDetailPage* page = showPage(cours(), width);
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->periodeDropdown()->isVisible(); }));
+        runFor(50);
+        auto* bar = page->findChild<SidewaysScroll*>(QStringLiteral("coursBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->scrolls(), scrolls);
+        QCOMPARE(bar->horizontalScrollBar()->isVisible(), scrolls);
     }
 
     // With DORVEL_SCREENSHOTS set to a folder, the course file and the lesson form are saved

@@ -7,6 +7,7 @@
 #include "pages/school/cours_card.h"
 #include "pages/school/desktop_selection_panel.h"
 #include "pages/school/ecole_detail_page.h"
+#include "pages/student/detail_section_button.h"
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/import_eleves_page.h"
 #include "pages/student/nouvel_eleve_page.h"
@@ -19,12 +20,15 @@
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_frais.h"
 #include "pages/school/tab_header.h"
+#include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
+#include "platform/ui/navigator.h"
 #include "support/store_sql.h"
 
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -558,6 +562,30 @@ private Q_SLOTS:
         opened = page->_ouvrirImportEleves();
         auto done = page->_onImportElevesTermine(false);
         QVERIFY(!page->importElevesOuvert() && !page->elevesEnChargement());
+    }
+
+    // Closing a screen shown in place leaves the focus in the tab, not on the app bar's back
+    // button, which would keep its focus circle.
+    void closedScreenLeavesTheBackButtonUnfocused()
+    {
+        addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        showRoot(root, new QWidget, {1280, 860}, messages);
+        auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
+        auto pushed = root->navigator()->push(page);
+        QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page); }));
+        QVERIFY(choose(page, kSalle12A));
+        auto* back = page->findChild<AppBar*>()->findChild<QToolButton*>();
+        QVERIFY(back && back->isVisible());
+        auto ajout = page->_ouvrirAjoutEleve();
+        auto* form = qobject_cast<NouvelElevePage*>(page->contenu(OngletConfig::Onglet::eleves));
+        QVERIFY(form);
+        QLineEdit* edit = form->findChild<QLineEdit*>();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(edit->hasFocus());
+        QTest::mouseClick(form->backButton(), Qt::LeftButton);
+        QVERIFY(page->tabEleves());
+        QVERIFY(!back->hasFocus());
+        QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
     }
 
     void panelSynchronisationReportsAndReloads()

@@ -27,9 +27,12 @@
 #include "pages/schools/tappable_title.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace std::chrono_literals;
@@ -513,6 +516,46 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return loaded(page); }));
         runFor(100);
         QCOMPARE(names(page).size(), reloads ? 4 : 3);
+    }
+
+    // The menu opens under its button, right edges aligned, inside the window, which here stands
+    // clear of the screen's right edge.
+    void menuOpensInsideTheWindowUnderItsButton_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 420;
+        QTest::newRow("wide") << 700;
+    }
+
+    void menuOpensInsideTheWindowUnderItsButton()
+    {
+        QFETCH(int, width);
+        ListeEcolesPage* page = showLoadedHome(width);
+        QVERIFY(page);
+        auto* button = page->findChild<QToolButton*>("appBarMenuButton");
+        auto* menu = page->findChild<QMenu*>("appBarMenu");
+        QRect opened;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, this, [&] {
+            if (menu->isVisible()) {
+                opened = menu->geometry();
+                // With DORVEL_SCREENSHOTS set to a folder, the screen with the open menu is saved there.
+                if (const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS"); !folder.isEmpty())
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(
+                        QStringLiteral("%1/ecoles_menu_%2.png").arg(folder).arg(width));
+                menu->close();
+            }
+        });
+        probe.start(10);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !opened.isNull(); }));
+        const QRect window(root->mapToGlobal(QPoint(0, 0)), root->size());
+        const QPoint buttonCorner = button->mapToGlobal(QPoint(button->width(), button->height()));
+        QVERIFY2(window.contains(opened), qPrintable(QStringLiteral("menu %1,%2 %3x%4 in window of width %5")
+                                                         .arg(opened.x()).arg(opened.y()).arg(opened.width())
+                                                         .arg(opened.height()).arg(window.width())));
+        QCOMPARE(opened.right() + 1, buttonCorner.x());
+        QCOMPARE(opened.top(), buttonCorner.y());
     }
 
     void sevenTitleTapsAskBeforeSwitching()

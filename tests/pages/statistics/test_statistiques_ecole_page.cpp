@@ -28,6 +28,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -93,10 +95,10 @@ private:
              {uuid, value("SELECT COUNT(*) + 1 FROM statistiques_ecole_personnel"), sync, sheet, annee, trimestre});
     }
 
-    StatistiquesEcolePage* showPage(int width = 1300)
+    StatistiquesEcolePage* showPage(int width = 1300, int height = 900)
     {
         auto* home = new QWidget;
-        showRoot(root, home, {width, 900}, messages);
+        showRoot(root, home, {width, height}, messages);
         auto* page = new StatistiquesEcolePage;
         auto pushed = root->navigator()->push(page);
         Q_UNUSED(pushed);
@@ -537,13 +539,39 @@ private Q_SLOTS:
         QVERIFY(!page->enChargement());
     }
 
+    // The side filter card keeps the same margin on both sides, whether its scroll bar shows or not.
+    void sideFiltersKeepEvenMargins_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("tall") << 900 << false;
+        QTest::newRow("short") << 600 << true;
+    }
+
+    void sideFiltersKeepEvenMargins()
+    {
+        QFETCH(int, height);
+        QFETCH(bool, scrolls);
+        StatistiquesEcolePage* page = showPage(1000, height);
+        QVERIFY(page);
+        runFor(100);
+        StatistiquesFiltres* filtres = page->filtres();
+        auto* bar = filtres->findChild<QScrollArea*>("filtresDefilement")->verticalScrollBar();
+        QCOMPARE(bar->isVisible(), scrolls);
+        auto* champ = filtres->findChild<QWidget*>("champRecherche");
+        const QRect place(champ->mapTo(filtres, QPoint(0, 0)), champ->size());
+        QCOMPARE(filtres->width() - 1 - place.right(), place.left());
+    }
+
     // With DORVEL_SCREENSHOTS set to a folder, the list is saved there, narrow and wide.
     void screenshots_data()
     {
         QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 700;
-        QTest::newRow("middle") << 1000;
-        QTest::newRow("wide") << 1400;
+        QTest::addColumn<int>("height");
+        QTest::newRow("narrow") << 700 << 900;
+        QTest::newRow("middle") << 1000 << 900;
+        QTest::newRow("wide") << 1400 << 900;
+        QTest::newRow("short") << 1000 << 600;
     }
 
     void screenshots()
@@ -552,6 +580,7 @@ private Q_SLOTS:
         if (folder.isEmpty())
             QSKIP("DORVEL_SCREENSHOTS is not set");
         QFETCH(int, width);
+        QFETCH(int, height);
         addSheet("a", "Complexe scolaire Les Bambins de Kinshasa", 5, "Kinshasa", "Funa", "Catholique (ECCATH)");
         exec("UPDATE info_ecole SET sous_province_educ = 'Bumbu', id_dinacope = '10234', arrete = 'MINEPST/2019/44', "
              "adresse_etablissement = 'Avenue Kasa-Vubu 12', nom_chef_etab = 'Mme Nsimba', latitude = -4.3217, "
@@ -560,13 +589,13 @@ private Q_SLOTS:
         addPupil("r2", "a", "2025-2026", "2 ème trimestre", 0, 0);
         addStaff("p1", "a", "2025-2026", "1 er Trimestre");
         addSheet("b", "Institut Mwanga", 7, "Haut-Katanga", "Haut-Katanga 1", "Protestant (ECP)");
-        StatistiquesEcolePage* page = showPage(width);
+        StatistiquesEcolePage* page = showPage(width, height);
         QVERIFY(page);
         runFor(300);
-        root->grab().save(QStringLiteral("%1/statistiques_%2.png").arg(folder).arg(width));
+        root->grab().save(QStringLiteral("%1/statistiques_%2x%3.png").arg(folder).arg(width).arg(height));
         page->filtres()->recherche()->setText("zzz");
         runFor(100);
-        root->grab().save(QStringLiteral("%1/statistiques_vide_%2.png").arg(folder).arg(width));
+        root->grab().save(QStringLiteral("%1/statistiques_vide_%2x%3.png").arg(folder).arg(width).arg(height));
     }
 };
 

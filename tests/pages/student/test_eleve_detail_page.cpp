@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -551,6 +553,29 @@ private Q_SLOTS:
         QVERIFY(!tab->isSending());
         QVERIFY(tab->sendButton()->isEnabled());
         QCOMPARE(tab->objetField()->text(), QStringLiteral("Objet"));
+    }
+
+    // The three section buttons fit a narrow record without a sideways scroll bar.
+    void sectionButtonsFitNarrowRecord_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addRow("narrow") << 420;
+        QTest::addRow("wide") << 1200;
+    }
+
+    void sectionButtonsFitNarrowRecord()
+    {
+        QFETCH(int, width);
+        EleveDetailPage* page = showPage(eleveItem(), width);
+        runFor(50);
+        auto* row = page->findChild<QScrollArea*>(QStringLiteral("sectionButtons"));
+        QVERIFY(row);
+        QVERIFY(!row->horizontalScrollBar()->isVisible());
+        for (int section = 0; section < 3; ++section) {
+            DetailSectionButton* button = page->sectionButton(section);
+            QVERIFY(button->geometry().right() <= row->viewport()->width());
+            QCOMPARE(button->width(), button->sizeHint().width());
+        }
     }
 
     // With DORVEL_SCREENSHOTS set to a folder, the record is saved there narrow and wide.

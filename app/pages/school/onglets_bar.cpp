@@ -1,0 +1,47 @@
+#include "pages/school/onglets_bar.h"
+
+#include "platform/ui/theme.h"
+
+#include <QStyleOptionTab>
+#include <QStylePainter>
+
+namespace {
+
+constexpr int kIconGap = 8;
+
+} // namespace
+
+OngletsBar::OngletsBar(QWidget* parent) : QTabBar(parent) {}
+
+// The style would put the icon at the tab's left edge and the label in the middle, far apart
+// once the tabs are stretched: it draws the tab's frame, the label is drawn here.
+void OngletsBar::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    const ColorScheme& colors = Theme::colors();
+    for (int index = 0; index < count(); ++index) {
+        QStyleOptionTab option;
+        initStyleOption(&option, index);
+        const QIcon icon = option.icon;
+        const QString text = option.text;
+        option.icon = QIcon();
+        option.text.clear();
+        painter.drawControl(QStyle::CE_TabBarTabShape, option);
+
+        const bool selected = index == currentIndex();
+        QFont font = this->font();
+        font.setBold(selected);
+        const QFontMetrics metrics(font);
+        const QSize iconSize = this->iconSize();
+        const int textWidth = metrics.horizontalAdvance(text);
+        const int contentWidth = qMin(option.rect.width(), iconSize.width() + kIconGap + textWidth);
+        const int left = option.rect.left() + (option.rect.width() - contentWidth) / 2;
+        const int middle = option.rect.center().y() + 1;
+        painter.drawPixmap(left, middle - iconSize.height() / 2, icon.pixmap(iconSize, devicePixelRatio()));
+        const QRect textRect(left + iconSize.width() + kIconGap, option.rect.top(),
+                             contentWidth - iconSize.width() - kIconGap, option.rect.height());
+        painter.setFont(font);
+        painter.setPen(selected ? colors.primary : colors.onSurfaceVariant);
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, textRect.width()));
+    }
+}
