@@ -23,7 +23,8 @@ void OngletsBar::paintEvent(QPaintEvent*)
         QStyleOptionTab option;
         initStyleOption(&option, index);
         const QIcon icon = option.icon;
-        const QString text = option.text;
+        // The whole label: the style's option may hold one elided for an earlier, narrower layout.
+        const QString text = tabText(index);
         option.icon = QIcon();
         option.text.clear();
         painter.drawControl(QStyle::CE_TabBarTabShape, option);
@@ -38,8 +39,9 @@ void OngletsBar::paintEvent(QPaintEvent*)
         const int left = option.rect.left() + (option.rect.width() - contentWidth) / 2;
         const int middle = option.rect.center().y() + 1;
         painter.drawPixmap(left, middle - iconSize.height() / 2, icon.pixmap(iconSize, devicePixelRatio()));
-        const QRect textRect(left + iconSize.width() + kIconGap, option.rect.top(),
-                             contentWidth - iconSize.width() - kIconGap, option.rect.height());
+        // Up to the tab's right edge: measured exactly, a label can be elided by a rounding.
+        const int textLeft = left + iconSize.width() + kIconGap;
+        const QRect textRect(textLeft, option.rect.top(), option.rect.right() - textLeft, option.rect.height());
         painter.setFont(font);
         painter.setPen(selected ? colors.primary : colors.onSurfaceVariant);
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, textRect.width()));
