@@ -18,6 +18,9 @@ public:
     SqlRow(std::initializer_list<Entry> entries);
 
     void insert(const QString& column, const QVariant& value);
+    // For a column known not to be in the row yet: no search, for rows read in bulk.
+    void append(const QString& column, QVariant value) { m_entries.append({column, std::move(value)}); }
+    void reserve(qsizetype columns) { m_entries.reserve(columns); }
     void remove(const QString& column);
     bool contains(const QString& column) const;
     QVariant value(const QString& column) const;

@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -171,32 +172,52 @@ void SqliteDatabase::bind(sqlite3_stmt* statement, const QVariantList& args, con
     }
 }
 
-SqlRow SqliteDatabase::readRow(sqlite3_stmt* statement)
+namespace {
+
+QVariant columnValue(sqlite3_stmt* statement, int c)
 {
-    SqlRow row;
+    switch (sqlite3_column_type(statement, c)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(sqlite3_column_int64(statement, c));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, c);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
+                                 sqlite3_column_bytes(statement, c));
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, c));
+        return QByteArray(data, sqlite3_column_bytes(statement, c));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+SqliteDatabase::ResultColumns SqliteDatabase::resultColumns(sqlite3_stmt* statement)
+{
+    ResultColumns columns;
     const int count = sqlite3_column_count(statement);
     for (int c = 0; c < count; ++c) {
         const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
-        switch (sqlite3_column_type(statement, c)) {
-        case SQLITE_INTEGER:
-            row.insert(name, QVariant::fromValue<qint64>(sqlite3_column_int64(statement, c)));
-            break;
-        case SQLITE_FLOAT:
-            row.insert(name, sqlite3_column_double(statement, c));
-            break;
-        case SQLITE_TEXT:
-            row.insert(name, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)),
-                                               sqlite3_column_bytes(statement, c)));
-            break;
-        case SQLITE_BLOB: {
-            const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, c));
-            row.insert(name, QByteArray(data, sqlite3_column_bytes(statement, c)));
-            break;
-        }
-        default:
-            row.insert(name, QVariant());
-            break;
-        }
+        columns.unique = columns.unique && !columns.names.contains(name);
+        columns.names.append(name);
+    }
+    return columns;
+}
+
+// The names are made once per query and shared by its rows.
+SqlRow SqliteDatabase::readRow(sqlite3_stmt* statement, const ResultColumns& columns)
+{
+    SqlRow row;
+    row.reserve(columns.names.size());
+    for (int c = 0; c < columns.names.size(); ++c) {
+        // A name given twice keeps its first place and takes the later value.
+        if (columns.unique)
+            row.append(columns.names.at(c), columnValue(statement, c));
+        else
+            row.insert(columns.names.at(c), columnValue(statement, c));
     }
     return row;
 }
@@ -207,10 +228,13 @@ SqlRows SqliteDatabase::query(const QString& sql, const QVariantList& args)
     StatementReset reset(statement);
     bind(statement, args, sql);
     SqlRows rows;
+    std::optional<ResultColumns> columns;
     for (;;) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_ROW) {
-            rows.append(readRow(statement));
+            if (!columns)
+                columns = resultColumns(statement);
+            rows.append(readRow(statement, *columns));
         } else if (rc == SQLITE_DONE) {
             break;
         } else {

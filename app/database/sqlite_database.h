@@ -54,7 +54,12 @@ private:
 
     sqlite3_stmt* prepare(const QString& sql);
     void bind(sqlite3_stmt* statement, const QVariantList& args, const QString& sql);
-    SqlRow readRow(sqlite3_stmt* statement);
+    struct ResultColumns {
+        QStringList names;
+        bool unique = true;
+    };
+    static ResultColumns resultColumns(sqlite3_stmt* statement);
+    static SqlRow readRow(sqlite3_stmt* statement, const ResultColumns& columns);
     [[noreturn]] void fail(int code, const QString& sql) const;
     void forgetSchemaCaches();
 

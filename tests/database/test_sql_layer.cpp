@@ -57,6 +57,17 @@ private Q_SLOTS:
         QVERIFY(rows.first().isNull("rien"));
     }
 
+    // A name the query gives twice keeps its first place and takes the later value, on every row.
+    void repeatedColumnNameKeepsOneEntry()
+    {
+        const SqlRows rows = await(db->query(QStringLiteral("SELECT 1 AS a, 2 AS b, 3 AS a UNION ALL SELECT 4, 5, 6")));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).columns(), QStringList({"a", "b"}));
+        QCOMPARE(rows.at(0).integer("a"), 3);
+        QCOMPARE(rows.at(1).integer("a"), 6);
+        QCOMPARE(rows.at(1).integer("b"), 5);
+    }
+
     void failedTransactionRollsBackEverything()
     {
         bool failed = false;
