@@ -1,5 +1,6 @@
 #include "database/app_database.h"
 
+#include "database/json_sql_value.h"
 #include "database/sqlite_statement.h"
 #include "database/state_error.h"
 
@@ -75,48 +76,12 @@ bool isAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF) that does not open
-// with a byte order mark: exactly the texts QString::fromUtf8 keeps byte for byte.
+// Well-formed UTF-8 that does not open with a byte order mark: exactly the texts
+// QString::fromUtf8 keeps byte for byte.
 bool keptAsIsByQString(std::string_view text)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = p + text.size();
-    if (text.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
-        return false;
-    while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p < length || p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i < length; ++i)
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
-        p += length;
-    }
-    return true;
+    const QByteArrayView bytes(text.data(), static_cast<qsizetype>(text.size()));
+    return !bytes.startsWith("\xEF\xBB\xBF") && bytes.isValidUtf8();
 }
 
 // Binds one row's values in column order, then runs the statement. Texts and bytes are bound in
@@ -141,24 +106,19 @@ public:
     // Numbers as numbers, booleans as 0/1; objects and arrays as their JSON text.
     void addValue(const nlohmann::json& value)
     {
-        switch (value.type()) {
-        case nlohmann::json::value_t::null:
-        case nlohmann::json::value_t::discarded:
-            return addNull();
-        case nlohmann::json::value_t::boolean:
-            return addInteger(value.get<bool>() ? 1 : 0);
-        case nlohmann::json::value_t::number_integer:
-            return addInteger(value.get<qint64>());
-        case nlohmann::json::value_t::number_unsigned:
-            return addInteger(static_cast<qint64>(value.get<quint64>()));
-        case nlohmann::json::value_t::number_float:
-            return m_statement.bindReal(next(), value.get<double>());
-        case nlohmann::json::value_t::string:
-            return addText(value.get_ref<const std::string&>());
-        default:
-            m_spelled.push_back(value.dump());
-            return addText(m_spelled.back());
-        }
+        struct Sink {
+            RowWriter& writer;
+            void null() { writer.addNull(); }
+            void integer(qint64 v) { writer.addInteger(v); }
+            void real(double v) { writer.m_statement.bindReal(writer.next(), v); }
+            void text(std::string_view utf8) { writer.addText(utf8); }
+            void spelled(std::string json)
+            {
+                writer.m_spelled.push_back(std::move(json));
+                writer.addText(writer.m_spelled.back());
+            }
+        };
+        writeSqlValue(value, Sink{*this});
     }
 
     // A missing or null member binds NULL, or the fallback.

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/format_error.h"
+#include "database/json_sql_value.h"
 #include "services/sync_batch.h"
 #include "services/sync_json.h"
 
@@ -16,33 +17,18 @@ std::optional<qint64> parseInteger(const QString& text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// As SyncJson::toVariant gives the value, bound as SQLite would bind that.
+// The value as SyncJson::toVariant gives it, kept as packed bytes.
 void pack(PackedRows& rows, const Json& value)
 {
-    switch (value.type()) {
-    case Json::value_t::null:
-    case Json::value_t::discarded:
-        rows.appendNull();
-        return;
-    case Json::value_t::boolean:
-        rows.appendInteger(value.get<bool>() ? 1 : 0);
-        return;
-    case Json::value_t::number_integer:
-        rows.appendInteger(value.get<qint64>());
-        return;
-    case Json::value_t::number_unsigned:
-        rows.appendInteger(static_cast<qint64>(value.get<quint64>()));
-        return;
-    case Json::value_t::number_float:
-        rows.appendReal(value.get<double>());
-        return;
-    case Json::value_t::string:
-        rows.appendText(value.get_ref<const std::string&>());
-        return;
-    default:
-        rows.appendText(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-        return;
-    }
+    struct Sink {
+        PackedRows& rows;
+        void null() { rows.appendNull(); }
+        void integer(qint64 v) { rows.appendInteger(v); }
+        void real(double v) { rows.appendReal(v); }
+        void text(std::string_view utf8) { rows.appendText(utf8); }
+        void spelled(const std::string& json) { rows.appendText(json); }
+    };
+    writeSqlValue(value, Sink{rows});
 }
 
 } // namespace

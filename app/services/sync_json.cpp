@@ -1,26 +1,20 @@
 #include "services/sync_json.h"
 
 #include "database/format_error.h"
+#include "database/json_sql_value.h"
 
 QVariant SyncJson::toVariant(const Json& value)
 {
-    switch (value.type()) {
-    case Json::value_t::null:
-    case Json::value_t::discarded:
-        return {};
-    case Json::value_t::boolean:
-        return QVariant::fromValue<qint64>(value.get<bool>() ? 1 : 0);
-    case Json::value_t::number_integer:
-        return QVariant::fromValue<qint64>(value.get<qint64>());
-    case Json::value_t::number_unsigned:
-        return QVariant::fromValue<qint64>(static_cast<qint64>(value.get<quint64>()));
-    case Json::value_t::number_float:
-        return value.get<double>();
-    case Json::value_t::string:
-        return text(value.get_ref<const std::string&>());
-    default:
-        return text(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-    }
+    struct Sink {
+        QVariant result;
+        void null() {}
+        void integer(qint64 v) { result = QVariant::fromValue<qint64>(v); }
+        void real(double v) { result = v; }
+        void text(std::string_view utf8) { result = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+        void spelled(const std::string& json) { text(json); }
+    } sink;
+    writeSqlValue(value, sink);
+    return sink.result;
 }
 
 SqlRow SyncJson::toRow(const Json& object)
