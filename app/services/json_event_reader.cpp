@@ -1,5 +1,7 @@
 #include "services/json_event_reader.h"
 
+#include <QByteArrayView>
+
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -175,18 +177,21 @@ private:
         return true;
     }
 
-    // After the opening quote, into m_text.
+    // After the opening quote, into m_text. Bytes past ASCII are taken as they come and the
+    // whole text checked once: UTF-8 as RFC 3629 has it, as nlohmann's parser checks it.
     bool readString()
     {
         m_text.clear();
+        bool beyondAscii = false;
         for (;;) {
             if (m_at == m_end && !fill())
                 return false;
             const char* run = m_at;
             while (m_at < m_end) {
                 const auto c = static_cast<unsigned char>(*m_at);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+                if (c == '"' || c == '\\' || c < 0x20)
                     break;
+                beyondAscii = beyondAscii || c >= 0x80;
                 ++m_at;
             }
             m_text.append(run, static_cast<std::size_t>(m_at - run));
@@ -194,15 +199,9 @@ private:
                 continue;
             const auto c = static_cast<unsigned char>(*m_at++);
             if (c == '"')
-                return true;
-            if (c < 0x20)
+                return !beyondAscii || QByteArrayView(m_text.data(), static_cast<qsizetype>(m_text.size())).isValidUtf8();
+            if (c < 0x20 || !readEscape())
                 return false;
-            if (c == '\\') {
-                if (!readEscape())
-                    return false;
-            } else if (!readMultiByte(c)) {
-                return false;
-            }
         }
     }
 
@@ -276,36 +275,6 @@ private:
             m_text.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
             m_text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
         }
-    }
-
-    // A UTF-8 sequence whose first byte is lead, checked as RFC 3629 has it: no overlong form,
-    // no surrogate, nothing beyond U+10FFFF.
-    bool readMultiByte(unsigned char lead)
-    {
-        int more = 0;
-        int low = 0x80;
-        int high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        m_text.push_back(static_cast<char>(lead));
-        for (int i = 0; i < more; ++i) {
-            const int c = get();
-            if (c < (i == 0 ? low : 0x80) || c > (i == 0 ? high : 0xBF))
-                return false;
-            m_text.push_back(static_cast<char>(c));
-        }
-        return true;
     }
 
     void takeDigits()
