@@ -2,42 +2,24 @@
 
 #include "pages/school/centered_message.h"
 #include "pages/school/frais_card.h"
+#include "pages/school/icon_title_header.h"
 #include "pages/school/lazy_card_grid.h"
 #include "pages/school/loading_view.h"
 #include "platform/ui/material_icon.h"
-#include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/dashboard_buttons.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 TabFrais::TabFrais(Config config, QWidget* parent) : QWidget(parent), m_config(std::move(config))
 {
     setObjectName(QStringLiteral("tabFrais"));
-    const ColorScheme& colors = Theme::colors();
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("fraisHeader"));
-    header->setAttribute(Qt::WA_StyledBackground, true);
-    header->setStyleSheet(QStringLiteral("#fraisHeader { background: %1; border-bottom: 1px solid %2; }")
-                              .arg(Theme::css(colors.surfaceContainerLowest), Theme::css(colors.outlineVariant)));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 10, 16, 10);
-    row->setSpacing(10);
-    auto* icon = new QLabel(header);
-    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::receiptLong, colors.primary, 22));
-    row->addWidget(icon);
-    auto* title = new PlainLabel(QStringLiteral("Liste des frais"), header);
-    QFont titleFont = Theme::titleMedium();
-    titleFont.setWeight(QFont::Bold);
-    title->setFont(titleFont);
-    row->addWidget(title);
-    row->addStretch(1);
+    auto* header = new IconTitleHeader(QStringLiteral("fraisHeader"), MaterialIcon::Kind::receiptLong,
+                                       QStringLiteral("Liste des frais"), 10, this);
     if (m_config.estGestionnaire) {
         m_ajouter = DashboardButtons::filled(MaterialIcon::Kind::add, QStringLiteral("Ajouter"), header);
         m_ajouter->setObjectName(QStringLiteral("ajouterFraisButton"));
@@ -45,7 +27,7 @@ TabFrais::TabFrais(Config config, QWidget* parent) : QWidget(parent), m_config(s
             if (m_config.onAjouter)
                 m_config.onAjouter();
         });
-        row->addWidget(m_ajouter);
+        header->addTrailing(m_ajouter);
     }
     m_column->addWidget(header);
     redrawBody();

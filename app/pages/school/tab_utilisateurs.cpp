@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "pages/school/centered_message.h"
+#include "pages/school/icon_title_header.h"
 #include "platform/ui/material_icon.h"
 #include "widgets/elided_label.h"
 #include "pages/school/lazy_card_grid.h"
@@ -181,23 +182,8 @@ void TabUtilisateurs::redraw()
 QWidget* TabUtilisateurs::_buildHeader(int n)
 {
     const ColorScheme& colors = Theme::colors();
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("utilisateursHeader"));
-    header->setAttribute(Qt::WA_StyledBackground, true);
-    header->setStyleSheet(QStringLiteral("#utilisateursHeader { background: %1; border-bottom: 1px solid %2; }")
-                              .arg(Theme::css(colors.surfaceContainerLowest), Theme::css(colors.outlineVariant)));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(10);
-    auto* icon = new QLabel(header);
-    icon->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::manageAccounts, colors.primary, 22));
-    row->addWidget(icon);
-    auto* title = new PlainLabel(QStringLiteral("Utilisateurs"), header);
-    QFont titleFont = Theme::titleMedium();
-    titleFont.setWeight(QFont::Bold);
-    title->setFont(titleFont);
-    row->addWidget(title);
-    row->addStretch(1);
+    auto* header = new IconTitleHeader(QStringLiteral("utilisateursHeader"), MaterialIcon::Kind::manageAccounts,
+                                       QStringLiteral("Utilisateurs"), 12);
     auto* count = new QLabel(compte(n), header);
     count->setObjectName(QStringLiteral("utilisateursCompte"));
     QFont countFont = Theme::bodySmall();
@@ -205,7 +191,7 @@ QWidget* TabUtilisateurs::_buildHeader(int n)
     count->setFont(countFont);
     count->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px; padding: 4px 12px; border: none;")
                              .arg(Theme::css(colors.primaryContainer), Theme::css(colors.onPrimaryContainer)));
-    row->addWidget(count);
+    header->addTrailing(count);
     return header;
 }
 
