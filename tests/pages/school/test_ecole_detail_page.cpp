@@ -570,6 +570,8 @@ private Q_SLOTS:
     {
         addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
         showRoot(root, new QWidget, {1280, 860}, messages);
+        // Focus only follows a click once the new window is active; under load that comes late.
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
         auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
         auto pushed = root->navigator()->push(page);
         QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page); }));
