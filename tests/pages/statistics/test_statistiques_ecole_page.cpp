@@ -670,6 +670,8 @@ private Q_SLOTS:
         QVERIFY(view->isVisible());
         const QRect item = view->visualRect(view->model()->index(combo->currentIndex(), 0));
         const QImage image = view->viewport()->grab(item).toImage();
+        if (const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS"); !folder.isEmpty())
+            view->window()->grab().save(QStringLiteral("%1/filtre_liste_%2.png").arg(folder, QTest::currentDataTag()));
         int plusClair = 0;
         int plusSombre = 255;
         for (int y = 0; y < image.height(); ++y)
