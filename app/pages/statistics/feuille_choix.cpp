@@ -97,9 +97,16 @@ QPushButton* FeuilleChoix::entree(const Choix& choix, int position)
     row->addWidget(icone);
     auto* textes = new QVBoxLayout;
     textes->setSpacing(0);
-    textes->addWidget(StatistiquesStyle::texte(choix.titre, Theme::bodyLarge(), c.onSurface, ligne));
+    // Inside a styled button a label's palette gives way to the button's: the colours go by
+    // style sheet.
+    const auto texte = [ligne](const QString& text, const QFont& font, const QColor& color) {
+        PlainLabel* label = StatistiquesStyle::texte(text, font, color, ligne);
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
+        return label;
+    };
+    textes->addWidget(texte(choix.titre, Theme::bodyLarge(), c.onSurface));
     if (!choix.sousTitre.isEmpty())
-        textes->addWidget(StatistiquesStyle::texte(choix.sousTitre, Theme::bodyMedium(), c.onSurfaceVariant, ligne));
+        textes->addWidget(texte(choix.sousTitre, Theme::bodyMedium(), c.onSurfaceVariant));
     row->addLayout(textes, 1);
     // A button sizes itself by its own text, and the application's button style fixes a small
     // minimum height: the row's texts give its height here.
