@@ -27,7 +27,6 @@ NavigationRail::NavigationRail(const QList<NavigationDestination>& destinations,
         entry->setIcon(selected && !destination.selectedIcon.isNull() ? destination.selectedIcon : destination.icon);
         entry->setIconSize(QSize(24, 24));
         entry->setText(destination.label);
-        entry->setFixedWidth(80);
         entry->setCursor(Qt::PointingHandCursor);
         entry->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; color: %1; font-size: 12px; }"
                                             "QToolButton:checked { color: %2; font-weight: 600; background: %3;"
@@ -43,6 +42,23 @@ NavigationRail::NavigationRail(const QList<NavigationDestination>& destinations,
         m_entries << entry;
     }
     column->addStretch(1);
+    fitWidestLabel();
+}
+
+// 80 pixels, or wider when a label needs it: a label is never cut ("Comportement" would read
+// "Com…ent"). The selected entry's label is bold, so each is measured bold.
+void NavigationRail::fitWidestLabel()
+{
+    int widest = 80;
+    for (QToolButton* entry : std::as_const(m_entries)) {
+        entry->ensurePolished();
+        QFont bold = entry->font();
+        bold.setWeight(QFont::DemiBold);
+        widest = qMax(widest, qMax(entry->sizeHint().width(), QFontMetrics(bold).horizontalAdvance(entry->text()) + 16));
+    }
+    setFixedWidth(widest);
+    for (QToolButton* entry : std::as_const(m_entries))
+        entry->setFixedWidth(widest);
 }
 
 void NavigationRail::paintEvent(QPaintEvent*)

@@ -24,6 +24,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void fitWidestLabel();
+
     QList<QToolButton*> m_entries;
     int m_selected;
 };

@@ -46,14 +46,17 @@ void styleSectionButton(QPushButton* button, const SectionLook& look, bool selec
     const ColorScheme& c = Theme::colors();
     button->setIcon(MaterialIcon::icon(look.icon, selected ? c.onPrimary : c.primary, 18));
     button->setProperty("selected", selected);
-    if (selected) {
+    if (selected)
         button->setStyleSheet(QString());
-        return;
-    }
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                                         " border-radius: 20px; padding: 9px 20px; }"
-                                         "QPushButton:hover { background: %3; }")
-                              .arg(Theme::css(c.primary), Theme::css(c.outline), Theme::css(c.primaryContainer)));
+    else
+        button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                                             " border-radius: 20px; padding: 9px 20px; }"
+                                             "QPushButton:hover { background: %3; }")
+                                  .arg(Theme::css(c.primary), Theme::css(c.outline), Theme::css(c.primaryContainer)));
+    // The row scrolls sideways rather than squeeze the labels: a button is never narrower than
+    // its icon and text in the look it has now.
+    button->ensurePolished();
+    button->setMinimumWidth(button->sizeHint().width());
 }
 
 } // namespace
@@ -353,8 +356,6 @@ QWidget* CoursDetailPage::buildBar()
         button->setObjectName(QStringLiteral("sectionButton%1").arg(section));
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, section] { _setSection(section); });
-        // The row scrolls sideways rather than squeeze the labels.
-        button->setMinimumWidth(button->sizeHint().width());
         m_sectionButtons << button;
         row->addWidget(button);
     }

@@ -423,6 +423,8 @@ void NouvelleEcolePage::_ajouterSalle(const QString& key)
     m_sallesParClasse[key] << salle;
     input->clear();
     redraw();
+    // Ready for the next room, also when "+" was clicked.
+    input->setFocus(Qt::OtherFocusReason);
 }
 
 void NouvelleEcolePage::_supprimerSalle(const QString& key, int position)

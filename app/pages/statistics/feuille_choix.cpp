@@ -4,67 +4,186 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
-#include <QDialog>
-#include <QFrame>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
 
+namespace {
+
+// The sheet leaves this much of the window above it, so that it reads as a sheet.
+constexpr int kEspaceHaut = 72;
+
+} // namespace
+
 QCoro::Task<std::optional<int>> FeuilleChoix::choisir(QWidget* parent, QList<Choix> choix)
 {
     QWidget* window = parent ? parent->window() : nullptr;
-    QPointer<QDialog> dialog = new QDialog(window);
-    dialog->setObjectName(QStringLiteral("feuilleChoix"));
+    if (!window)
+        co_return std::nullopt;
+    auto* feuille = new FeuilleChoix(std::move(choix), window);
+    feuille->open();
+    const int position = co_await qCoro(feuille, &FeuilleChoix::termine);
+    if (position < 0)
+        co_return std::nullopt;
+    co_return position;
+}
+
+FeuilleChoix::FeuilleChoix(QList<Choix> choix, QWidget* window)
+    : QWidget(window), m_window(window), m_panel(new QWidget(this))
+{
+    setObjectName(QStringLiteral("feuilleChoix"));
+    setFocusPolicy(Qt::StrongFocus);
     const ColorScheme& c = Theme::colors();
-    dialog->setStyleSheet(QStringLiteral("QDialog#feuilleChoix { background: %1; }").arg(Theme::css(c.surfaceContainerLow)));
-    auto* column = new QVBoxLayout(dialog);
+    m_panel->setObjectName(QStringLiteral("feuilleChoixPanneau"));
+    m_panel->setAttribute(Qt::WA_StyledBackground);
+    m_panel->setStyleSheet(QStringLiteral("QWidget#feuilleChoixPanneau { background: %1; border-top-left-radius: 28px;"
+                                          " border-top-right-radius: 28px; }")
+                               .arg(Theme::css(c.surfaceContainerLow)));
+    auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 10, 0, 16);
     column->setSpacing(0);
-    auto* poignee = new QFrame(dialog);
+    auto* poignee = new QWidget(m_panel);
     poignee->setObjectName(QStringLiteral("poignee"));
     poignee->setFixedSize(32, 4);
-    poignee->setStyleSheet(QStringLiteral("QFrame#poignee { background: %1; border-radius: 2px; }").arg(Theme::css(c.onSurfaceVariant)));
+    poignee->setAttribute(Qt::WA_StyledBackground);
+    poignee->setStyleSheet(QStringLiteral("QWidget#poignee { background: %1; border-radius: 2px; }").arg(Theme::css(c.onSurfaceVariant)));
     column->addWidget(poignee, 0, Qt::AlignHCenter);
     column->addSpacing(12);
+
+    auto* lignes = new QWidget;
+    lignes->setObjectName(QStringLiteral("feuilleChoixLignes"));
+    auto* rows = new QVBoxLayout(lignes);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
     for (int position = 0; position < choix.size(); ++position) {
-        auto* entree = new QPushButton(dialog);
-        entree->setObjectName(QStringLiteral("choix%1").arg(position));
-        entree->setAccessibleName(choix[position].titre);
-        entree->setCursor(Qt::PointingHandCursor);
-        entree->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border-radius: 0; padding: 0; text-align: left; }"
-                                             "QPushButton:hover { background: %1; }")
-                                  .arg(Theme::css(c.surfaceContainerHighest)));
-        auto* row = new QHBoxLayout(entree);
-        row->setContentsMargins(24, 8, 24, 8);
-        row->setSpacing(16);
-        auto* icone = new QLabel(entree);
-        icone->setPixmap(choix[position].icone.pixmap(24, 24));
-        row->addWidget(icone);
-        auto* textes = new QVBoxLayout;
-        textes->setSpacing(0);
-        textes->addWidget(StatistiquesStyle::texte(choix[position].titre, Theme::bodyLarge(), c.onSurface, entree));
-        if (!choix[position].sousTitre.isEmpty())
-            textes->addWidget(StatistiquesStyle::texte(choix[position].sousTitre, Theme::bodyMedium(), c.onSurfaceVariant, entree));
-        row->addLayout(textes, 1);
-        entree->setMinimumHeight(choix[position].sousTitre.isEmpty() ? 56 : 64);
-        QObject::connect(entree, &QPushButton::clicked, dialog, [d = dialog.data(), position] { d->done(position + 1); });
-        column->addWidget(entree);
+        QPushButton* ligne = entree(choix[position], position);
+        m_entrees << ligne;
+        rows->addWidget(ligne);
     }
-    if (window) {
-        const int width = qMin(640, window->width());
-        dialog->resize(width, dialog->sizeHint().height());
-        const QPoint bottom = window->mapToGlobal(QPoint((window->width() - width) / 2, window->height()));
-        dialog->move(bottom.x(), bottom.y() - dialog->height());
+    rows->addStretch(1);
+    // Many periods may not fit the window: the rows then scroll inside the sheet.
+    auto* scroll = new QScrollArea(m_panel);
+    scroll->setObjectName(QStringLiteral("feuilleChoixDefilement"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setWidget(lignes);
+    column->addWidget(scroll, 1);
+    window->installEventFilter(this);
+    hide();
+}
+
+QPushButton* FeuilleChoix::entree(const Choix& choix, int position)
+{
+    const ColorScheme& c = Theme::colors();
+    auto* ligne = new QPushButton;
+    ligne->setObjectName(QStringLiteral("choix%1").arg(position));
+    ligne->setAccessibleName(choix.titre);
+    ligne->setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(ligne);
+    row->setContentsMargins(24, 8, 24, 8);
+    row->setSpacing(16);
+    auto* icone = new QLabel(ligne);
+    icone->setPixmap(choix.icone.pixmap(24, 24));
+    row->addWidget(icone);
+    auto* textes = new QVBoxLayout;
+    textes->setSpacing(0);
+    // Inside a styled button a label's palette gives way to the button's: the colours go by
+    // style sheet.
+    const auto texte = [ligne](const QString& text, const QFont& font, const QColor& color) {
+        PlainLabel* label = StatistiquesStyle::texte(text, font, color, ligne);
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(color)));
+        return label;
+    };
+    textes->addWidget(texte(choix.titre, Theme::bodyLarge(), c.onSurface));
+    if (!choix.sousTitre.isEmpty())
+        textes->addWidget(texte(choix.sousTitre, Theme::bodyMedium(), c.onSurfaceVariant));
+    row->addLayout(textes, 1);
+    // A button sizes itself by its own text, and the application's button style fixes a small
+    // minimum height: the row's texts give its height here.
+    const int hauteur = qMax(row->sizeHint().height(), choix.sousTitre.isEmpty() ? 56 : 64);
+    ligne->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border-radius: 0; padding: 0;"
+                                        " text-align: left; min-height: %2px; max-height: %2px; }"
+                                        "QPushButton:hover, QPushButton:focus { background: %1; }")
+                             .arg(Theme::css(c.surfaceContainerHighest))
+                             .arg(hauteur));
+    ligne->setFixedHeight(hauteur);
+    connect(ligne, &QPushButton::clicked, this, [this, position] { fermer(position); });
+    return ligne;
+}
+
+void FeuilleChoix::open()
+{
+    place();
+    show();
+    raise();
+    if (!m_entrees.isEmpty())
+        m_entrees.first()->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
+void FeuilleChoix::fermer(int position)
+{
+    if (m_ferme)
+        return;
+    m_ferme = true;
+    hide();
+    Q_EMIT termine(position);
+    deleteLater();
+}
+
+bool FeuilleChoix::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FeuilleChoix::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 82));
+}
+
+void FeuilleChoix::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_panel->geometry().contains(event->position().toPoint())) {
+        fermer(-1);
+        return;
     }
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
-    if (result <= 0)
-        co_return std::nullopt;
-    co_return result - 1;
+    QWidget::mousePressEvent(event);
+}
+
+void FeuilleChoix::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        fermer(-1);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FeuilleChoix::place()
+{
+    if (!m_window)
+        return;
+    setGeometry(m_window->rect());
+    int lignes = 0;
+    for (QPushButton* ligne : std::as_const(m_entrees))
+        lignes += ligne->minimumHeight();
+    const QMargins marges = m_panel->layout()->contentsMargins();
+    const int voulue = marges.top() + 4 + 12 + lignes + marges.bottom();
+    const int width = qMin(this->width(), maxWidth);
+    const int height = qMin(voulue, qMax(0, this->height() - kEspaceHaut));
+    m_panel->setGeometry((this->width() - width) / 2, this->height() - height, width, height);
 }

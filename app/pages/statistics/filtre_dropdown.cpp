@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -32,7 +33,16 @@ FiltreDropdown::FiltreDropdown(const QString& label, const QIcon& icon, QWidget*
     m_liste->setAccessibleName(label);
     m_liste->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_liste->setMinimumContentsLength(8);
-    m_liste->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 2px 0; }"));
+    // The pop-up's items are drawn with the list's own rule: without colours of their own, the
+    // current one would be white on the white list.
+    const ColorScheme& c = Theme::colors();
+    m_liste->setView(new QListView(m_liste));
+    m_liste->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 2px 0; }"
+                                          "QComboBox QAbstractItemView { background: %1; color: %2; outline: none; }"
+                                          "QComboBox QAbstractItemView::item { min-height: 28px; }"
+                                          "QComboBox QAbstractItemView::item:selected { background: %3; color: %4; }")
+                               .arg(Theme::css(c.surfaceContainerLowest), Theme::css(c.onSurface),
+                                    Theme::css(c.secondaryContainer), Theme::css(c.onSecondaryContainer)));
     column->addWidget(m_liste);
     row->addLayout(column, 1);
     connect(m_liste, qOverload<int>(&QComboBox::activated), this, [this](int index) {

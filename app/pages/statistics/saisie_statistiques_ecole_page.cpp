@@ -14,6 +14,7 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +52,18 @@ std::optional<qint64> nombreOptionnel(const QString& text)
 QString texteDe(const QVariant& value)
 {
     return value.isNull() || !value.isValid() ? QString() : QString::number(value.toLongLong());
+}
+
+// Fields made once the page stands come last in the focus chain, after the action bar: put
+// them back after the widget that precedes them on screen, one after the other.
+void enchainer(QWidget* avant, const QList<TextFormField*>& champs)
+{
+    for (TextFormField* champ : champs) {
+        if (!avant || avant->window() != champ->window())
+            return;
+        QWidget::setTabOrder(avant, champ->input());
+        avant = champ->input();
+    }
 }
 
 GrilleChamps* ligneDeTrois(QWidget* parent)
@@ -283,6 +296,7 @@ void SaisieStatistiquesEcolePage::reconstruireSalles(const QStringList& valeurs)
         m_controleursSalles.append(field);
         m_grilleSalles->ajouter(field);
     }
+    enchainer(m_listes.value(2) ? m_listes.value(2)->liste() : nullptr, m_controleursSalles);
     actualiserNiveau();
 }
 
@@ -316,6 +330,10 @@ void SaisieStatistiquesEcolePage::reconstruireParClasse(const QList<QStringList>
         m_blocs.append(bloc);
         m_blocsClasses->addWidget(bloc);
     }
+    QList<TextFormField*> champs;
+    for (const Triple& triple : std::as_const(m_controleursElevesParClasse))
+        champs << triple[0] << triple[1] << triple[2];
+    enchainer(m_controleursTotaux.value(kTotaux[2])->input(), champs);
     actualiserNiveau();
 }
 

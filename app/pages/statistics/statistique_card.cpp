@@ -57,7 +57,10 @@ StatistiqueCard::StatistiqueCard(QWidget* parent) : QFrame(parent)
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
 
+    m_enteteColonne = new QVBoxLayout;
+    m_enteteColonne->setSpacing(4);
     auto* entete = new QHBoxLayout;
+    m_entete = entete;
     entete->setSpacing(0);
     QFont titre = Theme::titleMedium();
     titre.setBold(true);
@@ -81,7 +84,8 @@ StatistiqueCard::StatistiqueCard(QWidget* parent) : QFrame(parent)
     m_anneau->setFixedSize(18, 18);
     m_anneau->move(9, 9);
     m_anneau->hide();
-    for (QToolButton* button : {m_photos, modifier, saisie, personnel, m_envoyer, supprimer})
+    m_boutons = {m_photos, modifier, saisie, personnel, m_envoyer, supprimer};
+    for (QToolButton* button : std::as_const(m_boutons))
         entete->addWidget(button, 0, Qt::AlignTop);
     connect(m_photos, &QToolButton::clicked, this, [this] { ouvrirPhotos(); });
     // An action redraws the list, which gives this card new actions: run a copy.
@@ -97,7 +101,8 @@ StatistiqueCard::StatistiqueCard(QWidget* parent) : QFrame(parent)
     connect(personnel, &QToolButton::clicked, this, run(&Actions::saisirPersonnel));
     connect(m_envoyer, &QToolButton::clicked, this, run(&Actions::envoyer));
     connect(supprimer, &QToolButton::clicked, this, run(&Actions::supprimer));
-    column->addLayout(entete);
+    m_enteteColonne->addLayout(entete);
+    column->addLayout(m_enteteColonne);
 
     QFont type = Theme::bodyMedium();
     type.setBold(true);
@@ -231,9 +236,33 @@ void StatistiqueCard::resizeEvent(QResizeEvent* event)
 
 void StatistiqueCard::elider()
 {
-    const int width = qMax(40, m_nom->width());
-    m_nom->setText(TwoLineElider::elide(m_nomComplet, m_nom->font(), width, 2));
+    // Beside the six buttons when it fits there on one line; otherwise on a line of its own
+    // under them, where it has the card's whole width for its two lines before it is cut.
+    const QMargins marges = layout()->contentsMargins();
+    const int pleine = qMax(40, width() - marges.left() - marges.right());
+    int boutons = 0;
+    for (QToolButton* button : std::as_const(m_boutons))
+        boutons += button->sizeHint().width();
+    const bool seul = QFontMetrics(m_nom->font()).horizontalAdvance(m_nomComplet) > pleine - boutons;
+    placerNom(seul);
+    m_nom->setText(seul ? TwoLineElider::elide(m_nomComplet, m_nom->font(), pleine, 2) : m_nomComplet);
     m_chef->setText(m_chef->fontMetrics().elidedText(m_chefComplet, Qt::ElideRight, qMax(40, m_chef->width())));
+}
+
+void StatistiqueCard::placerNom(bool seul)
+{
+    if (seul == m_nomSeul)
+        return;
+    m_nomSeul = seul;
+    if (seul) {
+        m_entete->removeWidget(m_nom);
+        m_entete->insertStretch(0, 1);
+        m_enteteColonne->addWidget(m_nom);
+    } else {
+        m_enteteColonne->removeWidget(m_nom);
+        delete m_entete->takeAt(0);
+        m_entete->insertWidget(0, m_nom, 1);
+    }
 }
 
 void StatistiqueCard::ouvrirPhotos()

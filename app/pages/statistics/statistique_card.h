@@ -53,12 +53,17 @@ protected:
 private:
     void ouvrirPhotos();
     void elider();
+    void placerNom(bool seul);
 
     ResumeEcole m_resume;
     Actions m_actions;
     QString m_nomComplet;
     QString m_chefComplet;
     PlainLabel* m_nom;
+    class QHBoxLayout* m_entete;
+    class QVBoxLayout* m_enteteColonne;
+    QList<QToolButton*> m_boutons;
+    bool m_nomSeul = false;
     QToolButton* m_photos;
     QToolButton* m_envoyer;
     ProgressRing* m_anneau;

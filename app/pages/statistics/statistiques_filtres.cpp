@@ -78,6 +78,11 @@ QWidget* StatistiquesFiltres::construireEntete()
     row->addLayout(textes, 1);
     m_reinitialiser = StatistiquesStyle::boutonTexte(QString(), icone(Icone::filterOff, Theme::colors().primary), this);
     m_reinitialiser->setObjectName(QStringLiteral("reinitialiser"));
+    // Its place stays taken while it is hidden: choosing a filter moves nothing under the pointer.
+    QSizePolicy policy = m_reinitialiser->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_reinitialiser->setSizePolicy(policy);
+    m_reinitialiser->hide();
     connect(m_reinitialiser, &QPushButton::clicked, this, [this] { m_actions.reinitialiser(); });
     if (!m_large)
         row->addWidget(m_reinitialiser);

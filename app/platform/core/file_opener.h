@@ -23,5 +23,6 @@ public:
     static QString failureMessage(const QString& path);
 
 private:
+    static QCoro::Task<bool> hasDefaultApplication(QString path);
     static QCoro::Task<Result> openWithSystem(QString path);
 };

@@ -9,8 +9,26 @@
 #include <QPainter>
 #include <QToolButton>
 
+namespace {
+
+QToolButton* leadingButton(QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
+    button->setFixedSize(48, 48);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
+                                         "QToolButton:hover, QToolButton:focus { background: %1; }")
+                              .arg(Theme::css(Theme::colors().surfaceContainerHighest)));
+    button->hide();
+    return button;
+}
+
+} // namespace
+
 AppBar::AppBar(const QString& title, QWidget* parent)
-    : QWidget(parent), m_title(new PlainLabel(title, this)), m_leading(new QToolButton(this)),
+    : QWidget(parent), m_title(new PlainLabel(title, this)), m_leading(leadingButton(this)), m_menu(leadingButton(this)),
       m_actions(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("appBar"));
@@ -18,24 +36,26 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
-    m_leading->setAutoRaise(true);
-    m_leading->setIconSize(QSize(24, 24));
-    m_leading->setFixedSize(48, 48);
-    m_leading->setCursor(Qt::PointingHandCursor);
-    m_leading->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 24px; background: transparent; }"
-                                            "QToolButton:hover, QToolButton:focus { background: %1; }")
-                                 .arg(Theme::css(Theme::colors().surfaceContainerHighest)));
-    m_leading->hide();
+    m_leading->setIcon(MaterialIcon::icon(MaterialIcon::Kind::arrowBack, Theme::colors().onSurface));
+    m_leading->setToolTip(QStringLiteral("Back"));
     connect(m_leading, &QToolButton::clicked, this, [this] {
-        if (m_back) {
-            if (Navigator* navigator = Navigator::of(this))
-                navigator->pop();
-        } else if (m_openMenu) {
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->pop();
+    });
+    m_menu->setIcon(MaterialIcon::icon(MaterialIcon::Kind::menu, Theme::colors().onSurfaceVariant));
+    m_menu->setToolTip(QStringLiteral("Open navigation menu"));
+    connect(m_menu, &QToolButton::clicked, this, [this] {
+        if (m_openMenu)
             m_openMenu();
-        }
     });
     m_title->setFont(Theme::titleLarge());
-    row->addWidget(m_leading);
+    // Both buttons share the bar's first place, which pages count on when they add a title.
+    auto* leading = new QHBoxLayout;
+    leading->setContentsMargins(0, 0, 0, 0);
+    leading->setSpacing(0);
+    leading->addWidget(m_leading);
+    leading->addWidget(m_menu);
+    row->addLayout(leading);
     row->addSpacing(8);
     row->addWidget(m_title, 1);
     row->addLayout(m_actions);
@@ -71,15 +91,9 @@ void AppBar::showEvent(QShowEvent* event)
 void AppBar::updateLeading()
 {
     const Navigator* navigator = Navigator::of(this);
-    m_back = !m_openMenu && navigator && navigator->isPushed(this);
-    if (m_openMenu) {
-        m_leading->setIcon(MaterialIcon::icon(MaterialIcon::Kind::menu, Theme::colors().onSurfaceVariant));
-        m_leading->setToolTip(QStringLiteral("Open navigation menu"));
-    } else if (m_back) {
-        m_leading->setIcon(MaterialIcon::icon(MaterialIcon::Kind::arrowBack, Theme::colors().onSurface));
-        m_leading->setToolTip(QStringLiteral("Back"));
-    }
-    m_leading->setVisible(m_openMenu || m_back);
+    m_back = navigator && navigator->isPushed(this);
+    m_leading->setVisible(m_back);
+    m_menu->setVisible(static_cast<bool>(m_openMenu));
 }
 
 void AppBar::paintEvent(QPaintEvent*)

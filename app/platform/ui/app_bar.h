@@ -9,7 +9,7 @@ class QToolButton;
 class PlainLabel;
 
 // A page's title bar. When its page was pushed over another, it offers the way back; a frame
-// with a side drawer puts the drawer's menu button in its place.
+// with a side drawer adds the drawer's menu button after it, so that the way back stays.
 class AppBar : public QWidget {
     Q_OBJECT
 
@@ -30,6 +30,7 @@ private:
 
     PlainLabel* m_title;
     QToolButton* m_leading;
+    QToolButton* m_menu;
     QHBoxLayout* m_actions;
     std::function<void()> m_openMenu;
     bool m_back = false;

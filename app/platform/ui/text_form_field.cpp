@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 
 namespace {
+// A style sheet rather than the palette: a field moved under another style sheet gets its
+// palette back from the style as it stood when first drawn, which would turn an error grey.
 void colourText(QLabel* label, const QColor& color)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(color)));
 }
 } // namespace
 

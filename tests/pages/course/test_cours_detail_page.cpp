@@ -491,13 +491,15 @@ private Q_SLOTS:
         QCOMPARE(enseignant->value(), QStringLiteral("Mme Kanku"));
     }
 
-    // From the width of a school page with a bottom tab bar, the period filter and the three
-    // section buttons fit on one line; narrower, the row scrolls sideways.
+    // The period filter and the three section buttons, each at its full width, fit on one line
+    // from about 800 pixels; narrower, the row scrolls sideways (at 700 the buttons were once
+    // squeezed into the line, their labels cut).
     void barFitsWithoutScrolling_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("scrolls");
-        QTest::newRow("700") << 700 << false;
+        QTest::newRow("700") << 700 << true;
+        QTest::newRow("800") << 800 << false;
         QTest::newRow("1200") << 1200 << false;
         QTest::newRow("480") << 480 << true;
     }

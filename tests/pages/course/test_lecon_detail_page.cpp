@@ -9,6 +9,8 @@
 #include "platform/core/file_opener.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -137,6 +139,62 @@ private Q_SLOTS:
         QCOMPARE(openings, QStringList{pdf});
         QCOMPARE(messages.first().text, QStringLiteral("there are some errors when open ") + pdf);
         QVERIFY(messages.first().floating);
+    }
+
+    // The desktop's own opener, played by stand-ins for its two tools: asked first which
+    // application takes the file's type, it answers none, and the floating message shows
+    // without the file being handed to the opener; with an application it opens quietly.
+    void mediumWithoutApplicationShowsTheMessage_data()
+    {
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("no application") << QString() << false;
+        QTest::newRow("an application") << QStringLiteral("visionneuse.desktop") << true;
+    }
+
+    void mediumWithoutApplicationShowsTheMessage()
+    {
+        QFETCH(QString, application);
+        QFETCH(bool, opened);
+        FileOpener::setOpener({});
+        const QString bin = env->path("bin");
+        QDir().mkpath(bin);
+        const QString journal = env->path("ouvertures.txt");
+        const auto script = [&](const QString& name, const QString& body) {
+            QFile file(bin + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+            file.close();
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        };
+        script(QStringLiteral("xdg-mime"), QStringLiteral("echo \"mime $*\" >> '%1'\n%2")
+                                               .arg(journal, application.isEmpty() ? QStringLiteral("exit 0")
+                                                                                    : QStringLiteral("echo ") + application));
+        script(QStringLiteral("xdg-open"), QStringLiteral("echo \"open $1\" >> '%1'").arg(journal));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8() + ':' + path);
+        const QString pdf = writeFile(env->path("media/cours.pdf"), "%PDF-1.4\n");
+        LeconDetailPage* view = showView(lecon({pdf}));
+        QTest::mouseDClick(view->tiles().at(0), Qt::LeftButton);
+        const auto lines = [&] {
+            QFile file(journal);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                                  : QStringList();
+        };
+        const bool done = opened ? waitUntil([&] { return lines().size() == 2; }) : waitUntil([&] { return !messages.isEmpty(); });
+        runFor(200);
+        qputenv("PATH", path);
+        QVERIFY(done);
+        QCOMPARE(lines().value(0), QStringLiteral("mime query default application/pdf"));
+        if (opened) {
+            QCOMPARE(lines().value(1), QStringLiteral("open file://") + pdf);
+            QVERIFY(messages.isEmpty());
+        } else {
+            QCOMPARE(lines().size(), 1);
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages.first().text, QStringLiteral("there are some errors when open ") + pdf);
+            QVERIFY(messages.first().floating);
+        }
     }
 
     void noOpenableMediaShowsNoHeading()

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -298,6 +299,82 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page->territoireBox()->count() == 1; }));
         QCOMPARE(page->territoireBox()->itemText(0), QStringLiteral("Matadi"));
         QCOMPARE(page->territoireBox()->currentIndex(), -1);
+    }
+
+    // After a room is added with Enter or "+", the room field keeps the focus, empty: the next
+    // name typed goes into it.
+    void roomFieldKeepsTheFocus_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("700 Enter") << 700 << true;
+        QTest::newRow("700 plus") << 700 << false;
+        QTest::newRow("1280 Enter") << 1280 << true;
+        QTest::newRow("1280 plus") << 1280 << false;
+    }
+
+    void roomFieldKeepsTheFocus()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, enter);
+        NouvelleEcolePage* page = showPage(width);
+        QVERIFY(page);
+        QApplication::setActiveWindow(root.get());
+        fillRequired(page);
+        QVERIFY(goForward(page));
+        tick(page, kMaternelle);
+        QVERIFY(goForward(page));
+        const QString classe = key(kMaternelle, QStringLiteral("cl-m1"));
+        QLineEdit* input = page->salleInput(classe);
+        QVERIFY(input);
+        QTest::mouseClick(input, Qt::LeftButton);
+        QVERIFY(input->hasFocus());
+        for (const QString& salle : {QStringLiteral("A1"), QStringLiteral("A2")}) {
+            QTest::keyClicks(QApplication::focusWidget(), salle);
+            if (enter) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            } else {
+                QToolButton* plus = nullptr;
+                for (QToolButton* button : page->findChildren<QToolButton*>(QStringLiteral("ajouterSalleButton")))
+                    if (button->isVisible() && button->parentWidget() == input->parentWidget())
+                        plus = button;
+                QVERIFY(plus);
+                QTest::mouseClick(plus, Qt::LeftButton);
+            }
+            runFor(50);
+            QCOMPARE(QApplication::focusWidget(), input);
+            QCOMPARE(input->text(), QString());
+        }
+        QCOMPARE(page->sallesParClasse().value(classe), QStringList({"A1", "A2"}));
+    }
+
+    // The error texts of the first step keep the error colour, like their fields' borders,
+    // through the redraws that follow.
+    void errorTextsStayRedAfterARedraw()
+    {
+        NouvelleEcolePage* page = showPage(1280);
+        QVERIFY(page);
+        clickMain(page);
+        runFor(50);
+        QVERIFY(page->nomField()->errorText());
+        // A redraw of the step: the window narrows and widens again.
+        root->resize(700, 900);
+        runFor(50);
+        root->resize(1280, 900);
+        runFor(50);
+        QLabel* erreur = nullptr;
+        for (QLabel* label : page->nomField()->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == QStringLiteral("Ce champ est obligatoire"))
+                erreur = label;
+        QVERIFY(erreur);
+        const QImage image = erreur->grab().toImage();
+        bool rouge = false;
+        for (int y = 0; y < image.height() && !rouge; ++y)
+            for (int x = 0; x < image.width() && !rouge; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                rouge = pixel.red() > pixel.green() + 60 && pixel.red() > pixel.blue() + 60;
+            }
+        QVERIFY(rouge);
     }
 
     void blankRequiredFieldsStayOnTheFirstStep()

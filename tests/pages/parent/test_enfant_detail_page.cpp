@@ -393,6 +393,50 @@ private Q_SLOTS:
         }
     }
 
+    // The child page offers the way back at every width, beside the drawer's menu on narrow
+    // windows; the back button returns to the page below.
+    void backButtonAtEveryWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("700") << 700;
+        QTest::newRow("1280") << 1280;
+    }
+
+    void backButtonAtEveryWidth()
+    {
+        QFETCH(int, width);
+        addRichChild();
+        EnfantDetailPage* page = showPage(enfant(), QStringLiteral("an-2024"), "2024-2025", width);
+        QVERIFY(page);
+        auto* bar = page->view()->findChild<AppBar*>();
+        QVERIFY(bar);
+        QVERIFY(bar->showsBack());
+        QToolButton* back = nullptr;
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            if (button->isVisible() && button->toolTip() == QStringLiteral("Back"))
+                back = button;
+        QVERIFY(back);
+        const bool narrow = width < ResponsiveScaffold::wideLayoutWidth;
+        bool menu = false;
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+            menu = menu || (button->isVisible() && button->toolTip() == QStringLiteral("Open navigation menu"));
+        QCOMPARE(menu, narrow);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return root->navigator()->top() != page; }));
+    }
+
+    // Every label of the rail is drawn whole.
+    void railLabelsAreWhole()
+    {
+        addRichChild();
+        EnfantDetailPage* page = showPage(enfant(), QStringLiteral("an-2024"), "2024-2025", 1280);
+        QVERIFY(page);
+        QVERIFY(page->scaffold()->rail());
+        for (QToolButton* entry : page->scaffold()->rail()->entries())
+            QVERIFY2(entry->width() >= entry->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(entry->text()).arg(entry->width()).arg(entry->sizeHint().width())));
+    }
+
     void messageFormChecksThenSends()
     {
         addRichChild();

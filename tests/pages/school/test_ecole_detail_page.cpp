@@ -509,6 +509,48 @@ private Q_SLOTS:
         QVERIFY(!page->coursSelectionne() && !page->eleveSelectionne());
     }
 
+    // Inside the school page the course file's bar of section buttons fits or scrolls
+    // sideways; none of its buttons is cut by the window's edge.
+    void courseFileBarScrollsRatherThanClips_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("700") << 700;
+        QTest::newRow("1280") << 1280;
+    }
+
+    void courseFileBarScrollsRatherThanClips()
+    {
+        QFETCH(int, width);
+        addCours(QStringLiteral("mathématiques"), 2.5, 4);
+        row(QStringLiteral("dorvel_periode"), {{"uuid", "p1"}, {"id", 1}, {"sync", 1}, {"nom", "1ère période"}});
+        row(QStringLiteral("dorvel_periode"), {{"uuid", "p2"}, {"id", 2}, {"sync", 1}, {"nom", "2ème période"}});
+        EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, width);
+        QVERIFY(page);
+        QVERIFY(choose(page, kSalle12A));
+        page->choisirOnglet(1);
+        QVERIFY(waitUntil([&] { return page->tabCours() && page->tabCours()->grid()
+                                       && page->tabCours()->grid()->builtCount() == 1; }));
+        QTest::mouseClick(page->tabCours()->grid()->cardAt(0), Qt::LeftButton);
+        CoursDetailPage* dossier = nullptr;
+        QVERIFY(waitUntil([&] { return (dossier = qobject_cast<CoursDetailPage*>(page->contenu(OngletConfig::Onglet::cours)))
+                                       && dossier->periodeDropdown() && dossier->periodeDropdown()->isVisible(); }));
+        runFor(100);
+        auto* bar = dossier->findChild<QScrollArea*>(QStringLiteral("coursBar"));
+        QVERIFY(bar);
+        const QRect barre(bar->mapTo(root.get(), QPoint(0, 0)), bar->size());
+        QVERIFY2(root->rect().contains(barre), qPrintable(QStringLiteral("%1 > %2").arg(barre.right()).arg(root->width())));
+        const bool scrolls = bar->horizontalScrollBar()->maximum() > 0;
+        for (int section = 0; section < 3; ++section) {
+            auto* button = dossier->findChild<QPushButton*>(QStringLiteral("sectionButton%1").arg(section));
+            QVERIFY(button);
+            const QRect place(button->mapTo(bar->viewport(), QPoint(0, 0)), button->size());
+            QVERIFY2(scrolls || bar->viewport()->rect().contains(place), qPrintable(button->text()));
+            QVERIFY(button->width() >= button->sizeHint().width());
+        }
+        if (scrolls)
+            QVERIFY(bar->horizontalScrollBar()->isVisible());
+    }
+
     void courseCodesAndCounts_data()
     {
         QTest::addColumn<QString>("nom");

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -233,6 +234,57 @@ private Q_SLOTS:
         QCOMPARE(saved.textOr("nbre_eleve_par_classe"), QStringLiteral("12;5;|1;1;1|4;4;4|4;4;4|4;4;4|4;4;4"));
         QCOMPARE(saved.integer("terminee"), std::optional<qint64>(0));
         QCOMPARE(saved.integer("sync"), std::optional<qint64>(-5));
+    }
+
+    // Tab walks the fields in the order they stand: the rooms one after the other, then on the
+    // pupils' step from the level's "Filles" into each class's three fields, and only then to
+    // the action bar; also when the level was chosen after the page opened.
+    void pupilTabFollowsTheFields_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("level chosen on the page") << false;
+        QTest::newRow("stored row") << true;
+    }
+
+    void pupilTabFollowsTheFields()
+    {
+        QFETCH(bool, stored);
+        const SqlRow ligne{{"uuid", "s"}, {"annee_scoalire", "2025-2026"}, {"trimestre", "1 er Trimestre"},
+                           {"niveau_option", "Latin-Grec"}, {"etape_saisie", 0}, {"terminee", 0}};
+        auto* page = open(new SaisieStatistiquesEcolePage(kFiche, stored ? std::optional<SqlRow>(ligne) : std::nullopt));
+        QApplication::setActiveWindow(root.get());
+        if (!stored) {
+            choose(page->liste("Année scolaire"), "2025-2026");
+            choose(page->liste("Trimestre"), "1 er Trimestre");
+            choose(page->liste("Niveau ou option"), "Latin-Grec");
+        }
+        const auto walk = [](QWidget* from, int steps) {
+            from->setFocus(Qt::TabFocusReason);
+            QStringList names;
+            for (int i = 0; i < steps; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* focused = QApplication::focusWidget();
+                QWidget* field = focused;
+                while (field && !qobject_cast<TextFormField*>(field))
+                    field = field->parentWidget();
+                names << (field ? field->objectName() : focused ? focused->objectName() : QString());
+            }
+            return names;
+        };
+
+        page->stepper()->entete(1)->click();
+        QVERIFY(waitUntil([&] { return page->etape() == 1; }));
+        runFor(20);
+        QCOMPARE(walk(page->salles()[0]->input(), 3), QStringList({"salle1", "salle2", "salle3"}));
+
+        page->stepper()->entete(2)->click();
+        QVERIFY(waitUntil([&] { return page->etape() == 2; }));
+        runFor(20);
+        QCOMPARE(walk(page->total("nbre_eleve")->input(), 6),
+                 QStringList({"nbre_eleve_garcon", "nbre_eleve_fille", "total0", "garcons0", "filles0", "total1"}));
+        const QStringList fin = walk(page->elevesParClasse()[3][1]->input(), 2);
+        QCOMPARE(fin.first(), QStringLiteral("filles3"));
+        QVERIFY2(!fin.last().startsWith("total") && !fin.last().startsWith("salle"), qPrintable(fin.last()));
     }
 
     void pupilFinishChecksInOrder()

@@ -3,6 +3,7 @@
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
+#include "pages/statistics/feuille_choix.h"
 #include "pages/statistics/filtre_dropdown.h"
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/photos_ecole_dialog.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/theme.h"
 #include "support/server_test_environment.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -480,32 +482,112 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
     }
 
+    FeuilleChoix* feuilleOuverte() const
+    {
+        for (FeuilleChoix* feuille : root->findChildren<FeuilleChoix*>())
+            if (feuille->isVisible())
+                return feuille;
+        return nullptr;
+    }
+
+    // The choice sheet stands inside the main window, over its lower part, and every row
+    // keeps the height of its texts, whatever the window's size.
+    void entryChoiceListsEveryPeriod_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x720") << 1280 << 720;
+        QTest::newRow("700x720") << 700 << 720;
+    }
+
     void entryChoiceListsEveryPeriod()
     {
+        QFETCH(int, width);
+        QFETCH(int, height);
         addSheet("s", "Avec lignes", 4);
         addPupil("r1", "s", "2025-2026", "2 ème trimestre", 4, 0);
         addPupil("r2", "s", "2024-2025", "1 er Trimestre", 4);
-        StatistiquesEcolePage* page = showPage();
+        StatistiquesEcolePage* page = showPage(width, height);
         QVERIFY(page);
         choisir(page, "Année scolaire", "2025-2026");
         page->grille()->carte("s")->bouton(QStringLiteral("Saisir les statistiques"))->click();
-        QDialog* sheet = nullptr;
-        QVERIFY(waitUntil([&] { return (sheet = dialogNamed("feuilleChoix")) != nullptr; }));
-        QStringList entries;
-        for (int i = 0; auto* entry = sheet->findChild<QPushButton*>(QStringLiteral("choix%1").arg(i)); ++i)
-            entries << entry->accessibleName();
-        QCOMPARE(entries, QStringList({"Nouvelle saisie", "2025-2026 · 2 ème trimestre", "2024-2025 · 1 er Trimestre"}));
-        // Dismissed: nothing opens.
-        sheet->reject();
+        FeuilleChoix* sheet = nullptr;
+        QVERIFY(waitUntil([&] { return (sheet = feuilleOuverte()) != nullptr; }));
+        QVERIFY(!sheet->isWindow());
+        QCOMPARE(sheet->window(), root.get());
         runFor(50);
+        const QRect panneau(sheet->panel()->mapTo(root.get(), QPoint(0, 0)), sheet->panel()->size());
+        QVERIFY(root->rect().contains(panneau));
+        QCOMPARE(panneau.bottom(), root->rect().bottom());
+        QStringList entries;
+        for (QPushButton* entry : sheet->entrees()) {
+            entries << entry->accessibleName();
+            QVERIFY2(entry->height() >= 56, qPrintable(QString::number(entry->height())));
+            QVERIFY(entry->visibleRegion().boundingRect().height() == entry->height());
+            for (QWidget* texte : entry->findChildren<PlainLabel*>())
+                QVERIFY(entry->rect().contains(QRect(texte->mapTo(entry, QPoint(0, 0)), texte->sizeHint())));
+        }
+        QCOMPARE(entries, QStringList({"Nouvelle saisie", "2025-2026 · 2 ème trimestre", "2024-2025 · 1 er Trimestre"}));
+        // Dismissed with Escape: nothing opens.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        runFor(50);
+        QVERIFY(!feuilleOuverte());
         QCOMPARE(root->navigator()->top(), page);
+
+        // A click on a row answers it: the entry page opens on that row.
+        page->grille()->carte("s")->bouton(QStringLiteral("Saisir les statistiques"))->click();
+        QVERIFY(waitUntil([&] { return (sheet = feuilleOuverte()) != nullptr; }));
+        runFor(20);
+        QTest::mouseClick(sheet->entrees().at(2), Qt::LeftButton);
+        SaisieStatistiquesEcolePage* saisie = nullptr;
+        QVERIFY(waitUntil([&] { return (saisie = qobject_cast<SaisieStatistiquesEcolePage*>(root->navigator()->top())) != nullptr; }));
+        QVERIFY(root->navigator()->pop());
+        runFor(50);
 
         // A sheet without staff rows opens the staff entry at once.
         page->grille()->carte("s")->bouton(QStringLiteral("Saisir les statistiques du personnel"))->click();
         QVERIFY(waitUntil([&] { return root->navigator()->top() != page; }));
+        QVERIFY(!feuilleOuverte());
         QVERIFY(root->navigator()->pop());
         runFor(50);
         QCOMPARE(root->navigator()->top(), page);
+    }
+
+    // Choosing or resetting a filter moves none of the panel's buttons: the reset button's
+    // place is kept while it is hidden.
+    void filterChoiceMovesNoButton_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("side panel") << 1280;
+        QTest::newRow("top panel") << 700;
+    }
+
+    void filterChoiceMovesNoButton()
+    {
+        QFETCH(int, width);
+        StatistiquesEcolePage* page = showPage(width, 720);
+        QVERIFY(page);
+        StatistiquesFiltres* filtres = page->filtres();
+        const auto places = [&] {
+            QList<QPoint> out;
+            for (QWidget* button : {static_cast<QWidget*>(filtres->nouvelleEcoleBouton()),
+                                    static_cast<QWidget*>(filtres->envoyerBouton()),
+                                    static_cast<QWidget*>(filtres->telechargerBouton()),
+                                    static_cast<QWidget*>(filtres->rapportBouton()),
+                                    static_cast<QWidget*>(liste(page, "Province")->liste())})
+                out << button->mapTo(root.get(), QPoint(0, 0));
+            return out;
+        };
+        runFor(50);
+        const QList<QPoint> avant = places();
+        choisir(page, "Province", "Kinshasa");
+        runFor(50);
+        QVERIFY(filtres->reinitialiserBouton()->isVisible());
+        QCOMPARE(places(), avant);
+        filtres->reinitialiserBouton()->click();
+        runFor(50);
+        QVERIFY(!filtres->reinitialiserBouton()->isVisible());
+        QCOMPARE(places(), avant);
     }
 
     void savedSheetFormReloadsTheList()
@@ -537,6 +619,69 @@ private Q_SLOTS:
         root->navigator()->pop();
         runFor(50);
         QVERIFY(!page->enChargement());
+    }
+
+    // A school name that fits the card's title place is shown whole; a longer one is cut
+    // on its second line.
+    void cardNameIsCutOnlyWhenTooLong_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("700") << 700;
+    }
+
+    void cardNameIsCutOnlyWhenTooLong()
+    {
+        QFETCH(int, width);
+        addSheet("a", "Complexe scolaire Les Bambins", 5);
+        addSheet("b", QStringLiteral("Institut ").repeated(12).trimmed(), 5);
+        StatistiquesEcolePage* page = showPage(width, 720);
+        QVERIFY(page);
+        runFor(100);
+        auto* court = page->grille()->carte("a")->findChild<PlainLabel*>("nomEtablissement");
+        const int place = court->parentWidget()->contentsRect().width() - 32;
+        QVERIFY(court->fontMetrics().horizontalAdvance(court->accessibleName()) < place);
+        QCOMPARE(court->text(), court->accessibleName());
+        QVERIFY(court->width() >= court->fontMetrics().horizontalAdvance(court->text()));
+        auto* long_ = page->grille()->carte("b")->findChild<PlainLabel*>("nomEtablissement");
+        QVERIFY(long_->text().endsWith(QChar(0x2026)));
+        QCOMPARE(long_->text().count(QLatin1Char('\n')), 1);
+    }
+
+    // The current item of a filter's pop-up list reads against its background, chosen or not.
+    void filterPopupShowsItsCurrentItem_data()
+    {
+        QTest::addColumn<QString>("choix");
+        QTest::newRow("Toutes") << QString();
+        QTest::newRow("a province") << QStringLiteral("Kinshasa");
+    }
+
+    void filterPopupShowsItsCurrentItem()
+    {
+        QFETCH(QString, choix);
+        StatistiquesEcolePage* page = showPage(1280, 720);
+        QVERIFY(page);
+        if (!choix.isEmpty())
+            choisir(page, "Province", choix);
+        QComboBox* combo = liste(page, "Province")->liste();
+        combo->showPopup();
+        runFor(100);
+        QAbstractItemView* view = combo->view();
+        QVERIFY(view->isVisible());
+        const QRect item = view->visualRect(view->model()->index(combo->currentIndex(), 0));
+        const QImage image = view->viewport()->grab(item).toImage();
+        if (const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS"); !folder.isEmpty())
+            view->window()->grab().save(QStringLiteral("%1/filtre_liste_%2.png").arg(folder, QTest::currentDataTag()));
+        int plusClair = 0;
+        int plusSombre = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int lightness = image.pixelColor(x, y).lightness();
+                plusClair = qMax(plusClair, lightness);
+                plusSombre = qMin(plusSombre, lightness);
+            }
+        combo->hidePopup();
+        QVERIFY2(plusClair - plusSombre > 120, qPrintable(QStringLiteral("%1..%2").arg(plusSombre).arg(plusClair)));
     }
 
     // The side filter card keeps the same margin on both sides, whether its scroll bar shows or not.
