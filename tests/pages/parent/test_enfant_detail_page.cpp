@@ -288,6 +288,24 @@ private Q_SLOTS:
                                       "comportement grave/4/05/03/2024", "Comportement/1/04/03/2024"}));
     }
 
+    // The school years of the reference lists carry no school: the parent still sees the year's rows.
+    void yearsSharedByEverySchoolServeTheChild()
+    {
+        StoreSql::execute("INSERT INTO dorvel_annee_scolaire (uuid, id, sync, ecole_uuid, annee) VALUES "
+                          "('an-ref', 901, 1, NULL, '2024-2025'), ('an-old', 902, 1, '', '2023-2024')");
+        addEnfant(kEcole, kEleve, "Kabila", "Mwamba", "Joseph");
+        enrol(kEcole, kEleve, "an-ref", "cl-6", "6ème B");
+        addPaiement(kEleve, "an-ref", "frais-1", 75.5, "2024-03-05");
+        addEvaluation("ev-1", "an-ref", "cl-6", "Mathématiques", 20, "2024-03-01", "{\"el-1\": 12}", "Interrogation");
+        EnfantDetailPage* page = showPage(enfant(), std::nullopt, QString());
+        QVERIFY(page);
+        QCOMPARE(page->anneeUuid(), std::optional<QString>("an-ref"));
+        QCOMPARE(page->anneeLabel(), QStringLiteral("2024-2025"));
+        QCOMPARE(page->paiements().size(), 1);
+        QCOMPARE(page->paiements().first().montant, 75.5);
+        QCOMPARE(page->resultats().size(), 1);
+    }
+
     void paymentsFromStoredRows()
     {
         addAnnee("an-2024", "2024-2025", kEcole);
