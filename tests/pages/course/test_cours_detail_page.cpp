@@ -489,6 +489,7 @@ private Q_SLOTS:
         QCOMPARE(rows.first().text("salle_uuid"), std::optional<QString>("r1"));
         QCOMPARE(rows.first().integer("sync"), std::optional<qint64>(0));
         QCOMPARE(enseignant->value(), QStringLiteral("Mme Kanku"));
+        QCOMPARE(page->resumeCard()->chips().at(0)->text(), QStringLiteral("Mme Kanku"));
     }
 
     // From the width of a school page with a bottom tab bar, the period filter and the three
