@@ -237,6 +237,27 @@ private Q_SLOTS:
         QCOMPARE(page->tabEleves()->ajouterButton() != nullptr, tabs.size() == 4);
     }
 
+    // At the window's default size every option of the side panel is in sight.
+    void panelOptionsInSightAt1280By720()
+    {
+        auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
+        showRoot(root, page, {1280, 720}, messages);
+        QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page) && page->panel(); }));
+        QVERIFY(choose(page, kSalle12A));
+        runFor(50);
+        DesktopSelectionPanel* panel = page->panel();
+        auto* area = panel->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(area);
+        QCOMPARE(panel->tabEntries().size(), 4);
+        bool allInSight = true;
+        for (QToolButton* entry : panel->tabEntries()) {
+            const QRect shown(entry->mapTo(area->viewport(), QPoint()), entry->size());
+            allInSight = allInSight && area->viewport()->rect().contains(shown);
+        }
+        QVERIFY2(allInSight, "an option is below the panel's fold");
+        QVERIFY(panel->syncButton()->isVisible());
+    }
+
     void barAndPanelAt899And900()
     {
         EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, 899);
