@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -465,6 +466,51 @@ private Q_SLOTS:
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT * FROM dorvel_paiement")).size(), 1);
         dialog->montantField()->setText(QStringLiteral("5"));
         QCOMPARE(dialog->montantField()->errorText(), std::optional<QString>());
+    }
+
+    // Error lines make the dialog grow: no inner scroll bar, the next field stays in sight.
+    void errorLinesGrowTheDialogs()
+    {
+        const QString bourse = addRaison(QStringLiteral("Bourse"));
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        Q_UNUSED(bourse);
+        TabFraisEleve* section = showSection();
+        const auto allInSight = [](QDialog* dialog, const QList<QWidget*>& fields) {
+            auto* area = dialog->findChild<QScrollArea*>();
+            if (!area || area->verticalScrollBar()->maximum() > 0)
+                return false;
+            for (QWidget* field : fields)
+                if (!area->viewport()->rect().contains(QRect(field->mapTo(area->viewport(), QPoint()), field->size())))
+                    return false;
+            return true;
+        };
+
+        PaiementDialog* paiement = openPaiement(section, 0);
+        QVERIFY(paiement);
+        const QList<QWidget*> fields{paiement->montantField(), paiement->dateField(), paiement->observationEdit()};
+        paiement->montantField()->setText(QStringLiteral("abc"));
+        click(paiement, QStringLiteral("enregistrerButton"));
+        QVERIFY(paiement->montantField()->errorText());
+        QVERIFY(waitUntil([&] { return allInSight(paiement, fields); }));
+        paiement->montantField()->setText(QStringLiteral("10"));
+        paiement->dateField()->setText(QStringLiteral("31/02/2025"));
+        click(paiement, QStringLiteral("enregistrerButton"));
+        QVERIFY(paiement->dateField()->errorText());
+        QVERIFY(waitUntil([&] { return allInSight(paiement, fields); }));
+        paiement->reject();
+        QVERIFY(waitUntil([&] { return !openDialog(QStringLiteral("paiementDialog")); }));
+
+        ReductionsDialog* list = openReductions(section, 0);
+        QVERIFY(list);
+        click(list, QStringLiteral("ajouterButton"));
+        auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        QVERIFY(entry);
+        entry->montantField()->setText(QStringLiteral("0"));
+        click(entry, QStringLiteral("enregistrerButton"));
+        QVERIFY(entry->montantField()->errorText());
+        QVERIFY(waitUntil([&] { return allInSight(entry, {entry->raisonCombo(), entry->montantField()}); }));
+        entry->reject();
+        list->reject();
     }
 
     void feeWithoutCostHasNoUpperBound()
