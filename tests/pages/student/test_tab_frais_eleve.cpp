@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMouseEvent>
@@ -363,6 +364,21 @@ private Q_SLOTS:
         QVERIFY(!openDialog(QStringLiteral("paiementDialog")));
     }
 
+    // A short fee name stays on one line where the card has room for it, and wraps where not.
+    void feeTitleWrapsOnlyWhenShort()
+    {
+        addFrais(QStringLiteral("Minerval 1er trimestre"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection(eleveItem(), 900);
+        auto* title = card(section, 0)->findChild<QLabel*>(QStringLiteral("fraisNom"));
+        QVERIFY(title);
+        QVERIFY(waitUntil([&] { return title->isVisible(); }));
+        const int line = title->fontMetrics().lineSpacing();
+        QVERIFY2(title->height() < 2 * line, qPrintable(QString::number(title->height())));
+        root->resize(330, 800);
+        QVERIFY(waitUntil([&] { return title->height() >= 2 * line; }));
+        QVERIFY(title->width() <= card(section, 0)->width());
+    }
+
     void paymentLinesShowDateAndObservation()
     {
         const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
@@ -609,6 +625,28 @@ private Q_SLOTS:
         const SqlRow row = StoreSql::query(QStringLiteral("SELECT id, sync FROM dorvel_reduction WHERE uuid = ?"), {reduction}).value(0);
         QVERIFY(row.integer("id").value_or(0) < 0);
         QCOMPARE(row.integer("sync"), std::optional<qint64>(-7));
+    }
+
+    // A new reason takes a capital at the start of each sentence as it is typed, as fee names do.
+    void newReasonIsCapitalisedAsTyped()
+    {
+        addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection();
+        ReductionsDialog* list = openReductions(section, 0);
+        click(list, QStringLiteral("ajouterButton"));
+        auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        QVERIFY(entry);
+        click(entry, QStringLiteral("ajouterRaisonButton"));
+        auto* raison = waitDialog<RaisonDialog>(QStringLiteral("raisonDialog"));
+        QVERIFY(raison);
+        QTest::keyClicks(raison->nomField()->input(), QStringLiteral("enfant du personnel. deux soeurs! jumelles"));
+        QCOMPARE(raison->nomField()->text(), QStringLiteral("Enfant du personnel. Deux soeurs! Jumelles"));
+        click(raison, QStringLiteral("ajouterButton"));
+        QVERIFY(waitUntil([&] { return entry->raisonChoisie().has_value(); }));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT nom FROM dorvel_raison_reduction")).first().textOr("nom"),
+                 QStringLiteral("Enfant du personnel. Deux soeurs! Jumelles"));
+        entry->reject();
+        list->reject();
     }
 
     void reasonIsRequiredAndCanBeAddedOnTheWay()
