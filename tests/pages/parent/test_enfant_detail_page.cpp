@@ -19,11 +19,14 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
+#include "platform/ui/theme.h"
 #include "support/test_environment.h"
 #include "widgets/eleve_avatar.h"
 #include "widgets/navigation_rail.h"
 #include "widgets/responsive_scaffold.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -409,6 +412,39 @@ private Q_SLOTS:
             runFor(300);
             save(tag + "_" + names[index - 1]);
         }
+    }
+
+    // "Message requis" reads as "Objet requis" does: same indent, a red border on its field.
+    void messageErrorLooksLikeTheObjetError()
+    {
+        addRichChild();
+        EnfantDetailPage* page = showPage(enfant(), QStringLiteral("an-2024"), "2024-2025", 600);
+        QVERIFY(page);
+        MessageEcoleSheet* sheet = openSheet(page);
+        QVERIFY(sheet);
+        sheet->envoyerButton()->click();
+        QVERIFY(sheet->objetField()->errorText() && sheet->messageErreur()->isVisible());
+        runFor(50);
+        QLabel* objetErreur = nullptr;
+        for (QLabel* label : sheet->objetField()->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Objet requis"))
+                objetErreur = label;
+        QVERIFY(objetErreur);
+        const auto textLeft = [sheet](QLabel* label) {
+            return label->mapTo(sheet, label->contentsRect().topLeft()).x() + std::max(label->margin(), 0);
+        };
+        QCOMPARE(textLeft(sheet->messageErreur()), textLeft(objetErreur));
+        const auto topBorder = [](QWidget* field) {
+            const QImage image = field->grab().toImage();
+            return image.pixelColor(image.width() / 2, 0);
+        };
+        QCOMPARE(topBorder(sheet->messageEdit()), Theme::colors().error);
+        QCOMPARE(topBorder(sheet->objetField()->input()), Theme::colors().error);
+        // Typed into, the message loses its red border with its error.
+        sheet->messageEdit()->setPlainText(QStringLiteral("Bonjour"));
+        sheet->envoyerButton()->click();
+        runFor(50);
+        QVERIFY(topBorder(sheet->messageEdit()) != Theme::colors().error);
     }
 
     void messageFormChecksThenSends()
