@@ -87,7 +87,9 @@ MessageEcoleSheet::MessageEcoleSheet(const QString& nomComplet, QWidget* window)
                                             "QPlainTextEdit[error=\"true\"] { border: 2px solid %5; }")
                                  .arg(Theme::css(colors.surfaceContainerLowest), Theme::css(colors.outline),
                                       Theme::css(colors.onSurface), Theme::css(colors.primary), Theme::css(colors.error)));
-    column->addWidget(m_message);
+    auto* messageBlock = new QVBoxLayout;
+    messageBlock->setSpacing(4);  // as a text field holds its error line
+    messageBlock->addWidget(m_message);
     m_messageErreur->setObjectName(QStringLiteral("messageErreur"));
     m_messageErreur->setFont(Theme::bodySmall());
     m_messageErreur->setWordWrap(true);
@@ -96,7 +98,8 @@ MessageEcoleSheet::MessageEcoleSheet(const QString& nomComplet, QWidget* window)
     auto* erreurRow = new QHBoxLayout;
     erreurRow->setContentsMargins(12, 0, 12, 0);
     erreurRow->addWidget(m_messageErreur);
-    column->addLayout(erreurRow);
+    messageBlock->addLayout(erreurRow);
+    column->addLayout(messageBlock);
 
     m_erreurEnvoi->setObjectName(QStringLiteral("erreurEnvoi"));
     m_erreurEnvoi->setWordWrap(true);

@@ -434,6 +434,10 @@ private Q_SLOTS:
             return label->mapTo(sheet, label->contentsRect().topLeft()).x() + std::max(label->margin(), 0);
         };
         QCOMPARE(textLeft(sheet->messageErreur()), textLeft(objetErreur));
+        const auto gapBelow = [sheet](QWidget* field, QLabel* error) {
+            return error->mapTo(sheet, QPoint()).y() - field->mapTo(sheet, QPoint(0, field->height())).y();
+        };
+        QCOMPARE(gapBelow(sheet->messageEdit(), sheet->messageErreur()), gapBelow(sheet->objetField()->input(), objetErreur));
         const auto topBorder = [](QWidget* field) {
             const QImage image = field->grab().toImage();
             return image.pixelColor(image.width() / 2, 0);
