@@ -328,7 +328,7 @@ QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::tel
         QStringLiteral("Réponse des fiches école invalide."));
     StatistiquesEcoleTelechargementResult result;
     result.recus = static_cast<int>(fiches.size());
-    result.appliques = co_await store.applyInfoEcoleActions(toPlainJson(fiches));
+    result.appliques = co_await store.applyInfoEcoleActions(toPlainJson(fiches), &result.conserves);
 
     const SqlRows locales = co_await store.getInfosEcolePourSynchronisation(zone);
     for (const SqlRow& locale : locales) {
@@ -339,7 +339,7 @@ QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::tel
             QStringLiteral(" lors du téléchargement des statistiques de l’école ") + uuid
                 + QLatin1Char('.'),
             QStringLiteral("Réponse des statistiques de l’école ") + uuid + QStringLiteral(" invalide."));
-        result.appliques += co_await store.applyStatistiquesEcoleActions(uuid, toPlainJson(eleves));
+        result.appliques += co_await store.applyStatistiquesEcoleActions(uuid, toPlainJson(eleves), &result.conserves);
 
         const qint64 syncPersonnel = co_await store.getStatistiquesEcolePersonnelMaxSync(uuid);
         const Json personnel = co_await _telechargerListe(
@@ -348,7 +348,8 @@ QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::tel
             QStringLiteral(" lors du téléchargement du personnel de l’école ") + uuid
                 + QLatin1Char('.'),
             QStringLiteral("Réponse du personnel de l’école ") + uuid + QStringLiteral(" invalide."));
-        result.appliques += co_await store.applyStatistiquesEcolePersonnelActions(uuid, toPlainJson(personnel));
+        result.appliques +=
+            co_await store.applyStatistiquesEcolePersonnelActions(uuid, toPlainJson(personnel), &result.conserves);
         result.recus += static_cast<int>(eleves.size() + personnel.size());
     }
     co_return result;

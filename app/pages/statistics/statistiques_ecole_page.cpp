@@ -49,6 +49,16 @@ QString envoiTexte(const StatistiquesEcoleEnvoiResult& result, const QString& ri
     return QStringLiteral("%1 sur %2 donnée(s) envoyée(s).").arg(result.envoyes).arg(result.total);
 }
 
+QString telechargementTexte(const StatistiquesEcoleTelechargementResult& result)
+{
+    QString texte = QStringLiteral("%1 sur %2 statistique(s) traitée(s)").arg(result.appliques).arg(result.recus);
+    // Rows changed here and not yet sent are not replaced by the server's copy: say how many.
+    if (result.conserves > 0)
+        texte += QStringLiteral(" ; %1 modifiée(s) localement conservée(s) en attente d’envoi")
+                     .arg(result.conserves);
+    return texte + QLatin1Char('.');
+}
+
 QWidget* centre(QWidget* child)
 {
     auto* holder = new QWidget;
@@ -274,7 +284,7 @@ void StatistiquesEcolePage::redessiner()
         m_contenu->setCurrentWidget(m_vide);
         return;
     }
-    m_grille->setResumes(affiches, m_ecolesEnEnvoi, m_envoiGlobalEnCours);
+    m_grille->setResumes(affiches, m_ecolesEnEnvoi, m_envoiGlobalEnCours, m_utilisateurLocal);
     m_contenu->setCurrentWidget(m_defilement);
 }
 
@@ -307,8 +317,10 @@ QCoro::Task<void> StatistiquesEcolePage::charger()
     redessiner();
     QList<ResumeEcole> resumes;
     std::optional<QString> erreur;
+    std::optional<QString> utilisateurLocal;
     try {
         resumes = co_await _chargerStatistiques();
+        utilisateurLocal = co_await AppDatabase::instance().getUtilisateurUuid();
     } catch (...) {
         erreur = errorText(std::current_exception());
     }
@@ -318,6 +330,7 @@ QCoro::Task<void> StatistiquesEcolePage::charger()
     m_enChargement = false;
     m_erreur = erreur;
     m_charges = erreur ? QList<ResumeEcole>() : resumes;
+    m_utilisateurLocal = utilisateurLocal;
     redessiner();
 }
 
@@ -385,8 +398,7 @@ QCoro::Task<void> StatistiquesEcolePage::_telecharger()
             co_return;
         m_telechargementEnCours = false;
         _actualiser();
-        montrer(QStringLiteral("%1 sur %2 statistique(s) traitée(s).").arg(result.appliques).arg(result.recus),
-                StatistiquesStyle::vertFonce());
+        montrer(telechargementTexte(result), StatistiquesStyle::vertFonce());
     } catch (...) {
         if (!shown)
             co_return;

@@ -70,6 +70,7 @@ private:
 
     StatistiquesSelection m_selection;
     QList<ResumeEcole> m_charges;
+    std::optional<QString> m_utilisateurLocal;
     bool m_enChargement = true;
     std::optional<QString> m_erreur;
     quint64 m_chargement = 0;

@@ -446,6 +446,59 @@ private Q_SLOTS:
         QCOMPARE(page->resumesAffiches().first().statistiques.size(), 1);
     }
 
+    // A sheet edited here and not yet sent stays as it is when the server's copy comes down,
+    // and the message says so.
+    void downloadKeepsALocalUnsentEdit()
+    {
+        addSheet("s", "Nom corrigé ici", -5);
+        env->server().answerJson("POST", kApi + "/info-ecole/sync", 200,
+                                 R"({"data":[{"action":"I","uuid":"s","id":1,"sync":7,"nom_etablissement":"Nom du serveur",
+                                     "utilisateur_uuid":"u-local"}]})");
+        env->server().answerJson("POST", kApi + "/statistiques-ecole/sync", 200, R"({"data":[]})");
+        env->server().answerJson("POST", kApi + "/statistiques-ecole-personnel/sync", 200, R"({"data":[]})");
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        page->filtres()->telechargerBouton()->click();
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QCOMPARE(texts(),
+                 QStringList({"0 sur 1 statistique(s) traitée(s) ; 1 modifiée(s) localement conservée(s) en attente d’envoi."}));
+        QVERIFY(waitUntil([&] { return !page->enChargement(); }));
+        QCOMPARE(names(page->resumesAffiches()), QStringList({"Nom corrigé ici"}));
+        QCOMPARE(page->grille()->carte("s")->etat()->text(), QStringLiteral("En attente d’envoi"));
+        QCOMPARE(value("SELECT sync FROM info_ecole WHERE uuid = 's'").toLongLong(), -5);
+    }
+
+    // Another user's sheet can be looked at and deleted here, not edited nor sent; a refusal of
+    // the server shows its French message in red.
+    void sheetOfAnotherUserIsReadOnly()
+    {
+        addSheet("mine", "La mienne", 3);
+        addSheet("theirs", "La sienne", 3, QString(), QString(), QString(), "u-autre");
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        StatistiqueCard* theirs = page->grille()->carte("theirs");
+        StatistiqueCard* mine = page->grille()->carte("mine");
+        for (const char* tooltip : {"Modifier l’école", "Saisir les statistiques", "Saisir les statistiques du personnel",
+                                    "Envoyer cette école"}) {
+            QVERIFY2(!theirs->bouton(QString::fromUtf8(tooltip))->isEnabled(), tooltip);
+            QVERIFY2(mine->bouton(QString::fromUtf8(tooltip))->isEnabled(), tooltip);
+        }
+        QVERIFY(theirs->bouton(QStringLiteral("Supprimer l’école"))->isEnabled());
+        QVERIFY(theirs->findChild<PlainLabel*>("lectureSeule")->isVisibleTo(theirs));
+        QVERIFY(!mine->findChild<PlainLabel*>("lectureSeule")->isVisibleTo(mine));
+
+        exec("UPDATE info_ecole SET sync = -3 WHERE uuid = 'mine'");
+        env->server().answerJson("POST", kApi + "/info-ecole/brouillons", 403,
+                                 R"({"status":"error","message":"Modification refusée : cette fiche appartient à un autre utilisateur."})");
+        page->_actualiser();
+        QVERIFY(waitUntil([&] { return !page->enChargement(); }));
+        page->grille()->carte("mine")->envoyerBouton()->click();
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QCOMPARE(texts(), QStringList({"Envoi impossible : Bad state: Modification refusée : cette fiche appartient à un "
+                                       "autre utilisateur."}));
+        QCOMPARE(messages.first().background, std::optional<QColor>(Theme::colors().error));
+    }
+
     void failedLoadShowsTheErrorAndCountsZero()
     {
         addSheet("s", "Une");
