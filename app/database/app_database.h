@@ -27,6 +27,8 @@ public:
     QCoro::Task<std::shared_ptr<SqlConnection>> database();
     // Closes the connection and gives the file its dated demonstration name; answers that path.
     QCoro::Task<QString> fermerEtRenommer();
+    // Closes the connection; the next operation opens the file of the working folder again.
+    QCoro::Task<void> fermer();
     static QString databasesFolder();
     static QString databasePath();
     static QString demoCopyName(const QDateTime& localTime);
