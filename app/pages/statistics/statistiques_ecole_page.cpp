@@ -486,19 +486,33 @@ QCoro::Task<std::optional<int>> StatistiquesEcolePage::choisirLigne(const SqlRow
     co_return *position - 1;
 }
 
+// The rows of a sheet for an entry page; a failed read is said in red and opens nothing.
+QCoro::Task<std::optional<SqlRows>> StatistiquesEcolePage::lireLignes(QCoro::Task<SqlRows> lecture)
+{
+    const StillShown shown(this);
+    try {
+        co_return co_await std::move(lecture);
+    } catch (...) {
+        if (shown)
+            montrer(QStringLiteral("Lecture des statistiques impossible : ") + errorText(std::current_exception()),
+                    Theme::colors().error);
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<void> StatistiquesEcolePage::_ouvrirSaisieStatistiques(ResumeEcole resume)
 {
     const StillShown shown(this);
-    const SqlRows rows = co_await AppDatabase::instance().getStatistiquesEcole(resume.uuid());
-    if (!shown)
+    const std::optional<SqlRows> rows = co_await lireLignes(AppDatabase::instance().getStatistiquesEcole(resume.uuid()));
+    if (!shown || !rows)
         co_return;
     std::optional<SqlRow> ligne;
-    if (!rows.isEmpty()) {
-        const std::optional<int> position = co_await choisirLigne(rows, false);
+    if (!rows->isEmpty()) {
+        const std::optional<int> position = co_await choisirLigne(*rows, false);
         if (!shown || !position)
             co_return;
         if (*position >= 0)
-            ligne = rows.at(*position);
+            ligne = rows->at(*position);
     }
     const bool enregistre = co_await ouvrirPage(new SaisieStatistiquesEcolePage(resume.fiche, ligne));
     if (shown && enregistre)
@@ -508,16 +522,16 @@ QCoro::Task<void> StatistiquesEcolePage::_ouvrirSaisieStatistiques(ResumeEcole r
 QCoro::Task<void> StatistiquesEcolePage::_ouvrirSaisiePersonnel(ResumeEcole resume)
 {
     const StillShown shown(this);
-    const SqlRows rows = co_await AppDatabase::instance().getStatistiquesEcolePersonnel(resume.uuid());
-    if (!shown)
+    const std::optional<SqlRows> rows = co_await lireLignes(AppDatabase::instance().getStatistiquesEcolePersonnel(resume.uuid()));
+    if (!shown || !rows)
         co_return;
     std::optional<SqlRow> ligne;
-    if (!rows.isEmpty()) {
-        const std::optional<int> position = co_await choisirLigne(rows, true);
+    if (!rows->isEmpty()) {
+        const std::optional<int> position = co_await choisirLigne(*rows, true);
         if (!shown || !position)
             co_return;
         if (*position >= 0)
-            ligne = rows.at(*position);
+            ligne = rows->at(*position);
     }
     const bool enregistre = co_await ouvrirPage(new SaisieStatistiquesPersonnelPage(resume.fiche, ligne));
     if (shown && enregistre)
@@ -530,5 +544,13 @@ QCoro::Task<void> StatistiquesEcolePage::_ouvrirRapport(QList<ResumeEcole> resum
         montrer(QStringLiteral("Aucune statistique à imprimer pour ces filtres."));
         co_return;
     }
-    co_await RapportStatistiquesPdf::ouvrirApercu(this, std::move(resumes), m_selection);
+    const StillShown shown(this);
+    try {
+        co_await RapportStatistiquesPdf::ouvrirApercu(this, std::move(resumes), m_selection);
+    } catch (...) {
+        // The print preview lives in a library of its own, which may fail to load.
+        if (shown)
+            montrer(QStringLiteral("Aperçu du rapport impossible : ") + errorText(std::current_exception()),
+                    Theme::colors().error);
+    }
 }

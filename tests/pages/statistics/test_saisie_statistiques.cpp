@@ -9,6 +9,7 @@
 #include "pages/statistics/statistique_ecole_form_page.h"
 #include "pages/statistics/statistiques_stepper.h"
 #include "platform/ui/busy_button.h"
+#include "platform/ui/image_picker.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
@@ -233,6 +234,51 @@ private Q_SLOTS:
         QCOMPARE(saved.textOr("nbre_eleve_par_classe"), QStringLiteral("12;5;|1;1;1|4;4;4|4;4;4|4;4;4|4;4;4"));
         QCOMPARE(saved.integer("terminee"), std::optional<qint64>(0));
         QCOMPARE(saved.integer("sync"), std::optional<qint64>(-5));
+    }
+
+    // A stored count longer than what can be typed is shown whole and saved back whole.
+    void longStoredCountsStayWhole()
+    {
+        const SqlRow stored{{"uuid", "s"}, {"annee_scoalire", "2025-2026"}, {"trimestre", "1 er Trimestre"},
+                            {"niveau_option", "Enseignement primaire"}, {"nbre_eleve", 123456789012LL},
+                            {"nbre_salle", "1234567890|2"}, {"etape_saisie", 1}, {"terminee", 0}};
+        await(db->execute("INSERT INTO statistiques_ecole (uuid, id, sync, info_ecole_uuid, terminee) VALUES ('s', 1, 5, 'fiche', 0)"));
+        auto* page = open(new SaisieStatistiquesEcolePage(kFiche, stored));
+        QCOMPARE(page->salles()[0]->text(), QStringLiteral("1234567890"));
+        page->brouillonBouton()->click();
+        QVERIFY(waitUntil([&] { return closed(page); }));
+        const SqlRow saved = row("SELECT * FROM statistiques_ecole WHERE uuid = 's'");
+        QCOMPARE(saved.integer("nbre_eleve"), std::optional<qint64>(123456789012LL));
+        QCOMPARE(saved.textOr("nbre_salle").section(QLatin1Char('|'), 0, 0), QStringLiteral("1234567890"));
+
+        const SqlRow personnel{{"uuid", "p"}, {"annee_scoalire", "2025-2026"}, {"trimestre", "1 er Trimestre"},
+                               {"nbre_enseignant", 98765432101LL}};
+        auto* staff = open(new SaisieStatistiquesPersonnelPage(kFiche, personnel));
+        QCOMPARE(staff->champ("nbre_enseignant")->text(), QStringLiteral("98765432101"));
+    }
+
+    // A chosen file that is not a readable picture is a failure the form says, not a cancel.
+    void unreadablePictureIsSaid()
+    {
+        QFile notAPicture(env->path("photo.jpg"));
+        QVERIFY(notAPicture.open(QIODevice::WriteOnly));
+        notAPicture.write("ceci n'est pas une image");
+        notAPicture.close();
+        ImagePicker::setFileChooser([this](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return env->path("photo.jpg"); });
+        auto* page = open(new StatistiqueEcoleFormPage(std::nullopt));
+        auto task = page->_choisirSourcePhoto(0);
+        QDialog* sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(widget); d && d->isVisible() && d->objectName() == "feuilleChoix")
+                    sheet = d;
+            return sheet != nullptr;
+        }));
+        sheet->findChild<QPushButton*>("choix0")->click();
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        ImagePicker::setFileChooser({});
+        QCOMPARE(texts(), QStringList({"Sélection de la photo impossible : le fichier « photo.jpg » n’est pas une image lisible."}));
+        QVERIFY(page->photos()[0].isEmpty());
     }
 
     void pupilFinishChecksInOrder()

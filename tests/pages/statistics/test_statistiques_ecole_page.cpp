@@ -6,6 +6,8 @@
 #include "pages/statistics/filtre_dropdown.h"
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/photos_ecole_dialog.h"
+#include "pages/statistics/rapport_statistiques_pdf.h"
+#include "platform/core/shared_library.h"
 #include "pages/statistics/saisie_statistiques_ecole_page.h"
 #include "pages/statistics/statistique_ecole_form_page.h"
 #include "platform/ui/text_form_field.h"
@@ -497,6 +499,38 @@ private Q_SLOTS:
         QCOMPARE(texts(), QStringList({"Envoi impossible : Bad state: Modification refusée : cette fiche appartient à un "
                                        "autre utilisateur."}));
         QCOMPARE(messages.first().background, std::optional<QColor>(Theme::colors().error));
+    }
+
+    // A failed read of a sheet's rows and a preview library that cannot be loaded are said in
+    // red; nothing opens.
+    void entryAndReportFailuresAreShown()
+    {
+        addSheet("s", "Une", 4);
+        addPupil("r", "s", "2025-2026", "1 er Trimestre", 4);
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        exec("ALTER TABLE statistiques_ecole RENAME TO statistiques_ecole_ailleurs");
+        exec("ALTER TABLE statistiques_ecole_personnel RENAME TO personnel_ailleurs");
+        page->grille()->carte("s")->bouton(QStringLiteral("Saisir les statistiques"))->click();
+        QVERIFY(waitUntil([&] { return messages.size() == 1; }));
+        page->grille()->carte("s")->bouton(QStringLiteral("Saisir les statistiques du personnel"))->click();
+        QVERIFY(waitUntil([&] { return messages.size() == 2; }));
+        for (const SnackBarMessage& message : messages) {
+            QVERIFY2(message.text.startsWith(QStringLiteral("Lecture des statistiques impossible : ")), qPrintable(message.text));
+            QCOMPARE(message.background, std::optional<QColor>(Theme::colors().error));
+        }
+        QCOMPARE(root->navigator()->top(), page);
+
+        RapportStatistiquesPdf::setApercu([](QWidget*) -> QCoro::Task<> {
+            throw SharedLibrary::Missing(QStringLiteral("La bibliothèque libdorvel_print_preview.so ne peut pas être chargée : absente"));
+            co_return;
+        });
+        page->filtres()->rapportBouton()->click();
+        QVERIFY(waitUntil([&] { return messages.size() == 3; }));
+        RapportStatistiquesPdf::setApercu({});
+        QCOMPARE(messages.last().text, QStringLiteral("Aperçu du rapport impossible : La bibliothèque "
+                                                      "libdorvel_print_preview.so ne peut pas être chargée : absente"));
+        QCOMPARE(messages.last().background, std::optional<QColor>(Theme::colors().error));
     }
 
     void failedLoadShowsTheErrorAndCountsZero()
