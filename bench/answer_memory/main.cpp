@@ -110,9 +110,14 @@ private:
 void report(const char* what, qint64 size, qint64 idle, const QString& outcome, const char* aim)
 {
     const qint64 above = ProcessMemory::statusField("VmHWM") - idle;
-    std::fprintf(stderr, "%-46s %8.1f MiB  peak above idle %8.1f MiB  (%5.2fx)  %s   aim: %s\n", what,
+    // An answer above the limit is judged against the limit, not against its own size.
+    const qint64 limit = ApiClient::instance().maxAnswerBytes();
+    const QString limitRatio = size > limit && limit > 0
+        ? QStringLiteral("  (%1x the limit)").arg(double(above) / double(limit), 0, 'f', 2)
+        : QString();
+    std::fprintf(stderr, "%-46s %8.1f MiB  peak above idle %8.1f MiB  (%5.2fx)%s  %s   aim: %s\n", what,
                  double(size) / kMiB, double(above) / kMiB, size > 0 ? double(above) / double(size) : 0.0,
-                 qPrintable(outcome), aim);
+                 qPrintable(limitRatio), qPrintable(outcome), aim);
 }
 
 void jsonAnswer(LocalTestServer& server, const char* what, qint64 size, bool chunked, const char* aim,
