@@ -210,6 +210,22 @@ private Q_SLOTS:
         QVERIFY(marks == (Json{{kAnne, 12.0}}));
         QCOMPARE(pull(server, parent, kEcole, Json{{"eleve_uuid", kPaul}})["http"].get<int>(), 403);
 
+        // A school's members go to its staff only; a request is followed by its own user only.
+        auto members = [&](const std::string& token) {
+            return server.respond(bearing(request("GET", "/demo/dorvel/affectation/ecole/sync", Json(),
+                                                  QString::fromStdString("ecole_uuid=" + kEcole + "&sync=0")),
+                                          token)).status;
+        };
+        QCOMPARE(members(parent), 403);
+        QCOMPARE(members(tokenOf(server, "u-admin")), 200);
+        auto pending = [&](const std::string& token) {
+            return server.respond(bearing(request("GET", "/demo/dorvel/affectation", Json(),
+                                                  QString::fromStdString("ecole_uuid=" + kEcole + "&utilisateur_uuid=u-waiting&sync=0")),
+                                          token)).status;
+        };
+        QCOMPARE(pending(parent), 403);
+        QCOMPARE(pending(tokenOf(server, "u-waiting")), 200);
+
         // Messages to a pupil reach the pupil's parents and staff only.
         bulk(server, "message", Json::array({Json{{"uuid", "m-paul"}, {"niveau_uuid", kPaul}, {"objet", "Absence"}},
                                              Json{{"uuid", "m-salle"}, {"niveau_uuid", "salle-1"}, {"objet", "Sortie"}}}));

@@ -370,6 +370,12 @@ Answer DevServer::affectationsOfSchool(const LocalTestServer::Request& request) 
     const std::string school = request.queryValue(QStringLiteral("ecole_uuid")).toStdString();
     const qint64 stamp = request.queryValue(QStringLiteral("sync")).toLongLong();
     QMutexLocker lock(&m_mutex);
+    // The members of a school, their telephones among them, are for its staff only.
+    const std::optional<std::string> user = requester(request);
+    if (!user)
+        return json(401, refusal(kUnknownToken));
+    if (!scopeOf(*user, school).staff)
+        return json(403, refusal(kNoAssignment));
     const Json affectations =
         rowsAfter("dorvel_affectation", stamp, [&](const Json& row) { return textOf(row, "ecole_uuid") == school; });
     Json members = Json::array();
@@ -386,6 +392,12 @@ Answer DevServer::pendingAffectation(const LocalTestServer::Request& request) co
     const std::string user = request.queryValue(QStringLiteral("utilisateur_uuid")).toStdString();
     const qint64 stamp = request.queryValue(QStringLiteral("sync")).toLongLong();
     QMutexLocker lock(&m_mutex);
+    // A user follows only requests of his own.
+    const std::optional<std::string> asking = requester(request);
+    if (!asking)
+        return json(401, refusal(kUnknownToken));
+    if (*asking != user)
+        return json(403, refusal("Accès refusé : cette demande n’est pas la vôtre."));
     return ok(rowsAfter("dorvel_affectation", stamp, [&](const Json& row) {
         return textOf(row, "ecole_uuid") == school && textOf(row, "utilisateur_uuid") == user;
     }));
