@@ -97,10 +97,15 @@ QString AppDatabase::demoCopyName(const QDateTime& localTime)
         + QStringLiteral(".db");
 }
 
-QCoro::Task<QString> AppDatabase::fermerEtRenommer()
+QCoro::Task<void> AppDatabase::fermer()
 {
     if (auto connection = std::exchange(m_connection, nullptr))
         co_await connection->close();
+}
+
+QCoro::Task<QString> AppDatabase::fermerEtRenommer()
+{
+    co_await fermer();
     const QString current = databasePath();
     const QString copy = QDir(databasesFolder()).filePath(demoCopyName(Clock::localNow()));
     if (QFile::exists(current)) {

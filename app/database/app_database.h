@@ -27,6 +27,8 @@ public:
     QCoro::Task<std::shared_ptr<SqlConnection>> database();
     // Closes the connection and gives the file its dated demonstration name; answers that path.
     QCoro::Task<QString> fermerEtRenommer();
+    // Closes the connection; the next operation opens the file of the working folder again.
+    QCoro::Task<void> fermer();
     static QString databasesFolder();
     static QString databasePath();
     static QString demoCopyName(const QDateTime& localTime);
@@ -477,9 +479,12 @@ public:
     QCoro::Task<SqlRows> getInfosEcolePourSynchronisation(ZoneStatistiques zone);
 
     // Apply the server's rows (a JSON list) in one transaction; answer the number applied.
-    QCoro::Task<int> applyInfoEcoleActions(nlohmann::json rows);
-    QCoro::Task<int> applyStatistiquesEcoleActions(QString infoEcoleUuid, nlohmann::json rows);
-    QCoro::Task<int> applyStatistiquesEcolePersonnelActions(QString infoEcoleUuid, nlohmann::json rows);
+    // A row whose local copy holds a change not yet sent is kept as it is: not applied, and
+    // counted in kept when given.
+    QCoro::Task<int> applyInfoEcoleActions(nlohmann::json rows, int* kept = nullptr);
+    QCoro::Task<int> applyStatistiquesEcoleActions(QString infoEcoleUuid, nlohmann::json rows, int* kept = nullptr);
+    QCoro::Task<int> applyStatistiquesEcolePersonnelActions(QString infoEcoleUuid, nlohmann::json rows,
+                                                            int* kept = nullptr);
     // A sheet photo as the server sends it (base64 text, possibly behind a data-address prefix,
     // or a list of byte values) -> bytes; NULL for nothing, blanks or text that is not base64.
     static QVariant _decodeBase64Blob(const nlohmann::json& value);

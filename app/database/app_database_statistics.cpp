@@ -310,6 +310,36 @@ void addCounts(RowWriter& write, const nlohmann::json& row, const Keys& counts)
     write.addMember(row, "terminee", qint64{1});
 }
 
+// Whether the local row of a uuid holds a change not yet sent (never sent, changed, or deleted
+// locally): a download keeps such a row as it is, so no unsent work is lost. The no-op update
+// counts the row it matches.
+class PendingLocally {
+public:
+    PendingLocally(SqliteDatabase& d, const QString& table)
+        : m_statement(d, QStringLiteral("UPDATE ") + table
+                             + QStringLiteral(" SET uuid = uuid WHERE uuid = ? AND (sync IS NULL OR sync <= 0 OR id < 0)"))
+    {
+    }
+
+    bool operator()(std::string_view uuid)
+    {
+        RowWriter check(m_statement);
+        check.addText(uuid);
+        return check.run() > 0;
+    }
+
+private:
+    SqliteStatement m_statement;
+};
+
+// A row kept for its unsent change is counted apart and not applied.
+int keep(int* kept)
+{
+    if (kept)
+        ++*kept;
+    return 0;
+}
+
 // Runs apply(row, uuid, kind) for every object of the list in one transaction; answers the sum.
 template <typename Apply>
 int applyEach(SqliteDatabase& d, const nlohmann::json& rows, Apply apply)
@@ -518,10 +548,11 @@ QCoro::Task<SqlRows> AppDatabase::getInfosEcolePourSynchronisation(ZoneStatistiq
         condition.args);
 }
 
-QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows)
+QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows, int* kept)
 {
     auto db = co_await database();
-    co_return co_await db->run([rows = std::move(rows)](SqliteDatabase& d) {
+    co_return co_await db->run([rows = std::move(rows), kept](SqliteDatabase& d) {
+        PendingLocally pending(d, kInfoEcole);
         SqliteStatement insert(d, insertOrReplace(kInfoEcole, infoEcoleColumns()));
         SqliteStatement deletePupils(d, QStringLiteral("DELETE FROM statistiques_ecole WHERE info_ecole_uuid = ?"));
         SqliteStatement deleteStaff(d,
@@ -532,6 +563,8 @@ QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows)
         RowWriter removeStaff(deleteStaff);
         RowWriter removeSheet(deleteSheet);
         return applyEach(d, rows, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
+            if (pending(uuid))
+                return keep(kept);
             if (kind == ActionKind::Write) {
                 addInfoEcoleValues(write, row, uuid);
                 write.run();
@@ -548,24 +581,27 @@ QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows)
     });
 }
 
-QCoro::Task<int> AppDatabase::applyStatistiquesEcoleActions(QString infoEcoleUuid, nlohmann::json rows)
+QCoro::Task<int> AppDatabase::applyStatistiquesEcoleActions(QString infoEcoleUuid, nlohmann::json rows, int* kept)
 {
     auto db = co_await database();
-    co_return co_await db->run([infoEcoleUuid, rows = std::move(rows)](SqliteDatabase& d) {
+    co_return co_await db->run([infoEcoleUuid, rows = std::move(rows), kept](SqliteDatabase& d) {
         const Sheet sheet{infoEcoleUuid, infoEcoleUuid.toStdString()};
+        PendingLocally pending(d, kStatistiques);
         SqliteStatement insert(d, insertOrReplace(kStatistiques, statistiquesColumns()));
         SqliteStatement remove(d,
                                QStringLiteral("DELETE FROM statistiques_ecole WHERE uuid = ? AND info_ecole_uuid = ?"));
         RowWriter write(insert);
         RowWriter removal(remove);
         return applyEach(d, rows, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
+            if (kind == ActionKind::Write && namesAnotherSheet(row, sheet))
+                return 0;
+            if (pending(uuid))
+                return keep(kept);
             if (kind == ActionKind::Delete) {
                 removal.addText(uuid);
                 removal.addUtf8(sheet.utf8);
                 return removal.run();
             }
-            if (namesAnotherSheet(row, sheet))
-                return 0;
             write.addText(uuid);
             write.addMember(row, "id");
             write.addMember(row, "sync");
@@ -580,17 +616,21 @@ QCoro::Task<int> AppDatabase::applyStatistiquesEcoleActions(QString infoEcoleUui
     });
 }
 
-QCoro::Task<int> AppDatabase::applyStatistiquesEcolePersonnelActions(QString infoEcoleUuid, nlohmann::json rows)
+QCoro::Task<int> AppDatabase::applyStatistiquesEcolePersonnelActions(QString infoEcoleUuid, nlohmann::json rows,
+                                                                      int* kept)
 {
     auto db = co_await database();
-    co_return co_await db->run([infoEcoleUuid, rows = std::move(rows)](SqliteDatabase& d) {
+    co_return co_await db->run([infoEcoleUuid, rows = std::move(rows), kept](SqliteDatabase& d) {
         const std::string sheet = infoEcoleUuid.toStdString();
+        PendingLocally pending(d, kPersonnel);
         SqliteStatement insert(d, insertOrReplace(kPersonnel, personnelColumns()));
         SqliteStatement remove(d, QStringLiteral("DELETE FROM statistiques_ecole_personnel WHERE uuid = ? "
                                                  "AND info_ecole_uuid = ?"));
         RowWriter write(insert);
         RowWriter removal(remove);
         return applyEach(d, rows, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
+            if (pending(uuid))
+                return keep(kept);
             if (kind == ActionKind::Delete) {
                 removal.addText(uuid);
                 removal.addUtf8(sheet);

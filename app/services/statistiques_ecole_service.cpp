@@ -21,14 +21,15 @@ QString statusText(const JsonResponse& response)
 }
 
 // The list under "data" of the decoded answer, when it is one.
-std::optional<Json> dataList(const JsonResponse& response)
+// The list under "data", taken out of the answer: a large list is not copied.
+std::optional<Json> dataList(JsonResponse& response)
 {
     if (!response.data || !response.data->is_object())
         return std::nullopt;
     const auto data = response.data->find("data");
     if (data == response.data->end() || !data->is_array())
         return std::nullopt;
-    return *data;
+    return std::exchange(*data, Json());
 }
 
 std::optional<qint64> numberOf(const Json& object, const char* key)
@@ -57,10 +58,45 @@ std::optional<QString> textOf(const Json& object, const char* key)
     return QString::fromStdString(it->dump());
 }
 
-// The store's apply operations take plain JSON.
-nlohmann::json toPlainJson(const Json& value)
+// The store's apply operations take plain JSON. The value is taken apart as it is converted
+// (texts moved, each element let go once converted), so a large download (photos as base64) is
+// never held twice.
+nlohmann::json toPlainJson(Json&& value)
 {
-    return nlohmann::json::parse(value.dump());
+    switch (value.type()) {
+    case Json::value_t::object: {
+        nlohmann::json object = nlohmann::json::object();
+        for (auto& [key, member] : value.get_ref<Json::object_t&>()) {
+            object[key] = toPlainJson(std::move(member));
+            member = Json();
+        }
+        return object;
+    }
+    case Json::value_t::array: {
+        nlohmann::json list = nlohmann::json::array();
+        auto& elements = list.get_ref<nlohmann::json::array_t&>();
+        elements.reserve(value.size());
+        for (Json& element : value.get_ref<Json::array_t&>()) {
+            elements.push_back(toPlainJson(std::move(element)));
+            element = Json();
+        }
+        return list;
+    }
+    case Json::value_t::string:
+        return nlohmann::json(std::move(value.get_ref<std::string&>()));
+    case Json::value_t::boolean:
+        return value.get<bool>();
+    case Json::value_t::number_integer:
+        return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned:
+        return value.get<std::uint64_t>();
+    case Json::value_t::number_float:
+        return value.get<double>();
+    case Json::value_t::binary:
+        return nlohmann::json::binary(value.get_binary());
+    default:
+        return nullptr;
+    }
 }
 
 QString pendingRowsQuery(const QString& table, bool oneSheet)
@@ -245,7 +281,7 @@ QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QS
 {
     if (rows.isEmpty())
         co_return 0;
-    const JsonResponse response =
+    JsonResponse response =
         co_await ApiClient::instance().postList(path, PushPayload::rowsToJson(rows), _prefix());
     if (!response.isHttpSuccess())
         _refuse(response, QStringLiteral("Erreur serveur (") + statusText(response) + QStringLiteral(")."));
@@ -303,13 +339,13 @@ QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QS
 QCoro::Task<Json> StatistiquesEcoleService::_telechargerListe(QString path, Json body, QString refusalTail,
                                                               QString invalid)
 {
-    const JsonResponse response = co_await ApiClient::instance().post(path, body, _prefix());
+    JsonResponse response = co_await ApiClient::instance().post(path, body, _prefix());
     if (!response.isHttpSuccess())
         _refuse(response, QStringLiteral("Erreur serveur (") + statusText(response) + QLatin1Char(')') + refusalTail);
-    const std::optional<Json> rows = dataList(response);
+    std::optional<Json> rows = dataList(response);
     if (!rows)
         throw FormatError(invalid);
-    co_return *rows;
+    co_return std::move(*rows);
 }
 
 QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::telecharger(
@@ -318,7 +354,7 @@ QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::tel
     AppDatabase& store = AppDatabase::instance();
     const AppDatabase::ZoneStatistiques zone{province, provinceEducationnelle, sousProvinceEduc};
     const qint64 sync = co_await store.getInfoEcoleMaxSync(zone);
-    const Json fiches = co_await _telechargerListe(
+    Json fiches = co_await _telechargerListe(
         QStringLiteral("/info-ecole/sync"),
         Json{{"sync", sync},
              {"province", province.toStdString()},
@@ -328,28 +364,31 @@ QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::tel
         QStringLiteral("Réponse des fiches école invalide."));
     StatistiquesEcoleTelechargementResult result;
     result.recus = static_cast<int>(fiches.size());
-    result.appliques = co_await store.applyInfoEcoleActions(toPlainJson(fiches));
+    result.appliques = co_await store.applyInfoEcoleActions(toPlainJson(std::move(fiches)), &result.conserves);
 
     const SqlRows locales = co_await store.getInfosEcolePourSynchronisation(zone);
     for (const SqlRow& locale : locales) {
         const QString uuid = locale.textOr(QStringLiteral("uuid"));
         const qint64 syncEleves = co_await store.getStatistiquesEcoleMaxSync(uuid);
-        const Json eleves = co_await _telechargerListe(
+        Json eleves = co_await _telechargerListe(
             QStringLiteral("/statistiques-ecole/sync"), Json{{"uuid", uuid.toStdString()}, {"sync", syncEleves}},
             QStringLiteral(" lors du téléchargement des statistiques de l’école ") + uuid
                 + QLatin1Char('.'),
             QStringLiteral("Réponse des statistiques de l’école ") + uuid + QStringLiteral(" invalide."));
-        result.appliques += co_await store.applyStatistiquesEcoleActions(uuid, toPlainJson(eleves));
+        result.recus += static_cast<int>(eleves.size());
+        result.appliques +=
+            co_await store.applyStatistiquesEcoleActions(uuid, toPlainJson(std::move(eleves)), &result.conserves);
 
         const qint64 syncPersonnel = co_await store.getStatistiquesEcolePersonnelMaxSync(uuid);
-        const Json personnel = co_await _telechargerListe(
+        Json personnel = co_await _telechargerListe(
             QStringLiteral("/statistiques-ecole-personnel/sync"),
             Json{{"uuid", uuid.toStdString()}, {"sync", syncPersonnel}},
             QStringLiteral(" lors du téléchargement du personnel de l’école ") + uuid
                 + QLatin1Char('.'),
             QStringLiteral("Réponse du personnel de l’école ") + uuid + QStringLiteral(" invalide."));
-        result.appliques += co_await store.applyStatistiquesEcolePersonnelActions(uuid, toPlainJson(personnel));
-        result.recus += static_cast<int>(eleves.size() + personnel.size());
+        result.recus += static_cast<int>(personnel.size());
+        result.appliques += co_await store.applyStatistiquesEcolePersonnelActions(
+            uuid, toPlainJson(std::move(personnel)), &result.conserves);
     }
     co_return result;
 }

@@ -53,8 +53,17 @@ QString setAsideReason(const JsonResponse& response)
             error.chop(1);
         return error;
     }
-    if (!response.isHttpSuccess())
-        return QStringLiteral("réponse HTTP ") + QString::number(response.statusCode);
+    if (!response.isHttpSuccess()) {
+        QString reason = QStringLiteral("réponse HTTP ") + QString::number(response.statusCode);
+        // A refusal the server explains (401, 403 with a JSON message) says why.
+        if (response.data && response.error && response.error != response.body) {
+            QString message = response.error->trimmed();
+            if (message.endsWith(QLatin1Char('.')))
+                message.chop(1);
+            reason += QStringLiteral(" : ") + message;
+        }
+        return reason;
+    }
     if (!response.data)
         return response.error ? response.error->chopped(response.error->endsWith(QLatin1Char('.')) ? 1 : 0)
                               : QStringLiteral("réponse qui n'est pas du JSON");

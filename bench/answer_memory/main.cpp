@@ -1,7 +1,9 @@
 #include "common/bench_environment.h"
 #include "common/process_memory.h"
 #include "config/app_mode.h"
+#include "database/error_text.h"
 #include "services/api_client.h"
+#include "services/statistiques_ecole_service.h"
 #include "services/sync_logger.h"
 #include "support/local_test_server.h"
 
@@ -68,6 +70,47 @@ private:
     qint64 m_rows;
 };
 
+// A statistics sheets download: every sheet carries a photo as base64 text, the largest of the
+// answers read whole. Made piece by piece from its offset, like the rows above.
+class SheetsBody {
+public:
+    SheetsBody(qint64 size, qint64 photoBytes)
+        : m_head(R"({"status":"ok","data":[)"), m_tail("]}"),
+          m_photo(QByteArray(photoBytes * 3 / 4, '\x5a').toBase64()), m_unit(row(0).size() + 1),
+          m_rows(std::max<qint64>(1, (size - m_head.size() - m_tail.size()) / m_unit))
+    {
+    }
+
+    qint64 size() const { return m_head.size() + m_rows * m_unit + m_tail.size(); }
+
+    QByteArray piece(qint64 offset) const
+    {
+        if (offset < m_head.size())
+            return m_head.mid(offset);
+        const qint64 inRows = offset - m_head.size();
+        if (inRows >= m_rows * m_unit)
+            return m_tail.mid(inRows - m_rows * m_unit);
+        const qint64 i = inRows / m_unit;
+        return (row(i) + (i + 1 < m_rows ? ',' : ' ')).mid(inRows % m_unit);
+    }
+
+private:
+    QByteArray row(qint64 i) const
+    {
+        const QByteArray n = QByteArray::number(i).rightJustified(8, '0');
+        const QByteArray id = QByteArray::number(i + 1).rightJustified(9, ' ');
+        return R"({"action":"I","uuid":"fiche-)" + n + R"(","id":)" + id + R"(,"sync":)" + id
+            + R"(,"nom_etablissement":"EP )" + n + R"(","province":"Kinshasa","utilisateur_uuid":"u-autre","photo_1":")"
+            + m_photo + R"("})";
+    }
+
+    QByteArray m_head;
+    QByteArray m_tail;
+    QByteArray m_photo;
+    qint64 m_unit;
+    qint64 m_rows;
+};
+
 LocalTestServer::Answer streamed(qint64 size, const QByteArray& contentType, bool chunked,
                                  std::function<QByteArray(qint64)> piece)
 {
@@ -110,9 +153,14 @@ private:
 void report(const char* what, qint64 size, qint64 idle, const QString& outcome, const char* aim)
 {
     const qint64 above = ProcessMemory::statusField("VmHWM") - idle;
-    std::fprintf(stderr, "%-46s %8.1f MiB  peak above idle %8.1f MiB  (%5.2fx)  %s   aim: %s\n", what,
+    // An answer above the limit is judged against the limit, not against its own size.
+    const qint64 limit = ApiClient::instance().maxAnswerBytes();
+    const QString limitRatio = size > limit && limit > 0
+        ? QStringLiteral("  (%1x the limit)").arg(double(above) / double(limit), 0, 'f', 2)
+        : QString();
+    std::fprintf(stderr, "%-46s %8.1f MiB  peak above idle %8.1f MiB  (%5.2fx)%s  %s   aim: %s\n", what,
                  double(size) / kMiB, double(above) / kMiB, size > 0 ? double(above) / double(size) : 0.0,
-                 qPrintable(outcome), aim);
+                 qPrintable(limitRatio), qPrintable(outcome), aim);
 }
 
 void jsonAnswer(LocalTestServer& server, const char* what, qint64 size, bool chunked, const char* aim,
@@ -132,6 +180,28 @@ void jsonAnswer(LocalTestServer& server, const char* what, qint64 size, bool chu
                                 : QStringLiteral("HTTP %1, %2").arg(response.statusCode).arg(response.error.value_or(QString()));
     }
     report(what, body.size(), idle, outcome, aim);
+}
+
+// The statistics service's download, from the answer to the rows written in the store.
+void sheetsDownload(LocalTestServer& server, qint64 size)
+{
+    const QString api = QStringLiteral("/demo/api");
+    const SheetsBody body(size, kMiB);
+    server.answer(QStringLiteral("POST"), api + QStringLiteral("/info-ecole/sync"),
+                  streamed(body.size(), "application/json; charset=utf-8", false,
+                           [body](qint64 offset) { return body.piece(offset); }));
+    for (const char* rows : {"/statistiques-ecole/sync", "/statistiques-ecole-personnel/sync"})
+        server.answerJson(QStringLiteral("POST"), api + QLatin1String(rows), 200, R"({"status":"ok","data":[]})");
+    const qint64 idle = ProcessMemory::idleResident();
+    QString outcome;
+    try {
+        const StatistiquesEcoleTelechargementResult result =
+            await(StatistiquesEcoleService::instance().telecharger(QString(), QString(), QString()));
+        outcome = QStringLiteral("%1 sheet(s) applied of %2").arg(result.appliques).arg(result.recus);
+    } catch (...) {
+        outcome = errorText(std::current_exception());
+    }
+    report("statistics sheets download, photos as base64", body.size(), idle, outcome, "at most 3x its size");
 }
 
 void medium(LocalTestServer& server, const QString& folder, qint64 size)
@@ -182,6 +252,7 @@ int main(int argc, char** argv)
     jsonAnswer(server, "JSON answer under the limit, long texts", under, false, "at most 3x its size", true);
     jsonAnswer(server, "JSON answer above the limit, length announced", above, false, "refused at once, ~0");
     jsonAnswer(server, "JSON answer above the limit, chunked", above, true, "refused at the limit, <= limit");
+    sheetsDownload(server, under);
     medium(server, QDir::currentPath(), above);
     photo(server, 64 * kMiB);
     return 0;

@@ -34,12 +34,12 @@ void addLocalUser()
     execute("INSERT INTO dorvel_utilisateur (uuid, id, type_utilisateur) VALUES ('moi', 1, 1)");
 }
 
-// A pupil row of the sheet.
-void addPupilRow(const QString& uuid, qint64 id, const QString& trimestre, const QString& sheet = "s1")
+// A pupil row of the sheet, as the server last sent it (sync 1) unless told otherwise.
+void addPupilRow(const QString& uuid, qint64 id, const QString& trimestre, const QString& sheet = "s1", qint64 sync = 1)
 {
     execute("INSERT INTO statistiques_ecole (uuid, id, sync, info_ecole_uuid, annee_scoalire, trimestre, niveau_option, "
-            "nbre_eleve) VALUES (?, ?, 0, ?, '2024-2025', ?, 'Enseignement primaire', ?)",
-            {uuid, id, sheet, trimestre, id * 10});
+            "nbre_eleve) VALUES (?, ?, ?, ?, '2024-2025', ?, 'Enseignement primaire', ?)",
+            {uuid, id, sync, sheet, trimestre, id * 10});
 }
 
 } // namespace
@@ -250,6 +250,52 @@ private Q_SLOTS:
         QCOMPARE(sheet.real("latitude"), -4.3);
         QCOMPARE(sheet.text("utilisateur_uuid"), QStringLiteral("lui"));
         QVERIFY(sheet.isNull("telephone"));
+    }
+
+    // A download never replaces or removes a row whose local copy holds a change not yet sent
+    // (never sent, changed, deleted locally); the rows it keeps are counted apart.
+    void rowsWithUnsentChangesAreKept_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<qint64>("sync");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("kept");
+        for (const char* table : {"info_ecole", "statistiques_ecole", "statistiques_ecole_personnel"}) {
+            const QString t = QLatin1String(table);
+            QTest::newRow(qPrintable(t + " changed")) << t << qint64(4) << qint64(-9) << "I" << true;
+            QTest::newRow(qPrintable(t + " never sent")) << t << qint64(4) << qint64(0) << "U|9" << true;
+            QTest::newRow(qPrintable(t + " deleted here")) << t << qint64(-4) << qint64(9) << "I" << true;
+            QTest::newRow(qPrintable(t + " changed, server deletes")) << t << qint64(4) << qint64(-9) << "D" << true;
+            QTest::newRow(qPrintable(t + " sent")) << t << qint64(4) << qint64(9) << "I" << false;
+        }
+    }
+
+    void rowsWithUnsentChangesAreKept()
+    {
+        QFETCH(QString, table);
+        QFETCH(qint64, id);
+        QFETCH(qint64, sync);
+        QFETCH(QString, action);
+        QFETCH(bool, kept);
+        const bool sheet = table == QLatin1String("info_ecole");
+        execute("INSERT INTO " + table + (sheet ? " (uuid, id, sync, nom_etablissement) VALUES ('r', ?, ?, 'local')"
+                                                : " (uuid, id, sync, info_ecole_uuid, annee_scoalire) VALUES ('r', ?, ?, 's1', 'local')"),
+                {id, sync});
+        const char* column = sheet ? "nom_etablissement" : "annee_scoalire";
+        const json rows = json::array({json{{"action", action.toStdString()}, {"uuid", "r"}, {"id", 4}, {"sync", 12},
+                                            {column, "serveur"}}});
+        int conserves = 0;
+        const int applied = sheet ? await(store().applyInfoEcoleActions(rows, &conserves))
+            : table == QLatin1String("statistiques_ecole")
+            ? await(store().applyStatistiquesEcoleActions("s1", rows, &conserves))
+            : await(store().applyStatistiquesEcolePersonnelActions("s1", rows, &conserves));
+        QCOMPARE(conserves, kept ? 1 : 0);
+        QCOMPARE(applied, kept ? 0 : 1);
+        const SqlRows stored = query("SELECT * FROM " + table);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().text(QLatin1String(column)), kept ? QStringLiteral("local") : QStringLiteral("serveur"));
+        QCOMPARE(stored.first().integer("sync"), kept ? sync : 12);
     }
 
     void failedApplyRollsBackTheWholeList()

@@ -371,7 +371,15 @@ private Q_SLOTS:
         QTest::newRow("cut short") << 200 << json << ok << qint64(10)
                                    << "Impossible de joindre le serveur. Vérifiez votre connexion";
         QTest::newRow("refused") << 503 << json << QByteArray(R"({"detail":"maintenance"})") << qint64(-1)
-                                 << "réponse HTTP 503";
+                                 << "réponse HTTP 503 : maintenance";
+        QTest::newRow("refused without a message") << 502 << QByteArray("text/html") << QByteArray("<html>passerelle</html>")
+                                                   << qint64(-1) << "réponse HTTP 502";
+        QTest::newRow("unknown token") << 401 << json
+                                       << QByteArray(R"({"status":"error","message":"Session inconnue : identifiez-vous de nouveau."})")
+                                       << qint64(-1) << "réponse HTTP 401 : Session inconnue : identifiez-vous de nouveau";
+        QTest::newRow("no assignment") << 403 << json
+                                       << QByteArray(R"({"status":"error","message":"Accès refusé : aucune affectation approuvée dans cette école."})")
+                                       << qint64(-1) << "réponse HTTP 403 : Accès refusé : aucune affectation approuvée dans cette école";
         QTest::newRow("too deep") << 200 << json << QByteArray(300, '[') + QByteArray(300, ']') << qint64(-1)
                                   << "Réponse du serveur invalide";
     }

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -26,6 +27,88 @@ Json answerOf(const LocalTestServer::Answer& answer)
     return Json::parse(answer.body.toStdString());
 }
 
+LocalTestServer::Request bearing(LocalTestServer::Request r, const std::string& token)
+{
+    r.headers.append({QByteArrayLiteral("Authorization"), QByteArray::fromStdString("Bearer " + token)});
+    return r;
+}
+
+std::string tokenOf(DevServer& server, const std::string& user)
+{
+    const Json answer = answerOf(server.respond(request(
+        "POST", "/demo/dorvel/utilisateur/verify",
+        Json{{"telephone", "+243810000000"}, {"uuid", user}, {"code_validation", "DORVEL1"}})));
+    return answer["data"]["token"].get<std::string>();
+}
+
+void bulk(DevServer& server, const char* resource, const Json& rows)
+{
+    server.respond(request("POST", QStringLiteral("/demo/api/%1/bulk").arg(QLatin1String(resource)), rows));
+}
+
+Json pull(DevServer& server, const std::string& token, const std::string& school, const Json& extra = Json::object())
+{
+    Json body{{"ecole_uuid", school}, {"tables", Json::array()}};
+    for (const char* table : {"dorvel_eleve", "dorvel_eleve_salle_annee", "dorvel_paiement", "dorvel_cote", "dorvel_salle"})
+        body["tables"].push_back(Json{{"table", table}, {"sync", 0}});
+    body.update(extra);
+    LocalTestServer::Request r = request("POST", "/demo/dorvel/sync/tables", body);
+    if (!token.empty())
+        r = bearing(r, token);
+    const LocalTestServer::Answer answer = server.respond(r);
+    Json decoded = answerOf(answer);
+    decoded["http"] = answer.status;
+    return decoded;
+}
+
+std::set<std::string> uuidsOf(const Json& rows)
+{
+    std::set<std::string> uuids;
+    for (const Json& row : rows)
+        uuids.insert(row.value("uuid", std::string()));
+    return uuids;
+}
+
+const std::string kEcole = "ecole-se";
+const std::string kAnne = "eleve-anne";
+const std::string kPaul = "eleve-paul";
+
+// A school with two enrolled pupils, a payment and marks for each, an administrator and a
+// parent of Anne whose assignment is approved.
+void seedSchool(DevServer& server)
+{
+    const Json droits = answerOf(server.respond(request("GET", "/demo/dorvel/get_reference_data")))["data"]["dorvel_droit"];
+    auto role = [&](const char* nom) {
+        for (const Json& droit : droits)
+            if (droit["nom"] == nom)
+                return droit["uuid"].get<std::string>();
+        return std::string();
+    };
+    server.respond(request("POST", "/demo/dorvel/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Saint-Éloi"}, {"sigle", "SE"}}));
+    bulk(server, "salle", Json::array({Json{{"uuid", "salle-1"}, {"id", 1}, {"ecole_uuid", kEcole}}}));
+    bulk(server, "eleve", Json::array({Json{{"uuid", kAnne}, {"id", 1}, {"nom", "Ngoyi"}, {"prenom", "Élodie"}, {"nom_pere", "Jean"}},
+                                       Json{{"uuid", kPaul}, {"id", 2}, {"nom", "Kasa"}, {"prenom", "Paul"}, {"nom_pere", "Pierre"}}}));
+    bulk(server, "eleve-salle-annee",
+         Json::array({Json{{"uuid", "esa-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"ecole_uuid", kEcole}, {"classe_uuid", "c"}},
+                      Json{{"uuid", "esa-paul"}, {"id", 2}, {"eleve_uuid", kPaul}, {"ecole_uuid", kEcole}, {"classe_uuid", "c"}}}));
+    bulk(server, "paiement", Json::array({Json{{"uuid", "pay-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"montant", 50.0}},
+                                          Json{{"uuid", "pay-paul"}, {"id", 2}, {"eleve_uuid", kPaul}, {"montant", 70.0}}}));
+    bulk(server, "type-evaluation", Json::array({Json{{"uuid", "type-1"}, {"id", 1}, {"ecole_uuid", kEcole}}}));
+    bulk(server, "evaluation", Json::array({Json{{"uuid", "eval-1"}, {"id", 1}, {"type_evaluation_uuid", "type-1"}}}));
+    bulk(server, "cote", Json::array({Json{{"uuid", "cote-1"}, {"id", 1}, {"evaluation_uuid", "eval-1"},
+                                           {"cotes", Json{{kAnne, 12.0}, {kPaul, 15.0}}.dump()}}}));
+    server.respond(request("POST", "/demo/dorvel/affectation",
+                           Json{{"affectations", Json::array({Json{{"uuid", "aff-admin"}, {"id", 1}, {"utilisateur_uuid", "u-admin"},
+                                                                   {"ecole_uuid", kEcole}, {"droit_uuid", role("Administrateur")},
+                                                                   {"date_affectation", "2026-09-01"}},
+                                                              Json{{"uuid", "aff-parent"}, {"id", 2}, {"utilisateur_uuid", "u-parent"},
+                                                                   {"ecole_uuid", kEcole}, {"droit_uuid", role("Parent")},
+                                                                   {"code", kAnne}, {"date_affectation", "2026-09-02"}},
+                                                              Json{{"uuid", "aff-waiting"}, {"id", 3}, {"utilisateur_uuid", "u-waiting"},
+                                                                   {"ecole_uuid", kEcole}, {"droit_uuid", role("Parent")},
+                                                                   {"code", kPaul}}})}}));
+}
+
 } // namespace
 
 // The development server keeps what it was sent in its file: a restart finds the rows again and
@@ -39,6 +122,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("var/dev_server/dev_server.db"));
         qint64 firstStamp = 0;
+        std::string token;
         {
             DevStore store(file);
             DevServer server(QStringLiteral("DORVEL1"), &store);
@@ -48,6 +132,10 @@ private Q_SLOTS:
             const Json users{{"utilisateurs", Json::array({Json{{"uuid", "u-1"}, {"id", 1}, {"nom", "Awa"},
                                                                  {"code_validation", "secret"}}})}};
             server.respond(request("POST", "/demo/dorvel/utilisateur", users));
+            token = tokenOf(server, "u-1");
+            server.respond(request("POST", "/demo/dorvel/affectation",
+                                   Json{{"uuid", "a-1"}, {"id", 1}, {"utilisateur_uuid", "u-1"}, {"ecole_uuid", "e-1"},
+                                        {"droit_uuid", "d"}, {"date_affectation", "2026-09-01"}}));
             server.respond(request("POST", "/demo/api/classe/bulk", Json::array({Json{{"uuid", "c-1"}, {"id", 1}}})));
             // A deletion the server takes is forgotten for good.
             server.respond(request("POST", "/demo/api/classe/bulk", Json::array({Json{{"uuid", "c-1"}, {"id", -1}, {"sync", -3}}})));
@@ -57,10 +145,19 @@ private Q_SLOTS:
         const Json found = answerOf(server.respond(request("GET", "/demo/dorvel/ecole/search", Json(), "query=wima")));
         QCOMPARE(found["data"].size(), size_t(1));
         QCOMPARE(found["data"][0]["uuid"].get<std::string>(), std::string("e-1"));
-        const Json pulled = answerOf(server.respond(request(
-            "POST", "/demo/dorvel/sync/tables",
-            Json{{"ecole_uuid", "e-1"}, {"tables", Json::array({Json{{"table", "dorvel_classe"}, {"sync", 0}}})}})));
+        // The token given before the restart still opens the school to its administrator.
+        const Json pulled = answerOf(server.respond(bearing(
+            request("POST", "/demo/dorvel/sync/tables",
+                    Json{{"ecole_uuid", "e-1"}, {"tables", Json::array({Json{{"table", "dorvel_classe"}, {"sync", 0}}})}}),
+            token)));
+        QCOMPARE(pulled["status"].get<std::string>(), std::string("ok"));
         QVERIFY(pulled["data"]["dorvel_classe"].empty());
+        // Tokens are kept as their hash only.
+        for (const QString& part : {file, file + QStringLiteral("-wal")}) {
+            QFile stored(part);
+            if (stored.open(QIODevice::ReadOnly))
+                QVERIFY(!stored.readAll().contains(QByteArray::fromStdString(token)));
+        }
         // The validation code is not kept on file.
         for (const QString& part : {file, file + QStringLiteral("-wal")}) {
             QFile stored(part);
@@ -68,7 +165,124 @@ private Q_SLOTS:
                 QVERIFY(!stored.readAll().contains("secret"));
         }
         const Json next = answerOf(server.respond(request("POST", "/demo/dorvel/ecole", Json{{"uuid", "e-2"}, {"nom", "Autre"}})));
-        QCOMPARE(next["data"]["new_sync"].get<qint64>(), firstStamp + 3);
+        QCOMPARE(next["data"]["new_sync"].get<qint64>(), firstStamp + 4);
+    }
+
+    // A school's pupils are found through their enrolments, whatever the case and accents typed.
+    void pupilsAreFoundThroughTheirEnrolments()
+    {
+        DevServer server(QStringLiteral("DORVEL1"));
+        seedSchool(server);
+        const Json schools = answerOf(server.respond(request("GET", "/demo/dorvel/ecole/search", Json(), "query=saint-eloi")));
+        QCOMPARE(uuidsOf(schools["data"]), std::set<std::string>{kEcole});
+        const Json pupils = answerOf(server.respond(
+            request("GET", "/demo/dorvel/eleve/search", Json(), QString::fromStdString("ecole_uuid=" + kEcole + "&nom_eleve=ELODIE"))));
+        QCOMPARE(uuidsOf(pupils["data"]), std::set<std::string>{kAnne});
+        const Json elsewhere = answerOf(server.respond(
+            request("GET", "/demo/dorvel/eleve/search", Json(), QStringLiteral("ecole_uuid=autre&nom_eleve=elodie"))));
+        QVERIFY(elsewhere["data"].empty());
+    }
+
+    // The school's tables answer only a user with an approved assignment there, and a parent
+    // only with the rows of the child.
+    void tablesAnswerOnlyWhoMaySeeThem()
+    {
+        DevServer server(QStringLiteral("DORVEL1"));
+        seedSchool(server);
+        const Json anonymous = pull(server, std::string(), kEcole);
+        QCOMPARE(anonymous["http"].get<int>(), 401);
+        QVERIFY(!anonymous["message"].get<std::string>().empty());
+        QCOMPARE(pull(server, tokenOf(server, "u-waiting"), kEcole)["http"].get<int>(), 403);
+        QCOMPARE(pull(server, tokenOf(server, "u-admin"), "ecole-autre")["http"].get<int>(), 403);
+
+        const Json staff = pull(server, tokenOf(server, "u-admin"), kEcole);
+        QCOMPARE(uuidsOf(staff["data"]["dorvel_eleve"]), (std::set<std::string>{kAnne, kPaul}));
+        QCOMPARE(uuidsOf(staff["data"]["dorvel_paiement"]), (std::set<std::string>{"pay-anne", "pay-paul"}));
+
+        const std::string parent = tokenOf(server, "u-parent");
+        const Json family = pull(server, parent, kEcole, Json{{"eleve_uuid", kAnne}});
+        QCOMPARE(family["http"].get<int>(), 200);
+        QCOMPARE(uuidsOf(family["data"]["dorvel_eleve"]), std::set<std::string>{kAnne});
+        QCOMPARE(uuidsOf(family["data"]["dorvel_eleve_salle_annee"]), std::set<std::string>{"esa-anne"});
+        QCOMPARE(uuidsOf(family["data"]["dorvel_paiement"]), std::set<std::string>{"pay-anne"});
+        QCOMPARE(uuidsOf(family["data"]["dorvel_salle"]), std::set<std::string>{"salle-1"});
+        const Json marks = Json::parse(family["data"]["dorvel_cote"][0]["cotes"].get<std::string>());
+        QVERIFY(marks == (Json{{kAnne, 12.0}}));
+        QCOMPARE(pull(server, parent, kEcole, Json{{"eleve_uuid", kPaul}})["http"].get<int>(), 403);
+
+        // A school's members go to its staff only; a request is followed by its own user only.
+        auto members = [&](const std::string& token) {
+            return server.respond(bearing(request("GET", "/demo/dorvel/affectation/ecole/sync", Json(),
+                                                  QString::fromStdString("ecole_uuid=" + kEcole + "&sync=0")),
+                                          token)).status;
+        };
+        QCOMPARE(members(parent), 403);
+        QCOMPARE(members(tokenOf(server, "u-admin")), 200);
+        auto pending = [&](const std::string& token) {
+            return server.respond(bearing(request("GET", "/demo/dorvel/affectation", Json(),
+                                                  QString::fromStdString("ecole_uuid=" + kEcole + "&utilisateur_uuid=u-waiting&sync=0")),
+                                          token)).status;
+        };
+        QCOMPARE(pending(parent), 403);
+        QCOMPARE(pending(tokenOf(server, "u-waiting")), 200);
+
+        // Messages to a pupil reach the pupil's parents and staff only.
+        bulk(server, "message", Json::array({Json{{"uuid", "m-paul"}, {"niveau_uuid", kPaul}, {"objet", "Absence"}},
+                                             Json{{"uuid", "m-salle"}, {"niveau_uuid", "salle-1"}, {"objet", "Sortie"}}}));
+        const Json levels{{"sync", 0}, {"niveau_uuid", Json::array({kAnne, kPaul, "salle-1"})}};
+        const Json toParent = answerOf(server.respond(bearing(request("POST", "/demo/dorvel/message/sync", levels), parent)));
+        QCOMPARE(uuidsOf(toParent["data"]), std::set<std::string>{"m-salle"});
+        const Json toStaff = answerOf(
+            server.respond(bearing(request("POST", "/demo/dorvel/message/sync", levels), tokenOf(server, "u-admin"))));
+        QCOMPARE(uuidsOf(toStaff["data"]), (std::set<std::string>{"m-paul", "m-salle"}));
+    }
+
+    // A sheet, and its rows, change only at the hands of its owner.
+    void sheetOfAnotherUserIsRefused()
+    {
+        DevServer server(QStringLiteral("DORVEL1"));
+        const std::string owner = tokenOf(server, "u-owner");
+        const std::string other = tokenOf(server, "u-other");
+        auto send = [&](const std::string& token, const Json& sheet) {
+            const Json draft = answerOf(server.respond(bearing(request("POST", "/demo/api/info-ecole/brouillons", sheet), token)));
+            if (!draft.contains("data"))
+                return draft;
+            const std::string id = draft["data"]["draft_id"].get<std::string>();
+            return answerOf(server.respond(bearing(
+                request("POST", QString::fromStdString("/demo/api/info-ecole/brouillons/" + id + "/commit"), Json::object()), token)));
+        };
+        QVERIFY(send(owner, Json{{"uuid", "f-1"}, {"id", 1}, {"utilisateur_uuid", "u-owner"}, {"nom_etablissement", "EP Lumière"}})["status"]
+                == "ok");
+        const Json taken = send(other, Json{{"uuid", "f-1"}, {"id", 1}, {"utilisateur_uuid", "u-other"}, {"nom_etablissement", "Pris"}});
+        QVERIFY(taken["status"] == "error");
+        QCOMPARE(QString::fromStdString(taken["message"].get<std::string>()),
+                 QStringLiteral("Modification refusée : cette fiche appartient à un autre utilisateur."));
+
+        const Json row{{"uuid", "s-1"}, {"id", 1}, {"info_ecole_uuid", "f-1"}, {"nbre_eleve", 30}};
+        const LocalTestServer::Answer refusedRows =
+            server.respond(bearing(request("POST", "/demo/api/statistiques-ecole/bulk", Json::array({row})), other));
+        QCOMPARE(refusedRows.status, 403);
+        QCOMPARE(server.respond(bearing(request("POST", "/demo/api/statistiques-ecole/bulk", Json::array({row})), owner)).status, 200);
+        const Json deletion{{"uuid", "f-1"}, {"id", -1}, {"utilisateur_uuid", "u-other"}};
+        QCOMPARE(server.respond(bearing(request("POST", "/demo/api/info-ecole/bulk", Json::array({deletion})), other)).status, 403);
+
+        const Json sheets = answerOf(server.respond(request("POST", "/demo/api/info-ecole/sync", Json{{"sync", 0}})));
+        QVERIFY(sheets["data"][0]["utilisateur_uuid"] == "u-owner");
+        QVERIFY(sheets["data"][0]["nom_etablissement"] == "EP Lumière");
+    }
+
+    // Every year of the reference lists has its course links.
+    void coursesAreLinkedInEveryYear()
+    {
+        DevServer server(QStringLiteral("DORVEL1"));
+        const Json data = answerOf(server.respond(request("GET", "/demo/dorvel/get_reference_data")))["data"];
+        for (const Json& annee : data["dorvel_annee_scolaire"]) {
+            std::set<std::string> classes;
+            for (const Json& lien : data["dorvel_cours_classe"])
+                if (lien["annee_scolaire_uuid"] == annee["uuid"])
+                    classes.insert(lien["classe_uuid"].get<std::string>());
+            QCOMPARE(classes.size(), data["dorvel_classe"].size());
+        }
     }
 
     void unreadableFileIsRefused()

@@ -91,9 +91,74 @@ QString formValue(const LocalTestServer::Request& request, const QString& key)
     return {};
 }
 
+// Names are found whatever their case and accents: "saint-eloi" finds "Saint-Éloi".
+QString folded(const QString& text)
+{
+    QString bare;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            bare.append(c);
+    return bare.toCaseFolded();
+}
+
 bool memberContains(const Json& row, const char* key, const QString& needle)
 {
-    return QString::fromStdString(textOf(row, key)).contains(needle, Qt::CaseInsensitive);
+    return folded(QString::fromStdString(textOf(row, key))).contains(folded(needle));
+}
+
+const std::string kTokens = "_jetons";
+
+std::string tokenKey(const QByteArray& token)
+{
+    return QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+bool isApproved(const Json& affectation)
+{
+    return !textOf(affectation, "date_affectation").empty() && textOf(affectation, "date_revocation").empty()
+        && integerOf(affectation.value("id", Json())) >= 0;
+}
+
+// The role names of the reference list, by the role's uuid, lower-cased.
+std::string roleName(const Json& affectation, const Json& droits)
+{
+    const std::string droit = textOf(affectation, "droit_uuid");
+    for (const Json& row : droits)
+        if (textOf(row, "uuid") == droit)
+            return QString::fromStdString(textOf(row, "nom")).toLower().toStdString();
+    return std::string();
+}
+
+bool isFamilyRole(const std::string& role)
+{
+    return role == "parent" || role == "tuteur";
+}
+
+Json refusal(const char* message)
+{
+    return Json{{"status", "error"}, {"message", message}};
+}
+
+const char* const kUnknownToken = "Session inconnue : identifiez-vous de nouveau (jeton absent ou expiré).";
+const char* const kNoAssignment = "Accès refusé : aucune affectation approuvée dans cette école.";
+const char* const kNotYourChild = "Accès refusé : cet élève n’est pas rattaché à votre compte.";
+const char* const kForeignSheet = "Modification refusée : cette fiche appartient à un autre utilisateur.";
+
+// The marks of one pupil only, in the form they came in (a JSON text or an object).
+Json marksOfChild(Json row, const std::string& child)
+{
+    const auto it = row.find("cotes");
+    if (it == row.end())
+        return row;
+    const bool asText = it->is_string();
+    Json marks = asText ? Json::parse(it->get<std::string>(), nullptr, false) : *it;
+    if (!marks.is_object())
+        marks = Json::object();
+    Json kept = Json::object();
+    if (const auto mark = marks.find(child); mark != marks.end())
+        kept[child] = *mark;
+    *it = asText ? Json(kept.dump()) : kept;
+    return row;
 }
 
 } // namespace
@@ -169,26 +234,26 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
         if (path == QLatin1String("/affectation"))
             return pushOne("dorvel_affectation", "affectations", body);
         if (path == QLatin1String("/sync/tables"))
-            return syncTables(body);
+            return syncTables(request, body);
         if (path == QLatin1String("/cout-frais/sync"))
             return coutFrais(body);
         if (path == QLatin1String("/message/sync"))
-            return messages(body);
+            return messages(request, body);
         if (const auto match = photoPath.match(path); match.hasMatch())
             return photo(match.captured(1), request);
         if (path == QLatin1String("/info-ecole/brouillons"))
-            return brouillon(body);
+            return brouillon(request, body);
         if (const auto match = draftPath.match(path); match.hasMatch()) {
             const std::string draft = match.captured(1).toStdString();
             return match.captured(2) == QLatin1String("photos") ? photosBrouillon(draft, request)
-                                                                 : commitBrouillon(draft);
+                                                                 : commitBrouillon(request, draft);
         }
         if (path == QLatin1String("/info-ecole/bulk"))
-            return statistiquesBulk("info_ecole", body);
+            return statistiquesBulk(request, "info_ecole", body);
         if (path == QLatin1String("/statistiques-ecole/bulk"))
-            return statistiquesBulk("statistiques_ecole", body);
+            return statistiquesBulk(request, "statistiques_ecole", body);
         if (path == QLatin1String("/statistiques-ecole-personnel/bulk"))
-            return statistiquesBulk("statistiques_ecole_personnel", body);
+            return statistiquesBulk(request, "statistiques_ecole_personnel", body);
         if (path == QLatin1String("/info-ecole/sync"))
             return fichesSync(body);
         if (path == QLatin1String("/statistiques-ecole/sync"))
@@ -272,9 +337,15 @@ Answer DevServer::verify(const Json& body)
     if (QString::fromStdString(textOf(body, "code_validation")) != m_code)
         return json(200, Json{{"status", "ok"}, {"message", "Code de validation incorrect."},
                               {"data", Json{{"verified", false}}}});
-    const QByteArray token = QCryptographicHash::hash(QUuid::createUuid().toByteArray(), QCryptographicHash::Sha256)
-                                 .toHex();
-    return ok(Json{{"verified", true}, {"token", "dev-" + token.toStdString()}});
+    const QByteArray token = "dev-"
+        + QCryptographicHash::hash(QUuid::createUuid().toByteArray(), QCryptographicHash::Sha256).toHex();
+    // Only the token's hash is kept, so that the file of rows holds no usable credential.
+    const Json owner{{"utilisateur_uuid", textOf(body, "uuid")}};
+    QMutexLocker lock(&m_mutex);
+    m_tables[kTokens][tokenKey(token)] = owner;
+    if (m_store)
+        m_store->save(kTokens, tokenKey(token), owner, m_lastStamp);
+    return ok(Json{{"verified", true}, {"token", token.toStdString()}});
 }
 
 Answer DevServer::photo(const QString& owner, const LocalTestServer::Request& request)
@@ -299,6 +370,12 @@ Answer DevServer::affectationsOfSchool(const LocalTestServer::Request& request) 
     const std::string school = request.queryValue(QStringLiteral("ecole_uuid")).toStdString();
     const qint64 stamp = request.queryValue(QStringLiteral("sync")).toLongLong();
     QMutexLocker lock(&m_mutex);
+    // The members of a school, their telephones among them, are for its staff only.
+    const std::optional<std::string> user = requester(request);
+    if (!user)
+        return json(401, refusal(kUnknownToken));
+    if (!scopeOf(*user, school).staff)
+        return json(403, refusal(kNoAssignment));
     const Json affectations =
         rowsAfter("dorvel_affectation", stamp, [&](const Json& row) { return textOf(row, "ecole_uuid") == school; });
     Json members = Json::array();
@@ -315,26 +392,141 @@ Answer DevServer::pendingAffectation(const LocalTestServer::Request& request) co
     const std::string user = request.queryValue(QStringLiteral("utilisateur_uuid")).toStdString();
     const qint64 stamp = request.queryValue(QStringLiteral("sync")).toLongLong();
     QMutexLocker lock(&m_mutex);
+    // A user follows only requests of his own.
+    const std::optional<std::string> asking = requester(request);
+    if (!asking)
+        return json(401, refusal(kUnknownToken));
+    if (*asking != user)
+        return json(403, refusal("Accès refusé : cette demande n’est pas la vôtre."));
     return ok(rowsAfter("dorvel_affectation", stamp, [&](const Json& row) {
         return textOf(row, "ecole_uuid") == school && textOf(row, "utilisateur_uuid") == user;
     }));
 }
 
-Answer DevServer::syncTables(const Json& body) const
+std::optional<std::string> DevServer::requester(const LocalTestServer::Request& request) const
+{
+    const QByteArray header = request.header("Authorization");
+    if (!header.startsWith("Bearer "))
+        return std::nullopt;
+    const auto tokens = m_tables.find(kTokens);
+    if (tokens == m_tables.end())
+        return std::nullopt;
+    const auto found = tokens->second.find(tokenKey(header.mid(7).trimmed()));
+    if (found == tokens->second.end())
+        return std::nullopt;
+    return textOf(found->second, "utilisateur_uuid");
+}
+
+DevServer::Scope DevServer::scopeOf(const std::string& user, const std::string& school) const
+{
+    Scope scope;
+    const auto affectations = m_tables.find("dorvel_affectation");
+    if (affectations == m_tables.end())
+        return scope;
+    const Json droits = referenceData()["dorvel_droit"];
+    for (const auto& [uuid, affectation] : affectations->second) {
+        if (textOf(affectation, "utilisateur_uuid") != user || textOf(affectation, "ecole_uuid") != school
+            || !isApproved(affectation))
+            continue;
+        scope.member = true;
+        if (!isFamilyRole(roleName(affectation, droits)))
+            scope.staff = true;
+        else if (const std::string child = textOf(affectation, "code"); !child.empty())
+            scope.children.insert(child);
+    }
+    return scope;
+}
+
+std::set<std::string> DevServer::uuidsWhere(const std::string& table, const char* column,
+                                            const std::set<std::string>& values) const
+{
+    std::set<std::string> uuids;
+    if (const auto rows = m_tables.find(table); rows != m_tables.end())
+        for (const auto& [uuid, row] : rows->second)
+            if (values.count(textOf(row, column)))
+                uuids.insert(uuid);
+    return uuids;
+}
+
+// A school's pupils are those enrolled there: the pupil rows carry no school.
+std::set<std::string> DevServer::studentsOf(const std::string& school) const
+{
+    std::set<std::string> students;
+    if (const auto rows = m_tables.find("dorvel_eleve_salle_annee"); rows != m_tables.end())
+        for (const auto& [uuid, row] : rows->second)
+            if (textOf(row, "ecole_uuid") == school)
+                students.insert(textOf(row, "eleve_uuid"));
+    return students;
+}
+
+// The rows of one table that belong to the school, and for a parent only the child's.
+Json DevServer::scopedRows(const std::string& table, qint64 stamp, const std::string& school,
+                           const std::optional<std::string>& child) const
+{
+    const std::set<std::string> schools{school};
+    auto inSet = [](const std::set<std::string>& set, const Json& row, const char* column) {
+        return set.count(textOf(row, column)) > 0;
+    };
+    std::function<bool(const Json&)> keep;
+    if (table == "dorvel_eleve" || table == "dorvel_eleve_salle_annee" || table == "dorvel_paiement"
+        || table == "dorvel_reduction") {
+        const std::set<std::string> students = child ? std::set<std::string>{*child} : studentsOf(school);
+        const char* column = table == "dorvel_eleve" ? "uuid" : "eleve_uuid";
+        keep = [=](const Json& row) {
+            return inSet(students, row, column) && (table != "dorvel_eleve_salle_annee" || inSet(schools, row, "ecole_uuid"));
+        };
+    } else if (table == "dorvel_evaluation") {
+        const std::set<std::string> types = uuidsWhere("dorvel_type_evaluation", "ecole_uuid", schools);
+        keep = [=](const Json& row) { return textOf(row, "type_evaluation_uuid").empty() || inSet(types, row, "type_evaluation_uuid"); };
+    } else if (table == "dorvel_cote") {
+        const std::set<std::string> types = uuidsWhere("dorvel_type_evaluation", "ecole_uuid", schools);
+        const std::set<std::string> evaluations = uuidsWhere("dorvel_evaluation", "type_evaluation_uuid", types);
+        keep = [=](const Json& row) { return inSet(evaluations, row, "evaluation_uuid"); };
+    } else if (table == "dorvel_personnel_fonction") {
+        const std::set<std::string> staff = uuidsWhere("dorvel_personnel", "ecole_uuid", schools);
+        keep = [=](const Json& row) { return inSet(staff, row, "personnel_uuid"); };
+    } else if (table == "dorvel_cours_classe" || table == "dorvel_cours_salle_annee") {
+        const std::set<std::string> rooms = uuidsWhere("dorvel_salle", "ecole_uuid", schools);
+        keep = [=](const Json& row) { return textOf(row, "salle_uuid").empty() || inSet(rooms, row, "salle_uuid"); };
+    } else if (table.rfind("dorvel_", 0) == 0) {
+        keep = [=](const Json& row) { return inSet(schools, row, "ecole_uuid"); };
+    } else {
+        return Json::array();
+    }
+    Json rows = rowsAfter(table, stamp, keep);
+    if (table == "dorvel_cote" && child)
+        for (Json& row : rows)
+            row = marksOfChild(std::move(row), *child);
+    return rows;
+}
+
+Answer DevServer::syncTables(const LocalTestServer::Request& request, const Json& body) const
 {
     if (!body.is_object() || !body.value("tables", Json()).is_array())
         return refused(400, "Liste de tables attendue.");
     const std::string school = textOf(body, "ecole_uuid");
     QMutexLocker lock(&m_mutex);
+    const std::optional<std::string> user = requester(request);
+    if (!user)
+        return json(401, refusal(kUnknownToken));
+    const Scope scope = scopeOf(*user, school);
+    if (!scope.member)
+        return json(403, refusal(kNoAssignment));
+    // Staff see the whole school; a parent or tutor sees the child of the assignment asked for.
+    std::optional<std::string> child;
+    if (!scope.staff) {
+        child = textOf(body, "eleve_uuid");
+        if (child->empty() && scope.children.size() == 1)
+            child = *scope.children.begin();
+        if (!scope.children.count(*child))
+            return json(403, refusal(kNotYourChild));
+    }
     Json data = Json::object();
     for (const Json& asked : body["tables"]) {
         const std::string table = textOf(asked, "table");
         if (table.empty())
             continue;
-        data[table] = rowsAfter(table, integerOf(asked.value("sync", Json())), [&](const Json& row) {
-            const std::string rowSchool = textOf(row, "ecole_uuid");
-            return rowSchool.empty() || rowSchool == school;
-        });
+        data[table] = scopedRows(table, integerOf(asked.value("sync", Json())), school, child);
     }
     return ok(data);
 }
@@ -349,14 +541,38 @@ Answer DevServer::coutFrais(const Json& body) const
                         [&](const Json& row) { return inList(fees, textOf(row, "frais_uuid")); }));
 }
 
-Answer DevServer::messages(const Json& body) const
+Answer DevServer::messages(const LocalTestServer::Request& request, const Json& body) const
 {
     if (!body.is_object())
         return refused(400, "Corps JSON attendu.");
     const Json levels = body.value("niveau_uuid", Json::array());
     QMutexLocker lock(&m_mutex);
-    const Json rows = rowsAfter("dorvel_message", integerOf(body.value("sync", Json())),
-                                [&](const Json& row) { return inList(levels, textOf(row, "niveau_uuid")); });
+    const std::optional<std::string> user = requester(request);
+    if (!user)
+        return json(401, refusal(kUnknownToken));
+    // A message to a pupil goes only to the staff of the pupil's schools and to the pupil's
+    // parents; messages to a room, a section or a school go to whoever asks for that level.
+    auto mayRead = [&](const std::string& student) {
+        const auto enrolments = m_tables.find("dorvel_eleve_salle_annee");
+        if (enrolments == m_tables.end())
+            return false;
+        for (const auto& [uuid, enrolment] : enrolments->second) {
+            if (textOf(enrolment, "eleve_uuid") != student)
+                continue;
+            const Scope scope = scopeOf(*user, textOf(enrolment, "ecole_uuid"));
+            if (scope.staff || scope.children.count(student))
+                return true;
+        }
+        return false;
+    };
+    const auto students = m_tables.find("dorvel_eleve");
+    auto isStudent = [&](const std::string& level) {
+        return students != m_tables.end() && students->second.count(level) > 0;
+    };
+    const Json rows = rowsAfter("dorvel_message", integerOf(body.value("sync", Json())), [&](const Json& row) {
+        const std::string level = textOf(row, "niveau_uuid");
+        return inList(levels, level) && (!isStudent(level) || mayRead(level));
+    });
     return json(200, Json{{"status", "ok"}, {"data", rows}, {"count", rows.size()}});
 }
 
@@ -395,32 +611,69 @@ Answer DevServer::searchEleves(const LocalTestServer::Request& request) const
     const QString nom = formValue(request, QStringLiteral("nom_eleve")).trimmed();
     if (ecole.empty() || nom.isEmpty())
         return refused(400, "Paramètres ecole_uuid et nom_eleve requis.");
+    const Json classes = referenceData()["dorvel_classe"];
+    auto className = [&](const std::string& classe) {
+        for (const Json& row : classes)
+            if (textOf(row, "uuid") == classe)
+                return row.value("nom", Json());
+        return Json();
+    };
     Json found = Json::array();
-    auto consider = [&](const Json& eleve) {
-        if (textOf(eleve, "ecole_uuid") != ecole)
-            return;
+    auto consider = [&](const Json& eleve, const Json& classe) {
         if (memberContains(eleve, "nom", nom) || memberContains(eleve, "postnom", nom)
             || memberContains(eleve, "prenom", nom))
             found.push_back(Json{{"uuid", eleve.value("uuid", Json())},
                                  {"nom", eleve.value("nom", Json())},
                                  {"postnom", eleve.value("postnom", Json())},
                                  {"prenom", eleve.value("prenom", Json())},
-                                 {"classe", eleve.value("classe", Json())}});
+                                 {"classe", classe}});
     };
     QMutexLocker lock(&m_mutex);
     for (const Json& eleve : sampleEleves())
-        consider(eleve);
+        if (textOf(eleve, "ecole_uuid") == ecole)
+            consider(eleve, eleve.value("classe", Json()));
+    // Pushed pupils carry no school: their enrolments there tie them to it.
+    std::map<std::string, Json> enrolled;
+    if (const auto enrolments = m_tables.find("dorvel_eleve_salle_annee"); enrolments != m_tables.end())
+        for (const auto& [uuid, enrolment] : enrolments->second)
+            if (textOf(enrolment, "ecole_uuid") == ecole && integerOf(enrolment.value("id", Json())) >= 0)
+                enrolled[textOf(enrolment, "eleve_uuid")] = className(textOf(enrolment, "classe_uuid"));
     if (const auto stored = m_tables.find("dorvel_eleve"); stored != m_tables.end())
-        for (const auto& [uuid, eleve] : stored->second)
-            consider(eleve);
+        for (const auto& [uuid, classe] : enrolled)
+            if (const auto eleve = stored->second.find(uuid); eleve != stored->second.end())
+                consider(eleve->second, classe);
     return ok(found);
 }
 
-Answer DevServer::brouillon(const Json& body)
+std::optional<std::string> DevServer::ownerOfSheet(const std::string& sheet) const
+{
+    const auto sheets = m_tables.find("info_ecole");
+    if (sheets == m_tables.end())
+        return std::nullopt;
+    const auto found = sheets->second.find(sheet);
+    if (found == sheets->second.end())
+        return std::nullopt;
+    return textOf(found->second, "utilisateur_uuid");
+}
+
+// A sheet, and the rows of a sheet, change only at the hands of the user who owns it.
+std::optional<Answer> DevServer::refusedForSheet(const std::optional<std::string>& user, const std::string& sheet) const
+{
+    if (!user)
+        return json(401, refusal(kUnknownToken));
+    const std::optional<std::string> owner = ownerOfSheet(sheet);
+    if (owner && !owner->empty() && *owner != *user)
+        return json(403, refusal(kForeignSheet));
+    return std::nullopt;
+}
+
+Answer DevServer::brouillon(const LocalTestServer::Request& request, const Json& body)
 {
     if (!body.is_object() || textOf(body, "uuid").empty())
         return refused(400, "Fiche école attendue.");
     QMutexLocker lock(&m_mutex);
+    if (const auto refusedAnswer = refusedForSheet(requester(request), textOf(body, "uuid")))
+        return *refusedAnswer;
     const std::string draft = std::to_string(++m_lastDraft);
     m_brouillons[draft] = body;
     return ok(Json{{"draft_id", draft}});
@@ -439,12 +692,14 @@ Answer DevServer::photosBrouillon(const std::string& draft, const LocalTestServe
     return ok(Json::object());
 }
 
-Answer DevServer::commitBrouillon(const std::string& draft)
+Answer DevServer::commitBrouillon(const LocalTestServer::Request& request, const std::string& draft)
 {
     QMutexLocker lock(&m_mutex);
     const auto found = m_brouillons.find(draft);
     if (found == m_brouillons.end())
         return refused(404, "Brouillon introuvable.");
+    if (const auto refusedAnswer = refusedForSheet(requester(request), textOf(found->second, "uuid")))
+        return *refusedAnswer;
     Json row = found->second;
     m_brouillons.erase(found);
     // A sheet sent again keeps the photos of its earlier send unless it brought new ones.
@@ -457,11 +712,24 @@ Answer DevServer::commitBrouillon(const std::string& draft)
     return ok(Json{{"new_sync", stored["new_sync"]}, {"id", stored["id"]}});
 }
 
-Answer DevServer::statistiquesBulk(const std::string& table, const Json& body)
+Answer DevServer::statistiquesBulk(const LocalTestServer::Request& request, const std::string& table, const Json& body)
 {
     if (!body.is_array())
         return refused(400, "Liste de lignes attendue.");
     QMutexLocker lock(&m_mutex);
+    // Checked whole before anything is stored: a refused send changes nothing.
+    const std::optional<std::string> user = requester(request);
+    for (const Json& row : body) {
+        if (!row.is_object() || textOf(row, "uuid").empty())
+            continue;
+        std::set<std::string> sheets{table == "info_ecole" ? textOf(row, "uuid") : textOf(row, "info_ecole_uuid")};
+        if (table != "info_ecole")
+            if (const auto stored = m_tables[table].find(textOf(row, "uuid")); stored != m_tables[table].end())
+                sheets.insert(textOf(stored->second, "info_ecole_uuid"));
+        for (const std::string& sheet : sheets)
+            if (const auto refusedAnswer = refusedForSheet(user, sheet))
+                return *refusedAnswer;
+    }
     Json answered = Json::array();
     for (const Json& row : body) {
         if (!row.is_object() || textOf(row, "uuid").empty())
@@ -543,6 +811,13 @@ Json DevServer::sampleEleves()
 
 Json DevServer::referenceData()
 {
+    // Built once: the scoping of every pull looks roles and classes up in it.
+    static const Json data = buildReferenceData();
+    return data;
+}
+
+Json DevServer::buildReferenceData()
+{
     auto rows = [](const std::string& table, const std::vector<Json>& members) {
         Json list = Json::array();
         qint64 id = 0;
@@ -568,18 +843,25 @@ Json DevServer::referenceData()
     std::vector<Json> cours;
     for (const char* name : {"Français", "Mathématiques", "Sciences", "Histoire", "Géographie", "Anglais"})
         cours.push_back(Json{{"nom", name}});
+    const std::vector<Json> annees{Json{{"ecole_uuid", nullptr}, {"annee", "2025-2026"}},
+                                   Json{{"ecole_uuid", nullptr}, {"annee", "2026-2027"}}};
+    // Every sample course is given to every class in every year, so that any year a new
+    // school starts in has its course file.
+    std::vector<Json> liens;
+    for (std::size_t annee = 1; annee <= annees.size(); ++annee)
+        for (std::size_t classe = 1; classe <= classes.size(); ++classe)
+            for (std::size_t course = 1; course <= cours.size(); ++course)
+                liens.push_back(Json{{"cours_uuid", stableUuid("dorvel_cours" + std::to_string(course))},
+                                     {"classe_uuid", stableUuid("dorvel_classe" + std::to_string(classe))},
+                                     {"annee_scolaire_uuid", stableUuid("dorvel_annee_scolaire" + std::to_string(annee))},
+                                     {"coefficient", 1.0}});
     return Json{
         {"dorvel_droit", rows("dorvel_droit", droits)},
         {"dorvel_section", rows("dorvel_section", {Json{{"nom", "Primaire"}}, Json{{"nom", "Secondaire"}}})},
         {"dorvel_classe", rows("dorvel_classe", classes)},
         {"dorvel_cours", rows("dorvel_cours", cours)},
-        {"dorvel_annee_scolaire", rows("dorvel_annee_scolaire", {Json{{"ecole_uuid", nullptr}, {"annee", "2025-2026"}},
-                                                                 Json{{"ecole_uuid", nullptr}, {"annee", "2026-2027"}}})},
-        {"dorvel_cours_classe",
-         rows("dorvel_cours_classe", {Json{{"cours_uuid", stableUuid("dorvel_cours1")},
-                                           {"classe_uuid", stableUuid("dorvel_classe1")},
-                                           {"annee_scolaire_uuid", stableUuid("dorvel_annee_scolaire1")},
-                                           {"coefficient", 1.0}}})},
+        {"dorvel_annee_scolaire", rows("dorvel_annee_scolaire", annees)},
+        {"dorvel_cours_classe", rows("dorvel_cours_classe", liens)},
         {"dorvel_periode", rows("dorvel_periode", {Json{{"nom", "1re période"}}, Json{{"nom", "2e période"}},
                                                    Json{{"nom", "3e période"}}, Json{{"nom", "4e période"}}})},
     };

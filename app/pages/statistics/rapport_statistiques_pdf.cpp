@@ -441,9 +441,26 @@ QCoro::Task<QByteArray> RapportStatistiquesPdf::generer(QList<ResumeEcole> resum
     co_return co_await PdfWriter::serialise(document(resumes, selection));
 }
 
+namespace {
+RapportStatistiquesPdf::Apercu& apercuRemplace()
+{
+    static RapportStatistiquesPdf::Apercu apercu;
+    return apercu;
+}
+} // namespace
+
+void RapportStatistiquesPdf::setApercu(Apercu apercu)
+{
+    apercuRemplace() = std::move(apercu);
+}
+
 QCoro::Task<> RapportStatistiquesPdf::ouvrirApercu(QWidget* parent, QList<ResumeEcole> resumes,
                                                    StatistiquesSelection selection)
 {
+    if (const Apercu apercu = apercuRemplace()) {
+        co_await apercu(parent);
+        co_return;
+    }
     PrintPreviewDialog::Options options;
     options.title = QStringLiteral("Rapport des statistiques école");
     options.icon = MaterialIcon::Kind::assessment;

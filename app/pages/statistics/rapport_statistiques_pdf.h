@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "pages/statistics/resume_ecole.h"
 #include "pages/statistics/statistiques_selection.h"
 #include "platform/core/page_format.h"
@@ -30,6 +32,11 @@ public:
     static PdfDocument document(const QList<ResumeEcole>& resumes, const StatistiquesSelection& selection);
     static QCoro::Task<QByteArray> generer(QList<ResumeEcole> resumes, StatistiquesSelection selection);
 
-    // The report's dialog over 95 % of the window, until the user closes it.
+    // The report's dialog over 95 % of the window, until the user closes it. Throws when the
+    // print preview's library cannot be loaded.
     static QCoro::Task<> ouvrirApercu(QWidget* parent, QList<ResumeEcole> resumes, StatistiquesSelection selection);
+
+    // Tests stand in for the preview dialog; an empty one restores it.
+    using Apercu = std::function<QCoro::Task<>(QWidget* parent)>;
+    static void setApercu(Apercu apercu);
 };

@@ -39,6 +39,15 @@ TextFormField* champNombre(const QString& label, const QString& name = QString()
     return field;
 }
 
+// A stored count is shown whole even when longer than what can be typed: cut, it would be
+// saved back cut.
+void remplirNombre(TextFormField* field, const QString& texte)
+{
+    if (texte.size() > field->input()->maxLength())
+        field->input()->setMaxLength(static_cast<int>(texte.size()));
+    field->setText(texte);
+}
+
 std::optional<qint64> nombreOptionnel(const QString& text)
 {
     const QString trimmed = text.trimmed();
@@ -82,7 +91,7 @@ SaisieStatistiquesEcolePage::SaisieStatistiquesEcolePage(SqlRow ecole, std::opti
     m_controleursTotaux.insert(kTotaux[1], champNombre(QStringLiteral("Garçons"), kTotaux[1]));
     m_controleursTotaux.insert(kTotaux[2], champNombre(QStringLiteral("Filles"), kTotaux[2]));
     for (const QString& key : kTotaux)
-        m_controleursTotaux.value(key)->setText(texteDe(row.value(key)));
+        remplirNombre(m_controleursTotaux.value(key), texteDe(row.value(key)));
     m_uuid = row.text(QStringLiteral("uuid"));
     m_anneeScolaire = row.text(QStringLiteral("annee_scoalire"));
     m_trimestre = row.text(QStringLiteral("trimestre"));
@@ -292,7 +301,7 @@ void SaisieStatistiquesEcolePage::reconstruireSalles(const QStringList& valeurs)
     const QStringList names = labels();
     for (int i = 0; i < names.size(); ++i) {
         TextFormField* field = champNombre(names[i], QStringLiteral("salle%1").arg(i));
-        field->setText(valeurs.value(i));
+        remplirNombre(field, valeurs.value(i));
         m_controleursSalles.append(field);
         m_grilleSalles->ajouter(field);
     }
@@ -322,7 +331,7 @@ void SaisieStatistiquesEcolePage::reconstruireParClasse(const QList<QStringList>
                       champNombre(QStringLiteral("Filles"), QStringLiteral("filles%1").arg(i))};
         const QStringList values = triples.value(i);
         for (int k = 0; k < 3; ++k) {
-            triple[k]->setText(values.value(k));
+            remplirNombre(triple[k], values.value(k));
             ligne->ajouter(triple[k]);
         }
         column->addWidget(ligne);
@@ -569,7 +578,7 @@ QCoro::Task<void> SaisieStatistiquesEcolePage::_reconduire()
     } else if (etape() == 2) {
         for (const QString& key : kTotaux) {
             const QString value = texteDe(precedente->value(key));
-            m_controleursTotaux.value(key)->setText(value.isEmpty() ? QStringLiteral("0") : value);
+            remplirNombre(m_controleursTotaux.value(key), value.isEmpty() ? QStringLiteral("0") : value);
         }
         reconstruireParClasse(lireParClasse(precedente->value(QStringLiteral("nbre_eleve_par_classe")), nombre));
     }

@@ -38,6 +38,15 @@ QString texteDe(const QVariant& value)
     return value.isNull() || !value.isValid() ? QString() : QString::number(value.toLongLong());
 }
 
+// A stored count is shown whole even when longer than what can be typed: cut, it would be
+// saved back cut.
+void remplirNombre(TextFormField* field, const QString& texte)
+{
+    if (texte.size() > field->input()->maxLength())
+        field->input()->setMaxLength(static_cast<int>(texte.size()));
+    field->setText(texte);
+}
+
 } // namespace
 
 const QList<SaisieStatistiquesPersonnelPage::Categorie>& SaisieStatistiquesPersonnelPage::categories()
@@ -73,7 +82,7 @@ SaisieStatistiquesPersonnelPage::SaisieStatistiquesPersonnelPage(SqlRow ecole, s
         m_controleurs.insert(categorie.femmes, champNombre(QStringLiteral("Femmes"), categorie.femmes));
     }
     for (const QString& key : clesNombres())
-        m_controleurs.value(key)->setText(texteDe(row.value(key)));
+        remplirNombre(m_controleurs.value(key), texteDe(row.value(key)));
     m_uuid = row.text(QStringLiteral("uuid"));
     m_anneeScolaire = row.text(QStringLiteral("annee_scoalire"));
     m_trimestreChoisi = row.text(QStringLiteral("trimestre"));

@@ -76,6 +76,9 @@ StatistiqueCard::StatistiqueCard(QWidget* parent) : QFrame(parent)
                                                          QStringLiteral("Saisir les statistiques"), this);
     QToolButton* personnel = StatistiquesStyle::boutonIcone(MaterialIcon::icon(MaterialIcon::Kind::badge, muted, 22),
                                                             QStringLiteral("Saisir les statistiques du personnel"), this);
+    m_modifier = modifier;
+    m_saisie = saisie;
+    m_personnel = personnel;
     m_envoyer = StatistiquesStyle::boutonIcone(MaterialIcon::icon(Icone::cloudUpload, c.primary, 22),
                                                QStringLiteral("Envoyer cette école"), this);
     QToolButton* supprimer = StatistiquesStyle::boutonIcone(MaterialIcon::icon(Icone::deleteOutline, c.error, 22),
@@ -123,6 +126,12 @@ StatistiqueCard::StatistiqueCard(QWidget* parent) : QFrame(parent)
     m_etat->setObjectName(QStringLiteral("etatEnvoi"));
     etat->addWidget(m_etat, 1);
     column->addLayout(etat);
+    m_lectureSeule = StatistiquesStyle::texte(QStringLiteral("Fiche d’un autre utilisateur : consultation seulement."),
+                                              Theme::bodySmall(), muted, this);
+    m_lectureSeule->setObjectName(QStringLiteral("lectureSeule"));
+    m_lectureSeule->setWordWrap(true);
+    m_lectureSeule->hide();
+    column->addWidget(m_lectureSeule);
 
     m_disponibles = new StatistiquesDisponibles(this);
     column->addWidget(m_disponibles);
@@ -194,7 +203,8 @@ void StatistiqueCard::setResume(const ResumeEcole& resume, bool envoiEnCours, bo
     const bool avecPhotos = !_photos(fiche).isEmpty();
     m_photos->setEnabled(avecPhotos);
     m_photos->setToolTip(avecPhotos ? QStringLiteral("Voir les photos de l’école") : QStringLiteral("Aucune photo disponible"));
-    m_envoyer->setEnabled(!envoiEnCours && !envoiGlobalEnCours);
+    m_envoiPossible = !envoiEnCours && !envoiGlobalEnCours;
+    m_envoyer->setEnabled(m_envoiPossible && !m_lectureSeuleActive);
     m_envoyer->setIcon(envoiEnCours ? QIcon()
                                     : MaterialIcon::icon(MaterialIcon::Kind::cloudUpload, c.primary, 22));
     m_anneau->setVisible(envoiEnCours);
@@ -218,6 +228,21 @@ void StatistiqueCard::setResume(const ResumeEcole& resume, bool envoiEnCours, bo
     m_chefComplet = QStringLiteral("Chef : ") + ouNonRenseigne(texte(fiche, "nom_chef_etab"));
     m_chef->setAccessibleName(m_chefComplet);
     elider();
+}
+
+void StatistiqueCard::setLectureSeule(bool lectureSeule)
+{
+    m_lectureSeuleActive = lectureSeule;
+    for (QToolButton* button : {m_modifier, m_saisie, m_personnel})
+        button->setEnabled(!lectureSeule);
+    m_envoyer->setEnabled(m_envoiPossible && !lectureSeule);
+    m_lectureSeule->setVisible(lectureSeule);
+}
+
+bool StatistiqueCard::appartientAUnAutre(const SqlRow& fiche, const std::optional<QString>& utilisateurLocal)
+{
+    const QString proprietaire = fiche.textOr(QStringLiteral("utilisateur_uuid"));
+    return utilisateurLocal && !proprietaire.isEmpty() && proprietaire != *utilisateurLocal;
 }
 
 QToolButton* StatistiqueCard::bouton(const QString& tooltip) const

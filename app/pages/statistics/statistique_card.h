@@ -5,6 +5,7 @@
 #include <QFrame>
 
 #include <functional>
+#include <optional>
 
 class BusyButton;
 class PlainLabel;
@@ -33,6 +34,12 @@ public:
     explicit StatistiqueCard(QWidget* parent = nullptr);
 
     void setResume(const ResumeEcole& resume, bool envoiEnCours, bool envoiGlobalEnCours, Actions actions);
+    // A sheet another user owns is only read here: no edit, no entry, no send (the server
+    // would refuse them). Photos and deletion stay.
+    void setLectureSeule(bool lectureSeule);
+    bool lectureSeule() const { return m_lectureSeuleActive; }
+    // Whether the sheet belongs to someone other than the local user.
+    static bool appartientAUnAutre(const SqlRow& fiche, const std::optional<QString>& utilisateurLocal);
 
     const ResumeEcole& resume() const { return m_resume; }
     static QList<QByteArray> _photos(const SqlRow& fiche);
@@ -66,6 +73,12 @@ private:
     bool m_nomSeul = false;
     QToolButton* m_photos;
     QToolButton* m_envoyer;
+    QToolButton* m_modifier;
+    QToolButton* m_saisie;
+    QToolButton* m_personnel;
+    bool m_envoiPossible = true;
+    bool m_lectureSeuleActive = false;
+    PlainLabel* m_lectureSeule;
     ProgressRing* m_anneau;
     PlainLabel* m_type;
     PlainLabel* m_identifiants;

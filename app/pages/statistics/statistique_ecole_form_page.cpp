@@ -17,6 +17,7 @@
 #include "platform/ui/theme.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -400,9 +401,16 @@ QCoro::Task<void> StatistiqueEcoleFormPage::_choisirSourcePhoto(int slot)
     if (!shown || !source)
         co_return;
     try {
-        const std::optional<QByteArray> bytes = co_await ImagePicker::pickImage(this, {85, 1920});
-        if (!shown || !bytes)
+        const std::optional<QString> path = co_await ImagePicker::pickImagePath(this);
+        if (!shown || !path)
             co_return;
+        // A file that cannot be read as a picture is a failure, not a cancelled pick.
+        const std::optional<QByteArray> bytes = ImagePicker::encode(*path, {85, 1920});
+        if (!bytes) {
+            message(QStringLiteral("Sélection de la photo impossible : le fichier « ") + QFileInfo(*path).fileName()
+                    + QStringLiteral(" » n’est pas une image lisible."));
+            co_return;
+        }
         setPhoto(slot, *bytes);
     } catch (const std::exception& error) {
         if (shown)

@@ -49,6 +49,16 @@ QString envoiTexte(const StatistiquesEcoleEnvoiResult& result, const QString& ri
     return QStringLiteral("%1 sur %2 donnée(s) envoyée(s).").arg(result.envoyes).arg(result.total);
 }
 
+QString telechargementTexte(const StatistiquesEcoleTelechargementResult& result)
+{
+    QString texte = QStringLiteral("%1 sur %2 statistique(s) traitée(s)").arg(result.appliques).arg(result.recus);
+    // Rows changed here and not yet sent are not replaced by the server's copy: say how many.
+    if (result.conserves > 0)
+        texte += QStringLiteral(" ; %1 modifiée(s) localement conservée(s) en attente d’envoi")
+                     .arg(result.conserves);
+    return texte + QLatin1Char('.');
+}
+
 QWidget* centre(QWidget* child)
 {
     auto* holder = new QWidget;
@@ -274,7 +284,7 @@ void StatistiquesEcolePage::redessiner()
         m_contenu->setCurrentWidget(m_vide);
         return;
     }
-    m_grille->setResumes(affiches, m_ecolesEnEnvoi, m_envoiGlobalEnCours);
+    m_grille->setResumes(affiches, m_ecolesEnEnvoi, m_envoiGlobalEnCours, m_utilisateurLocal);
     m_contenu->setCurrentWidget(m_defilement);
 }
 
@@ -307,8 +317,10 @@ QCoro::Task<void> StatistiquesEcolePage::charger()
     redessiner();
     QList<ResumeEcole> resumes;
     std::optional<QString> erreur;
+    std::optional<QString> utilisateurLocal;
     try {
         resumes = co_await _chargerStatistiques();
+        utilisateurLocal = co_await AppDatabase::instance().getUtilisateurUuid();
     } catch (...) {
         erreur = errorText(std::current_exception());
     }
@@ -318,6 +330,7 @@ QCoro::Task<void> StatistiquesEcolePage::charger()
     m_enChargement = false;
     m_erreur = erreur;
     m_charges = erreur ? QList<ResumeEcole>() : resumes;
+    m_utilisateurLocal = utilisateurLocal;
     redessiner();
 }
 
@@ -385,8 +398,7 @@ QCoro::Task<void> StatistiquesEcolePage::_telecharger()
             co_return;
         m_telechargementEnCours = false;
         _actualiser();
-        montrer(QStringLiteral("%1 sur %2 statistique(s) traitée(s).").arg(result.appliques).arg(result.recus),
-                StatistiquesStyle::vertFonce());
+        montrer(telechargementTexte(result), StatistiquesStyle::vertFonce());
     } catch (...) {
         if (!shown)
             co_return;
@@ -474,19 +486,33 @@ QCoro::Task<std::optional<int>> StatistiquesEcolePage::choisirLigne(const SqlRow
     co_return *position - 1;
 }
 
+// The rows of a sheet for an entry page; a failed read is said in red and opens nothing.
+QCoro::Task<std::optional<SqlRows>> StatistiquesEcolePage::lireLignes(QCoro::Task<SqlRows> lecture)
+{
+    const StillShown shown(this);
+    try {
+        co_return co_await std::move(lecture);
+    } catch (...) {
+        if (shown)
+            montrer(QStringLiteral("Lecture des statistiques impossible : ") + errorText(std::current_exception()),
+                    Theme::colors().error);
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<void> StatistiquesEcolePage::_ouvrirSaisieStatistiques(ResumeEcole resume)
 {
     const StillShown shown(this);
-    const SqlRows rows = co_await AppDatabase::instance().getStatistiquesEcole(resume.uuid());
-    if (!shown)
+    const std::optional<SqlRows> rows = co_await lireLignes(AppDatabase::instance().getStatistiquesEcole(resume.uuid()));
+    if (!shown || !rows)
         co_return;
     std::optional<SqlRow> ligne;
-    if (!rows.isEmpty()) {
-        const std::optional<int> position = co_await choisirLigne(rows, false);
+    if (!rows->isEmpty()) {
+        const std::optional<int> position = co_await choisirLigne(*rows, false);
         if (!shown || !position)
             co_return;
         if (*position >= 0)
-            ligne = rows.at(*position);
+            ligne = rows->at(*position);
     }
     const bool enregistre = co_await ouvrirPage(new SaisieStatistiquesEcolePage(resume.fiche, ligne));
     if (shown && enregistre)
@@ -496,16 +522,16 @@ QCoro::Task<void> StatistiquesEcolePage::_ouvrirSaisieStatistiques(ResumeEcole r
 QCoro::Task<void> StatistiquesEcolePage::_ouvrirSaisiePersonnel(ResumeEcole resume)
 {
     const StillShown shown(this);
-    const SqlRows rows = co_await AppDatabase::instance().getStatistiquesEcolePersonnel(resume.uuid());
-    if (!shown)
+    const std::optional<SqlRows> rows = co_await lireLignes(AppDatabase::instance().getStatistiquesEcolePersonnel(resume.uuid()));
+    if (!shown || !rows)
         co_return;
     std::optional<SqlRow> ligne;
-    if (!rows.isEmpty()) {
-        const std::optional<int> position = co_await choisirLigne(rows, true);
+    if (!rows->isEmpty()) {
+        const std::optional<int> position = co_await choisirLigne(*rows, true);
         if (!shown || !position)
             co_return;
         if (*position >= 0)
-            ligne = rows.at(*position);
+            ligne = rows->at(*position);
     }
     const bool enregistre = co_await ouvrirPage(new SaisieStatistiquesPersonnelPage(resume.fiche, ligne));
     if (shown && enregistre)
@@ -518,5 +544,13 @@ QCoro::Task<void> StatistiquesEcolePage::_ouvrirRapport(QList<ResumeEcole> resum
         montrer(QStringLiteral("Aucune statistique à imprimer pour ces filtres."));
         co_return;
     }
-    co_await RapportStatistiquesPdf::ouvrirApercu(this, std::move(resumes), m_selection);
+    const StillShown shown(this);
+    try {
+        co_await RapportStatistiquesPdf::ouvrirApercu(this, std::move(resumes), m_selection);
+    } catch (...) {
+        // The print preview lives in a library of its own, which may fail to load.
+        if (shown)
+            montrer(QStringLiteral("Aperçu du rapport impossible : ") + errorText(std::current_exception()),
+                    Theme::colors().error);
+    }
 }

@@ -66,10 +66,12 @@ private:
     void choisir(std::optional<QString> StatistiquesSelection::*champ, std::optional<QString> valeur);
     QCoro::Task<bool> ouvrirPage(StatistiquesEtapesPage* page);
     QCoro::Task<std::optional<int>> choisirLigne(const SqlRows& rows, bool personnel);
+    QCoro::Task<std::optional<SqlRows>> lireLignes(QCoro::Task<SqlRows> lecture);
     void lancer(QCoro::Task<void>&& task);
 
     StatistiquesSelection m_selection;
     QList<ResumeEcole> m_charges;
+    std::optional<QString> m_utilisateurLocal;
     bool m_enChargement = true;
     std::optional<QString> m_erreur;
     quint64 m_chargement = 0;

@@ -14,7 +14,7 @@ StatistiquesGrid::StatistiquesGrid(Actions actions, QWidget* parent)
 }
 
 void StatistiquesGrid::setResumes(const QList<ResumeEcole>& resumes, const QSet<QString>& ecolesEnEnvoi,
-                                  bool envoiGlobalEnCours)
+                                  bool envoiGlobalEnCours, const std::optional<QString>& utilisateurLocal)
 {
     QStringList ordre;
     QHash<QString, StatistiqueCard*> cartes;
@@ -30,6 +30,7 @@ void StatistiquesGrid::setResumes(const QList<ResumeEcole>& resumes, const QSet<
         actions.modifier = [this, resume] { m_actions.modifier(resume); };
         actions.supprimer = [this, resume] { m_actions.supprimer(resume); };
         carte->setResume(resume, ecolesEnEnvoi.contains(uuid), envoiGlobalEnCours, std::move(actions));
+        carte->setLectureSeule(StatistiqueCard::appartientAUnAutre(resume.fiche, utilisateurLocal));
         ordre.append(uuid);
         cartes.insert(uuid, carte);
     }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QGridLayout;
 class StatistiqueCard;
@@ -29,7 +30,9 @@ public:
 
     explicit StatistiquesGrid(Actions actions, QWidget* parent = nullptr);
 
-    void setResumes(const QList<ResumeEcole>& resumes, const QSet<QString>& ecolesEnEnvoi, bool envoiGlobalEnCours);
+    // utilisateurLocal: the sheets of other users are shown read-only.
+    void setResumes(const QList<ResumeEcole>& resumes, const QSet<QString>& ecolesEnEnvoi, bool envoiGlobalEnCours,
+                    const std::optional<QString>& utilisateurLocal = std::nullopt);
 
     QList<StatistiqueCard*> cartes() const;
     StatistiqueCard* carte(const QString& uuid) const { return m_cartes.value(uuid); }

@@ -4,11 +4,13 @@
 #include "main/show_root.h"
 #include "main/ui_wait.h"
 #include "pages/statistics/champ_liste.h"
+#include "pages/statistics/feuille_choix.h"
 #include "pages/statistics/saisie_statistiques_ecole_page.h"
 #include "pages/statistics/saisie_statistiques_personnel_page.h"
 #include "pages/statistics/statistique_ecole_form_page.h"
 #include "pages/statistics/statistiques_stepper.h"
 #include "platform/ui/busy_button.h"
+#include "platform/ui/image_picker.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
@@ -285,6 +287,51 @@ private Q_SLOTS:
         const QStringList fin = walk(page->elevesParClasse()[3][1]->input(), 2);
         QCOMPARE(fin.first(), QStringLiteral("filles3"));
         QVERIFY2(!fin.last().startsWith("total") && !fin.last().startsWith("salle"), qPrintable(fin.last()));
+    }
+
+    // A stored count longer than what can be typed is shown whole and saved back whole.
+    void longStoredCountsStayWhole()
+    {
+        const SqlRow stored{{"uuid", "s"}, {"annee_scoalire", "2025-2026"}, {"trimestre", "1 er Trimestre"},
+                            {"niveau_option", "Enseignement primaire"}, {"nbre_eleve", 123456789012LL},
+                            {"nbre_salle", "1234567890|2"}, {"etape_saisie", 1}, {"terminee", 0}};
+        await(db->execute("INSERT INTO statistiques_ecole (uuid, id, sync, info_ecole_uuid, terminee) VALUES ('s', 1, 5, 'fiche', 0)"));
+        auto* page = open(new SaisieStatistiquesEcolePage(kFiche, stored));
+        QCOMPARE(page->salles()[0]->text(), QStringLiteral("1234567890"));
+        page->brouillonBouton()->click();
+        QVERIFY(waitUntil([&] { return closed(page); }));
+        const SqlRow saved = row("SELECT * FROM statistiques_ecole WHERE uuid = 's'");
+        QCOMPARE(saved.integer("nbre_eleve"), std::optional<qint64>(123456789012LL));
+        QCOMPARE(saved.textOr("nbre_salle").section(QLatin1Char('|'), 0, 0), QStringLiteral("1234567890"));
+
+        const SqlRow personnel{{"uuid", "p"}, {"annee_scoalire", "2025-2026"}, {"trimestre", "1 er Trimestre"},
+                               {"nbre_enseignant", 98765432101LL}};
+        auto* staff = open(new SaisieStatistiquesPersonnelPage(kFiche, personnel));
+        QCOMPARE(staff->champ("nbre_enseignant")->text(), QStringLiteral("98765432101"));
+    }
+
+    // A chosen file that is not a readable picture is a failure the form says, not a cancel.
+    void unreadablePictureIsSaid()
+    {
+        QFile notAPicture(env->path("photo.jpg"));
+        QVERIFY(notAPicture.open(QIODevice::WriteOnly));
+        notAPicture.write("ceci n'est pas une image");
+        notAPicture.close();
+        ImagePicker::setFileChooser([this](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return env->path("photo.jpg"); });
+        auto* page = open(new StatistiqueEcoleFormPage(std::nullopt));
+        auto task = page->_choisirSourcePhoto(0);
+        FeuilleChoix* sheet = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (FeuilleChoix* feuille : root->findChildren<FeuilleChoix*>())
+                if (feuille->isVisible())
+                    sheet = feuille;
+            return sheet != nullptr;
+        }));
+        sheet->entrees().first()->click();
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        ImagePicker::setFileChooser({});
+        QCOMPARE(texts(), QStringList({"Sélection de la photo impossible : le fichier « photo.jpg » n’est pas une image lisible."}));
+        QVERIFY(page->photos()[0].isEmpty());
     }
 
     void pupilFinishChecksInOrder()

@@ -7,6 +7,8 @@
 #include "pages/statistics/filtre_dropdown.h"
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/photos_ecole_dialog.h"
+#include "pages/statistics/rapport_statistiques_pdf.h"
+#include "platform/core/shared_library.h"
 #include "pages/statistics/saisie_statistiques_ecole_page.h"
 #include "pages/statistics/statistique_ecole_form_page.h"
 #include "platform/ui/text_form_field.h"
@@ -446,6 +448,91 @@ private Q_SLOTS:
         QVERIFY(body.contains(R"("sous_province_educ":"")"));
         QVERIFY(waitUntil([&] { return !page->enChargement() && page->resumesAffiches().size() == 1; }));
         QCOMPARE(page->resumesAffiches().first().statistiques.size(), 1);
+    }
+
+    // A sheet edited here and not yet sent stays as it is when the server's copy comes down,
+    // and the message says so.
+    void downloadKeepsALocalUnsentEdit()
+    {
+        addSheet("s", "Nom corrigé ici", -5);
+        env->server().answerJson("POST", kApi + "/info-ecole/sync", 200,
+                                 R"({"data":[{"action":"I","uuid":"s","id":1,"sync":7,"nom_etablissement":"Nom du serveur",
+                                     "utilisateur_uuid":"u-local"}]})");
+        env->server().answerJson("POST", kApi + "/statistiques-ecole/sync", 200, R"({"data":[]})");
+        env->server().answerJson("POST", kApi + "/statistiques-ecole-personnel/sync", 200, R"({"data":[]})");
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        page->filtres()->telechargerBouton()->click();
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QCOMPARE(texts(),
+                 QStringList({"0 sur 1 statistique(s) traitée(s) ; 1 modifiée(s) localement conservée(s) en attente d’envoi."}));
+        QVERIFY(waitUntil([&] { return !page->enChargement(); }));
+        QCOMPARE(names(page->resumesAffiches()), QStringList({"Nom corrigé ici"}));
+        QCOMPARE(page->grille()->carte("s")->etat()->text(), QStringLiteral("En attente d’envoi"));
+        QCOMPARE(value("SELECT sync FROM info_ecole WHERE uuid = 's'").toLongLong(), -5);
+    }
+
+    // Another user's sheet can be looked at and deleted here, not edited nor sent; a refusal of
+    // the server shows its French message in red.
+    void sheetOfAnotherUserIsReadOnly()
+    {
+        addSheet("mine", "La mienne", 3);
+        addSheet("theirs", "La sienne", 3, QString(), QString(), QString(), "u-autre");
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        StatistiqueCard* theirs = page->grille()->carte("theirs");
+        StatistiqueCard* mine = page->grille()->carte("mine");
+        for (const char* tooltip : {"Modifier l’école", "Saisir les statistiques", "Saisir les statistiques du personnel",
+                                    "Envoyer cette école"}) {
+            QVERIFY2(!theirs->bouton(QString::fromUtf8(tooltip))->isEnabled(), tooltip);
+            QVERIFY2(mine->bouton(QString::fromUtf8(tooltip))->isEnabled(), tooltip);
+        }
+        QVERIFY(theirs->bouton(QStringLiteral("Supprimer l’école"))->isEnabled());
+        QVERIFY(theirs->findChild<PlainLabel*>("lectureSeule")->isVisibleTo(theirs));
+        QVERIFY(!mine->findChild<PlainLabel*>("lectureSeule")->isVisibleTo(mine));
+
+        exec("UPDATE info_ecole SET sync = -3 WHERE uuid = 'mine'");
+        env->server().answerJson("POST", kApi + "/info-ecole/brouillons", 403,
+                                 R"({"status":"error","message":"Modification refusée : cette fiche appartient à un autre utilisateur."})");
+        page->_actualiser();
+        QVERIFY(waitUntil([&] { return !page->enChargement(); }));
+        page->grille()->carte("mine")->envoyerBouton()->click();
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QCOMPARE(texts(), QStringList({"Envoi impossible : Bad state: Modification refusée : cette fiche appartient à un "
+                                       "autre utilisateur."}));
+        QCOMPARE(messages.first().background, std::optional<QColor>(Theme::colors().error));
+    }
+
+    // A failed read of a sheet's rows and a preview library that cannot be loaded are said in
+    // red; nothing opens.
+    void entryAndReportFailuresAreShown()
+    {
+        addSheet("s", "Une", 4);
+        addPupil("r", "s", "2025-2026", "1 er Trimestre", 4);
+        StatistiquesEcolePage* page = showPage();
+        QVERIFY(page);
+        exec("ALTER TABLE statistiques_ecole RENAME TO statistiques_ecole_ailleurs");
+        exec("ALTER TABLE statistiques_ecole_personnel RENAME TO personnel_ailleurs");
+        page->grille()->carte("s")->bouton(QStringLiteral("Saisir les statistiques"))->click();
+        QVERIFY(waitUntil([&] { return messages.size() == 1; }));
+        page->grille()->carte("s")->bouton(QStringLiteral("Saisir les statistiques du personnel"))->click();
+        QVERIFY(waitUntil([&] { return messages.size() == 2; }));
+        for (const SnackBarMessage& message : messages) {
+            QVERIFY2(message.text.startsWith(QStringLiteral("Lecture des statistiques impossible : ")), qPrintable(message.text));
+            QCOMPARE(message.background, std::optional<QColor>(Theme::colors().error));
+        }
+        QCOMPARE(root->navigator()->top(), page);
+
+        RapportStatistiquesPdf::setApercu([](QWidget*) -> QCoro::Task<> {
+            throw SharedLibrary::Missing(QStringLiteral("La bibliothèque libdorvel_print_preview.so ne peut pas être chargée : absente"));
+            co_return;
+        });
+        page->filtres()->rapportBouton()->click();
+        QVERIFY(waitUntil([&] { return messages.size() == 3; }));
+        RapportStatistiquesPdf::setApercu({});
+        QCOMPARE(messages.last().text, QStringLiteral("Aperçu du rapport impossible : La bibliothèque "
+                                                      "libdorvel_print_preview.so ne peut pas être chargée : absente"));
+        QCOMPARE(messages.last().background, std::optional<QColor>(Theme::colors().error));
     }
 
     void failedLoadShowsTheErrorAndCountsZero()
