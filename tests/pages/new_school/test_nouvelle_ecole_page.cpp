@@ -14,6 +14,7 @@
 #include "pages/new_school/flow_layout.h"
 #include "pages/new_school/section_tile.h"
 #include "pages/new_school/summary_card.h"
+#include "support/screenshots.h"
 #include "widgets/responsive_scaffold.h"
 
 #include <QApplication>
@@ -438,16 +439,12 @@ private Q_SLOTS:
     // With DORVEL_SCREENSHOTS set to a folder, each step is saved there, narrow and wide.
     void screenshotsOfEachStep_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 700;
-        QTest::newRow("wide") << 1200;
+        Screenshots::addWidths({{"narrow", 700}, {"wide", 1200}});
     }
 
     void screenshotsOfEachStep()
     {
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         MyApp::configureToolkit();
         QFETCH(int, width);
         NouvelleEcolePage* page = showPage(width);

@@ -12,6 +12,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
+#include "support/screenshots.h"
 #include "support/test_environment.h"
 #include "widgets/responsive_scaffold.h"
 
@@ -383,16 +384,12 @@ private Q_SLOTS:
     // With DORVEL_SCREENSHOTS set to a folder, each entry page is saved there, narrow and wide.
     void screenshots_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 600;
-        QTest::newRow("wide") << 1200;
+        Screenshots::addWidths({{"narrow", 600}, {"wide", 1200}});
     }
 
     void screenshots()
     {
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         QFETCH(int, width);
         auto shot = [&](QWidget* page, const QString& name, int etape) {
             Q_UNUSED(page);

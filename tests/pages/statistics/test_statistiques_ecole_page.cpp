@@ -21,6 +21,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
+#include "support/screenshots.h"
 #include "support/server_test_environment.h"
 
 #include <QApplication>
@@ -576,9 +577,7 @@ private Q_SLOTS:
 
     void screenshots()
     {
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         QFETCH(int, width);
         QFETCH(int, height);
         addSheet("a", "Complexe scolaire Les Bambins de Kinshasa", 5, "Kinshasa", "Funa", "Catholique (ECCATH)");
