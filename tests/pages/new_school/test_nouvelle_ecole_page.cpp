@@ -11,7 +11,7 @@
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 #include "pages/new_school/action_bar.h"
-#include "pages/new_school/flow_layout.h"
+#include "widgets/flow_layout.h"
 #include "pages/new_school/section_tile.h"
 #include "pages/new_school/summary_card.h"
 #include "support/screenshots.h"
@@ -483,7 +483,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, columns);
         QWidget host;
-        auto* flow = new NouvelleEcoleFlowLayout(&host, 14, 14, threshold);
+        auto* flow = new FlowLayout(&host, 14, 14, threshold);
         auto* first = new QLabel(QStringLiteral("a"), &host);
         auto* second = new QLabel(QStringLiteral("b"), &host);
         flow->addWidget(first);
