@@ -66,7 +66,7 @@ private:
     static QDialog* dialog()
     {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(widget); d && d->isVisible() && d->objectName() == "confirmationDialog")
+            if (auto* d = qobject_cast<QDialog*>(widget); d && d->isVisible() && d->objectName() == "confirmDialog")
                 return d;
         return nullptr;
     }
@@ -78,7 +78,7 @@ private:
         if (!waitUntil([&] { return (d = dialog()) != nullptr; }, 3000))
             return QStringLiteral("<pas de dialogue>");
         const QString text = d->findChild<PlainLabel*>("message")->text();
-        d->findChild<QPushButton*>(continuer ? "confirmer" : "annuler")->click();
+        d->findChild<QPushButton*>(continuer ? "confirmButton" : "cancelButton")->click();
         runFor(20);
         return text;
     }

@@ -466,15 +466,15 @@ private Q_SLOTS:
         QVERIFY(page);
         page->grille()->carte("s")->bouton(QStringLiteral("Supprimer l’école"))->click();
         QDialog* dialog = nullptr;
-        QVERIFY(waitUntil([&] { return (dialog = dialogNamed("confirmationDialog")) != nullptr; }));
+        QVERIFY(waitUntil([&] { return (dialog = dialogNamed("confirmDialog")) != nullptr; }));
         QCOMPARE(dialog->findChild<PlainLabel*>("message")->text(),
                  QStringLiteral("« À supprimer » et ses statistiques ne seront plus affichés. Voulez-vous continuer ?"));
-        dialog->findChild<QPushButton*>("annuler")->click();
+        dialog->findChild<QPushButton*>("cancelButton")->click();
         runFor(50);
         QCOMPARE(value("SELECT id FROM info_ecole WHERE uuid = 's'").toLongLong(), 1);
         page->grille()->carte("s")->bouton(QStringLiteral("Supprimer l’école"))->click();
-        QVERIFY(waitUntil([&] { return (dialog = dialogNamed("confirmationDialog")) != nullptr; }));
-        dialog->findChild<QPushButton*>("confirmer")->click();
+        QVERIFY(waitUntil([&] { return (dialog = dialogNamed("confirmDialog")) != nullptr; }));
+        dialog->findChild<QPushButton*>("confirmButton")->click();
         QVERIFY(waitUntil([&] { return !page->enChargement() && page->resumesCharges().isEmpty(); }));
         QCOMPARE(value("SELECT id FROM info_ecole WHERE uuid = 's'").toLongLong(), -1);
         QCOMPARE(value("SELECT id FROM statistiques_ecole WHERE uuid = 'r'").toLongLong(), -1);
