@@ -77,7 +77,14 @@ QCoro::Task<void> AppDatabase::open()
         co_await _createSchema(db);
         co_await _ensureSchemaCompatibility(db);
     };
-    options.onOpen = options.onCreate;
+    // One read of the layout spares a current file the forty-odd statements of the steps,
+    // which a start would otherwise wait for; an older file still goes through all of them.
+    options.onOpen = [](SqlExecutor& db) -> QCoro::Task<void> {
+        if (co_await _schemaIsCurrent(db))
+            co_return;
+        co_await _createSchema(db);
+        co_await _ensureSchemaCompatibility(db);
+    };
     m_connection = co_await DatabaseFactory::open(databasePath(), options);
 }
 

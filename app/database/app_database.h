@@ -54,7 +54,9 @@ public:
     static SqlRow protectCredentials(const QString& table, SqlRow row);
     static SqlRow unprotectCredentials(const QString& table, SqlRow row);
 
-    // Schema and its compatibility steps, run at every open.
+    // Schema and its compatibility steps, run at every open unless the file's layout is
+    // already the current one (the steps would then change nothing).
+    static QCoro::Task<bool> _schemaIsCurrent(SqlExecutor& executor);
     static QCoro::Task<void> _createSchema(SqlExecutor& executor);
     static QCoro::Task<void> _ensureSchemaCompatibility(SqlExecutor& executor);
     static QCoro::Task<void> _ensureStatistiquesSchema(SqlExecutor& executor);

@@ -3,6 +3,9 @@
 
 #include "database/schema_definition.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace {
 
 // 4-2-2-2-6 random bytes in lower-case hexadecimal, made by SQLite itself.
@@ -121,7 +124,52 @@ const ColumnStep kColumnSteps[] = {
     {"dorvel_pays", nullptr, nullptr},
 };
 
+// The creation text SQLite keeps for each table, in one read of the file.
+QHash<QString, QString> storedCreationTexts(SqliteDatabase& db)
+{
+    QHash<QString, QString> texts;
+    const SqlRows rows = db.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table'"));
+    for (const SqlRow& row : rows)
+        texts.insert(row.value(QStringLiteral("name")).toString(), row.value(QStringLiteral("sql")).toString());
+    return texts;
+}
+
+// What the creation and every compatibility step look for: all tables there, no older
+// statistics layout, every added column present. A table whose stored text is the one the
+// store writes has all of its columns; only the others (older files, brought up to date by
+// added columns) are asked for theirs.
+bool layoutIsCurrent(SqliteDatabase& db)
+{
+    const QHash<QString, QString> stored = storedCreationTexts(db);
+    QSet<QString> asWritten;
+    for (const SchemaDefinition::Table& table : SchemaDefinition::tables()) {
+        const auto text = stored.constFind(table.name);
+        if (text == stored.constEnd())
+            return false;
+        if (*text == QString(table.createStatement()).replace(QStringLiteral(" IF NOT EXISTS"), QString()))
+            asWritten.insert(table.name);
+    }
+    const auto columnThere = [&](const QString& table, const QString& column) {
+        return asWritten.contains(table) ? SchemaDefinition::table(table).columnNames().contains(column)
+                                         : db.columnsOf(table).contains(column);
+    };
+    const QString statistics = QStringLiteral("statistiques_ecole");
+    if (columnThere(statistics, QStringLiteral("nom_etablissement")) || columnThere(statistics, QStringLiteral("nbre_enseignant")))
+        return false;
+    for (const ColumnStep& step : kColumnSteps) {
+        const QString table = QString::fromLatin1(step.table);
+        if (!stored.contains(table) || (step.column && !columnThere(table, QString::fromLatin1(step.column))))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+QCoro::Task<bool> AppDatabase::_schemaIsCurrent(SqlExecutor& executor)
+{
+    co_return co_await executor.run([](SqliteDatabase& db) { return layoutIsCurrent(db); });
+}
 
 QCoro::Task<void> AppDatabase::_createSchema(SqlExecutor& executor)
 {

@@ -5,7 +5,6 @@
 #include "main/error_page.h"
 #include "main/my_app.h"
 #include "main/splash_page.h"
-#include "main/type_error.h"
 #include "pages/start/code_validation_page.h"
 #include "pages/start/identification_page.h"
 #include "pages/schools/liste_ecoles_page.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/still_shown.h"
 #include "services/api_client.h"
 #include "services/sync_service.h"
+#include "services/verified_token.h"
 
 #include <QStackedLayout>
 
@@ -148,32 +148,11 @@ QCoro::Task<void> StartupGate::_recupererToken()
         const JsonResponse response = co_await ApiClient::instance().post(QStringLiteral("/utilisateur/verify"), body);
         if (!answersOk(response))
             co_return;
-        if (const std::optional<QString> token = _extractVerifiedToken(response.data))
+        if (const std::optional<QString> token = VerifiedToken::_extractVerifiedToken(response.data))
             ApiClient::instance().token = token;
     } catch (...) {
         // The start goes on without a fresh token; the synchronisation checks it again later.
     }
-}
-
-std::optional<QString> StartupGate::_extractVerifiedToken(const std::optional<Json>& answer)
-{
-    if (!answer || !answer->is_object())
-        return std::nullopt;
-    const auto data = answer->find("data");
-    if (data == answer->end() || !data->is_object())
-        return std::nullopt;
-    const auto verified = data->find("verified");
-    if (verified == data->end() || !verified->is_boolean() || !verified->get<bool>())
-        return std::nullopt;
-    const auto token = data->find("token");
-    if (token == data->end() || token->is_null())
-        return std::nullopt;
-    if (!token->is_string())
-        throw TypeError::notA(*token, QStringLiteral("String?"));
-    const QString text = QString::fromStdString(token->get<std::string>());
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
 }
 
 void StartupGate::_setLoadingMessage(const QString& message)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "main/app_start_state.h"
-#include "services/json.h"
 
 #include <QPointer>
 #include <QString>
@@ -38,10 +37,6 @@ public:
 
     // Runs the whole sequence again, splash and minimum time included.
     void _refresh();
-
-    // The token of a verification answer: the "data" "token" text when "verified" is exactly
-    // true; a type error when that token is not a text; nothing in every other case.
-    static std::optional<QString> _extractVerifiedToken(const std::optional<Json>& answer);
 
     static const QString kNoInternetText;
 

@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), m_gap(spacing)
+FlowLayout::FlowLayout(QWidget* parent, int spacing) : FlowLayout(parent, spacing, spacing) {}
+
+FlowLayout::FlowLayout(QWidget* parent, int horizontalSpacing, int verticalSpacing, int twoColumnsFrom)
+    : QLayout(parent), m_hGap(horizontalSpacing), m_vGap(verticalSpacing), m_twoColumnsFrom(twoColumnsFrom)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -29,18 +32,20 @@ QSize FlowLayout::minimumSize() const
 {
     QSize size;
     for (const QLayoutItem* item : m_items)
-        size = size.expandedTo(item->minimumSize());
+        size = size.expandedTo(inColumns() ? QSize(0, item->minimumSize().height()) : item->minimumSize());
     return size;
 }
 
 QSize FlowLayout::sizeHint() const
 {
+    if (inColumns())
+        return minimumSize();
     int width = 0;
     int height = 0;
     for (const QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        width += item->sizeHint().width() + (width > 0 ? m_gap : 0);
+        width += item->sizeHint().width() + (width > 0 ? m_hGap : 0);
         height = qMax(height, item->sizeHint().height());
     }
     return QSize(width, height);
@@ -54,6 +59,8 @@ void FlowLayout::setGeometry(const QRect& rect)
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const
 {
+    if (inColumns())
+        return arrangeInColumns(rect, apply);
     // Lines first, so that a right-aligned line can be shifted as a whole.
     QList<QList<QLayoutItem*>> lines(1);
     int lineWidth = 0;
@@ -61,11 +68,11 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
         if (item->isEmpty())
             continue;
         const int itemWidth = item->sizeHint().width();
-        if (lineWidth > 0 && lineWidth + m_gap + itemWidth > rect.width()) {
+        if (lineWidth > 0 && lineWidth + m_hGap + itemWidth > rect.width()) {
             lines.append(QList<QLayoutItem*>());
             lineWidth = 0;
         }
-        lineWidth += (lineWidth > 0 ? m_gap : 0) + itemWidth;
+        lineWidth += (lineWidth > 0 ? m_hGap : 0) + itemWidth;
         lines.last().append(item);
     }
     int y = rect.y();
@@ -75,7 +82,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
         int width = 0;
         int height = 0;
         for (const QLayoutItem* item : line) {
-            width += item->sizeHint().width() + (width > 0 ? m_gap : 0);
+            width += item->sizeHint().width() + (width > 0 ? m_hGap : 0);
             height = qMax(height, item->sizeHint().height());
         }
         int x = m_alignRight ? rect.right() + 1 - width : rect.x();
@@ -83,10 +90,34 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
             for (QLayoutItem* item : line) {
                 const QSize hint = item->sizeHint();
                 item->setGeometry(QRect(QPoint(x, y + (height - hint.height()) / 2), hint));
-                x += hint.width() + m_gap;
+                x += hint.width() + m_hGap;
             }
         }
-        y += height + m_gap;
+        y += height + m_vGap;
     }
-    return qMax(0, y - rect.y() - m_gap);
+    return qMax(0, y - rect.y() - m_vGap);
+}
+
+int FlowLayout::arrangeInColumns(const QRect& rect, bool apply) const
+{
+    const bool twoColumns = rect.width() >= m_twoColumnsFrom;
+    const int cellWidth = twoColumns ? (rect.width() - m_hGap) / 2 : rect.width();
+    int x = rect.x();
+    int y = rect.y();
+    int rowHeight = 0;
+    for (QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        const int itemHeight = item->hasHeightForWidth() ? item->heightForWidth(cellWidth) : item->sizeHint().height();
+        if (x > rect.x() && x + cellWidth > rect.x() + rect.width()) {
+            x = rect.x();
+            y += rowHeight + m_vGap;
+            rowHeight = 0;
+        }
+        if (apply)
+            item->setGeometry(QRect(x, y, cellWidth, itemHeight));
+        x += cellWidth + m_hGap;
+        rowHeight = qMax(rowHeight, itemHeight);
+    }
+    return y + rowHeight - rect.y();
 }

@@ -1,4 +1,5 @@
 #include "database/app_database.h"
+#include "database/schema_definition.h"
 #include "database/sqlite_database.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
@@ -40,6 +41,16 @@ QStringList columnsOf(const QString& table)
 {
     auto db = await(AppDatabase::instance().database());
     return await(db->columnsOf(table));
+}
+
+// The current layout as the store writes it, with the version the store gives every file.
+QStringList currentFileStatements()
+{
+    QStringList statements;
+    for (const SchemaDefinition::Table& table : SchemaDefinition::tables())
+        statements << table.createStatement();
+    statements << QStringLiteral("PRAGMA user_version = 1");
+    return statements;
 }
 
 bool tableExists(const QString& table)
@@ -137,6 +148,45 @@ private Q_SLOTS:
         QVERIFY(!file.tableExists(QStringLiteral("statistiques_ecole_legacy")));
         QVERIFY(file.query(QStringLiteral("SELECT * FROM info_ecole")).isEmpty());
         QCOMPARE(file.query(QStringLiteral("SELECT * FROM statistiques_ecole")).size(), 1);
+    }
+
+    // A file of the current version that lacks one piece, as a file of an older build does: the
+    // open still brings the piece in.
+    void oneMissingPieceOfAStampedFileIsBroughtIn_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("present");
+
+        QTest::newRow("first added column") << QStringList{"ALTER TABLE info_ecole DROP COLUMN latitude"}
+                                            << "info_ecole" << "latitude" << true;
+        QTest::newRow("last added column")
+            << QStringList{"ALTER TABLE dorvel_secteur_chafferie_commune DROP COLUMN sync"}
+            << "dorvel_secteur_chafferie_commune" << "sync" << true;
+        QTest::newRow("table of a step") << QStringList{"DROP TABLE dorvel_pays"} << "dorvel_pays" << "nom" << true;
+        QTest::newRow("table of the creation") << QStringList{"DROP TABLE dorvel_frais"} << "dorvel_frais" << "uuid"
+                                               << true;
+        QTest::newRow("intermediate statistics")
+            << QStringList{"DROP TABLE statistiques_ecole", kIntermediateStatistics} << "statistiques_ecole"
+            << "nbre_enseignant" << false;
+    }
+
+    void oneMissingPieceOfAStampedFileIsBroughtIn()
+    {
+        QFETCH(QStringList, changes);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(bool, present);
+
+        writeOldFile(currentFileStatements() + changes);
+
+        QCOMPARE(columnsOf(table).contains(column), present);
+        QStringList expected;
+        for (const SchemaDefinition::Table& each : SchemaDefinition::tables())
+            expected << each.name;
+        for (const QString& name : expected)
+            QVERIFY2(tableExists(name), qPrintable(name));
     }
 
     void missingColumnsAreAddedWithTheirDefaults()

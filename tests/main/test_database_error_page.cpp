@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 #include "main/error_page.h"
 #include "main/my_app.h"
+#include "support/screenshots.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -150,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(QFontInfo(technical->font()).pixelSize() < QFontInfo(headline->font()).pixelSize());
         QCOMPARE(technical->textFormat(), Qt::PlainText);
 
-        const QString screenshots = qEnvironmentVariable("DORVEL_SCREENSHOTS");
+        const QString screenshots = Screenshots::folder();
         if (!screenshots.isEmpty()) {
             for (const QSize size : {QSize(420, 760), QSize(1280, 720)}) {
                 page->resize(size);

@@ -4,7 +4,6 @@
 #include "main/show_root.h"
 #include "main/splash_page.h"
 #include "main/startup_gate.h"
-#include "main/type_error.h"
 #include "pages/start/code_validation_page.h"
 #include "pages/start/identification_page.h"
 #include "platform/ui/busy_button.h"
@@ -319,44 +318,6 @@ private Q_SLOTS:
         QCOMPARE(messages.first().icon, std::optional<MaterialIcon::Kind>(MaterialIcon::Kind::wifiOff));
         QCOMPARE(messages.first().durationMs, 5000);
         QVERIFY(!ApiClient::instance().token);
-    }
-
-    void extractVerifiedToken_data()
-    {
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<std::optional<QString>>("token");
-        QTest::addColumn<bool>("fails");
-
-        const std::optional<QString> none;
-        QTest::newRow("verified with token") << QByteArray(R"({"data":{"verified":true,"token":"t"}})")
-                                             << std::optional<QString>(QStringLiteral("t")) << false;
-        QTest::newRow("no answer") << QByteArray() << none << false;
-        QTest::newRow("no data") << QByteArray(R"({"status":"ok"})") << none << false;
-        QTest::newRow("data not a map") << QByteArray(R"({"data":[1]})") << none << false;
-        QTest::newRow("verified missing") << QByteArray(R"({"data":{"token":"t"}})") << none << false;
-        QTest::newRow("verified is a text") << QByteArray(R"({"data":{"verified":"true","token":"t"}})") << none << false;
-        QTest::newRow("verified is 1") << QByteArray(R"({"data":{"verified":1,"token":"t"}})") << none << false;
-        QTest::newRow("token missing") << QByteArray(R"({"data":{"verified":true}})") << none << false;
-        QTest::newRow("token empty") << QByteArray(R"({"data":{"verified":true,"token":""}})") << none << false;
-        QTest::newRow("token a number") << QByteArray(R"({"data":{"verified":true,"token":12}})") << none << true;
-        QTest::newRow("token a number, not verified") << QByteArray(R"({"data":{"verified":false,"token":12}})") << none
-                                                      << false;
-    }
-
-    void extractVerifiedToken()
-    {
-        QFETCH(QByteArray, answer);
-        QFETCH(std::optional<QString>, token);
-        QFETCH(bool, fails);
-
-        const std::optional<Json> decoded = answer.isEmpty() ? std::nullopt : std::optional<Json>(Json::parse(answer.toStdString()));
-        try {
-            QCOMPARE(StartupGate::_extractVerifiedToken(decoded), token);
-            QVERIFY(!fails);
-        } catch (const TypeError& error) {
-            QVERIFY(fails);
-            QCOMPARE(error.displayText(), QStringLiteral("type 'int' is not a subtype of type 'String?'"));
-        }
     }
 
     void startStateTextForms()

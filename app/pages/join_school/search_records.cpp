@@ -1,6 +1,6 @@
 #include "pages/join_school/search_records.h"
 
-#include "main/type_error.h"
+#include "services/type_error.h"
 
 #include <QUrl>
 

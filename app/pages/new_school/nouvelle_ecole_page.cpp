@@ -17,7 +17,7 @@
 #include "widgets/dashboard_buttons.h"
 #include "pages/new_school/action_bar.h"
 #include "pages/new_school/date_field.h"
-#include "pages/new_school/flow_layout.h"
+#include "widgets/flow_layout.h"
 #include "pages/new_school/section_tile.h"
 #include "pages/new_school/step_bar.h"
 #include "pages/new_school/wide_shell.h"
@@ -523,7 +523,7 @@ QWidget* NouvelleEcolePage::buildInfosView()
     column->setSpacing(18);
 
     auto* identite = new QWidget;
-    auto* identiteFlow = new NouvelleEcoleFlowLayout(identite, 14, 14, 680);
+    auto* identiteFlow = new FlowLayout(identite, 14, 14, 680);
     using Kind = MaterialIcon::Kind;
     m_nom = champTexte(QStringLiteral("Nom de l'école"), QStringLiteral("ex. Institut Technique de Kinshasa"), Kind::school,
                        _requis, identite);
@@ -543,7 +543,7 @@ QWidget* NouvelleEcolePage::buildInfosView()
                                    QStringLiteral("Renseignez les informations utilisées pour identifier l’école."), identite));
 
     auto* lieux = new QWidget;
-    auto* lieuxFlow = new NouvelleEcoleFlowLayout(lieux, 14, 14, 680);
+    auto* lieuxFlow = new FlowLayout(lieux, 14, 14, 680);
     m_provinceBox = listeDeroulante(QStringLiteral("provinceBox"), QStringLiteral("Province"), Kind::map, lieux);
     m_territoireBox = listeDeroulante(QStringLiteral("territoireBox"), QStringLiteral("Territoire / Ville"), Kind::locationCity, lieux);
     m_secteurBox = listeDeroulante(QStringLiteral("secteurBox"), QStringLiteral("Secteur / Chefferie / Commune"), Kind::dashboard, lieux);
@@ -681,7 +681,7 @@ QWidget* NouvelleEcolePage::buildSectionsView()
         return empty;
     }
     auto* tiles = new QWidget;
-    auto* flow = new NouvelleEcoleFlowLayout(tiles, 12, 12, 720);
+    auto* flow = new FlowLayout(tiles, 12, 12, 720);
     // A redraw of the step starts each tile from the look it had, so that a change animates.
     const QStringList& dessinees = m_drawnEtape == 1 ? m_tilesDrawnTicked : m_sectionsSelectionnees;
     for (const NouvelleEcoleDbItem& section : m_sections) {
@@ -719,7 +719,7 @@ QWidget* NouvelleEcolePage::buildClasseCard(const QString& key, const NouvelleEc
     const QStringList rooms = m_sallesParClasse.value(key);
     if (!rooms.isEmpty()) {
         auto* chips = new QWidget(card);
-        auto* flow = new NouvelleEcoleFlowLayout(chips, 6, 4, 0);
+        auto* flow = new FlowLayout(chips, 6, 4, 0);
         for (int i = 0; i < rooms.size(); ++i) {
             auto* chip = new QToolButton(chips);
             chip->setObjectName(QStringLiteral("salleChip"));

@@ -3,8 +3,6 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "main/my_app.h"
-#include "main/startup_gate.h"
-#include "main/type_error.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/material_icon.h"
@@ -16,6 +14,8 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "services/api_client.h"
+#include "services/type_error.h"
+#include "services/verified_token.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -170,7 +170,7 @@ QCoro::Task<void> CodeValidationPage::_valider()
         const JsonResponse response = co_await ApiClient::instance().post(QStringLiteral("/utilisateur/verify"), body);
         if (!alive)
             co_return;
-        const std::optional<QString> token = StartupGate::_extractVerifiedToken(response.data);
+        const std::optional<QString> token = VerifiedToken::_extractVerifiedToken(response.data);
         if (answersOk(response) && token) {
             ApiClient::instance().token = token;
             co_await database.updateCodeValidation(uuid, telephone, code);

@@ -3,7 +3,6 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "main/my_app.h"
-#include "main/type_error.h"
 #include "pages/start/code_validation_page.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "services/api_client.h"
+#include "services/type_error.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "pages/statistics/champ_liste.h"
-#include "pages/statistics/confirmation_dialog.h"
+#include "platform/ui/confirm_dialog.h"
 #include "pages/statistics/grille_champs.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/busy_button.h"
@@ -409,13 +409,14 @@ QCoro::Task<bool> SaisieStatistiquesEcolePage::_confirmerIncoherence(int etape)
     if (n[5].toLongLong() != f)
         phrases << QStringLiteral("Le total général des filles (%1) ne correspond pas à la somme des filles par classe (%2).").arg(f).arg(n[5]);
     const StillShown shown(this);
-    ConfirmationDialog::Options options;
-    options.icone = MaterialIcon::icon(MaterialIcon::Kind::warning, StatistiquesStyle::orangeFonce());
-    options.titre = QStringLiteral("Statistiques incohérentes");
+    ConfirmDialog::Options options;
+    options.icon = MaterialIcon::icon(MaterialIcon::Kind::warning, StatistiquesStyle::orangeFonce());
+    options.title = QStringLiteral("Statistiques incohérentes");
     options.message = phrases.join(QStringLiteral("\n\n")) + QStringLiteral("\n\nVoulez-vous continuer malgré ces incohérences ?");
-    options.annuler = QStringLiteral("Corriger");
-    options.confirmer = QStringLiteral("Continuer quand même");
-    const bool oui = co_await ConfirmationDialog::demander(this, options);
+    options.cancelLabel = QStringLiteral("Corriger");
+    options.confirmLabel = QStringLiteral("Continuer quand même");
+    options.buttonsTogether = true;
+    const bool oui = co_await ConfirmDialog::ask(window(), options);
     if (!shown)
         co_return false;
     if (oui)

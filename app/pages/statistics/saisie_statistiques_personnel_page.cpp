@@ -4,7 +4,7 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "pages/statistics/champ_liste.h"
-#include "pages/statistics/confirmation_dialog.h"
+#include "platform/ui/confirm_dialog.h"
 #include "pages/statistics/grille_champs.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/material_icon.h"
@@ -205,16 +205,17 @@ QCoro::Task<bool> SaisieStatistiquesPersonnelPage::_confirmerIncoherence(int cat
         co_return true;
     const StillShown shown(this);
     const QStringList parts = signature->split(QLatin1Char('|'));
-    ConfirmationDialog::Options options;
-    options.icone = MaterialIcon::icon(MaterialIcon::Kind::warning, StatistiquesStyle::orangeFonce());
-    options.titre = QStringLiteral("Statistiques incohérentes");
+    ConfirmDialog::Options options;
+    options.icon = MaterialIcon::icon(MaterialIcon::Kind::warning, StatistiquesStyle::orangeFonce());
+    options.title = QStringLiteral("Statistiques incohérentes");
     options.message = QStringLiteral("Le total ") + categories().at(categorie - 1).label.toLower() + QStringLiteral(" (")
         + parts[0] + QStringLiteral(") ne correspond pas à la somme des hommes (") + parts[1]
         + QStringLiteral(") et des femmes (") + parts[2]
         + QStringLiteral(").\n\nVoulez-vous continuer malgré cette incohérence ?");
-    options.annuler = QStringLiteral("Corriger");
-    options.confirmer = QStringLiteral("Continuer quand même");
-    const bool oui = co_await ConfirmationDialog::demander(this, options);
+    options.cancelLabel = QStringLiteral("Corriger");
+    options.confirmLabel = QStringLiteral("Continuer quand même");
+    options.buttonsTogether = true;
+    const bool oui = co_await ConfirmDialog::ask(window(), options);
     if (!shown)
         co_return false;
     if (oui)

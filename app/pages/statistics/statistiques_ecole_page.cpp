@@ -3,7 +3,7 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "main/my_app.h"
-#include "pages/statistics/confirmation_dialog.h"
+#include "platform/ui/confirm_dialog.h"
 #include "pages/statistics/feuille_choix.h"
 #include "pages/statistics/rapport_statistiques_pdf.h"
 #include "pages/statistics/saisie_statistiques_ecole_page.h"
@@ -413,14 +413,15 @@ QCoro::Task<void> StatistiquesEcolePage::_confirmerSuppression(ResumeEcole resum
 {
     const StillShown shown(this);
     const QString nom = resume.fiche.text(QStringLiteral("nom_etablissement")).value_or(QStringLiteral("cet établissement"));
-    ConfirmationDialog::Options options;
-    options.icone = MaterialIcon::icon(MaterialIcon::Kind::deleteOutline, Theme::colors().error);
-    options.titre = QStringLiteral("Supprimer l’établissement ?");
+    ConfirmDialog::Options options;
+    options.icon = MaterialIcon::icon(MaterialIcon::Kind::deleteOutline, Theme::colors().error);
+    options.title = QStringLiteral("Supprimer l’établissement ?");
     options.message = QStringLiteral("« ") + nom
         + QStringLiteral(" » et ses statistiques ne seront plus affichés. Voulez-vous continuer ?");
-    options.annuler = QStringLiteral("Annuler");
-    options.confirmer = QStringLiteral("Supprimer");
-    const bool confirme = co_await ConfirmationDialog::demander(this, options);
+    options.cancelLabel = QStringLiteral("Annuler");
+    options.confirmLabel = QStringLiteral("Supprimer");
+    options.buttonsTogether = true;
+    const bool confirme = co_await ConfirmDialog::ask(window(), options);
     if (!shown || !confirme)
         co_return;
     try {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,13 +17,24 @@ QCoro::Task<bool> ConfirmDialog::ask(QWidget* parent, Options options)
     QPointer<QDialog> dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
     dialog->setWindowTitle(options.title);
+    dialog->setMaximumWidth(560);
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
+    const bool centred = !options.icon.isNull();
+    if (centred) {
+        auto* icon = new QLabel(dialog);
+        icon->setPixmap(options.icon.pixmap(24, 24));
+        column->addWidget(icon, 0, Qt::AlignHCenter);
+    }
     auto* title = new PlainLabel(options.title, dialog);
+    title->setObjectName(QStringLiteral("title"));
     title->setFont(Theme::headlineSmall());
+    if (centred)
+        title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
     auto* message = new PlainLabel(options.message, dialog);
+    message->setObjectName(QStringLiteral("message"));
     message->setWordWrap(true);
     column->addWidget(message);
     auto* buttons = new QHBoxLayout;
@@ -31,8 +43,11 @@ QCoro::Task<bool> ConfirmDialog::ask(QWidget* parent, Options options)
     cancel->setProperty("flat", true);
     auto* confirm = new QPushButton(options.confirmLabel, dialog);
     confirm->setObjectName(QStringLiteral("confirmButton"));
+    if (options.buttonsTogether)
+        buttons->addStretch(1);
     buttons->addWidget(cancel);
-    buttons->addStretch(1);
+    if (!options.buttonsTogether)
+        buttons->addStretch(1);
     buttons->addWidget(confirm);
     column->addLayout(buttons);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -15,6 +16,10 @@ public:
         QString message;
         QString confirmLabel;
         QString cancelLabel = QStringLiteral("Annuler");
+        // A pictogram over the title; both then stand centred.
+        QIcon icon;
+        // Both buttons side by side at the right, the cancelling one first.
+        bool buttonsTogether = false;
     };
 
     static QCoro::Task<bool> ask(QWidget* parent, Options options);

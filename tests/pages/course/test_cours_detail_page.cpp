@@ -15,6 +15,7 @@
 #include "platform/ui/image_picker.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/text_form_field.h"
+#include "support/screenshots.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -525,16 +526,12 @@ private Q_SLOTS:
     // there, narrow and wide.
     void screenshots_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 560;
-        QTest::newRow("wide") << 1200;
+        Screenshots::addWidths({{"narrow", 560}, {"wide", 1200}});
     }
 
     void screenshots()
     {
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         MyApp::configureToolkit();
         QFETCH(int, width);
         seedCourse();

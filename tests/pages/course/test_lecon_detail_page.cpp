@@ -7,6 +7,7 @@
 #include "pages/course/media_slot.h"
 #include "pages/course/tab_lecons.h"
 #include "platform/core/file_opener.h"
+#include "support/screenshots.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -279,16 +280,12 @@ private Q_SLOTS:
     // With DORVEL_SCREENSHOTS set to a folder, the lesson view is saved there, narrow and wide.
     void screenshots_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 600;
-        QTest::newRow("wide") << 1100;
+        Screenshots::addWidths({{"narrow", 600}, {"wide", 1100}});
     }
 
     void screenshots()
     {
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         MyApp::configureToolkit();
         QFETCH(int, width);
         LeconItem item = lecon({writePicture(env->path("media/tableau_du_jour.png"), QColor(0x3F, 0x51, 0xB5)),

@@ -11,6 +11,7 @@
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "support/screenshots.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -511,16 +512,12 @@ private Q_SLOTS:
     // narrow and wide.
     void screenshots_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 560;
-        QTest::newRow("wide") << 1200;
+        Screenshots::addWidths({{"narrow", 560}, {"wide", 1200}});
     }
 
     void screenshots()
     {
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         MyApp::configureToolkit();
         QFETCH(int, width);
         seedCourse();

@@ -8,6 +8,7 @@
 #include "pages/join_school/school_step.h"
 #include "pages/join_school/rejoindr_ecole_page.h"
 #include "platform/ui/navigator.h"
+#include "support/screenshots.h"
 #include "support/server_test_environment.h"
 #include "widgets/capped_top_center.h"
 #include "widgets/responsive_scaffold.h"
@@ -28,7 +29,7 @@ private:
     void capture(RejoindrEcolePage* page, const QString& name)
     {
         runFor(300);  // the cross-fade ends
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
+        const QString folder = Screenshots::folder();
         if (!folder.isEmpty())
             root->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
         QWidget* bar = page->bottomBar();
@@ -70,9 +71,7 @@ private Q_SLOTS:
 
     void everyStep_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 640;
-        QTest::newRow("wide") << 1400;
+        Screenshots::addWidths({{"narrow", 640}, {"wide", 1400}});
     }
 
     void everyStep()

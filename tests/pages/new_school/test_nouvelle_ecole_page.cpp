@@ -11,9 +11,10 @@
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 #include "pages/new_school/action_bar.h"
-#include "pages/new_school/flow_layout.h"
+#include "widgets/flow_layout.h"
 #include "pages/new_school/section_tile.h"
 #include "pages/new_school/summary_card.h"
+#include "support/screenshots.h"
 #include "widgets/responsive_scaffold.h"
 
 #include <QApplication>
@@ -515,16 +516,12 @@ private Q_SLOTS:
     // With DORVEL_SCREENSHOTS set to a folder, each step is saved there, narrow and wide.
     void screenshotsOfEachStep_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 700;
-        QTest::newRow("wide") << 1200;
+        Screenshots::addWidths({{"narrow", 700}, {"wide", 1200}});
     }
 
     void screenshotsOfEachStep()
     {
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         MyApp::configureToolkit();
         QFETCH(int, width);
         NouvelleEcolePage* page = showPage(width);
@@ -563,7 +560,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, columns);
         QWidget host;
-        auto* flow = new NouvelleEcoleFlowLayout(&host, 14, 14, threshold);
+        auto* flow = new FlowLayout(&host, 14, 14, threshold);
         auto* first = new QLabel(QStringLiteral("a"), &host);
         auto* second = new QLabel(QStringLiteral("b"), &host);
         flow->addWidget(first);

@@ -20,6 +20,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "support/screenshots.h"
 #include "support/test_environment.h"
 #include "widgets/eleve_avatar.h"
 #include "widgets/navigation_rail.h"
@@ -97,7 +98,7 @@ private:
     void save(const QString& name)
     {
         // With DORVEL_SCREENSHOTS set to a folder, the window is saved there.
-        if (const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS"); !folder.isEmpty())
+        if (const QString folder = Screenshots::folder(); !folder.isEmpty())
             root->grab().save(QStringLiteral("%1/%2.png").arg(folder, name));
     }
 

@@ -8,6 +8,7 @@
 #include "pages/parent/parent_fixture.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
+#include "support/screenshots.h"
 #include "support/test_environment.h"
 #include "widgets/eleve_avatar.h"
 #include "widgets/responsive_scaffold.h"
@@ -84,7 +85,7 @@ private:
     void save(const QString& name)
     {
         // With DORVEL_SCREENSHOTS set to a folder, the window is saved there.
-        if (const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS"); !folder.isEmpty())
+        if (const QString folder = Screenshots::folder(); !folder.isEmpty())
             root->grab().save(QStringLiteral("%1/%2.png").arg(folder, name));
     }
 
@@ -305,9 +306,7 @@ private Q_SLOTS:
 
     void narrowAndWideLayouts_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 420;
-        QTest::newRow("wide") << 1400;
+        Screenshots::addWidths({{"narrow", 420}, {"wide", 1400}});
     }
 
     void narrowAndWideLayouts()

@@ -25,6 +25,7 @@
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/navigator.h"
+#include "support/screenshots.h"
 #include "support/store_sql.h"
 
 #include <qcoro/qcorosignal.h>
@@ -829,16 +830,12 @@ private Q_SLOTS:
     // With DORVEL_SCREENSHOTS set to a folder, the page is saved there, narrow and wide.
     void screenshots_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 700;
-        QTest::newRow("wide") << 1280;
+        Screenshots::addWidths({{"narrow", 700}, {"wide", 1280}});
     }
 
     void screenshots()
     {
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         QFETCH(int, width);
         const QString amani = addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
         addEleve(QStringLiteral("Mbuyi Tshiala Kalonji"), QStringLiteral("Fatou"), QStringLiteral("F"), std::nullopt);

@@ -9,6 +9,7 @@
 #include "pages/school/tab_utilisateurs.h"
 #include "platform/ui/material_colors.h"
 #include "platform/ui/text_form_field.h"
+#include "support/screenshots.h"
 #include "support/store_sql.h"
 
 #include <QLabel>
@@ -333,9 +334,7 @@ private Q_SLOTS:
     // With DORVEL_SCREENSHOTS set to a folder, the users tab and a fee dialog are saved there.
     void screenshots()
     {
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         addUser(QStringLiteral("u-a"), QStringLiteral("Amani Kabila"), QStringLiteral("Administrateur"), "2024-01-02");
         addUser(QStringLiteral("u-b"), QStringLiteral("Bijou Mbuyi"), QStringLiteral("Enseignant"), QVariant());
         EcoleDetailPage* page = showPage();

@@ -25,6 +25,7 @@
 #include "widgets/role_badge.h"
 #include "pages/schools/dashboard.h"
 #include "pages/schools/tappable_title.h"
+#include "support/screenshots.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -261,7 +262,7 @@ private Q_SLOTS:
             auto* icon = page->body()->findChild<QLabel*>("emptyIcon");
             auto* title = page->body()->findChild<PlainLabel*>("emptyTitle");
             const int iconBottom = icon->mapTo(page, QPoint(0, icon->height())).y();
-            const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
+            const QString folder = Screenshots::folder();
             if (!folder.isEmpty())
                 root->grab().save(QStringLiteral("%1/mes_ecoles_vide_%2.png").arg(folder).arg(width));
             QVERIFY2(title->mapTo(page, QPoint(0, 0)).y() >= iconBottom + 16, qPrintable(QString::number(width)));
@@ -406,7 +407,7 @@ private Q_SLOTS:
             QCOMPARE(card->height(), EcoleCard::cardHeight);
         QCOMPARE(dashboard->header()->actionsBeside(), dashboard->header()->width() >= SchoolsHeader::sideBySideWidth);
         // With DORVEL_SCREENSHOTS set to a folder, each width is saved there.
-        if (const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS"); !folder.isEmpty())
+        if (const QString folder = Screenshots::folder(); !folder.isEmpty())
             root->grab().save(QStringLiteral("%1/liste_ecoles_%2.png").arg(folder).arg(width));
     }
 
@@ -522,9 +523,7 @@ private Q_SLOTS:
     // clear of the screen's right edge.
     void menuOpensInsideTheWindowUnderItsButton_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 420;
-        QTest::newRow("wide") << 700;
+        Screenshots::addWidths({{"narrow", 420}, {"wide", 700}});
     }
 
     void menuOpensInsideTheWindowUnderItsButton()
@@ -540,7 +539,7 @@ private Q_SLOTS:
             if (menu->isVisible()) {
                 opened = menu->geometry();
                 // With DORVEL_SCREENSHOTS set to a folder, the screen with the open menu is saved there.
-                if (const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS"); !folder.isEmpty())
+                if (const QString folder = Screenshots::folder(); !folder.isEmpty())
                     QGuiApplication::primaryScreen()->grabWindow(0).save(
                         QStringLiteral("%1/ecoles_menu_%2.png").arg(folder).arg(width));
                 menu->close();

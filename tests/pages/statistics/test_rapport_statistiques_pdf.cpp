@@ -4,6 +4,7 @@
 #include "platform/core/pdf_writer.h"
 #include "platform/ui/print_preview.h"
 #include "support/pdf_tools.h"
+#include "support/screenshots.h"
 #include "support/test_environment.h"
 
 #include <QDialog>
@@ -95,8 +96,8 @@ private:
 
     void lookAt(const QByteArray& pdf, const QString& name)
     {
-        if (qEnvironmentVariableIsSet("DORVEL_SCREENSHOTS"))
-            PdfTools::renderPng(pdf, qEnvironmentVariable("DORVEL_SCREENSHOTS"), name, 100);
+        if (!Screenshots::folder().isEmpty())
+            PdfTools::renderPng(pdf, Screenshots::folder(), name, 100);
     }
 
 private Q_SLOTS:
@@ -298,9 +299,9 @@ private Q_SLOTS:
         QVERIFY(waitUntil([preview] { return !preview->isLoading(); }));
         QCOMPARE(preview->document()->pageCount(), 4);
         QVERIFY(preview->findChild<QToolButton*>(QStringLiteral("printButton"))->isVisible());
-        if (qEnvironmentVariableIsSet("DORVEL_SCREENSHOTS")) {
+        if (!Screenshots::folder().isEmpty()) {
             runFor(300);
-            dialog->grab().save(qEnvironmentVariable("DORVEL_SCREENSHOTS") + QStringLiteral("/rapport-apercu.png"));
+            dialog->grab().save(Screenshots::folder() + QStringLiteral("/rapport-apercu.png"));
         }
         QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("shareButton")), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !asked.isEmpty(); }));

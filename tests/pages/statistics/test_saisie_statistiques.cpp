@@ -14,6 +14,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
+#include "support/screenshots.h"
 #include "support/test_environment.h"
 #include "widgets/responsive_scaffold.h"
 
@@ -68,7 +69,7 @@ private:
     static QDialog* dialog()
     {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(widget); d && d->isVisible() && d->objectName() == "confirmationDialog")
+            if (auto* d = qobject_cast<QDialog*>(widget); d && d->isVisible() && d->objectName() == "confirmDialog")
                 return d;
         return nullptr;
     }
@@ -80,7 +81,7 @@ private:
         if (!waitUntil([&] { return (d = dialog()) != nullptr; }, 3000))
             return QStringLiteral("<pas de dialogue>");
         const QString text = d->findChild<PlainLabel*>("message")->text();
-        d->findChild<QPushButton*>(continuer ? "confirmer" : "annuler")->click();
+        d->findChild<QPushButton*>(continuer ? "confirmButton" : "cancelButton")->click();
         runFor(20);
         return text;
     }
@@ -482,16 +483,12 @@ private Q_SLOTS:
     // With DORVEL_SCREENSHOTS set to a folder, each entry page is saved there, narrow and wide.
     void screenshots_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 600;
-        QTest::newRow("wide") << 1200;
+        Screenshots::addWidths({{"narrow", 600}, {"wide", 1200}});
     }
 
     void screenshots()
     {
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         QFETCH(int, width);
         auto shot = [&](QWidget* page, const QString& name, int etape) {
             Q_UNUSED(page);

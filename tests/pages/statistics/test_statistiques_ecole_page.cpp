@@ -24,6 +24,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
+#include "support/screenshots.h"
 #include "support/server_test_environment.h"
 
 #include <QAbstractItemView>
@@ -554,15 +555,15 @@ private Q_SLOTS:
         QVERIFY(page);
         page->grille()->carte("s")->bouton(QStringLiteral("Supprimer l’école"))->click();
         QDialog* dialog = nullptr;
-        QVERIFY(waitUntil([&] { return (dialog = dialogNamed("confirmationDialog")) != nullptr; }));
+        QVERIFY(waitUntil([&] { return (dialog = dialogNamed("confirmDialog")) != nullptr; }));
         QCOMPARE(dialog->findChild<PlainLabel*>("message")->text(),
                  QStringLiteral("« À supprimer » et ses statistiques ne seront plus affichés. Voulez-vous continuer ?"));
-        dialog->findChild<QPushButton*>("annuler")->click();
+        dialog->findChild<QPushButton*>("cancelButton")->click();
         runFor(50);
         QCOMPARE(value("SELECT id FROM info_ecole WHERE uuid = 's'").toLongLong(), 1);
         page->grille()->carte("s")->bouton(QStringLiteral("Supprimer l’école"))->click();
-        QVERIFY(waitUntil([&] { return (dialog = dialogNamed("confirmationDialog")) != nullptr; }));
-        dialog->findChild<QPushButton*>("confirmer")->click();
+        QVERIFY(waitUntil([&] { return (dialog = dialogNamed("confirmDialog")) != nullptr; }));
+        dialog->findChild<QPushButton*>("confirmButton")->click();
         QVERIFY(waitUntil([&] { return !page->enChargement() && page->resumesCharges().isEmpty(); }));
         QCOMPARE(value("SELECT id FROM info_ecole WHERE uuid = 's'").toLongLong(), -1);
         QCOMPARE(value("SELECT id FROM statistiques_ecole WHERE uuid = 'r'").toLongLong(), -1);
@@ -808,9 +809,7 @@ private Q_SLOTS:
 
     void screenshots()
     {
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         QFETCH(int, width);
         QFETCH(int, height);
         addSheet("a", "Complexe scolaire Les Bambins de Kinshasa", 5, "Kinshasa", "Funa", "Catholique (ECCATH)");

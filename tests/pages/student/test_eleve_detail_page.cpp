@@ -15,6 +15,7 @@
 #include "platform/ui/image_picker.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/text_form_field.h"
+#include "support/screenshots.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 #include "widgets/eleve_avatar.h"
@@ -579,9 +580,7 @@ private Q_SLOTS:
     // The three section buttons fit a narrow record without a sideways scroll bar.
     void sectionButtonsFitNarrowRecord_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addRow("narrow") << 420;
-        QTest::addRow("wide") << 1200;
+        Screenshots::addWidths({{"narrow", 420}, {"wide", 1200}});
     }
 
     void sectionButtonsFitNarrowRecord()
@@ -602,17 +601,13 @@ private Q_SLOTS:
     // With DORVEL_SCREENSHOTS set to a folder, the record is saved there narrow and wide.
     void screenshots_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addRow("narrow") << 420;
-        QTest::addRow("wide") << 1200;
+        Screenshots::addWidths({{"narrow", 420}, {"wide", 1200}});
     }
 
     void screenshots()
     {
         QFETCH(int, width);
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         StoreSql::execute(QStringLiteral("INSERT INTO dorvel_message (uuid, id, sync, objet, message, date_message, "
                                          "niveau_uuid, point_retrancher) VALUES "
                                          "('m-1', 1, 3, 'Absence de votre enfant', 'Absence signalée le 10/01/2025. "

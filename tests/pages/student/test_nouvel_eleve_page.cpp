@@ -8,6 +8,7 @@
 #include "platform/ui/busy_button.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/text_form_field.h"
+#include "support/screenshots.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 
@@ -427,16 +428,12 @@ private Q_SLOTS:
     // With DORVEL_SCREENSHOTS set to a folder, the form is saved there, narrow and wide.
     void screenshots_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 420;
-        QTest::newRow("wide") << 1200;
+        Screenshots::addWidths({{"narrow", 420}, {"wide", 1200}});
     }
 
     void screenshots()
     {
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         MyApp::configureToolkit();
         QFETCH(int, width);
         seedProvinces();

@@ -4,6 +4,7 @@
 #include "platform/core/pdf_writer.h"
 #include "platform/ui/print_preview.h"
 #include "support/pdf_tools.h"
+#include "support/screenshots.h"
 #include "support/test_environment.h"
 
 #include <QDialog>
@@ -96,9 +97,9 @@ private:
 
     void lookAt(const QByteArray& pdf, const QString& name)
     {
-        if (!qEnvironmentVariableIsSet("DORVEL_SCREENSHOTS"))
+        if (!!Screenshots::folder().isEmpty())
             return;
-        PdfTools::renderPng(pdf, qEnvironmentVariable("DORVEL_SCREENSHOTS"), name, 200);
+        PdfTools::renderPng(pdf, Screenshots::folder(), name, 200);
     }
 
 private Q_SLOTS:
@@ -324,10 +325,10 @@ private Q_SLOTS:
         QVERIFY(!preview->findChild<QToolButton*>(QStringLiteral("printButton"))->isVisible());
         auto* share = preview->findChild<QToolButton*>(QStringLiteral("shareButton"));
         QVERIFY(share->isVisible() && share->isEnabled());
-        if (qEnvironmentVariableIsSet("DORVEL_SCREENSHOTS")) {
+        if (!Screenshots::folder().isEmpty()) {
             runFor(300);
-            window.grab().save(qEnvironmentVariable("DORVEL_SCREENSHOTS") + QStringLiteral("/recu-fenetre.png"));
-            dialog->grab().save(qEnvironmentVariable("DORVEL_SCREENSHOTS") + QStringLiteral("/recu-apercu.png"));
+            window.grab().save(Screenshots::folder() + QStringLiteral("/recu-fenetre.png"));
+            dialog->grab().save(Screenshots::folder() + QStringLiteral("/recu-apercu.png"));
         }
 
         QTest::mouseClick(share, Qt::LeftButton);

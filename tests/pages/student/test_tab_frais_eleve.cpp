@@ -15,6 +15,7 @@
 #include "platform/ui/print_preview.h"
 #include "support/pdf_tools.h"
 #include "platform/ui/text_form_field.h"
+#include "support/screenshots.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 
@@ -823,17 +824,13 @@ private Q_SLOTS:
     // With DORVEL_SCREENSHOTS set to a folder, the section is saved there narrow and wide.
     void screenshots_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addRow("narrow") << 420;
-        QTest::addRow("wide") << 1200;
+        Screenshots::addWidths({{"narrow", 420}, {"wide", 1200}});
     }
 
     void screenshots()
     {
         QFETCH(int, width);
-        const QString folder = qEnvironmentVariable("DORVEL_SCREENSHOTS");
-        if (folder.isEmpty())
-            QSKIP("DORVEL_SCREENSHOTS is not set");
+        SCREENSHOTS_FOLDER_OR_SKIP(folder);
         const QString bourse = addRaison(QStringLiteral("Bourse"));
         const QString a = addFrais(QStringLiteral("Minerval"), 100, QStringLiteral("USD"));
         const QString b = addFrais(QStringLiteral("Frais de bâtiment"), 25000, QStringLiteral("CDF"));

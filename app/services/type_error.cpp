@@ -1,4 +1,4 @@
-#include "main/type_error.h"
+#include "services/type_error.h"
 
 namespace {
 QString kindOf(const Json& value)
