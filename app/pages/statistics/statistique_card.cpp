@@ -266,8 +266,9 @@ void StatistiqueCard::elider()
     const QMargins marges = layout()->contentsMargins();
     const int pleine = qMax(40, width() - marges.left() - marges.right());
     int boutons = 0;
+    // The buttons take their fixed width in the row, wider than their own size hint.
     for (QToolButton* button : std::as_const(m_boutons))
-        boutons += button->sizeHint().width();
+        boutons += qBound(button->minimumWidth(), button->sizeHint().width(), button->maximumWidth());
     const bool seul = QFontMetrics(m_nom->font()).horizontalAdvance(m_nomComplet) > pleine - boutons;
     placerNom(seul);
     m_nom->setText(seul ? TwoLineElider::elide(m_nomComplet, m_nom->font(), pleine, 2) : m_nomComplet);

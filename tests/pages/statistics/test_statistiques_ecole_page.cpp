@@ -604,6 +604,8 @@ private Q_SLOTS:
         QVERIFY(!sheet->isWindow());
         QCOMPARE(sheet->window(), root.get());
         runFor(50);
+        if (const QString folder = Screenshots::folder(); !folder.isEmpty())
+            root->grab().save(QStringLiteral("%1/feuille_choix_%2.png").arg(folder, QTest::currentDataTag()));
         const QRect panneau(sheet->panel()->mapTo(root.get(), QPoint(0, 0)), sheet->panel()->size());
         QVERIFY(root->rect().contains(panneau));
         QCOMPARE(panneau.bottom(), root->rect().bottom());
@@ -723,14 +725,19 @@ private Q_SLOTS:
         QFETCH(int, width);
         addSheet("a", "Complexe scolaire Les Bambins", 5);
         addSheet("b", QStringLiteral("Institut ").repeated(12).trimmed(), 5);
+        // Short enough to sit beside the buttons by their size hints, not by their real width.
+        addSheet("c", "Avec lignes", 5);
         StatistiquesEcolePage* page = showPage(width, 720);
         QVERIFY(page);
         runFor(100);
-        auto* court = page->grille()->carte("a")->findChild<PlainLabel*>("nomEtablissement");
-        const int place = court->parentWidget()->contentsRect().width() - 32;
-        QVERIFY(court->fontMetrics().horizontalAdvance(court->accessibleName()) < place);
-        QCOMPARE(court->text(), court->accessibleName());
-        QVERIFY(court->width() >= court->fontMetrics().horizontalAdvance(court->text()));
+        for (const char* uuid : {"a", "c"}) {
+            auto* court = page->grille()->carte(uuid)->findChild<PlainLabel*>("nomEtablissement");
+            const int place = court->parentWidget()->contentsRect().width() - 32;
+            QVERIFY(court->fontMetrics().horizontalAdvance(court->accessibleName()) < place);
+            QCOMPARE(court->text(), court->accessibleName());
+            QVERIFY2(court->width() >= court->fontMetrics().horizontalAdvance(court->text()),
+                     qPrintable(QStringLiteral("%1: %2").arg(court->text()).arg(court->width())));
+        }
         auto* long_ = page->grille()->carte("b")->findChild<PlainLabel*>("nomEtablissement");
         QVERIFY(long_->text().endsWith(QChar(0x2026)));
         QCOMPARE(long_->text().count(QLatin1Char('\n')), 1);
