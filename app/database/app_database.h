@@ -79,8 +79,11 @@ public:
 
     // Any user row counts, local or not.
     QCoro::Task<bool> hasUtilisateur();
-    // True when the local user has no code or a blank one; false without a local user.
+    // True when the local user has no code, a blank one or one the credential key cannot open;
+    // false without a local user.
     QCoro::Task<bool> needsCodeValidation();
+    // True when the local user holds a protected code that the credential key cannot open.
+    QCoro::Task<bool> hasUnreadableCodeValidation();
     QCoro::Task<std::optional<QString>> getUtilisateurUuid();
     QCoro::Task<std::optional<QString>> getUtilisateurTelephone();
     // The plain code, untrimmed; nothing when it is missing or blank.
