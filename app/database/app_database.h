@@ -2,6 +2,7 @@
 
 #include "database/sql_connection.h"
 #include "database/import_eleves_result.h"
+#include "database/import_lignes.h"
 #include "database/insert_affectation_result.h"
 #include "database/insert_utilisateur_result.h"
 #include "mocks/evaluation_item.h"
@@ -235,7 +236,7 @@ public:
         QString anneeScolaireUuid;
         QString classeUuid;
         QString ecoleUuid;
-        QList<LigneImport> lignes;  // column name -> text, as read from the file
+        ImportLignes lignes;  // column name -> text, as read from the file
         std::optional<QString> salleUuid;
     };
     // Each row is written in a transaction of its own; a failure keeps the rows before it.
