@@ -58,7 +58,7 @@ QLabel* iconLabel(MaterialIcon::Kind kind, const QColor& color, int size, QWidge
 } // namespace
 
 const QString CodeValidationPage::kStoredCodeUnreadableText =
-    QStringLiteral("Le code enregistré sur cet ordinateur n'a pas pu être lu : saisissez-le à nouveau.");
+    QStringLiteral("Le code enregistré n'a pas pu être lu : saisissez-le à nouveau.");
 
 CodeValidationPage::CodeValidationPage(AppDatabase& database, QString telephone, QString uuid,
                                        std::function<void()> onValidated, QWidget* parent)

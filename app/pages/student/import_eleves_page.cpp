@@ -329,10 +329,12 @@ void ImportElevesPage::fillTable()
         const bool skipped = ignored.contains(name);
         auto* header = new QTableWidgetItem(name);
         if (skipped) {
+            // The header's style sheet sets its font: the cross is what shows the column is left out.
             QFont font = m_table->horizontalHeader()->font();
             font.setItalic(true);
             font.setStrikeOut(true);
             header->setFont(font);
+            header->setIcon(MaterialIcon::icon(MaterialIcon::Kind::clear, Theme::colors().error, 14));
             header->setForeground(muted);
             header->setToolTip(QStringLiteral("Colonne inconnue du format : elle ne sera pas importée."));
         }
@@ -384,7 +386,7 @@ void ImportElevesPage::redraw()
     m_previewSection->setVisible(!m_preview.isEmpty());
     m_previewTitle->setText(QStringLiteral("Aperçu (%1 première(s) ligne(s))").arg(m_preview.size()));
     m_ignoredLabel->setVisible(!m_ignoredColumns.isEmpty());
-    m_ignoredLabel->setText(QStringLiteral("Colonnes non importées (barrées) : ") + namesOf(m_ignoredColumns)
+    m_ignoredLabel->setText(QStringLiteral("Colonnes non importées (marquées d’une croix) : ") + namesOf(m_ignoredColumns)
                             + QStringLiteral("."));
     if (m_importing) {
         m_import->setText(QStringLiteral("Importation..."));

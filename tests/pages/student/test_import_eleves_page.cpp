@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -410,6 +412,28 @@ private Q_SLOTS:
         QVERIFY(page->ignoredColumnsLabel()->text().endsWith(QStringLiteral(" et 19990 autre(s).")));
     }
 
+    // At 700 px the preview scrolls sideways inside the page, never the page itself, and its
+    // last column comes whole into view.
+    void narrowPreviewReachesItsLastColumn()
+    {
+        showPage(kSalle, QStringLiteral("Salle A"), QStringLiteral("Primaire"), 700);
+        QByteArray csv = ImportElevesPage::colonnesPrisesEnCharge().join(u';').toUtf8() + '\n';
+        for (int r = 0; r < 3; ++r)
+            csv += "Kasongo;Mbuyi;Jean;M;2/3/2012;Lubumbashi;Pierre Kasongo;Marie Ilunga;;Avenue de la Paix 12;"
+                   "0812345678;0998765432;tuteur@exemple.cd;EPST-0042;1;10;1/9/2025\n";
+        pick(QStringLiteral("eleves.csv"), csv);
+        runFor(50);
+        QTableWidget* table = page->previewTable();
+        auto* outer = page->findChild<QScrollArea*>();
+        QCOMPARE(outer->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(table->mapTo(page.get(), QPoint(table->width(), 0)).x() <= page->width());
+        QScrollBar* bar = table->horizontalScrollBar();
+        bar->setValue(bar->maximum());
+        const int last = table->columnCount() - 1;
+        QVERIFY(table->columnViewportPosition(last) >= 0);
+        QVERIFY(table->columnViewportPosition(last) + table->columnWidth(last) <= table->viewport()->width());
+    }
+
     // A column the import does not read is marked in the preview and named in the summary.
     void unknownColumnIsMarkedAndNamed()
     {
@@ -420,9 +444,11 @@ private Q_SLOTS:
         QTableWidgetItem* header = page->previewTable()->horizontalHeaderItem(3);
         QCOMPARE(header->text(), QStringLiteral("lieu_naissance"));
         QVERIFY(header->font().strikeOut());
+        QVERIFY(!header->icon().isNull());
         QVERIFY(!page->previewTable()->horizontalHeaderItem(4)->font().strikeOut());
+        QVERIFY(page->previewTable()->horizontalHeaderItem(4)->icon().isNull());
         QVERIFY(page->ignoredColumnsLabel()->isVisible());
-        QCOMPARE(page->ignoredColumnsLabel()->text(), QStringLiteral("Colonnes non importées (barrées) : lieu_naissance."));
+        QCOMPARE(page->ignoredColumnsLabel()->text(), QStringLiteral("Colonnes non importées (marquées d’une croix) : lieu_naissance."));
         importNow();
         QCOMPARE(page->summary()->ignoredColumnsText(), QStringLiteral("Colonnes ignorées : lieu_naissance"));
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT lieux_naissance FROM dorvel_eleve")).first().textOr("lieux_naissance"),
