@@ -5,6 +5,7 @@
 #include "main/my_app.h"
 #include "main/startup_gate.h"
 #include "main/type_error.h"
+#include "platform/core/credential_key_error.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/material_icon.h"
@@ -205,6 +206,12 @@ QCoro::Task<void> CodeValidationPage::_valider()
         const QString reason = reasonOf(response);
         setError(QStringLiteral("Code invalide : ") + reason);
         setValidating(false);
+    } catch (const CredentialKeyError& error) {
+        // The server took the code but this computer cannot keep it: no network is at fault.
+        if (alive) {
+            setError(error.message());
+            setValidating(false);
+        }
     } catch (...) {
         if (alive) {
             setError(QStringLiteral("Erreur réseau : ") + ::errorText(std::current_exception()));
