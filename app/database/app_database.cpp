@@ -192,8 +192,11 @@ SqlRow AppDatabase::unprotectCredentials(const QString& table, SqlRow row)
         return row;
     for (const QString& column : {QStringLiteral("code_validation"), QStringLiteral("mot_de_passe")}) {
         const QVariant value = row.value(column);
-        if (!value.isNull())
-            row.insert(column, CredentialProtector::unprotect(value.toString()));
+        if (value.isNull())
+            continue;
+        // A code the key cannot open is no code: it is never sent sealed as if it were one.
+        const std::optional<QString> plain = CredentialProtector::unprotect(value.toString());
+        row.insert(column, plain ? QVariant(*plain) : QVariant());
     }
     return row;
 }

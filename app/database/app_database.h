@@ -2,6 +2,7 @@
 
 #include "database/sql_connection.h"
 #include "database/import_eleves_result.h"
+#include "database/import_lignes.h"
 #include "database/insert_affectation_result.h"
 #include "database/insert_utilisateur_result.h"
 #include "mocks/evaluation_item.h"
@@ -83,8 +84,11 @@ public:
 
     // Any user row counts, local or not.
     QCoro::Task<bool> hasUtilisateur();
-    // True when the local user has no code or a blank one; false without a local user.
+    // True when the local user has no code, a blank one or one the credential key cannot open;
+    // false without a local user.
     QCoro::Task<bool> needsCodeValidation();
+    // True when the local user holds a protected code that the credential key cannot open.
+    QCoro::Task<bool> hasUnreadableCodeValidation();
     QCoro::Task<std::optional<QString>> getUtilisateurUuid();
     QCoro::Task<std::optional<QString>> getUtilisateurTelephone();
     // The plain code, untrimmed; nothing when it is missing or blank.
@@ -236,7 +240,7 @@ public:
         QString anneeScolaireUuid;
         QString classeUuid;
         QString ecoleUuid;
-        QList<LigneImport> lignes;  // column name -> text, as read from the file
+        ImportLignes lignes;  // column name -> text, as read from the file
         std::optional<QString> salleUuid;
     };
     // Each row is written in a transaction of its own; a failure keeps the rows before it.

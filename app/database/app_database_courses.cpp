@@ -68,16 +68,16 @@ QVariant optionalValue(const std::optional<QString>& value)
 }
 
 // The copies run off the event loop; their outcome (or failure) comes back whole.
-QCoro::Task<LessonMediaStore::Slots> placeMedia(AppDatabase::MediasLecon sources, QString folder)
+QCoro::Task<LessonMediaStore::Placement> placeMedia(AppDatabase::MediasLecon sources, QString folder)
 {
     struct Outcome {
-        LessonMediaStore::Slots placed;
+        LessonMediaStore::Placement placement;
         std::exception_ptr failure;
     };
     QFuture<Outcome> copying = QtConcurrent::run([sources, folder] {
         Outcome outcome;
         try {
-            outcome.placed = LessonMediaStore::placeAll(sources, folder);
+            outcome.placement = LessonMediaStore::placeAll(sources, folder);
         } catch (...) {
             outcome.failure = std::current_exception();
         }
@@ -86,7 +86,23 @@ QCoro::Task<LessonMediaStore::Slots> placeMedia(AppDatabase::MediasLecon sources
     Outcome outcome = co_await copying;
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);
-    co_return outcome.placed;
+    co_return outcome.placement;
+}
+
+// Runs the lesson's write; when it fails, the copies it was to point at go again.
+QCoro::Task<void> writeOrUndo(LessonMediaStore::Placement& placement, QCoro::Task<void> write)
+{
+    std::exception_ptr failure;
+    try {
+        co_await std::move(write);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        placement.undo();
+        std::rethrow_exception(failure);
+    }
+    placement.keep();
 }
 
 QString mediaColumn(int slot)
@@ -203,7 +219,8 @@ QCoro::Task<QString> AppDatabase::insertLecon(NouvelleLecon lecon)
     const QString uuid = newUuid();
     const QString stamp = Clock::localIsoTimestamp();
     const QString folder = _mediaTargetDir(lecon.ecoleUuid, lecon.anneeScolaireUuid, lecon.salleUuid, uuid);
-    const LessonMediaStore::Slots placed = co_await placeMedia(lecon.medias, folder);
+    LessonMediaStore::Placement placement = co_await placeMedia(lecon.medias, folder);
+    const LessonMediaStore::Slots& placed = placement.placed;
 
     SqlRow row{{QStringLiteral("uuid"), uuid},
                {QStringLiteral("sync"), 0},
@@ -227,11 +244,11 @@ QCoro::Task<QString> AppDatabase::insertLecon(NouvelleLecon lecon)
         if (placed.at(slot))
             row.insert(mediaColumn(slot), *placed.at(slot));
 
-    co_await db->run([row](SqliteDatabase& d) {
+    co_await writeOrUndo(placement, db->run([row](SqliteDatabase& d) {
         SqlRow numbered = row;
         numbered.insert(QStringLiteral("id"), nextId(d, kLecon));
         d.insert(kLecon, numbered);
-    });
+    }));
     co_return uuid;
 }
 
@@ -239,7 +256,8 @@ QCoro::Task<void> AppDatabase::updateLecon(LeconModifiee lecon)
 {
     auto db = co_await database();
     const QString folder = _mediaTargetDir(lecon.ecoleUuid, lecon.anneeScolaireUuid, lecon.salleUuid, lecon.leconUuid);
-    const LessonMediaStore::Slots placed = co_await placeMedia(lecon.medias, folder);
+    LessonMediaStore::Placement placement = co_await placeMedia(lecon.medias, folder);
+    const LessonMediaStore::Slots& placed = placement.placed;
 
     SqlRow changes;
     if (lecon.periodeUuid)
@@ -253,13 +271,13 @@ QCoro::Task<void> AppDatabase::updateLecon(LeconModifiee lecon)
         changes.insert(mediaColumn(slot), optionalValue(placed.at(slot)));
 
     const QString uuid = lecon.leconUuid;
-    co_await db->run([changes, uuid](SqliteDatabase& d) {
+    co_await writeOrUndo(placement, db->run([changes, uuid](SqliteDatabase& d) {
         d.transaction([&] {
             d.update(kLecon, changes, QStringLiteral("uuid = ?"), {uuid});
             // An edit of a lesson the server already has must travel again.
             markRowPendingSyncNow(d, kLecon, uuid);
         });
-    });
+    }));
 }
 
 QString AppDatabase::_mediaTargetDir(const QString& ecoleUuid, const QString& anneeScolaireUuid,
@@ -270,8 +288,9 @@ QString AppDatabase::_mediaTargetDir(const QString& ecoleUuid, const QString& an
 
 QCoro::Task<std::optional<QString>> AppDatabase::_copyMediaToTarget(std::optional<QString> source, QString folder)
 {
-    const LessonMediaStore::Slots placed = co_await placeMedia({source}, folder);
-    co_return placed.first();
+    LessonMediaStore::Placement placement = co_await placeMedia({source}, folder);
+    placement.keep();
+    co_return placement.placed.first();
 }
 
 std::optional<QString> AppDatabase::_displayDateToIso(const QString& displayed)

@@ -3,6 +3,7 @@
 #include "database/photo_file.h"
 #include "database/state_error.h"
 #include "platform/core/clock.h"
+#include "platform/core/credential_protector.h"
 
 namespace {
 
@@ -227,6 +228,17 @@ QCoro::Task<bool> AppDatabase::needsCodeValidation()
     if (!code)
         co_return false;
     co_return isBlank(textOf(code));
+}
+
+QCoro::Task<bool> AppDatabase::hasUnreadableCodeValidation()
+{
+    auto db = co_await database();
+    const SqlRows rows = co_await db->query(
+        QStringLiteral("SELECT code_validation FROM dorvel_utilisateur WHERE type_utilisateur = 1 LIMIT 1"));
+    if (rows.isEmpty() || rows.first().isNull(QStringLiteral("code_validation")))
+        co_return false;
+    const QString stored = rows.first().textOr(QStringLiteral("code_validation"));
+    co_return CredentialProtector::isProtected(stored) && !CredentialProtector::unprotect(stored);
 }
 
 QCoro::Task<std::optional<QString>> AppDatabase::getUtilisateurUuid()

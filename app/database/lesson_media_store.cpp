@@ -47,15 +47,67 @@ bool LessonMediaStore::isSameFile(const QString& a, const QString& b)
     return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
 }
 
-QString LessonMediaStore::withSuffix(const QString& fileName, int number)
+QString LessonMediaStore::copyName(const QString& fileName, int number)
 {
+    constexpr qsizetype kMaxNameBytes = 255;
     const QFileInfo info(fileName);
-    const QString stem = info.completeBaseName();
+    QString stem = info.completeBaseName();
     const QString suffix = info.suffix();
-    QString named = stem + QLatin1Char('_') + QString::number(number);
+    QString tail = number > 1 ? QLatin1Char('_') + QString::number(number) : QString();
     if (!suffix.isEmpty())
-        named += QLatin1Char('.') + suffix;
-    return named;
+        tail += QLatin1Char('.') + suffix;
+    const qsizetype tailBytes = QFile::encodeName(tail).size();
+    if (tailBytes >= kMaxNameBytes) {
+        // An extension alone too long: the name is cut as a whole.
+        QString whole = stem + tail;
+        while (QFile::encodeName(whole).size() > kMaxNameBytes)
+            whole.chop(whole.size() > 1 && whole.back().isLowSurrogate() ? 2 : 1);
+        return whole;
+    }
+    while (!stem.isEmpty() && QFile::encodeName(stem).size() + tailBytes > kMaxNameBytes)
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem + tail;
+}
+
+QString LessonMediaStore::temporaryIn(const QDir& folder, const QString& ending)
+{
+    return folder.filePath(QStringLiteral(".") + QUuid::createUuid().toString(QUuid::WithoutBraces) + ending);
+}
+
+QStringList LessonMediaStore::missingFolders(const QString& folder)
+{
+    QStringList missing;
+    for (QString path = QDir::cleanPath(folder); !path.isEmpty() && !QFileInfo::exists(path);) {
+        missing.append(path);
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    return missing;
+}
+
+void LessonMediaStore::Placement::undo()
+{
+    for (const QString& path : std::as_const(m_temporaries))
+        QFile::remove(path);
+    for (const QString& path : std::as_const(m_created))
+        QFile::remove(path);
+    for (const auto& [aside, original] : std::as_const(m_replaced))
+        QFile::rename(aside, original);
+    for (const QString& folder : std::as_const(m_foldersMade))
+        QDir().rmdir(folder);
+    m_temporaries.clear();
+    m_created.clear();
+    m_replaced.clear();
+    m_foldersMade.clear();
+}
+
+void LessonMediaStore::Placement::keep()
+{
+    for (const auto& [aside, original] : std::as_const(m_replaced))
+        QFile::remove(aside);
+    m_replaced.clear();
 }
 
 void LessonMediaStore::copyReplacing(const QString& source, const QString& target)
@@ -91,10 +143,11 @@ std::optional<QString> LessonMediaStore::placeOne(const std::optional<QString>& 
     return target;
 }
 
-LessonMediaStore::Slots LessonMediaStore::placeAll(const Slots& sources, const QString& folder)
+LessonMediaStore::Placement LessonMediaStore::placeAll(const Slots& sources, const QString& folder)
 {
     const QDir dir(folder);
-    Slots placed(kSlotCount);
+    Placement placement;
+    placement.placed = Slots(kSlotCount);
     QList<std::pair<QString, QString>> claimed;  // file name in the folder -> its source
     auto claimedBy = [&](const QString& name) -> std::optional<QString> {
         for (const auto& [fileName, source] : claimed)
@@ -111,37 +164,73 @@ LessonMediaStore::Slots LessonMediaStore::placeAll(const Slots& sources, const Q
             continue;
         const QString fileName = QFileInfo(*source).fileName();
         if (isSameFile(*source, dir.filePath(fileName))) {
-            placed[slot] = dir.filePath(fileName);
+            placement.placed[slot] = dir.filePath(fileName);
             claimed.append({fileName, *source});
         } else {
             toCopy.append(slot);
         }
     }
 
-    std::exception_ptr firstFailure;
+    struct Copy {
+        QString source;
+        QString temporary;
+        QString target;
+    };
+    QList<Copy> copies;
     for (int slot : toCopy) {
         const QString& source = *sources.at(slot);
         const QString baseName = QFileInfo(source).fileName();
-        QString fileName = baseName;
+        QString fileName = copyName(baseName, 1);
         for (int number = 2;; ++number) {
             const auto owner = claimedBy(fileName);
             if (!owner || isSameFile(*owner, source))
                 break;
-            fileName = withSuffix(baseName, number);
+            fileName = copyName(baseName, number);
         }
         const QString target = dir.filePath(fileName);
-        const bool alreadyCopied = claimedBy(fileName).has_value();
+        if (!claimedBy(fileName))
+            copies.append({source, QString(), target});
         claimed.append({fileName, source});
-        try {
-            if (!alreadyCopied)
-                copyReplacing(source, target);
-            placed[slot] = target;
-        } catch (...) {
-            if (!firstFailure)
-                firstFailure = std::current_exception();
-        }
+        placement.placed[slot] = target;
     }
-    if (firstFailure)
-        std::rethrow_exception(firstFailure);
-    return placed;
+    if (copies.isEmpty())
+        return placement;
+
+    // Every file is copied under a temporary name first, then all are moved into place: a
+    // save that fails leaves neither half a file nor the copies that went through.
+    placement.m_foldersMade = missingFolders(folder);
+    try {
+        if (!QDir().mkpath(folder))
+            throw StateError(QStringLiteral("Impossible de créer le dossier des médias ") + folder);
+        for (Copy& copy : copies) {
+            copy.temporary = temporaryIn(dir, QStringLiteral(".part"));
+            QFile file(copy.source);
+            if (!file.copy(copy.temporary)) {
+                QFile::remove(copy.temporary);
+                throw StateError(QStringLiteral("Impossible de copier le média ") + copy.source + QStringLiteral(" : ")
+                                 + file.errorString());
+            }
+            placement.m_temporaries.append(copy.temporary);
+        }
+        for (const Copy& copy : copies) {
+            if (QFileInfo::exists(copy.target)) {
+                const QString aside = temporaryIn(dir, QStringLiteral(".old"));
+                if (!QFile::rename(copy.target, aside))
+                    throw StateError(QStringLiteral("Impossible de remplacer le média ") + copy.target);
+                placement.m_replaced.append({aside, copy.target});
+            }
+            std::error_code error;
+            std::filesystem::rename(std::filesystem::path(copy.temporary.toStdU16String()),
+                                    std::filesystem::path(copy.target.toStdU16String()), error);
+            if (error)
+                throw StateError(QStringLiteral("Impossible de copier le média ") + copy.source + QStringLiteral(" vers ")
+                                 + copy.target + QStringLiteral(" : ") + QString::fromStdString(error.message()));
+            placement.m_temporaries.removeOne(copy.temporary);
+            placement.m_created.append(copy.target);
+        }
+    } catch (...) {
+        placement.undo();
+        throw;
+    }
+    return placement;
 }

@@ -23,6 +23,7 @@ QString explanationFor(std::exception_ptr error)
 
 } // namespace
 
+const QString ErrorPage::kAlreadyOpenText = QStringLiteral("Dorvel est déjà ouvert dans ce dossier.");
 const QString ErrorPage::kUnreadableText = QStringLiteral("La base de données locale est illisible.");
 const QString ErrorPage::kUnwritableText = QStringLiteral("La base de données locale ne peut pas être écrite.");
 
@@ -61,6 +62,12 @@ ErrorPage::ErrorPage(const QString& explanation, const QString& path, const QStr
 ErrorPage* ErrorPage::forDatabaseFailure(std::exception_ptr error, const QString& databasePath)
 {
     return new ErrorPage(explanationFor(error), databasePath, errorText(error));
+}
+
+ErrorPage* ErrorPage::forSecondInstance(const QString& workingFolder)
+{
+    return new ErrorPage(kAlreadyOpenText, workingFolder,
+                         QStringLiteral("Fermez cette fenêtre et revenez à celle qui est déjà ouverte."));
 }
 
 PlainLabel* ErrorPage::addLine(const QString& text, const QString& name, const QFont& font)

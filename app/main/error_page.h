@@ -19,6 +19,9 @@ public:
 
     // The page of a store that could not be opened at start.
     static ErrorPage* forDatabaseFailure(std::exception_ptr error, const QString& databasePath);
+    // The page of a start in a folder that another running instance holds.
+    static ErrorPage* forSecondInstance(const QString& workingFolder);
+    static const QString kAlreadyOpenText;
     static const QString kUnreadableText;
     static const QString kUnwritableText;
 

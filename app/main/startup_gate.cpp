@@ -99,9 +99,11 @@ QCoro::Task<AppStartState> StartupGate::_runStartupTasks()
     if (co_await database.needsCodeValidation()) {
         const std::optional<QString> telephone = co_await database.getUtilisateurTelephone();
         const std::optional<QString> uuid = co_await database.getUtilisateurUuid();
+        const bool unreadable = co_await database.hasUnreadableCodeValidation();
         if (alive) {
             m_state.telephone = telephone;
             m_state.uuid = uuid;
+            m_state.storedCodeUnreadable = unreadable;
         }
         co_return AppStartState::needsValidation;
     }
@@ -183,12 +185,16 @@ QWidget* StartupGate::pageFor(AppStartState outcome)
     switch (outcome) {
     case AppStartState::ready:
         return m_options.readyPage ? m_options.readyPage() : new ListeEcolesPage;
-    case AppStartState::needsValidation:
-        return new CodeValidationPage(m_database, m_state.telephone.value_or(QString()), m_state.uuid.value_or(QString()),
-                                      [gate = QPointer<StartupGate>(this)] {
-                                          if (gate)
-                                              gate->_refresh();
-                                      });
+    case AppStartState::needsValidation: {
+        auto* page = new CodeValidationPage(m_database, m_state.telephone.value_or(QString()),
+                                            m_state.uuid.value_or(QString()), [gate = QPointer<StartupGate>(this)] {
+                                                if (gate)
+                                                    gate->_refresh();
+                                            });
+        if (m_state.storedCodeUnreadable)
+            page->showStoredCodeUnreadable();
+        return page;
+    }
     case AppStartState::noUser:
         break;
     }

@@ -49,6 +49,7 @@ private:
         QString loadingMessage;
         std::optional<QString> telephone;
         std::optional<QString> uuid;
+        bool storedCodeUnreadable = false;
     };
 
     QCoro::Task<void> _follow(quint64 run);

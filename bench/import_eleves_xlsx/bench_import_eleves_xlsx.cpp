@@ -109,7 +109,7 @@ void clearStudents()
     StoreSql::execute(QStringLiteral("DELETE FROM dorvel_eleve_salle_annee"));
 }
 
-AppDatabase::ImportElevesDemande demande(QList<AppDatabase::LigneImport> lignes)
+AppDatabase::ImportElevesDemande demande(ImportLignes lignes)
 {
     return {.anneeScolaireUuid = QStringLiteral("y-1"), .classeUuid = QStringLiteral("c-1"),
             .ecoleUuid = QStringLiteral("e-1"), .lignes = std::move(lignes), .salleUuid = QStringLiteral("r-1")};

@@ -213,9 +213,10 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("AB12CD3")));
         QCOMPARE(AppDatabase::unprotectCredentials(QStringLiteral("dorvel_utilisateur"), stored).text("code_validation"),
                  QStringLiteral("AB12CD3"));
-        // A value written before protection existed reads as itself.
-        QCOMPARE(CredentialProtector::unprotect(QStringLiteral("ZZ99ZZ9")), QStringLiteral("ZZ99ZZ9"));
-        QCOMPARE(CredentialProtector::unprotect(QStringLiteral("dvp1:not-base64")), QStringLiteral("dvp1:not-base64"));
+        // A value written before protection existed reads as itself; a sealed one the key cannot
+        // open is no value.
+        QCOMPARE(CredentialProtector::unprotect(QStringLiteral("ZZ99ZZ9")), std::optional<QString>(QStringLiteral("ZZ99ZZ9")));
+        QCOMPARE(CredentialProtector::unprotect(QStringLiteral("dvp1:not-base64")), std::optional<QString>());
         QFile key(CredentialProtector::keyPath());
         QVERIFY(key.exists());
         QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions{});

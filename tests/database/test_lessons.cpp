@@ -1,5 +1,6 @@
 #include "database/app_database.h"
 #include "database/state_error.h"
+#include "support/file_size_limit.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 
@@ -147,6 +148,90 @@ private Q_SLOTS:
         }
         QVERIFY(failed);
         QCOMPARE(query("SELECT COUNT(*) AS n FROM dorvel_lecon").first().integer("n"), 0);
+    }
+
+    // Two files of one long name: the second copy's name keeps its "_2" and its extension and
+    // is cut inside its stem to fit the file system's 255 bytes.
+    void longNamesOfOneNameFitTheFileSystem_data()
+    {
+        QTest::addColumn<QString>("stem");
+        QTest::newRow("251 letters with the extension") << QString(247, u'v');
+        QTest::newRow("accented letters, two bytes each") << QString(125, u'é');
+    }
+
+    void longNamesOfOneNameFitTheFileSystem()
+    {
+        QFETCH(QString, stem);
+        const QString name = stem + QStringLiteral(".mp4");
+        const QString first = writeSource("sources/a/" + name, "first");
+        const QString second = writeSource("sources/b/" + name, "second");
+        const QString uuid = await(store().insertLecon(lesson({first, second})));
+        const SqlRow row = storedLesson(uuid);
+        QCOMPARE(QFileInfo(*row.text("path_media_1")).fileName(), name);
+        const QString secondName = QFileInfo(*row.text("path_media_2")).fileName();
+        QVERIFY(secondName.endsWith(QStringLiteral("_2.mp4")));
+        QVERIFY(stem.startsWith(secondName.chopped(6)));
+        QVERIFY(QFile::encodeName(secondName).size() <= 255);
+        QVERIFY(QFile::encodeName(secondName).size() > 245);
+        QCOMPARE(readAll(*row.text("path_media_2")), QByteArray("second"));
+    }
+
+    // A save that fails (here a file too large for what the file system lets grow) takes back
+    // every copy it made and the folders it made; a retry that succeeds leaves one set.
+    void failedSaveTakesItsCopiesBack()
+    {
+        await(store().database());
+        const QString small = writeSource("sources/resume.pdf", "petit");
+        const QString large = writeSource("sources/video.mp4", QByteArray(1024 * 1024, 'v'));
+        const QString media = QDir(AppDatabase::databasesFolder()).filePath("media");
+        bool failed = false;
+        {
+            FileSizeLimit fullDisk(256 * 1024);
+            try {
+                await(store().insertLecon(lesson({small, large}, QStringLiteral("r1"))));
+            } catch (const StateError&) {
+                failed = true;
+            }
+        }
+        QVERIFY(failed);
+        QVERIFY(!QFileInfo::exists(media));
+        QCOMPARE(query("SELECT COUNT(*) AS n FROM dorvel_lecon").first().integer("n"), 0);
+
+        const QString uuid = await(store().insertLecon(lesson({small, large}, QStringLiteral("r1"))));
+        const QString folder = QFileInfo(*storedLesson(uuid).text("path_media_1")).absolutePath();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"resume.pdf", "video.mp4"}));
+        QCOMPARE(QDir(QFileInfo(folder).absolutePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+        // An edit that fails leaves the lesson's folder as it was.
+        const QString other = writeSource("sources/autre/cours.mp4", QByteArray(1024 * 1024, 'w'));
+        AppDatabase::LeconModifiee edit = sameLessonAgain(uuid, storedLesson(uuid), QStringLiteral("r1"));
+        edit.medias = edit.medias.mid(0, 2) + AppDatabase::MediasLecon{other};
+        failed = false;
+        {
+            FileSizeLimit fullDisk(256 * 1024);
+            try {
+                await(store().updateLecon(edit));
+            } catch (const StateError&) {
+                failed = true;
+            }
+        }
+        QVERIFY(failed);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"resume.pdf", "video.mp4"}));
+    }
+
+    // The copies went through but the row cannot be written: they go again.
+    void failedRowWriteTakesTheCopiesBack()
+    {
+        const QString picture = writeSource("sources/tableau.png", "PNG bytes");
+        execute("DROP TABLE dorvel_lecon");
+        bool failed = false;
+        try {
+            await(store().insertLecon(lesson({picture})));
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QVERIFY(!QFileInfo::exists(QDir(AppDatabase::databasesFolder()).filePath("media")));
     }
 
     void textsDatesAndMarkingOfAnEdit()

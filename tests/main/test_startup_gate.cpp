@@ -14,8 +14,11 @@
 #include "services/sync_service.h"
 #include "main/ui_wait.h"
 #include "support/server_test_environment.h"
+#include "support/without_root_override.h"
+#include "platform/core/credential_protector.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 
@@ -187,6 +190,76 @@ private Q_SLOTS:
         QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
         QCOMPARE(env->server().requestsTo(kVerify).size(), 2);
         QCOMPARE(ApiClient::instance().token, std::optional<QString>(QStringLiteral("jeton-1")));
+    }
+
+    // A stored code that the credential key cannot open is no code: the gate asks for it again,
+    // the page says why, and the sealed text never reaches the server.
+    void unopenableStoredCodeIsAskedAgain_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("key deleted") << "deleted";
+        QTest::newRow("key emptied") << "emptied";
+        QTest::newRow("key of random bytes") << "random";
+        QTest::newRow("another user's key") << "other";
+    }
+
+    void unopenableStoredCodeIsAskedAgain()
+    {
+        QFETCH(QString, damage);
+        const InsertUtilisateurResult user = registerLocalUser();
+        await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), QStringLiteral("XYZ7890")));
+        const QString key = CredentialProtector::keyPath();
+        if (damage == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(key));
+        } else {
+            QFile file(key);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (damage == QLatin1String("random"))
+                file.write(QByteArray(45, 'k'));
+            else if (damage == QLatin1String("other"))
+                file.write(QByteArray(32, 'o'));
+        }
+
+        StartupGate* gate = startGate();
+        auto* page = qobject_cast<CodeValidationPage*>(settledPage(gate));
+        QVERIFY(page);
+        auto* notice = page->findChild<QLabel*>(QStringLiteral("storedCodeNotice"));
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->text(), CodeValidationPage::kStoredCodeUnreadableText);
+        QVERIFY(env->server().requests().isEmpty());
+
+        env->server().answerJson(QStringLiteral("POST"), kVerify, 200, kVerified);
+        answerStartupListsQuietly();
+        page->codeField()->setText(QStringLiteral("abc1234"));
+        page->validateButton()->click();
+        QVERIFY(waitUntil([&] { return bool(qobject_cast<SplashPage*>(gate->currentPage())); }));
+        QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
+        for (const LocalTestServer::Request& request : env->server().requestsTo(kVerify))
+            QVERIFY2(request.body.contains("\"code_validation\":\"ABC1234\""), request.body.constData());
+        QCOMPARE(await(store.getUtilisateurCodeValidation()), std::optional<QString>(QStringLiteral("ABC1234")));
+        if (damage == QLatin1String("other")) {
+            QFile file(key);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray(32, 'o'));
+        }
+    }
+
+    // A key its owner may not read stops the start on a French page that says so.
+    void unreadableKeyShowsWhyOnTheErrorPage()
+    {
+        const InsertUtilisateurResult user = registerLocalUser();
+        await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), QStringLiteral("XYZ7890")));
+        const QString key = CredentialProtector::keyPath();
+        QVERIFY(QFile::setPermissions(key, QFileDevice::WriteOwner));
+        WithoutRootOverride asAUser;
+        if (QFile probe(key); probe.open(QIODevice::ReadOnly))
+            QSKIP("this process reads files whatever their mode");
+        StartupGate* gate = startGate();
+        auto* error = qobject_cast<ErrorPage*>(settledPage(gate));
+        QVERIFY(error);
+        QCOMPARE(error->error(), QStringLiteral("La clé de protection des identifiants ne peut pas être lue : ") + key
+                                     + QStringLiteral("."));
+        QVERIFY(env->server().requests().isEmpty());
     }
 
     void rowsWithoutLocalUserGoToTheHomeWithoutVerification()

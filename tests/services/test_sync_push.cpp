@@ -1,6 +1,8 @@
 #include "test_sync_pull_fixture.h"
 
 
+#include "platform/core/credential_protector.h"
+
 #include <QFile>
 
 #include <thread>
@@ -96,6 +98,24 @@ private Q_SLOTS:
         QCOMPARE(syncOf(QStringLiteral("dorvel_utilisateur"), QStringLiteral("u-sent")).toLongLong(), 7);
         // Schools and assignments had nothing waiting.
         QCOMPARE(f.countTo(QStringLiteral("/demo/dorvel/ecole")), 0);
+    }
+
+    // A code that the credential key cannot open is no code: the sealed text is never sent.
+    void unopenableCodeIsNotPushedSealed()
+    {
+        f.exec(QStringLiteral("UPDATE dorvel_utilisateur SET sync = -3 WHERE uuid = 'u-local'"));
+        QFile key(CredentialProtector::keyPath());
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write(QByteArray(32, 'o'));
+        key.close();
+        f.env->server().answerJson(QStringLiteral("POST"), kUsers, 200, R"({"status":"ok","data":[]})");
+        f.runCycle();
+        const QList<Json> bodies = f.bodiesTo(kUsers);
+        QCOMPARE(bodies.size(), 1);
+        QVERIFY(bodies.first()["utilisateurs"][0]["code_validation"].is_null());
+        QVERIFY(bodies.first()["utilisateurs"][0]["mot_de_passe"].is_null());
+        for (const LocalTestServer::Request& request : f.env->server().requests())
+            QVERIFY2(!request.body.contains("dvp1:"), request.body.constData());
     }
 
     void bucketAnswerWithoutStatusLeavesRowsPending()

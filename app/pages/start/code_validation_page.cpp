@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "main/my_app.h"
+#include "platform/core/credential_key_error.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/material_icon.h"
@@ -57,6 +58,9 @@ QLabel* iconLabel(MaterialIcon::Kind kind, const QColor& color, int size, QWidge
 
 } // namespace
 
+const QString CodeValidationPage::kStoredCodeUnreadableText =
+    QStringLiteral("Le code enregistré n'a pas pu être lu : saisissez-le à nouveau.");
+
 CodeValidationPage::CodeValidationPage(AppDatabase& database, QString telephone, QString uuid,
                                        std::function<void()> onValidated, QWidget* parent)
     : QWidget(parent), m_database(database), m_telephone(std::move(telephone)), m_uuid(std::move(uuid)),
@@ -101,6 +105,16 @@ CodeValidationPage::CodeValidationPage(AppDatabase& database, QString telephone,
         column->addLayout(row);
     }
 
+    m_notice = new PlainLabel(kStoredCodeUnreadableText, body);
+    m_notice->setObjectName(QStringLiteral("storedCodeNotice"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    QPalette noticePalette = m_notice->palette();
+    noticePalette.setColor(QPalette::WindowText, colors.error);
+    m_notice->setPalette(noticePalette);
+    m_notice->hide();
+    column->addWidget(m_notice);
+
     m_code = new TextFormField({QStringLiteral("Code de validation"), {}, {}, codeLength, false, false, {}}, body);
     QLineEdit* input = m_code->input();
     input->setAlignment(Qt::AlignCenter);
@@ -126,6 +140,11 @@ CodeValidationPage::CodeValidationPage(AppDatabase& database, QString telephone,
     m_resend->setRingColor(colors.primary);
     column->addWidget(m_resend, 0, Qt::AlignHCenter);
     connect(m_resend, &QPushButton::clicked, this, [this] { _renvoyerCode(); });
+}
+
+void CodeValidationPage::showStoredCodeUnreadable()
+{
+    m_notice->show();
 }
 
 void CodeValidationPage::setError(std::optional<QString> error)
@@ -187,6 +206,12 @@ QCoro::Task<void> CodeValidationPage::_valider()
         const QString reason = reasonOf(response);
         setError(QStringLiteral("Code invalide : ") + reason);
         setValidating(false);
+    } catch (const CredentialKeyError& error) {
+        // The server took the code but this computer cannot keep it: no network is at fault.
+        if (alive) {
+            setError(error.message());
+            setValidating(false);
+        }
     } catch (...) {
         if (alive) {
             setError(QStringLiteral("Erreur réseau : ") + ::errorText(std::current_exception()));

@@ -10,6 +10,7 @@
 
 class AppDatabase;
 class BusyButton;
+class PlainLabel;
 class TextFormField;
 
 // Sends back the 7-character code the server gave the user, receives the bearer token, stores
@@ -22,6 +23,11 @@ public:
 
     CodeValidationPage(AppDatabase& database, QString telephone, QString uuid, std::function<void()> onValidated,
                        QWidget* parent = nullptr);
+
+    static const QString kStoredCodeUnreadableText;
+
+    // Says, above the code input, that the code kept on this computer could not be read.
+    void showStoredCodeUnreadable();
 
     QCoro::Task<void> _valider();
     QCoro::Task<void> _renvoyerCode();
@@ -42,6 +48,7 @@ private:
     const QString m_telephone;
     const QString m_uuid;
     const std::function<void()> m_onValidated;
+    PlainLabel* m_notice;
     TextFormField* m_code;
     BusyButton* m_validate;
     BusyButton* m_resend;

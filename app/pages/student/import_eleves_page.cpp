@@ -1,6 +1,7 @@
 #include "pages/student/import_eleves_page.h"
 
 #include "database/error_text.h"
+#include "database/student_import_rules.h"
 #include "pages/student/import_eleves_resume.h"
 #include "pages/student/student_entry_parts.h"
 #include "pages/student/student_file_reader.h"
@@ -19,9 +20,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -63,6 +69,54 @@ QLabel* pictogram(const QPixmap& pixmap, QWidget* parent)
     label->setPixmap(pixmap);
     label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     return label;
+}
+
+// A long value is cut rather than pushing the other columns out of sight.
+constexpr int kMaxColumnWidth = 320;
+// Past this many columns each gets one width: measuring thousands would hold the window.
+constexpr int kMeasuredColumns = 200;
+constexpr int kUniformColumnWidth = 150;
+constexpr int kNamedIgnoredColumns = 10;
+
+// What the worker gives back: the rows read, or the reader's error.
+struct Lecture {
+    StudentFileReader::Contenu contenu;
+    std::optional<QString> erreur;
+};
+
+Lecture lire(const QByteArray& bytes, bool csv)
+{
+    try {
+        return {csv ? StudentFileReader::parseCsv(bytes) : StudentFileReader::parseExcel(bytes), std::nullopt};
+    } catch (const std::exception& error) {
+        return {{}, ::errorText(error)};
+    }
+}
+
+QString readingError(const QString& extension, const QString& reason)
+{
+    QString text = QStringLiteral("Erreur lors de la lecture : ") + reason;
+    if (extension != u"xlsx" && extension != u"xls")
+        text += QStringLiteral(" Seuls les fichiers se terminant par .csv (texte séparé par ; ou ,) ou par .xlsx "
+                               "(classeur Excel) sont lus.");
+    return text;
+}
+
+QString tooLargeError(qint64 size)
+{
+    const QString megabytes = QString::number(double(size) / (1024 * 1024), 'f', 1).replace(u'.', u',');
+    return QStringLiteral("Le fichier est trop volumineux (%1 Mo) : la taille maximale est de 64 Mo.").arg(megabytes);
+}
+
+QString namesOf(const QStringList& columns)
+{
+    QStringList shown;
+    for (const QString& name : columns.mid(0, kNamedIgnoredColumns))
+        shown << (name.isEmpty() ? QStringLiteral("(sans en-tête)") : name);
+    QString text = shown.join(QStringLiteral(", "));
+    if (columns.size() > kNamedIgnoredColumns)
+        text += QStringLiteral(" et %1 autre(s)").arg(columns.size() - kNamedIgnoredColumns);
+    return text;
 }
 
 QHBoxLayout* rightAligned(QWidget* button)
@@ -229,14 +283,20 @@ QWidget* ImportElevesPage::buildPreview()
     m_table->verticalHeader()->hide();
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // The table scrolls sideways inside the page's width: its columns never widen the page.
+    m_table->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_table->setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 8px; background: %2; gridline-color: %1; }"
                                           "QHeaderView::section { background: %3; border: none; border-bottom: 1px solid %1;"
                                           " padding: 6px 10px; font-weight: 600; }")
                                .arg(Theme::css(Theme::colors().outlineVariant), Theme::css(Theme::colors().surfaceContainerLowest),
                                     Theme::css(Theme::colors().surfaceContainer)));
     column->addWidget(m_table);
+    m_ignoredLabel = StudentEntryParts::mutedText(QString(), m_previewSection);
+    m_ignoredLabel->setObjectName(QStringLiteral("colonnesNonImportees"));
+    m_ignoredLabel->setWordWrap(true);
+    column->addWidget(m_ignoredLabel);
     m_import = StudentEntryParts::filledBusyButton(
         MaterialIcon::icon(MaterialIcon::Kind::upload, Theme::colors().onPrimary, 18), QStringLiteral("Importer"),
         m_previewSection);
@@ -250,27 +310,74 @@ void ImportElevesPage::resetState()
     m_errorText.reset();
     m_fileName.reset();
     m_result.reset();
-    m_rows.clear();
+    m_rows = ImportLignes();
     m_preview.clear();
     m_columns.clear();
+    m_ignoredColumns.clear();
     fillTable();
 }
 
 void ImportElevesPage::fillTable()
 {
     m_table->clear();
-    m_table->setColumnCount(int(m_columns.size()));
+    m_table->setColumnCount(0);
+    m_table->horizontalHeader()->setDefaultSectionSize(kUniformColumnWidth);
     m_table->setRowCount(int(m_preview.size()));
-    m_table->setHorizontalHeaderLabels(m_columns);
-    for (int r = 0; r < m_preview.size(); ++r)
-        for (int c = 0; c < m_columns.size(); ++c)
-            m_table->setItem(r, c, new QTableWidgetItem(m_preview.at(r).value(m_columns.at(c))));
-    m_table->resizeColumnsToContents();
+    m_table->setColumnCount(int(m_columns.size()));
+    const QSet<QString> ignored(m_ignoredColumns.cbegin(), m_ignoredColumns.cend());
+    const QColor muted = Theme::colors().onSurfaceVariant;
+    {
+    // One change for the whole header: a change a section makes the header measure itself again.
+    const QSignalBlocker quiet(m_table->model());
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const QString& name = m_columns.at(c);
+        const bool skipped = ignored.contains(name);
+        auto* header = new QTableWidgetItem(name);
+        if (skipped) {
+            // The header's style sheet sets its font: the cross is what shows the column is left out.
+            QFont font = m_table->horizontalHeader()->font();
+            font.setItalic(true);
+            font.setStrikeOut(true);
+            header->setFont(font);
+            header->setIcon(MaterialIcon::icon(MaterialIcon::Kind::clear, Theme::colors().error, 14));
+            header->setForeground(muted);
+            header->setToolTip(QStringLiteral("Colonne inconnue du format : elle ne sera pas importée."));
+        }
+        m_table->setHorizontalHeaderItem(c, header);
+        for (int r = 0; r < m_preview.size(); ++r) {
+            auto* item = new QTableWidgetItem(m_preview.at(r).value(name));
+            if (skipped)
+                item->setForeground(muted);
+            m_table->setItem(r, c, item);
+        }
+    }
+    }
+    if (!m_columns.isEmpty())
+        m_table->horizontalHeader()->headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+    m_table->viewport()->update();
+    sizeColumns();
     int height = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth();
     for (int r = 0; r < m_table->rowCount(); ++r)
         height += m_table->rowHeight(r);
     height += m_table->horizontalScrollBar()->sizeHint().height();
     m_table->setFixedHeight(height);
+}
+
+void ImportElevesPage::sizeColumns()
+{
+    if (m_columns.size() > kMeasuredColumns)
+        return;
+    m_table->resizeColumnsToContents();
+    QHeaderView* header = m_table->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (header->sectionSize(c) > kMaxColumnWidth)
+            header->resizeSection(c, kMaxColumnWidth);
+}
+
+void ImportElevesPage::setError(const QString& text)
+{
+    m_errorText = text;
+    redraw();
 }
 
 void ImportElevesPage::redraw()
@@ -283,6 +390,9 @@ void ImportElevesPage::redraw()
     m_errorLabel->setText(m_errorText.value_or(QString()));
     m_previewSection->setVisible(!m_preview.isEmpty());
     m_previewTitle->setText(QStringLiteral("Aperçu (%1 première(s) ligne(s))").arg(m_preview.size()));
+    m_ignoredLabel->setVisible(!m_ignoredColumns.isEmpty());
+    m_ignoredLabel->setText(QStringLiteral("Colonnes non importées (marquées d’une croix) : ") + namesOf(m_ignoredColumns)
+                            + QStringLiteral("."));
     if (m_importing) {
         m_import->setText(QStringLiteral("Importation..."));
         m_import->setBusy(true);
@@ -295,7 +405,8 @@ void ImportElevesPage::redraw()
         m_summary = nullptr;
     }
     if (m_result && !m_summary) {
-        m_summary = new ImportElevesResume(*m_result, m_summarySection);
+        m_summary = new ImportElevesResume(*m_result, m_ignoredColumns.isEmpty() ? QString() : namesOf(m_ignoredColumns),
+                                           m_summarySection);
         m_summaryColumn->insertWidget(0, m_summary);
     }
     m_summarySection->setVisible(m_result.has_value() && !m_importing);
@@ -305,34 +416,46 @@ QCoro::Task<> ImportElevesPage::_choisirFichier()
 {
     resetState();
     redraw();
+    const quint64 pick = ++m_pick;
     StillShown shown(this);
-    const std::optional<FilePicker::PickedFile> picked = co_await FilePicker::pickFile(
-        this, {QStringLiteral("Fichiers CSV ou Excel"), {QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("xls")}, true});
-    if (!shown || !picked)
+    std::optional<FilePicker::PickedFile> picked = co_await FilePicker::pickFile(
+        this, {QStringLiteral("Fichiers CSV ou Excel"), {QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("xls")},
+               true, tailleMaximale});
+    if (!shown || !picked || pick != m_pick)
         co_return;
+    const qint64 size = picked->bytes ? picked->bytes->size() : picked->size;
+    if (size > tailleMaximale) {
+        setError(tooLargeError(size));
+        co_return;
+    }
     if (!picked->bytes) {
-        m_errorText = QStringLiteral("Impossible de lire le fichier.");
-        redraw();
+        setError(QStringLiteral("Impossible de lire le fichier."));
         co_return;
     }
-    StudentFileReader::Contenu contenu;
-    try {
-        contenu = StudentFileReader::extensionOf(picked->name) == u"csv" ? _parseCsv(*picked->bytes)
-                                                                          : _parseExcel(*picked->bytes);
-    } catch (const std::exception& error) {
-        m_errorText = QStringLiteral("Erreur lors de la lecture : ") + ::errorText(error);
-        redraw();
+    const QString name = picked->name;
+    const QString extension = StudentFileReader::extensionOf(name);
+    QByteArray bytes = std::move(*picked->bytes);
+    picked.reset();
+    // A large file takes seconds to read: the window stays with the user meanwhile.
+    Lecture lecture = co_await QtConcurrent::run(lire, std::move(bytes), extension == u"csv");
+    if (!shown || pick != m_pick)
+        co_return;
+    if (lecture.erreur) {
+        setError(readingError(extension, *lecture.erreur));
         co_return;
     }
-    if (contenu.lignes.isEmpty()) {
-        m_errorText = QStringLiteral("Le fichier est vide ou non reconnu.");
-        redraw();
+    if (lecture.contenu.lignes.isEmpty()) {
+        setError(QStringLiteral("Le fichier est vide ou non reconnu."));
         co_return;
     }
-    m_fileName = picked->name;
-    m_columns = std::move(contenu.colonnes);
-    m_rows = std::move(contenu.lignes);
+    m_fileName = name;
+    m_columns = std::move(lecture.contenu.colonnes);
+    m_rows = std::move(lecture.contenu.lignes);
     m_preview = m_rows.mid(0, tailleApercu);
+    const QStringList& read = StudentImportRules::columns();
+    for (const QString& column : m_columns)
+        if (!read.contains(column))
+            m_ignoredColumns.append(column);
     fillTable();
     redraw();
 }

@@ -37,6 +37,8 @@ public:
     // The columns that the format names, as the screen lists them.
     static const QStringList& colonnesPrisesEnCharge();
     static constexpr int tailleApercu = 5;
+    // A larger file is refused before it is read: the same ceiling as a workbook's entry.
+    static constexpr qint64 tailleMaximale = 64LL * 1024 * 1024;
 
     QCoro::Task<> _choisirFichier();
     QCoro::Task<> _importer();
@@ -47,9 +49,11 @@ public:
     static StudentFileReader::Contenu _parseExcel(const QByteArray& bytes);
 
     const std::optional<QString>& fileName() const { return m_fileName; }
-    const QList<Ligne>& rows() const { return m_rows; }
+    const ImportLignes& rows() const { return m_rows; }
     const QList<Ligne>& preview() const { return m_preview; }
     const QStringList& columns() const { return m_columns; }
+    // The file's columns that the import does not read, in file order.
+    const QStringList& ignoredColumns() const { return m_ignoredColumns; }
     const std::optional<QString>& errorText() const { return m_errorText; }
     bool isImporting() const { return m_importing; }
     const std::optional<ImportElevesResult>& result() const { return m_result; }
@@ -61,6 +65,7 @@ public:
     QTableWidget* previewTable() const { return m_table; }
     QLabel* previewTitle() const { return m_previewTitle; }
     QLabel* errorLabel() const { return m_errorLabel; }
+    QLabel* ignoredColumnsLabel() const { return m_ignoredLabel; }
     QLabel* fileNameLabel() const { return m_fileLabel; }
     ImportElevesResume* summary() const { return m_summary; }
 
@@ -72,6 +77,8 @@ private:
     void resetState();
     void redraw();
     void fillTable();
+    void sizeColumns();
+    void setError(const QString& text);
 
     const QString m_ecoleUuid;
     const QString m_anneeUuid;
@@ -81,11 +88,13 @@ private:
     const std::function<QCoro::Task<>(bool)> m_onImportElevesTermine;
 
     std::optional<QString> m_fileName;
-    QList<Ligne> m_rows;
+    ImportLignes m_rows;
     QList<Ligne> m_preview;
     QStringList m_columns;
+    QStringList m_ignoredColumns;
     std::optional<QString> m_errorText;
     bool m_importing = false;
+    quint64 m_pick = 0;  // the latest pick: an older one that ends later is dropped
     std::optional<ImportElevesResult> m_result;
     bool m_aInsere = false;  // some import of this visit inserted rows
 
@@ -98,6 +107,7 @@ private:
     QWidget* m_previewSection;
     QLabel* m_previewTitle;
     QTableWidget* m_table;
+    QLabel* m_ignoredLabel;
     BusyButton* m_import;
     QWidget* m_summarySection;
     QVBoxLayout* m_summaryColumn;

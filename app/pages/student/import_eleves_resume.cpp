@@ -39,7 +39,8 @@ QFont bold(QFont font)
 
 } // namespace
 
-ImportElevesResume::ImportElevesResume(const ImportElevesResult& result, QWidget* parent)
+ImportElevesResume::ImportElevesResume(const ImportElevesResult& result, const QString& ignoredColumns,
+                                       QWidget* parent)
     : QFrame(parent), m_success(result.inseres > 0), m_total(result.inseres + result.doublons + result.manquants)
 {
     const ColorScheme& colors = Theme::colors();
@@ -67,6 +68,14 @@ ImportElevesResume::ImportElevesResume(const ImportElevesResult& result, QWidget
         addLine(pictogram(MaterialIcon::pixmap(MaterialIcon::Kind::warning, kMissing, kIconSize), this),
                 QStringLiteral("Ignorés (champs manquants)"), kMissing, result.manquants,
                 QStringLiteral("Nom, postnom ou prénom absent dans la ligne."));
+
+    if (!ignoredColumns.isEmpty()) {
+        m_ignoredText = QStringLiteral("Colonnes ignorées : ") + ignoredColumns;
+        auto* note = text(m_ignoredText, Theme::bodyMedium(), kDuplicate, this);
+        note->setObjectName(QStringLiteral("colonnesIgnorees"));
+        note->setWordWrap(true);
+        column->addWidget(note);
+    }
 
     auto* divider = new QFrame(this);
     divider->setFixedHeight(1);

@@ -10,13 +10,17 @@ class ImportElevesResume : public QFrame {
     Q_OBJECT
 
 public:
-    explicit ImportElevesResume(const ImportElevesResult& result, QWidget* parent = nullptr);
+    // ignoredColumns: the file's columns that the import did not read, named under the counts.
+    explicit ImportElevesResume(const ImportElevesResult& result, const QString& ignoredColumns = QString(),
+                                QWidget* parent = nullptr);
 
     // Whether the card shows the success look (something was inserted).
     bool isSuccess() const { return m_success; }
     // The labels of the lines shown, in order, the total last.
     QStringList lineLabels() const { return m_labels; }
     int total() const { return m_total; }
+    // "Colonnes ignorées : …", empty when every column was read.
+    QString ignoredColumnsText() const { return m_ignoredText; }
 
 private:
     void addLine(QWidget* icon, const QString& label, const QColor& color, int count, const QString& explanation);
@@ -24,4 +28,5 @@ private:
     bool m_success;
     int m_total;
     QStringList m_labels;
+    QString m_ignoredText;
 };

@@ -1,14 +1,17 @@
 #include "pages/student/nouvel_eleve_page.h"
 
 #include "database/app_database.h"
+#include "database/error_text.h"
 #include "pages/student/nouvel_eleve_date_field.h"
 #include "pages/student/nouvel_eleve_field_grid.h"
+#include "pages/student/record_message.h"
 #include "pages/student/student_entry_parts.h"
 #include "platform/core/clock.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/date_picker_dialog.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/material_icon.h"
+#include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
@@ -180,13 +183,13 @@ NouvelElevePage::NouvelElevePage(QString ecoleUuid, QString classeUuid, QString 
     column->addWidget(buildActions());
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(StudentEntryParts::centred(content, kMaxWidth));
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(StudentEntryParts::centred(content, kMaxWidth));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    outer->addWidget(m_scroll);
 
     connect(m_back, &QToolButton::clicked, this, [this] { m_onFermer(); });
     refreshDates();
@@ -312,8 +315,20 @@ QWidget* NouvelElevePage::buildScolarite()
 QWidget* NouvelElevePage::buildActions()
 {
     auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 8, 0, 0);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(8);
+    m_saveError = new PlainLabel(QString(), holder);
+    m_saveError->setObjectName(QStringLiteral("saveError"));
+    m_saveError->setWordWrap(true);
+    m_saveError->setAlignment(Qt::AlignRight);
+    QPalette palette = m_saveError->palette();
+    palette.setColor(QPalette::WindowText, MeaningColors::failure());
+    m_saveError->setPalette(palette);
+    m_saveError->hide();
+    column->addWidget(m_saveError);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
     row->setSpacing(12);
     row->addStretch(1);
     m_annuler = StudentEntryParts::outlinedButton(
@@ -493,10 +508,28 @@ bool NouvelElevePage::validate()
     return valid;
 }
 
+// "Enregistrer" stands at the bottom: the first field that says "Obligatoire" is brought into
+// view and given the keyboard.
+void NouvelElevePage::showFirstFieldInError()
+{
+    for (TextFormField* field : std::as_const(m_fields)) {
+        if (!field->errorText())
+            continue;
+        m_scroll->ensureWidgetVisible(field, 0, 48);
+        field->input()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
 QCoro::Task<> NouvelElevePage::_enregistrer()
 {
-    if (m_saving || !validate())
+    if (m_saving)
         co_return;
+    if (!validate()) {
+        showFirstFieldInError();
+        co_return;
+    }
+    m_saveError->hide();
     m_saving = true;
     refreshSaving();
     const auto moment = [](const std::optional<QDate>& date) -> std::optional<QDateTime> {
@@ -540,10 +573,15 @@ QCoro::Task<> NouvelElevePage::_enregistrer()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (shown) {
-        m_saving = false;
-        refreshSaving();
+    if (!shown)
+        co_return;
+    m_saving = false;
+    refreshSaving();
+    if (failure) {
+        // The form stays with its values; the user reads why and may try again.
+        const QString text = QStringLiteral("Échec de l'enregistrement : ") + ::errorText(failure);
+        m_saveError->setText(text);
+        m_saveError->show();
+        RecordMessage::show(text, MeaningColors::failure());
     }
-    if (failure)
-        std::rethrow_exception(failure);
 }

@@ -17,6 +17,7 @@ class NouvelEleveFieldGrid;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class TextFormField;
 
@@ -68,6 +69,9 @@ public:
     QToolButton* backButton() const { return m_back; }
     QPushButton* annulerButton() const { return m_annuler; }
     BusyButton* enregistrerButton() const { return m_enregistrer; }
+    // The red line above the buttons that says why a save failed; hidden otherwise.
+    QLabel* saveErrorLabel() const { return m_saveError; }
+    QScrollArea* scrollArea() const { return m_scroll; }
     QPushButton* galerieButton() const { return m_galerie; }
     QLabel* photoBox() const { return m_photoBox; }
     QList<NouvelEleveFieldGrid*> grids() const { return m_grids; }
@@ -91,6 +95,7 @@ private:
     QWidget* buildActions();
     NouvelEleveFieldGrid* grid(QList<QWidget*> fields);
     TextFormField* makeField(Champ champ, const QString& label, bool required);
+    void showFirstFieldInError();
     void refreshDates();
     void refreshPhoto();
     void refreshSaving();
@@ -127,5 +132,7 @@ private:
     QPushButton* m_galerie;
     QPushButton* m_annuler;
     BusyButton* m_enregistrer;
+    QLabel* m_saveError;
+    QScrollArea* m_scroll;
     QList<NouvelEleveFieldGrid*> m_grids;
 };

@@ -18,6 +18,11 @@ namespace {
 const PdfTextStyle texteTicket{8, false, Qt::black};
 constexpr double kEcartValeur = 5;
 
+// The ticket stays one page whatever its texts: one too long for its place ends with "…".
+constexpr int kLignesEnTete = 3;
+constexpr int kLignesValeur = 3;
+constexpr int kLignesObservation = 4;
+
 // Amounts are compared in cents so that 8.2 + 1.7 + 0.1 pays a cost of 10 exactly.
 qint64 enCentimes(double montant)
 {
@@ -69,7 +74,7 @@ QString numeroRecu(const SqlRow& paiement)
 
 PdfNodePtr ticketCentre(const QString& texte, const PdfTextStyle& style)
 {
-    return PdfText::make(texte, style, PdfAlign::center);
+    return PdfText::make(texte, style, PdfAlign::center, kLignesEnTete);
 }
 
 PdfNodePtr ticketLabel(const QString& texte)
@@ -77,10 +82,11 @@ PdfNodePtr ticketLabel(const QString& texte)
     return PdfPadding::vertical(PdfText::make(texte, texteTicket.asBold()), 0, 3);
 }
 
-PdfNodePtr ticketRow(const QString& label, const QString& valeur)
+PdfNodePtr ticketRow(const QString& label, const QString& valeur, int lignes = kLignesValeur)
 {
     // The gap keeps a label that nearly fills its column ("Net à payer") apart from its value.
-    const PdfNodePtr texte = PdfPadding::make(PdfText::make(valeur, texteTicket), QMarginsF(kEcartValeur, 0, 0, 0));
+    const PdfNodePtr texte =
+        PdfPadding::make(PdfText::make(valeur, texteTicket, PdfAlign::left, lignes), QMarginsF(kEcartValeur, 0, 0, 0));
     const PdfNodePtr ligne = PdfRow::make({PdfRow::fixed(PdfText::make(label, texteTicket.asBold()), 48),
                                            PdfRow::flexible(texte)});
     return PdfPadding::vertical(ligne, 1.5, 1.5);
@@ -165,7 +171,7 @@ PdfDocument RecuPaiementPdf::document(const Entree& entree)
         lignes << ticketRow(QStringLiteral("Reste"), montantTexte(std::max<qint64>(reste, 0), monnaie));
     }
     if (observation && !observation->trimmed().isEmpty())
-        lignes << ticketRow(QStringLiteral("Obs."), observation->trimmed());
+        lignes << ticketRow(QStringLiteral("Obs."), observation->trimmed(), kLignesObservation);
     lignes << ticketLine() << ticketCentre(QStringLiteral("Merci pour votre paiement"), texteTicket.asBold())
            << PdfSpace::make(2) << ticketCentre(QStringLiteral("Document généré par Dorvel"), texteTicket.withSize(7));
 

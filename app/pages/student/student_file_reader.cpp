@@ -1,12 +1,14 @@
 #include "pages/student/student_file_reader.h"
 
 #include "platform/core/csv_reader.h"
+#include "platform/core/windows_western_text.h"
 #include "platform/core/xlsx_reader.h"
 
-#include <QStringDecoder>
+#include <QByteArrayView>
+#include <QHash>
 
 #include <algorithm>
-#include <numeric>
+#include <optional>
 
 namespace {
 
@@ -20,62 +22,86 @@ bool isBlank(const QString& text)
     return std::all_of(text.cbegin(), text.cend(), isTrimmed);
 }
 
-// Builds the rows under one header: where each header position goes, and the map's keys in
-// their sorted order so that every row's map is filled from its end.
+// Builds the rows under one header: where each header position goes, and the values of the row
+// being read, in the order of the names.
 class RowBuilder {
 public:
     explicit RowBuilder(const QStringList& headerCells)
     {
         m_slotOfPosition.reserve(headerCells.size());
+        QHash<QString, qsizetype> slotOfName;
         for (const QString& cell : headerCells) {
             const QString name = StudentFileReader::columnName(cell);
-            qsizetype slot = m_contenu.colonnes.indexOf(name);
-            if (slot < 0) {
-                slot = m_contenu.colonnes.size();
-                m_contenu.colonnes.append(name);
+            const auto known = slotOfName.constFind(name);
+            const qsizetype slot = known != slotOfName.cend() ? *known : m_colonnes.size();
+            if (known == slotOfName.cend()) {
+                slotOfName.insert(name, slot);
+                m_colonnes.append(name);
             }
             m_slotOfPosition.append(slot);
         }
-        m_lastPositionOfSlot.resize(m_contenu.colonnes.size());
+        m_lastPositionOfSlot.resize(m_colonnes.size());
         for (qsizetype position = 0; position < m_slotOfPosition.size(); ++position)
             m_lastPositionOfSlot[m_slotOfPosition.at(position)] = position;
-        m_sortedSlots.resize(m_contenu.colonnes.size());
-        std::iota(m_sortedSlots.begin(), m_sortedSlots.end(), 0);
-        std::sort(m_sortedSlots.begin(), m_sortedSlots.end(),
-                  [this](qsizetype a, qsizetype b) { return m_contenu.colonnes.at(a) < m_contenu.colonnes.at(b); });
-        m_values.resize(m_contenu.colonnes.size());
+        m_values.resize(m_colonnes.size());
+        m_lignes = ImportLignes(m_colonnes);
     }
 
     qsizetype headerSize() const { return m_slotOfPosition.size(); }
 
-    void clear() { std::fill(m_values.begin(), m_values.end(), QString()); }
+    void clear() { std::fill(m_values.begin(), m_values.end(), QByteArray()); }
 
     // A name that occurs twice takes the value at its last position, empty when the line
-    // stops before it.
-    void set(qsizetype position, const QString& raw)
+    // stops before it. The value is trimmed UTF-8.
+    void set(qsizetype position, const QByteArray& value)
     {
         const qsizetype slot = m_slotOfPosition.at(position);
         if (m_lastPositionOfSlot.at(slot) == position)
-            m_values[slot] = StudentFileReader::trimmed(raw);
+            m_values[slot] = value;
     }
 
-    void addRow()
-    {
-        StudentFileReader::Ligne row;
-        for (const qsizetype slot : m_sortedSlots)
-            row.insert(row.cend(), m_contenu.colonnes.at(slot), m_values.at(slot));
-        m_contenu.lignes.append(std::move(row));
-    }
+    void addRow() { m_lignes.append(m_values); }
 
-    StudentFileReader::Contenu take() { return std::move(m_contenu); }
+    StudentFileReader::Contenu take() { return {std::move(m_colonnes), std::move(m_lignes)}; }
 
 private:
-    StudentFileReader::Contenu m_contenu;
+    QStringList m_colonnes;
+    ImportLignes m_lignes;
     QList<qsizetype> m_slotOfPosition;
     QList<qsizetype> m_lastPositionOfSlot;
-    QList<qsizetype> m_sortedSlots;
-    QStringList m_values;
+    QList<QByteArray> m_values;
 };
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A CSV field as its text, in the encoding the whole file is in.
+QString fieldText(const QByteArray& raw, bool utf8)
+{
+    return utf8 ? QString::fromUtf8(raw) : WindowsWesternText::decode(raw);
+}
+
+// A CSV field trimmed, as UTF-8. An ASCII field is cut in place (most are); the view it gives
+// lives as long as the field.
+QByteArray fieldValue(const QByteArray& raw, bool utf8)
+{
+    if (!isAscii(raw))
+        return StudentFileReader::trimmed(fieldText(raw, utf8)).toUtf8();
+    qsizetype start = 0;
+    qsizetype end = raw.size();
+    while (start < end && isAsciiSpace(raw.at(start)))
+        ++start;
+    while (end > start && isAsciiSpace(raw.at(end - 1)))
+        --end;
+    return QByteArray::fromRawData(raw.constData() + start, end - start);
+}
 
 } // namespace
 
@@ -97,33 +123,41 @@ QString StudentFileReader::columnName(const QString& headerCell)
     return trimmed(headerCell).toLower().replace(u' ', u'_');
 }
 
-QString StudentFileReader::decodeText(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes);
-    return text;
-}
-
 StudentFileReader::Contenu StudentFileReader::parseCsv(const QByteArray& bytes)
 {
-    const QString text = decodeText(bytes);
-    const QList<QStringList> records = CsvReader::records(text, CsvReader::separatorOf(text));
-    if (records.size() < 2)
+    // UTF-8 (with or without its byte-order mark) when the bytes are valid UTF-8, else the Western code page of Windows. Separators, quotes and line
+    // feeds are single bytes in either: the fields are cut from the bytes, and only a field's
+    // own text is decoded.
+    QByteArrayView text(bytes);
+    const bool utf8 = text.isValidUtf8();
+    if (utf8 && text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    std::optional<RowBuilder> builder;
+    qsizetype records = 0;
+    CsvReader::forEachRecord(text, CsvReader::separatorOf(text), [&](const QList<QByteArray>& fields) {
+        ++records;
+        if (!builder) {
+            QStringList header;
+            header.reserve(fields.size());
+            for (const QByteArray& field : fields)
+                header.append(fieldText(field, utf8));
+            builder.emplace(header);
+            return;
+        }
+        builder->clear();
+        bool blank = true;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const QByteArray value = fieldValue(fields.at(i), utf8);
+            blank = blank && value.isEmpty();
+            if (i < builder->headerSize())
+                builder->set(i, value);
+        }
+        if (!blank)
+            builder->addRow();
+    });
+    if (records < 2)
         return {};
-    RowBuilder builder(records.first());
-    for (qsizetype r = 1; r < records.size(); ++r) {
-        const QStringList& fields = records.at(r);
-        if (std::all_of(fields.cbegin(), fields.cend(), isBlank))
-            continue;
-        builder.clear();
-        const qsizetype count = std::min(fields.size(), builder.headerSize());
-        for (qsizetype i = 0; i < count; ++i)
-            builder.set(i, fields.at(i));
-        builder.addRow();
-    }
-    return builder.take();
+    return builder->take();
 }
 
 StudentFileReader::Contenu StudentFileReader::parseExcel(const QByteArray& bytes)
@@ -150,7 +184,7 @@ StudentFileReader::Contenu StudentFileReader::parseExcel(const QByteArray& bytes
             continue;
         builder.clear();
         for (const XlsxReader::Cell& cell : cells)
-            builder.set(cell.column, cell.text);
+            builder.set(cell.column, trimmed(cell.text).toUtf8());
         builder.addRow();
     }
     return builder.take();

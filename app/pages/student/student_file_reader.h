@@ -17,18 +17,15 @@ public:
 
     struct Contenu {
         QStringList colonnes;  // the header names, each once, in header order
-        QList<Ligne> lignes;
+        ImportLignes lignes;
     };
 
     // Unicode white space and U+FEFF removed at both ends.
     static QString trimmed(const QString& text);
     static QString columnName(const QString& headerCell);
 
-    // UTF-8 (with or without its byte-order mark) when the bytes are valid UTF-8, else
-    // ISO-8859-1, one character a byte.
-    static QString decodeText(const QByteArray& bytes);
-
-    // No line: fewer than two records, or only blank lines under the header.
+    // No line: fewer than two records, or only blank lines under the header. The bytes are read
+    // in place: a large file is never held a second time as text.
     static Contenu parseCsv(const QByteArray& bytes);
     // Throws XlsxReader::Error when the bytes are no readable workbook.
     static Contenu parseExcel(const QByteArray& bytes);

@@ -1,19 +1,31 @@
 #include "platform/core/credential_protector.h"
 
+#include "platform/core/credential_key_error.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <sodium.h>
 
 #include <mutex>
 #include <stdexcept>
 
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QString kPrefix = QStringLiteral("dvp1:");
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOthersRights = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 std::mutex keyMutex;
 
@@ -23,29 +35,129 @@ void ensureSodium()
         throw std::runtime_error("libsodium could not be initialised");
 }
 
-QByteArray readOrCreateKey()
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+CredentialKeyError unreadable(const QString& path)
+{
+    return CredentialKeyError(QStringLiteral("La clé de protection des identifiants ne peut pas être lue : ")
+                              + shown(path) + QStringLiteral("."));
+}
+
+CredentialKeyError unwritable(const QString& path)
+{
+    return CredentialKeyError(QStringLiteral("La clé de protection des identifiants ne peut pas être écrite : ")
+                              + shown(path) + QStringLiteral("."));
+}
+
+// A key others may read is no secret: it is made the owner's alone, or refused.
+void keepToOwner(const QString& path)
+{
+    if (!(QFile::permissions(path) & kOthersRights))
+        return;
+    if (!QFile::setPermissions(path, kOwnerOnly))
+        throw CredentialKeyError(
+            QStringLiteral("La clé de protection des identifiants est lisible par d'autres utilisateurs et ses droits "
+                           "ne peuvent pas être restreints : ")
+            + shown(path) + QStringLiteral("."));
+}
+
+// The key file's bytes, whatever their number; nothing when there is no key file.
+std::optional<QByteArray> readKeyFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    if (info.isDir())
+        throw unreadable(path);
+    keepToOwner(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw unreadable(path);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw unreadable(path);
+    return bytes;
+}
+
+bool isKey(const std::optional<QByteArray>& bytes)
+{
+    return bytes && bytes->size() == crypto_secretbox_KEYBYTES;
+}
+
+bool syncToDisk(QFile& file)
+{
+    if (!file.flush())
+        return false;
+#if defined(Q_OS_UNIX)
+    return ::fsync(file.handle()) == 0;
+#else
+    return true;
+#endif
+}
+
+// A damaged key keeps its bytes under another name, in case it can be mended.
+void setAside(const QString& path)
+{
+    const QString base = path + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = base + QStringLiteral("-") + QString::number(n);
+    if (!QFile::rename(path, aside))
+        throw unwritable(path);
+}
+
+// Written whole to a file of its own, then moved into place without replacing a key that
+// another process put there meanwhile (that one is used instead).
+QByteArray createKey(const QString& path)
+{
+    QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
+    randombytes_buf(key.data(), static_cast<size_t>(key.size()));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw unwritable(path);
+    QTemporaryFile draft(folder + QStringLiteral("/credential.key.XXXXXX"));
+    if (!draft.open())
+        throw unwritable(path);
+    draft.setPermissions(kOwnerOnly);
+    if (draft.write(key) != key.size() || !syncToDisk(draft))
+        throw unwritable(path);
+    if (draft.rename(path)) {
+        draft.setAutoRemove(false);
+        return key;
+    }
+    const std::optional<QByteArray> theirs = readKeyFile(path);
+    if (isKey(theirs))
+        return *theirs;
+    throw unwritable(path);
+}
+
+// The key to seal a credential with: the stored one, else a new one.
+QByteArray sealingKey()
 {
     std::lock_guard lock(keyMutex);
     ensureSodium();
     const QString path = CredentialProtector::keyPath();
-    QFile file(path);
-    if (file.exists() && file.open(QIODevice::ReadOnly)) {
-        const QByteArray key = file.readAll();
-        if (key.size() == crypto_secretbox_KEYBYTES)
-            return key;
-        file.close();
-    }
-    QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
-    randombytes_buf(key.data(), static_cast<size_t>(key.size()));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile out(path);
-    // Created readable by its owner only, before any byte of the key is written.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw std::runtime_error("cannot write the credential key");
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(key);
-    out.close();
-    return key;
+    const std::optional<QByteArray> stored = readKeyFile(path);
+    if (isKey(stored))
+        return *stored;
+    if (stored)
+        setAside(path);
+    return createKey(path);
+}
+
+// The key to open a credential with: nothing when it is missing or damaged.
+std::optional<QByteArray> openingKey()
+{
+    std::lock_guard lock(keyMutex);
+    ensureSodium();
+    std::optional<QByteArray> stored = readKeyFile(CredentialProtector::keyPath());
+    if (!isKey(stored))
+        return std::nullopt;
+    return stored;
 }
 
 } // namespace
@@ -63,7 +175,7 @@ bool CredentialProtector::isProtected(const QString& stored)
 
 QString CredentialProtector::protect(const QString& plain)
 {
-    const QByteArray key = readOrCreateKey();
+    const QByteArray key = sealingKey();
     const QByteArray message = plain.toUtf8();
     QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
@@ -75,22 +187,24 @@ QString CredentialProtector::protect(const QString& plain)
     return kPrefix + QString::fromLatin1(sealed.toBase64());
 }
 
-QString CredentialProtector::unprotect(const QString& stored)
+std::optional<QString> CredentialProtector::unprotect(const QString& stored)
 {
     if (!isProtected(stored))
         return stored;
     const QByteArray sealed = QByteArray::fromBase64(stored.mid(kPrefix.size()).toLatin1());
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (sealed.size() < overhead)
-        return stored;
-    const QByteArray key = readOrCreateKey();
+        return std::nullopt;
+    const std::optional<QByteArray> key = openingKey();
+    if (!key)
+        return std::nullopt;
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
     QByteArray message(sealed.size() - overhead, Qt::Uninitialized);
     const int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
                                               nonce + crypto_secretbox_NONCEBYTES,
                                               static_cast<unsigned long long>(sealed.size() - crypto_secretbox_NONCEBYTES),
-                                              nonce, reinterpret_cast<const unsigned char*>(key.constData()));
+                                              nonce, reinterpret_cast<const unsigned char*>(key->constData()));
     if (rc != 0)
-        return stored;
+        return std::nullopt;
     return QString::fromUtf8(message);
 }

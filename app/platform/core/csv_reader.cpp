@@ -2,66 +2,67 @@
 
 namespace {
 
-constexpr QChar kQuote = u'"';
-constexpr QChar kLineFeed = u'\n';
+constexpr char kQuote = '"';
+constexpr char kLineFeed = '\n';
 
 class CsvScanner {
 public:
-    CsvScanner(const QString& text, QChar separator) : m_text(text), m_separator(separator) {}
+    CsvScanner(QByteArrayView bytes, char separator) : m_bytes(bytes), m_separator(separator) {}
 
-    QList<QStringList> records()
+    void run(const CsvReader::RecordHandler& onRecord)
     {
-        QList<QStringList> result;
-        while (m_pos < m_text.size())
-            result.append(record());
-        return result;
+        QList<QByteArray> fields;
+        while (m_pos < m_bytes.size()) {
+            fields.clear();
+            record(fields);
+            onRecord(fields);
+        }
     }
 
 private:
-    QStringList record()
+    void record(QList<QByteArray>& fields)
     {
-        QStringList fields;
         for (;;) {
             fields.append(field());
-            if (m_pos >= m_text.size())
-                return fields;
-            const QChar end = m_text.at(m_pos++);
-            if (end == kLineFeed)
-                return fields;
+            if (m_pos >= m_bytes.size())
+                return;
+            if (m_bytes.at(m_pos++) == kLineFeed)
+                return;
         }
     }
 
     // Reads one field and stops on the separator or line feed that ends it, without taking it.
-    QString field()
+    QByteArray field()
     {
-        if (m_pos < m_text.size() && m_text.at(m_pos) == kQuote)
+        if (m_pos < m_bytes.size() && m_bytes.at(m_pos) == kQuote)
             return quotedField();
-        return plainRun();
+        const QByteArrayView run = plainRun();
+        return QByteArray::fromRawData(run.data(), run.size());
     }
 
-    QString plainRun()
+    QByteArrayView plainRun()
     {
         const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && !endsField(m_text.at(m_pos)))
+        while (m_pos < m_bytes.size() && !endsField(m_bytes.at(m_pos)))
             ++m_pos;
-        return m_text.mid(start, m_pos - start);
+        return m_bytes.sliced(start, m_pos - start);
     }
 
-    QString quotedField()
+    QByteArray quotedField()
     {
         ++m_pos;  // the opening quote
-        QString value;
+        QByteArray value;
         for (;;) {
-            const qsizetype close = m_text.indexOf(kQuote, m_pos);
+            const qsizetype close = m_bytes.indexOf(kQuote, m_pos);
             if (close < 0) {
-                // An unclosed quote takes the rest of the text as it stands.
-                value += QStringView(m_text).mid(m_pos);
-                m_pos = m_text.size();
+                // An unclosed quote takes the rest of the bytes as they stand.
+                value += m_bytes.sliced(m_pos);
+                m_pos = m_bytes.size();
                 return value;
             }
-            value += QStringView(m_text).mid(m_pos, close - m_pos);
+            value += m_bytes.sliced(m_pos, close - m_pos);
             m_pos = close + 1;
-            if (m_pos < m_text.size() && m_text.at(m_pos) == kQuote) {
+            if (m_pos < m_bytes.size() && m_bytes.at(m_pos) == kQuote) {
                 value += kQuote;
                 ++m_pos;
                 continue;
@@ -72,23 +73,23 @@ private:
         }
     }
 
-    bool endsField(QChar c) const { return c == m_separator || c == kLineFeed; }
+    bool endsField(char c) const { return c == m_separator || c == kLineFeed; }
 
-    const QString& m_text;
-    const QChar m_separator;
+    const QByteArrayView m_bytes;
+    const char m_separator;
     qsizetype m_pos = 0;
 };
 
 } // namespace
 
-QList<QStringList> CsvReader::records(const QString& text, QChar separator)
+void CsvReader::forEachRecord(QByteArrayView bytes, char separator, const RecordHandler& onRecord)
 {
-    return CsvScanner(text, separator).records();
+    CsvScanner(bytes, separator).run(onRecord);
 }
 
-QChar CsvReader::separatorOf(const QString& text)
+char CsvReader::separatorOf(QByteArrayView bytes)
 {
-    const qsizetype lineEnd = text.indexOf(kLineFeed);
-    const QStringView firstLine = lineEnd < 0 ? QStringView(text) : QStringView(text).left(lineEnd);
-    return firstLine.contains(u';') ? QChar(u';') : QChar(u',');
+    const qsizetype lineEnd = bytes.indexOf(kLineFeed);
+    const QByteArrayView firstLine = lineEnd < 0 ? bytes : bytes.first(lineEnd);
+    return firstLine.contains(';') ? ';' : ',';
 }

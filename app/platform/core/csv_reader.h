@@ -1,20 +1,26 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
-#include <QString>
-#include <QStringList>
 
-// Splits CSV text into records. Fields may be quoted with double quotes, inside which
+#include <functional>
+
+// Splits CSV bytes into records. Fields may be quoted with double quotes, inside which
 // separators and line feeds belong to the field and two double quotes stand for one. A record
 // ends at a line feed alone: a carriage return before it stays at the end of the last field.
 // Faulty quoting is read as text rather than refused, and no field is converted: "007" stays
-// "007".
+// "007". The bytes are split as they are, without decoding: separators, quotes and line feeds
+// are the same single bytes in UTF-8 and in the Western code pages, and a large file is never
+// held a second time as text.
 class CsvReader {
 public:
-    // An empty line gives one empty field, except after the last line feed, where it gives
-    // no record.
-    static QList<QStringList> records(const QString& text, QChar separator);
+    // Each record's fields, in order. A field that needed no unquoting views the bytes given
+    // (valid while they are); the list is only valid during the call. An empty line gives one
+    // empty field, except after the last line feed, where it gives no record.
+    using RecordHandler = std::function<void(const QList<QByteArray>& fields)>;
+    static void forEachRecord(QByteArrayView bytes, char separator, const RecordHandler& onRecord);
 
     // ';' when the first line holds one, else ','.
-    static QChar separatorOf(const QString& text);
+    static char separatorOf(QByteArrayView bytes);
 };

@@ -26,4 +26,13 @@ public:
     // Whether a table cell gives the node its whole area, borders to borders, rather than a
     // padded area with the node centred in it.
     virtual bool fillsCell() const { return false; }
+    // The node cut to fit the height in this width (a text ends its last line with "…"), for
+    // a piece taller than a page; none when the node cannot be cut.
+    virtual PdfNodePtr cutToHeight(double width, double maxHeight, const PdfMeasurer& measurer) const
+    {
+        (void)width;
+        (void)maxHeight;
+        (void)measurer;
+        return nullptr;
+    }
 };

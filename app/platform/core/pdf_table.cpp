@@ -44,6 +44,27 @@ public:
         return std::max(tallest, pad.top() + pad.bottom());
     }
 
+    // A row taller than a page keeps what fits of each cell that is too tall.
+    PdfNodePtr cutToHeight(double width, double maxHeight, const PdfMeasurer& measurer) const override
+    {
+        const QList<double> widths = _shape->widths(width);
+        const QMarginsF& pad = _shape->look.cellPadding;
+        QList<PdfNodePtr> cells = _cells;
+        for (int i = 0; i < cells.size() && i < widths.size(); ++i) {
+            if (!cells[i])
+                continue;
+            const double extraWidth = cells[i]->fillsCell() ? 0 : pad.left() + pad.right();
+            const double extraHeight = cells[i]->fillsCell() ? 0 : pad.top() + pad.bottom();
+            const double cellWidth = std::max(0.0, widths[i] - extraWidth);
+            if (cells[i]->height(cellWidth, measurer) + extraHeight <= maxHeight + 0.01)
+                continue;
+            cells[i] = cells[i]->cutToHeight(cellWidth, maxHeight - extraHeight, measurer);
+            if (!cells[i])
+                return nullptr;
+        }
+        return std::make_shared<TableRow>(_shape, std::move(cells), _header);
+    }
+
     void draw(PdfCanvas& canvas, const QRectF& rect) const override
     {
         const PdfTable::Look& look = _shape->look;

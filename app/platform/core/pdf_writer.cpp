@@ -227,10 +227,15 @@ QList<LaidOutPage> layOut(const PdfSection& section, int index, const PdfMeasure
 
     QList<LaidOutPage> pages{LaidOutPage{index, bodyTop, bodyHeight, {}}};
     double used = 0;
-    for (const PdfNodePtr& piece : pieces) {
-        const double h = piece->height(content.width(), measurer);
-        if (h > bodyHeight + 0.01)
-            throw PdfError(QStringLiteral("Un élément du document est plus haut qu'une page."));
+    for (PdfNodePtr piece : pieces) {
+        double h = piece->height(content.width(), measurer);
+        if (h > bodyHeight + 0.01) {
+            // A piece that can be cut (a table row, a text) keeps what fits on a page.
+            piece = piece->cutToHeight(content.width(), bodyHeight, measurer);
+            h = piece ? piece->height(content.width(), measurer) : h;
+            if (!piece || h > bodyHeight + 0.01)
+                throw PdfError(QStringLiteral("Un élément du document est plus haut qu'une page."));
+        }
         if (used + h > bodyHeight + 0.01 && !pages.last().pieces.isEmpty()) {
             pages << LaidOutPage{index, bodyTop, bodyHeight, {}};
             used = 0;

@@ -38,27 +38,61 @@ std::optional<char> direct(char16_t c)
     return std::nullopt;
 }
 
+// Letters that have no accent to take away and no byte of their own, written as the code
+// page's nearest letter: the open vowels and the velar nasal of Lingala and its neighbours
+// among them.
+const QHash<char32_t, char>& nearestLetters()
+{
+    static const QHash<char32_t, char> table = {
+        {U'ɛ', 'e'}, {U'Ɛ', 'E'}, {U'ɔ', 'o'}, {U'Ɔ', 'O'}, {U'ŋ', 'n'}, {U'Ŋ', 'N'}, {U'ə', 'e'}, {U'Ə', 'E'},
+        {U'ɲ', 'n'}, {U'Ɲ', 'N'}, {U'ɓ', 'b'}, {U'Ɓ', 'B'}, {U'ɗ', 'd'}, {U'Ɗ', 'D'}, {U'ƙ', 'k'}, {U'Ƙ', 'K'},
+        {U'ƴ', 'y'}, {U'Ƴ', 'Y'}, {U'ʋ', 'v'}, {U'Ʋ', 'V'}, {U'ɨ', 'i'}, {U'Ɨ', 'I'}, {U'ʉ', 'u'}, {U'Ʉ', 'U'},
+        {U'ɣ', 'g'}, {U'Ɣ', 'G'}, {U'ı', 'i'}, {U'ł', 'l'}, {U'Ł', 'L'}, {U'đ', 'd'}, {U'Đ', 'D'}, {U'ħ', 'h'},
+        {U'Ħ', 'H'}, {U'ŧ', 't'}, {U'Ŧ', 'T'},
+    };
+    return table;
+}
+
+bool isMark(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+        || category == QChar::Mark_Enclosing;
+}
+
 } // namespace
 
 QByteArray WinAnsiText::encode(const QString& text)
 {
+    // Composed first: a letter written with a combining accent is one letter, é not e + ´.
+    const QList<uint> codes = text.normalized(QString::NormalizationForm_C).toUcs4();
     QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
-        if (isSpace(c)) {
+    bytes.reserve(codes.size());
+    for (const uint code : codes) {
+        const char32_t c = code;
+        if (c <= 0xFFFF && isSpace(char16_t(c))) {
             bytes += ' ';
             continue;
         }
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || (c >= 0xD800 && c < 0xDC00))
-            continue;  // control characters, and the first half of a pair (its second half gives "?")
-        if (const std::optional<char> b = direct(c)) {
-            bytes += *b;
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
+            continue;  // control characters
+        if (c <= 0xFFFF) {
+            if (const std::optional<char> b = direct(char16_t(c))) {
+                bytes += *b;
+                continue;
+            }
+        }
+        if (isMark(c))
+            continue;  // an accent the font cannot put on its letter: the letter stays plain
+        const QString decomposed = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
+        const std::optional<char> base =
+            decomposed.size() > 1 ? direct(decomposed.at(0).unicode()) : std::optional<char>();
+        if (base) {
+            bytes += *base;
             continue;
         }
-        const QString decomposed = QString(qc).normalized(QString::NormalizationForm_D);
-        const std::optional<char> base = decomposed.isEmpty() ? std::nullopt : direct(decomposed.at(0).unicode());
-        bytes += base && decomposed.size() > 1 ? *base : '?';
+        const auto nearest = nearestLetters().constFind(c);
+        bytes += nearest != nearestLetters().cend() ? *nearest : '?';
     }
     return bytes;
 }

@@ -76,8 +76,12 @@ QCoro::Task<std::optional<FilePicker::PickedFile>> FilePicker::pickFile(QWidget*
     if (!path)
         co_return std::nullopt;
     PickedFile picked{QFileInfo(*path).fileName(), *path, std::nullopt};
-    if (request.withData)
-        picked.bytes = co_await QtConcurrent::run(readWhole, picked.path);
+    if (request.withData) {
+        if (const qint64 size = QFileInfo(picked.path).size(); request.maxBytes > 0 && size > request.maxBytes)
+            picked.size = size;
+        else
+            picked.bytes = co_await QtConcurrent::run(readWhole, picked.path);
+    }
     co_return picked;
 }
 

@@ -19,12 +19,14 @@ public:
         QString filterLabel;     // the file-type entry's name; empty with no extensions
         QStringList extensions;  // without the dot; empty for any file
         bool withData = true;
+        qint64 maxBytes = 0;     // a larger file is not read (its size is answered); 0: no limit
     };
 
     struct PickedFile {
         QString name;  // without its folder
         QString path;
         std::optional<QByteArray> bytes;  // none when asked for but the file cannot be read
+        qint64 size = -1;                 // the file's size when it was too large to read
     };
 
     // The chosen file's path; nothing on cancel. Extensions without their dot, none for any file.

@@ -8,10 +8,13 @@
 #include "platform/ui/text_form_field.h"
 #include "services/api_client.h"
 #include "main/ui_wait.h"
+#include "platform/core/credential_protector.h"
+#include "support/file_size_limit.h"
 #include "support/server_test_environment.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -94,6 +97,26 @@ private Q_SLOTS:
         if (pushed)
             QVERIFY(waitUntil([&] { return bool(guard.isNull()); }));
         QVERIFY(messages.isEmpty());
+    }
+
+    // The server takes the code but the key cannot be written (a full disk): the page says so,
+    // in French, and keeps no code sealed with a key that is not kept.
+    void unwritableKeyIsSaidAsSuch()
+    {
+        env->server().answerJson(QStringLiteral("POST"), kVerify, 200, R"({"status":"ok","data":{"verified":true,"token":"jeton"}})");
+        QFile::remove(CredentialProtector::keyPath());
+        CodeValidationPage* page = showPage();
+        type(page, QStringLiteral("abc1234"));
+        {
+            FileSizeLimit fullDisk(10);
+            page->validateButton()->click();
+            QVERIFY(waitUntil([&] { return !page->isValidating(); }));
+        }
+        QCOMPARE(page->errorText(), QStringLiteral("La clé de protection des identifiants ne peut pas être écrite : ")
+                                        + CredentialProtector::keyPath() + QStringLiteral("."));
+        QCOMPARE(validations, 0);
+        QVERIFY(!QFile::exists(CredentialProtector::keyPath()));
+        QCOMPARE(await(store.needsCodeValidation()), true);
     }
 
     void codeOfWrongLengthIsRefusedWithoutRequest()

@@ -254,10 +254,19 @@ private Q_SLOTS:
         QCOMPARE(RapportStatistiquesPdf::libelleCourt(QStringLiteral("années")), QStringLiteral("années"));
     }
 
-    void rowTallerThanAPageIsShownByThePreview()
+    // One sheet whose school name is far longer than a page no longer blocks the report: its
+    // row is cut at the page with "…", and every other school is there.
+    void rowTallerThanAPageIsCutAndTheReportBuilds()
     {
-        QList<ResumeEcole> resumes{ecole(QStringLiteral("Nom ").repeated(4000), {eleves(kAnnee, kT1, kPrimaire, 1, 1, 0, "", "")}, {})};
-        QVERIFY_THROWS_EXCEPTION(PdfError, PdfWriter::serialiseNow(RapportStatistiquesPdf::document(resumes, {})));
+        QList<ResumeEcole> resumes{ecole(QStringLiteral("Nom ").repeated(2500), {eleves(kAnnee, kT1, kPrimaire, 1, 1, 0, "", "")}, {}),
+                                   ecole(QStringLiteral("Lycée Bosangani"), {eleves(kAnnee, kT1, kPrimaire, 9, 5, 4, "", "")}, {})};
+        const QByteArray pdf = generer(resumes);
+        QString all;
+        for (int page = 1; page <= PdfTools::pageCount(pdf); ++page)
+            all += pageText(pdf, page) + QLatin1Char('\n');
+        QVERIFY(all.contains(QStringLiteral("Lycée Bosangani")));
+        QVERIFY(all.contains(QStringLiteral("Nom…")) || all.contains(QStringLiteral("No…")));
+
         QMainWindow window;
         window.resize(1000, 800);
         window.show();
@@ -270,10 +279,32 @@ private Q_SLOTS:
         opening();
         QVERIFY(waitUntil([] { return shownDialog() != nullptr; }));
         auto* preview = shownDialog()->findChild<PrintPreview*>();
-        QVERIFY(waitUntil([preview] { return !preview->isLoading(); }));
-        QCOMPARE(preview->errorText(), QStringLiteral("Un élément du document est plus haut qu'une page."));
+        QVERIFY(waitUntil([preview] { return !preview->isLoading(); }, 15000));
+        QCOMPARE(preview->errorText(), QString());
         QTest::mouseClick(shownDialog()->findChild<QToolButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return closed; }));
+    }
+
+    // A decree number wider than its column breaks after its slashes, not inside its parts.
+    void decreeNumberBreaksAfterItsSlashes()
+    {
+        ResumeEcole school = ecole(QStringLiteral("Lycée Bosangani"), {eleves(kAnnee, kT1, kPrimaire, 9, 5, 4, "", "")}, {});
+        school.fiche.insert(QStringLiteral("arrete"), QStringLiteral("MINEPSP/CABMIN/01234/2019"));
+        const QString decree = QStringLiteral("MINEPSP/CABMIN/01234/2019");
+        const QList<int> boundaries{0, 8, 15, 21, int(decree.size())};
+        const QByteArray pdf = generer({school});
+        QString text;
+        for (int page = 1; page <= PdfTools::pageCount(pdf); ++page)
+            text += pageText(pdf, page) + QLatin1Char('\n');
+        int pieces = 0;
+        for (const QString& token : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            const int at = int(decree.indexOf(token));
+            if (token.size() < 4 || at < 0)
+                continue;
+            ++pieces;
+            QVERIFY2(boundaries.contains(at) && boundaries.contains(at + int(token.size())), qPrintable(token));
+        }
+        QVERIFY(pieces >= 2);
     }
 
     void previewCoversMostOfTheWindowAndSharesUnderTheReportName()

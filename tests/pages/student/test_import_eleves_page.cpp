@@ -13,8 +13,13 @@
 #include "support/workbook_fixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -221,7 +226,13 @@ private Q_SLOTS:
             << "eleves.xlsx" << true << QByteArray("nom;postnom\nA;B\n")
             << "Erreur lors de la lecture : le fichier n'est pas un classeur Excel (.xlsx).";
         QTest::newRow("no extension goes to the workbook reader")
-            << "eleves" << true << csvOfStudents(2) << "Erreur lors de la lecture : le fichier n'est pas un classeur Excel (.xlsx).";
+            << "eleves" << true << csvOfStudents(2)
+            << "Erreur lors de la lecture : le fichier n'est pas un classeur Excel (.xlsx). Seuls les fichiers se terminant "
+               "par .csv (texte séparé par ; ou ,) ou par .xlsx (classeur Excel) sont lus.";
+        QTest::newRow("text under another ending")
+            << "eleves.txt" << true << csvOfStudents(2)
+            << "Erreur lors de la lecture : le fichier n'est pas un classeur Excel (.xlsx). Seuls les fichiers se terminant "
+               "par .csv (texte séparé par ; ou ,) ou par .xlsx (classeur Excel) sont lus.";
         QTest::newRow("legacy xls") << "eleves.xls" << true << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)
                                     << "Erreur lors de la lecture : les classeurs Excel 97-2003 (.xls) ne sont pas pris en "
                                        "charge ; enregistrez le fichier au format .xlsx.";
@@ -316,6 +327,145 @@ private Q_SLOTS:
                  2);
     }
 
+    // Picks a real file on disk, read by the picker itself.
+    void pickFromDisk(const QString& path)
+    {
+        FilePicker::setFileChooser({});
+        FilePicker::setChooser([path](QWidget*, QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
+    }
+
+    void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    // A file above the ceiling is refused before a byte of it is read.
+    void fileAboveTheCeilingIsRefused()
+    {
+        const QString path = env->path(QStringLiteral("enorme.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(csvOfStudents(3));
+        QVERIFY(file.resize(ImportElevesPage::tailleMaximale + 1));
+        file.close();
+        pickFromDisk(path);
+        showPage();
+        await(page->_choisirFichier());
+        FilePicker::setChooser({});
+        QCOMPARE(page->errorText(),
+                 QStringLiteral("Le fichier est trop volumineux (64,0 Mo) : la taille maximale est de 64 Mo."));
+        QVERIFY(page->rows().isEmpty());
+        QVERIFY(!page->fileName());
+    }
+
+    // A large file is read and parsed beside the window: the event loop keeps turning all along.
+    void largeFileIsReadBesideTheWindow()
+    {
+        const QString path = env->path(QStringLiteral("grand.csv"));
+        QByteArray csv = "nom;postnom;prenom;sexe;telephone_1;adresse;nom_pere;nom_mere\n";
+        const QByteArray line = "Kabongo;Mbuyi;Jean;M;0812345678;Avenue de la Paix 12, Lubumbashi;Pierre Kabongo;"
+                                "Marie Ilunga\n";
+        while (csv.size() < 30 * 1024 * 1024)
+            csv += line;
+        writeFile(path, csv);
+        const qsizetype expected = (csv.size() - line.size()) / line.size() + 1;
+        csv.clear();
+        pickFromDisk(path);
+        showPage();
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer ticks;
+        ticks.setInterval(5);
+        connect(&ticks, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        clock.start();
+        ticks.start();
+        await(page->_choisirFichier());
+        const qint64 total = clock.elapsed();
+        ticks.stop();
+        FilePicker::setChooser({});
+        QCOMPARE(page->rows().size(), expected);
+        QCOMPARE(page->preview().size(), 5);
+        QCOMPARE(page->rows()[expected - 1].value("nom_mere"), QStringLiteral("Marie Ilunga"));
+        QVERIFY2(longest * 2 < total, qPrintable(QStringLiteral("longest pause %1 ms of %2 ms").arg(longest).arg(total)));
+    }
+
+    // Thousands of columns: every one is in the preview, and building it does not hang.
+    void wideFileKeepsEveryColumn()
+    {
+        QByteArray csv = "nom;postnom;prenom";
+        for (int c = 0; c < 20000; ++c)
+            csv += ";colonne_" + QByteArray::number(c);
+        csv += '\n';
+        for (int r = 0; r < 200; ++r) {
+            csv += "Nom" + QByteArray::number(r) + ";Postnom;Prenom";
+            for (int c = 0; c < 20000; ++c)
+                csv += ";v" + QByteArray::number(c);
+            csv += '\n';
+        }
+        showPage();
+        pick(QStringLiteral("large.csv"), csv);
+        QCOMPARE(page->rows().size(), 200);
+        QCOMPARE(page->previewTable()->columnCount(), 20003);
+        QCOMPARE(page->previewTable()->rowCount(), 5);
+        QCOMPARE(page->previewTable()->item(4, 20002)->text(), QStringLiteral("v19999"));
+        QCOMPARE(page->ignoredColumns().size(), 20000);
+        QVERIFY(page->ignoredColumnsLabel()->text().endsWith(QStringLiteral(" et 19990 autre(s).")));
+    }
+
+    // At 700 px the preview scrolls sideways inside the page, never the page itself, and its
+    // last column comes whole into view.
+    void narrowPreviewReachesItsLastColumn()
+    {
+        showPage(kSalle, QStringLiteral("Salle A"), QStringLiteral("Primaire"), 700);
+        QByteArray csv = ImportElevesPage::colonnesPrisesEnCharge().join(u';').toUtf8() + '\n';
+        for (int r = 0; r < 3; ++r)
+            csv += "Kasongo;Mbuyi;Jean;M;2/3/2012;Lubumbashi;Pierre Kasongo;Marie Ilunga;;Avenue de la Paix 12;"
+                   "0812345678;0998765432;tuteur@exemple.cd;EPST-0042;1;10;1/9/2025\n";
+        pick(QStringLiteral("eleves.csv"), csv);
+        runFor(50);
+        QTableWidget* table = page->previewTable();
+        auto* outer = page->findChild<QScrollArea*>();
+        QCOMPARE(outer->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(table->mapTo(page.get(), QPoint(table->width(), 0)).x() <= page->width());
+        QScrollBar* bar = table->horizontalScrollBar();
+        bar->setValue(bar->maximum());
+        const int last = table->columnCount() - 1;
+        QVERIFY(table->columnViewportPosition(last) >= 0);
+        QVERIFY(table->columnViewportPosition(last) + table->columnWidth(last) <= table->viewport()->width());
+    }
+
+    // A column the import does not read is marked in the preview and named in the summary.
+    void unknownColumnIsMarkedAndNamed()
+    {
+        showPage();
+        pick(QStringLiteral("eleves.csv"),
+             QByteArray("nom;postnom;prenom;lieu_naissance;lieux_naissance\nKasongo;Mbuyi;Jean;Likasi;Kolwezi\n"));
+        QCOMPARE(page->ignoredColumns(), QStringList{"lieu_naissance"});
+        QTableWidgetItem* header = page->previewTable()->horizontalHeaderItem(3);
+        QCOMPARE(header->text(), QStringLiteral("lieu_naissance"));
+        QVERIFY(header->font().strikeOut());
+        QVERIFY(!header->icon().isNull());
+        QVERIFY(!page->previewTable()->horizontalHeaderItem(4)->font().strikeOut());
+        QVERIFY(page->previewTable()->horizontalHeaderItem(4)->icon().isNull());
+        QVERIFY(page->ignoredColumnsLabel()->isVisible());
+        QCOMPARE(page->ignoredColumnsLabel()->text(), QStringLiteral("Colonnes non importées (marquées d’une croix) : lieu_naissance."));
+        importNow();
+        QCOMPARE(page->summary()->ignoredColumnsText(), QStringLiteral("Colonnes ignorées : lieu_naissance"));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT lieux_naissance FROM dorvel_eleve")).first().textOr("lieux_naissance"),
+                 QStringLiteral("Kolwezi"));
+
+        // Every column known: nothing is said.
+        pick(QStringLiteral("eleves.csv"), csvOfStudents(2));
+        QVERIFY(page->ignoredColumns().isEmpty());
+        QVERIFY(!page->ignoredColumnsLabel()->isVisible());
+    }
+
     void workbookDatesUnderTimeZones_data()
     {
         QTest::addColumn<QByteArray>("zone");
@@ -359,7 +509,7 @@ private Q_SLOTS:
     // With DORVEL_SCREENSHOTS set to a folder, the screen is saved there, narrow and wide.
     void screenshots_data()
     {
-        Screenshots::addWidths({{"narrow", 420}, {"wide", 1200}});
+        Screenshots::addWidths({{"narrow", 420}, {"700 px", 700}, {"wide", 1200}});
     }
 
     void screenshots()

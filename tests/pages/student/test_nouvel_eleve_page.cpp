@@ -10,6 +10,7 @@
 #include "platform/ui/text_form_field.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"
+#include "support/file_size_limit.h"
 #include "support/test_environment.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -239,19 +242,64 @@ private Q_SLOTS:
         type(Champ::postnom, QStringLiteral("Kabedi"));
         type(Champ::prenom, QStringLiteral("Marie"));
         StoreSql::execute(QStringLiteral("DROP TABLE dorvel_eleve_salle_annee"));
-        bool failed = false;
-        try {
-            await(page->_enregistrer());
-        } catch (const std::exception&) {
-            failed = true;
-        }
-        QVERIFY(failed);
+        await(page->_enregistrer());
+        // The form says why in red, under its fields, and keeps them.
+        QVERIFY(page->saveErrorLabel()->isVisible());
+        QVERIFY(page->saveErrorLabel()->text().startsWith(QStringLiteral("Échec de l'enregistrement : ")));
+        QVERIFY(page->saveErrorLabel()->text().contains(QStringLiteral("dorvel_eleve_salle_annee")));
+        QCOMPARE(page->saveErrorLabel()->palette().color(QPalette::WindowText), QColor(0xD3, 0x2F, 0x2F));
         QCOMPARE(added, 0);
         QVERIFY(!page->isSaving());
         QVERIFY(page->enregistrerButton()->isEnabled());
         QCOMPARE(page->field(Champ::nom)->text(), QStringLiteral("Ilunga"));
         // The student and the enrolment go in one transaction: neither stays.
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT COUNT(*) AS n FROM dorvel_eleve")).first().integer("n"), 0);
+    }
+
+    // A disk that fills while the student is written: the form says so in red and keeps its
+    // values; once there is room again the same press saves.
+    void fullDiskShowsTheErrorAndKeepsTheForm()
+    {
+        showPage();
+        type(Champ::nom, QStringLiteral("Ilunga"));
+        type(Champ::postnom, QStringLiteral("Kabedi"));
+        type(Champ::prenom, QStringLiteral("Marie"));
+        {
+            FileSizeLimit fullDisk(8 * 1024);
+            await(page->_enregistrer());
+        }
+        QVERIFY(page->saveErrorLabel()->isVisible());
+        QVERIFY(page->saveErrorLabel()->text().startsWith(QStringLiteral("Échec de l'enregistrement : ")));
+        QCOMPARE(added, 0);
+        QCOMPARE(page->field(Champ::prenom)->text(), QStringLiteral("Marie"));
+        await(page->_enregistrer());
+        QVERIFY(!page->saveErrorLabel()->isVisible());
+        QCOMPARE(added, 1);
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT COUNT(*) AS n FROM dorvel_eleve")).first().integer("n"), 1);
+    }
+
+    // "Enregistrer" pressed at the bottom of a short window: the first field in error comes
+    // into view with the keyboard.
+    void missingNameIsBroughtIntoView()
+    {
+        showPage(QStringLiteral("Salle B"), 700);
+        page->resize(700, 420);
+        runFor(50);
+        QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        runFor(20);
+        type(Champ::postnom, QStringLiteral("Mbuyi"));
+        type(Champ::prenom, QStringLiteral("Jean"));
+        QTest::mouseClick(page->enregistrerButton(), Qt::LeftButton);
+        runFor(20);
+        TextFormField* nom = page->field(Champ::nom);
+        QCOMPARE(nom->errorText(), QStringLiteral("Obligatoire"));
+        const QWidget* viewport = page->scrollArea()->viewport();
+        const QRect shown(nom->mapTo(viewport, QPoint(0, 0)), nom->size());
+        QVERIFY2(viewport->rect().contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.x()).arg(shown.y())
+                                                                 .arg(shown.width()).arg(shown.height())));
+        QVERIFY(nom->input()->hasFocus());
     }
 
     void datePickers()

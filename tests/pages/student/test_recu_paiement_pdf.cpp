@@ -271,6 +271,34 @@ private Q_SLOTS:
         QVERIFY(lines.mid(obs, 4).join(QLatin1Char(' ')).contains(QStringLiteral("l’oncle de l’élève")));
     }
 
+    // Texts far longer than usual: the ticket stays one page, each cut with "…" in its place.
+    void overLongTextsKeepTheTicketOnePage_data()
+    {
+        QTest::addColumn<int>("nameLength");
+        QTest::addColumn<int>("schoolLength");
+        QTest::newRow("name of 1,000 characters") << 1000 << 0;
+        QTest::newRow("name of 10,000 characters") << 10000 << 0;
+        QTest::newRow("name and school of 10,000 characters") << 10000 << 10000;
+    }
+
+    void overLongTextsKeepTheTicketOnePage()
+    {
+        QFETCH(int, nameLength);
+        QFETCH(int, schoolLength);
+        RecuPaiementPdf::Entree e = complete();
+        e.eleve.nom = QStringLiteral("Kabasele ").repeated(nameLength / 9);
+        if (schoolLength > 0)
+            e.ecole->insert(QStringLiteral("nom"), QStringLiteral("Institut ").repeated(schoolLength / 9));
+        const QByteArray pdf = generer(e);
+        QCOMPARE(PdfTools::pageCount(pdf), 1);
+        QCOMPARE(PdfTools::pageSizes(pdf), QStringList{QStringLiteral("226.77 x 595.28")});
+        const QStringList lines = PdfTools::lines(pdf);
+        const int nom = lines.indexOf(QRegularExpression(QStringLiteral("^Nom .*")));
+        QVERIFY2(nom > 0, qPrintable(lines.join(QLatin1Char('|'))));
+        QVERIFY2(lines.at(nom + 2).endsWith(QStringLiteral("…")), qPrintable(lines.at(nom + 2)));
+        QVERIFY(lines.contains(QStringLiteral("Document généré par Dorvel")));
+    }
+
     void yearLabelIsTheStudentsYear()
     {
         const SqlRows annees{SqlRow{{"uuid", "a-2"}, {"annee", "2025-2026"}}, SqlRow{{"uuid", "a-1"}, {"annee", ""}},

@@ -10,7 +10,7 @@ using Ligne = StudentFileReader::Ligne;
 
 QList<Ligne> csvRows(const QByteArray& bytes)
 {
-    return StudentFileReader::parseCsv(bytes).lignes;
+    return StudentFileReader::parseCsv(bytes).lignes.mid(0);
 }
 
 } // namespace
@@ -120,6 +120,20 @@ private Q_SLOTS:
             QCOMPARE(read.lignes[0].value("prenom"), prenom);
         else
             QCOMPARE(read.lignes[0].value(QStringLiteral("prénom")), QStringLiteral("Bénédicte"));
+    }
+
+    // A list saved by a French Windows spreadsheet is in its Western code page (1252), whose
+    // bytes 0x80 to 0x9F carry letters and signs, not control characters.
+    void westernCodePage()
+    {
+        const StudentFileReader::Contenu read =
+            StudentFileReader::parseCsv(QByteArray("nom;postnom;prenom;adresse\nK\x9Cnig;N\x92Sele;\x8C" "dipe;"
+                                                   "Caf\xE9 \x80 \x85\x81\n"));
+        QCOMPARE(read.lignes.size(), 1);
+        QCOMPARE(read.lignes[0].value("nom"), QStringLiteral("Kœnig"));
+        QCOMPARE(read.lignes[0].value("postnom"), QStringLiteral("N’Sele"));
+        QCOMPARE(read.lignes[0].value("prenom"), QStringLiteral("Œdipe"));
+        QCOMPARE(read.lignes[0].value("adresse"), QStringLiteral("Café € …\u0081"));
     }
 
     void noDataLine_data()

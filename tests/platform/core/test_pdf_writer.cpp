@@ -60,7 +60,10 @@ private Q_SLOTS:
         QTest::newRow("accents") << QStringLiteral("Élève à l'école, reçu") << QByteArray("\xC9l\xE8ve \xE0 l'\xE9" "cole, re\xE7u");
         QTest::newRow("typographic quote and euro") << QStringLiteral("l’an 5 €") << QByteArray("l\x92" "an 5 \x80");
         QTest::newRow("ligature and middle dot") << QStringLiteral("cœur · Œuvre") << QByteArray("c\x9C" "ur \xB7 \x8C" "uvre");
-        QTest::newRow("accent outside the code page") << QStringLiteral("Łódź ő") << QByteArray("?\xF3" "dz o");
+        QTest::newRow("accent outside the code page") << QStringLiteral("Łódź ő") << QByteArray("L\xF3" "dz o");
+        QTest::newRow("Lingala letters") << QStringLiteral("Kɛnɔ Mbɔŋgɔ") << QByteArray("Keno Mbongo");
+        QTest::newRow("combining accents") << QStringLiteral("e\u0301cole, ɛ\u0301, A\u0300")
+                                           << QByteArray("\xE9" "cole, e, \xC0");
         QTest::newRow("no Latin letter") << QStringLiteral("学校") << QByteArray("??");
         QTest::newRow("controls dropped, tab a blank") << QStringLiteral("a\tb\x01" "c") << QByteArray("a bc");
     }
@@ -83,6 +86,11 @@ private Q_SLOTS:
         QTest::newRow("line feeds kept") << "un\ndeux trois" << 20.0 << QStringList{"un", "deux trois"};
         QTest::newRow("empty text is one empty line") << "" << 5.0 << QStringList{""};
         QTest::newRow("blank runs fold") << "a   b" << 10.0 << QStringList{"a b"};
+        QTest::newRow("long word breaks after its slashes") << "MINEPSP/CABMIN/1234/2019" << 16.0
+                                                            << QStringList{"MINEPSP/CABMIN/", "1234/2019"};
+        QTest::newRow("each part on its line") << "N° MINEPSP/CABMIN/1234-2019" << 10.0
+                                               << QStringList{"N°", "MINEPSP/", "CABMIN/", "1234-2019"};
+        QTest::newRow("a part too wide is cut") << "ab/cdefghij" << 4.0 << QStringList{"ab/", "cdef", "ghij"};
     }
 
     void wrapsAtBlanksAndCutsOnlyTooLongWords()
@@ -131,6 +139,41 @@ private Q_SLOTS:
         QStringList fonts = PdfTools::fonts(pdf);
         fonts.removeDuplicates();
         QCOMPARE(fonts, QStringList{QStringLiteral("Helvetica")});
+    }
+
+    // Letters the standard fonts lack print as their nearest letter, read back from the PDF.
+    void lettersOutsideTheFontPrintAsTheirNearest()
+    {
+        PdfSection section;
+        section.format = PageFormat::a4();
+        section.body = {text(QStringLiteral("Kɛnɔ Mbɔŋgɔ")), text(QStringLiteral("e\u0301cole Ndjili"))};
+        const QByteArray pdf = PdfWriter::serialiseNow(PdfDocument{{section}});
+        QCOMPARE(PdfTools::lines(pdf), (QStringList{"Keno Mbongo", QStringLiteral("école Ndjili")}));
+    }
+
+    // A table row taller than a page keeps what fits, its long cell ending with "…"; the rows
+    // after it follow on the next page.
+    void rowTallerThanAPageIsCutAtThePage()
+    {
+        PdfSection section;
+        section.format = PageFormat::a4();
+        const QList<QList<PdfNodePtr>> cells{{text(QStringLiteral("Nom")), text(QStringLiteral("Élèves"))},
+                                             {text(QStringLiteral("Nom ").repeated(10000)), text(QStringLiteral("12"))},
+                                             {text(QStringLiteral("École suivante")), text(QStringLiteral("7"))}};
+        section.body = {PdfTable::make({2, 1}, cells)};
+        const QByteArray pdf = PdfWriter::serialiseNow(PdfDocument{{section}});
+        QCOMPARE(PdfTools::pageCount(pdf), 3);
+        const QStringList cut = PdfTools::lines(pdf, 2);
+        QVERIFY2(cut.last().startsWith(QStringLiteral("Nom Nom")) && cut.last().endsWith(QStringLiteral("…")), qPrintable(cut.last()));
+        QCOMPARE(PdfTools::lines(pdf, 3), (QStringList{QStringLiteral("École suivante 7")}));
+    }
+
+    void textOfLimitedLinesEndsWithAnEllipsis()
+    {
+        const CountingMeasurer measurer;
+        const PdfText limited(QStringLiteral("un deux trois quatre cinq"), PdfTextStyle{10}, PdfAlign::left, 2);
+        QCOMPARE(limited.height(6, measurer), 2 * PdfTextStyle{10}.lineHeight());
+        QCOMPARE(limited.height(100, measurer), PdfTextStyle{10}.lineHeight());
     }
 
     void centredBodyStandsInTheMiddleOfItsPage()

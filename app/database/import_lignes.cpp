@@ -1,0 +1,83 @@
+#include "database/import_lignes.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+
+ImportLignes::ImportLignes(const QList<Ligne>& lignes)
+{
+    QSet<QString> names;
+    for (const Ligne& ligne : lignes)
+        for (auto it = ligne.cbegin(); it != ligne.cend(); ++it)
+            names.insert(it.key());
+    startWith(QStringList(names.cbegin(), names.cend()));
+    for (const Ligne& ligne : lignes)
+        appendMap(ligne);
+}
+
+ImportLignes::ImportLignes(std::initializer_list<Ligne> lignes) : ImportLignes(QList<Ligne>(lignes)) {}
+
+ImportLignes::ImportLignes(const QStringList& colonnes)
+{
+    startWith(colonnes);
+}
+
+void ImportLignes::startWith(const QStringList& names)
+{
+    QList<qsizetype> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return names.at(a) < names.at(b); });
+    for (const qsizetype position : order)
+        m_keys.append(names.at(position));
+    m_valueOfKey = order;
+}
+
+void ImportLignes::append(const QList<QByteArray>& utf8Values)
+{
+    if (m_rows.use_count() > 1)
+        throw std::logic_error("rows are appended before they are shared");
+    m_rows->startRow();
+    for (const qsizetype position : m_valueOfKey) {
+        const QByteArray& value = utf8Values.at(position);
+        m_rows->appendText(std::string_view(value.constData(), static_cast<std::size_t>(value.size())));
+    }
+}
+
+void ImportLignes::appendMap(const Ligne& ligne)
+{
+    m_rows->startRow();
+    for (const QString& key : m_keys) {
+        const auto it = ligne.constFind(key);
+        if (it == ligne.cend()) {
+            m_rows->appendNull();
+            continue;
+        }
+        const QByteArray value = it->toUtf8();
+        m_rows->appendText(std::string_view(value.constData(), static_cast<std::size_t>(value.size())));
+    }
+}
+
+ImportLignes::Ligne ImportLignes::at(qsizetype index) const
+{
+    Ligne ligne;
+    PackedRows::Cursor cursor = m_rows->row(index);
+    for (const QString& key : m_keys) {
+        const PackedRows::Value value = cursor.next();
+        if (value.type == PackedRows::Type::text)
+            ligne.insert(ligne.cend(), key,
+                         QString::fromUtf8(value.text.data(), static_cast<qsizetype>(value.text.size())));
+    }
+    return ligne;
+}
+
+QList<ImportLignes::Ligne> ImportLignes::mid(qsizetype start, qsizetype count) const
+{
+    const qsizetype end = count < 0 ? size() : std::min(size(), start + count);
+    QList<Ligne> lignes;
+    lignes.reserve(std::max<qsizetype>(0, end - start));
+    for (qsizetype i = start; i < end; ++i)
+        lignes.append(at(i));
+    return lignes;
+}

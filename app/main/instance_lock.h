@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+// Keeps a second instance out of a working folder whose store a running instance has open:
+// two instances writing one database give rows the same numbers. A lock left by an instance
+// that ended without releasing it (a crash, a kill) is taken over.
+class InstanceLock {
+public:
+    explicit InstanceLock(const QString& databasesFolder);
+
+    // False only when a running instance holds the folder. A lock that cannot be made for
+    // another reason lets the start go on: opening the store then says what is wrong.
+    bool acquire();
+
+    static QString pathIn(const QString& databasesFolder);
+
+private:
+    QString m_folder;
+    QLockFile m_lock;
+};

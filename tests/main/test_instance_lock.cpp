@@ -1,0 +1,89 @@
+#include "database/app_database.h"
+#include "main/application_start.h"
+#include "main/error_page.h"
+#include "main/instance_lock.h"
+#include "main/my_app.h"
+#include "main/startup_gate.h"
+#include "main/ui_wait.h"
+#include "support/test_environment.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray digestOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The application itself, started in the test's working folder, with no server to reach.
+std::unique_ptr<QProcess> startInstance(const TestEnvironment& env)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), env.root());
+    environment.insert(QStringLiteral("DORVEL_SERVER_URL"), QStringLiteral("http://127.0.0.1:9"));
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(env.root());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral(DORVEL_LAUNCHER), {});
+    return process;
+}
+
+} // namespace
+
+class TestInstanceLock : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { MyApp::configureToolkit(); }
+
+    // A second start in a folder that a running instance holds says so and leaves the store
+    // alone; once that instance is killed, its lock no longer blocks a start.
+    void secondInstanceStopsAndACrashedOneDoesNotBlock()
+    {
+        TestEnvironment env;
+        const QString folder = AppDatabase::databasesFolder();
+        std::unique_ptr<QProcess> first = startInstance(env);
+        QVERIFY(first->waitForStarted());
+        QVERIFY(waitUntil([&] { return QFileInfo::exists(AppDatabase::databasePath()); }, 15000));
+        QVERIFY(QFileInfo::exists(InstanceLock::pathIn(folder)));
+        runFor(500);  // the first instance has created its schema
+        const QByteArray before = digestOf(AppDatabase::databasePath());
+        const QDateTime modified = QFileInfo(AppDatabase::databasePath()).lastModified();
+
+        {
+            InstanceLock lock(folder);
+            std::unique_ptr<QWidget> home(await(ApplicationStart::homePage(lock)));
+            auto* page = qobject_cast<ErrorPage*>(home.get());
+            QVERIFY(page);
+            QCOMPARE(page->explanation(), ErrorPage::kAlreadyOpenText);
+            QCOMPARE(page->path(), QDir::toNativeSeparators(QDir::currentPath()));
+        }
+        QCOMPARE(digestOf(AppDatabase::databasePath()), before);
+        QCOMPARE(QFileInfo(AppDatabase::databasePath()).lastModified(), modified);
+        QVERIFY(first->state() == QProcess::Running);
+
+        first->kill();
+        QVERIFY(first->waitForFinished());
+        QVERIFY(QFileInfo::exists(InstanceLock::pathIn(folder)));
+        InstanceLock lock(folder);
+        std::unique_ptr<QWidget> home(await(ApplicationStart::homePage(lock)));
+        QVERIFY(qobject_cast<StartupGate*>(home.get()));
+
+    }
+};
+
+QTEST_MAIN(TestInstanceLock)
+#include "test_instance_lock.moc"
