@@ -175,7 +175,9 @@ QCoro::Task<SqlRows> AppDatabase::getAnneesScolairesByEcole(QString ecoleUuid)
 {
     co_return co_await read(
         *this,
-        QStringLiteral("SELECT uuid, annee FROM dorvel_annee_scolaire WHERE ecole_uuid = ? ORDER BY annee DESC"),
+        // A year without a school comes from the reference lists and serves every school.
+        QStringLiteral("SELECT uuid, annee FROM dorvel_annee_scolaire "
+                       "WHERE ecole_uuid = ? OR ecole_uuid IS NULL OR TRIM(ecole_uuid) = '' ORDER BY annee DESC"),
         {ecoleUuid});
 }
 

@@ -206,6 +206,12 @@ private Q_SLOTS:
         QCOMPARE(texts(await(store.getAnneesScolairesByEcole("e-1")), "annee"),
                  QStringList({"2023-2024", "2022-2023"}));
         QCOMPARE(texts(await(store.getPeriodes()), "nom"), QStringList({"Z", "B"}));
+        // Years of the reference lists carry no school and serve them all.
+        execute("INSERT INTO dorvel_annee_scolaire (uuid, id, ecole_uuid, annee) VALUES "
+                "('y-4', 4, NULL, '2025-2026'), ('y-5', 5, '', '2021-2022'), ('y-6', 6, ' ', '2020-2021')");
+        QCOMPARE(texts(await(store.getAnneesScolairesByEcole("e-1")), "annee"),
+                 QStringList({"2025-2026", "2023-2024", "2022-2023", "2021-2022", "2020-2021"}));
+        QCOMPARE(texts(await(store.getAnneesScolairesByEcole("e-2")), "uuid"), QStringList({"y-4", "y-3", "y-5", "y-6"}));
 
         const auto school = await(store.getEcoleByUuid("e-1"));
         QVERIFY(school.has_value());

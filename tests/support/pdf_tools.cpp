@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QMap>
 #include <QProcess>
+#include <QXmlStreamReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -83,6 +84,32 @@ QStringList PdfTools::lines(const QByteArray& pdf, int page)
         const QString folded = line.simplified();
         if (!folded.isEmpty())
             result << folded;
+    }
+    return result;
+}
+
+QList<PdfTools::Word> PdfTools::words(const QByteArray& pdf)
+{
+    const QString xhtml = run(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("{pdf}"),
+                               QStringLiteral("-")},
+                              pdf);
+    QList<Word> result;
+    QXmlStreamReader reader(xhtml);
+    int page = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("page")) {
+            ++page;
+            continue;
+        }
+        if (reader.name() != QLatin1String("word"))
+            continue;
+        const QXmlStreamAttributes at = reader.attributes();
+        const QPointF topLeft(at.value(QLatin1String("xMin")).toDouble(), at.value(QLatin1String("yMin")).toDouble());
+        const QPointF bottomRight(at.value(QLatin1String("xMax")).toDouble(), at.value(QLatin1String("yMax")).toDouble());
+        result << Word{reader.readElementText(), QRectF(topLeft, bottomRight), page};
     }
     return result;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,13 @@ public:
     static QStringList fonts(const QByteArray& pdf);
     // The text in reading layout, one entry a non-blank line, blanks runs folded to one blank.
     static QStringList lines(const QByteArray& pdf, int page = 0);
+    // Each word with its box in points from the page's top left corner, in reading order.
+    struct Word {
+        QString text;
+        QRectF box;
+        int page = 1;
+    };
+    static QList<Word> words(const QByteArray& pdf);
     // Pages as PNG files in folder (prefix-1.png, ...), for looking at them.
     static QStringList renderPng(const QByteArray& pdf, const QString& folder, const QString& prefix, int dpi = 110);
 

@@ -78,15 +78,31 @@ CoursDetailPage::CoursDetailPage(CoursItem cours, bool integre, std::function<vo
 void CoursDetailPage::setCours(const CoursItem& cours)
 {
     m_cours = cours;
-    if (m_card) {
-        auto* card = new CoursResumeCard(m_cours);
-        m_card->parentWidget()->layout()->replaceWidget(m_card, card);
-        m_card->deleteLater();
-        m_card = card;
-    }
+    redrawResume();
     pushConfigToSections();
     if (m_info)
         m_info->setCours(m_cours);
+}
+
+void CoursDetailPage::redrawResume()
+{
+    if (!m_card)
+        return;
+    auto* card = new CoursResumeCard(m_cours);
+    m_card->parentWidget()->layout()->replaceWidget(m_card, card);
+    m_card->deleteLater();
+    m_card = card;
+}
+
+void CoursDetailPage::_onInfoModifiee()
+{
+    // The summary card names the teacher just stored; its hours stay the record's.
+    if (m_cours.nomProfesseur != m_info->enseignant()) {
+        m_cours.nomProfesseur = m_info->enseignant();
+        redrawResume();
+    }
+    if (m_onCoursModifie)
+        m_onCoursModifie();
 }
 
 QCoro::Task<void> CoursDetailPage::_chargerPeriodes()
@@ -411,7 +427,7 @@ QWidget* CoursDetailPage::buildSections()
                                 _ouvrirModificationEvaluationIntegre(evaluation);
                             }});
     m_evaluationsKey = evaluations;
-    m_info = new TabInfoCours(m_cours, m_onCoursModifie);
+    m_info = new TabInfoCours(m_cours, [this] { _onInfoModifiee(); });
     m_sections->addWidget(lecons);
     m_sections->addWidget(evaluations);
     m_sections->addWidget(m_info);

@@ -68,6 +68,8 @@ public:
 
 private:
     QCoro::Task<void> _chargerPeriodes();
+    void redrawResume();
+    void _onInfoModifiee();
     void showCurrentView();
     void setView(QWidget* view);
     QWidget* buildFileView();

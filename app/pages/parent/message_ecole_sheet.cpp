@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,17 +79,27 @@ MessageEcoleSheet::MessageEcoleSheet(const QString& nomComplet, QWidget* window)
     m_message->setTabChangesFocus(true);
     const int line = m_message->fontMetrics().lineSpacing();
     m_message->setFixedHeight(5 * line + 24);
+    // In error it looks as the "Objet" field does: a red border, the message under it at the
+    // same indent.
     m_message->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 4px;"
                                             " padding: 6px 8px; color: %3; }"
-                                            "QPlainTextEdit:focus { border: 2px solid %4; }")
+                                            "QPlainTextEdit:focus { border: 2px solid %4; }"
+                                            "QPlainTextEdit[error=\"true\"] { border: 2px solid %5; }")
                                  .arg(Theme::css(colors.surfaceContainerLowest), Theme::css(colors.outline),
-                                      Theme::css(colors.onSurface), Theme::css(colors.primary)));
-    column->addWidget(m_message);
+                                      Theme::css(colors.onSurface), Theme::css(colors.primary), Theme::css(colors.error)));
+    auto* messageBlock = new QVBoxLayout;
+    messageBlock->setSpacing(4);  // as a text field holds its error line
+    messageBlock->addWidget(m_message);
     m_messageErreur->setObjectName(QStringLiteral("messageErreur"));
     m_messageErreur->setFont(Theme::bodySmall());
-    m_messageErreur->setStyleSheet(QStringLiteral("color: %1; padding-left: 12px;").arg(Theme::css(colors.error)));
+    m_messageErreur->setWordWrap(true);
+    m_messageErreur->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(colors.error)));
     m_messageErreur->hide();
-    column->addWidget(m_messageErreur);
+    auto* erreurRow = new QHBoxLayout;
+    erreurRow->setContentsMargins(12, 0, 12, 0);
+    erreurRow->addWidget(m_messageErreur);
+    messageBlock->addLayout(erreurRow);
+    column->addLayout(messageBlock);
 
     m_erreurEnvoi->setObjectName(QStringLiteral("erreurEnvoi"));
     m_erreurEnvoi->setWordWrap(true);
@@ -172,6 +183,9 @@ void MessageEcoleSheet::setMessageErreur(const std::optional<QString>& erreur)
 {
     m_messageErreur->setText(erreur.value_or(QString()));
     m_messageErreur->setVisible(erreur.has_value());
+    m_message->setProperty("error", erreur.has_value());
+    m_message->style()->unpolish(m_message);
+    m_message->style()->polish(m_message);
     place();
 }
 

@@ -26,7 +26,7 @@ PlainLabel* sectionTitle(const QString& text, QWidget* parent)
     QFont font = Theme::labelLarge();
     font.setWeight(QFont::Bold);
     title->setFont(font);
-    title->setStyleSheet(QStringLiteral("color: %1; padding-top: 8px;").arg(Theme::css(Theme::colors().onSurfaceVariant)));
+    title->setStyleSheet(QStringLiteral("color: %1; padding-top: 2px;").arg(Theme::css(Theme::colors().onSurfaceVariant)));
     return title;
 }
 
@@ -53,15 +53,20 @@ DesktopSelectionPanel::DesktopSelectionPanel(Config config, QWidget* parent) : Q
     content->setObjectName(QStringLiteral("panelContent"));
     content->setStyleSheet(QStringLiteral("#panelContent { background: transparent; }"));
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    // Tight enough that every option is in sight at the window's default 1280 x 720; a shorter
+    // window scrolls the panel.
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(8);
     column->addWidget(buildHeader());
     column->addWidget(sectionTitle(QStringLiteral("Sélections"), content));
     column->addWidget(buildFilters());
     if (m_config.onglets.size() > 1) {
         column->addWidget(sectionTitle(QStringLiteral("Options"), content));
+        auto* entries = new QVBoxLayout;
+        entries->setSpacing(4);
         for (int i = 0; i < m_config.onglets.size(); ++i)
-            column->addWidget(buildTabEntry(i));
+            entries->addWidget(buildTabEntry(i));
+        column->addLayout(entries);
     }
     column->addStretch(1);
     scroll->setWidget(content);
@@ -69,7 +74,7 @@ DesktopSelectionPanel::DesktopSelectionPanel(Config config, QWidget* parent) : Q
 
     auto* footer = new QWidget(this);
     auto* footerRow = new QVBoxLayout(footer);
-    footerRow->setContentsMargins(16, 8, 16, 16);
+    footerRow->setContentsMargins(16, 6, 16, 12);
     m_sync = new BusyButton(QStringLiteral("Synchroniser"), footer);
     m_sync->setObjectName(QStringLiteral("panelSyncButton"));
     m_sync->setRingPlace(BusyButton::RingPlace::icon);
@@ -117,7 +122,7 @@ QWidget* DesktopSelectionPanel::buildHeader()
     const ColorScheme& colors = Theme::colors();
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 8);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     auto* badge = new QLabel(shortMark(m_config.ecole), header);
     badge->setObjectName(QStringLiteral("panelBadge"));
@@ -154,7 +159,7 @@ QWidget* DesktopSelectionPanel::buildFilters()
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(8);
     const FilterState& f = m_config.filtres;
     if (f.chargement) {
         column->addWidget(new LinearProgress(box));
@@ -197,7 +202,7 @@ QWidget* DesktopSelectionPanel::buildTabEntry(int index)
     entry->setIconSize(QSize(20, 20));
     entry->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    entry->setFixedHeight(44);
+    entry->setFixedHeight(40);
     entry->setCursor(Qt::PointingHandCursor);
     entry->setCheckable(true);
     entry->setChecked(current);

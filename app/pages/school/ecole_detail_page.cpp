@@ -20,6 +20,7 @@
 #include "pages/student/import_eleves_page.h"
 #include "pages/student/nouvel_eleve_page.h"
 #include "platform/ui/app_bar.h"
+#include "platform/ui/confirm_dialog.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
@@ -204,21 +205,22 @@ FilterState EcoleDetailPage::filterState()
     state.salles = m_salles;
     state.classeSelectionnee = m_classeUuid.has_value();
     const QPointer<EcoleDetailPage> page(this);
+    // A filter change closes the open record: typed changes go only once the user agrees.
     state.onAnneeChanged = [page](std::optional<QString> uuid) {
         if (page)
-            page->_onAnneeChanged(std::move(uuid));
+            lancer(page->apresAbandonDesModifications([page, uuid] { page->_onAnneeChanged(uuid); }));
     };
     state.onSectionChanged = [page](std::optional<QString> uuid) {
         if (page)
-            lancer(page->_onSectionChanged(std::move(uuid)));
+            lancer(page->apresAbandonDesModifications([page, uuid] { lancer(page->_onSectionChanged(uuid)); }));
     };
     state.onClasseChanged = [page](std::optional<QString> uuid) {
         if (page)
-            lancer(page->_onClasseChanged(std::move(uuid)));
+            lancer(page->apresAbandonDesModifications([page, uuid] { lancer(page->_onClasseChanged(uuid)); }));
     };
     state.onSalleChanged = [page](std::optional<QString> uuid) {
         if (page)
-            page->_onSalleChanged(std::move(uuid));
+            lancer(page->apresAbandonDesModifications([page, uuid] { page->_onSalleChanged(uuid); }));
     };
     state.onAjouterSalle = [page] {
         if (page)
@@ -260,6 +262,27 @@ QCoro::Task<void> EcoleDetailPage::_initialiserFiltres()
     _rechargerEleves();
     _rechargerCours();
     _rechargerFrais();
+}
+
+QCoro::Task<void> EcoleDetailPage::apresAbandonDesModifications(std::function<void()> changement)
+{
+    const auto* dossier = m_eleveSelectionne ? qobject_cast<EleveDetailPage*>(contenu(OngletConfig::Onglet::eleves)) : nullptr;
+    if (dossier && dossier->modificationsNonEnregistrees()) {
+        const StillShown shown(this);
+        const bool abandonner = co_await ConfirmDialog::ask(
+            this, {QStringLiteral("Modifications non enregistrées"),
+                   QStringLiteral("Les modifications de la fiche de %1 ne sont pas enregistrées. "
+                                  "Changer de filtre les abandonne.")
+                       .arg(dossier->eleve().nomComplet()),
+                   QStringLiteral("Abandonner")});
+        if (!shown)
+            co_return;
+        if (!abandonner) {
+            redrawFilters();  // the drop-down shows the filter that still holds
+            co_return;
+        }
+    }
+    changement();
 }
 
 void EcoleDetailPage::fermerEcransIntegres()
@@ -716,8 +739,11 @@ QCoro::Task<void> EcoleDetailPage::_ajouterSalle()
     co_await _chargerSallesPourClasse(classe);
     if (!shown)
         co_return;
+    // The new room is chosen: its lists (none of the class's students yet) follow.
     m_salleUuid = salle;
     redraw();
+    _rechargerEleves();
+    _rechargerCours();
 }
 
 QCoro::Task<void> EcoleDetailPage::_ouvrirAffectationSalle(EleveItem eleve)

@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -144,6 +145,8 @@ private:
     QWidget* _buildDetailCoursIntegre();
     std::optional<QString> salleLabel() const;
 
+    // Runs the change at once, or once the user agrees to drop the typed changes of the open record.
+    QCoro::Task<void> apresAbandonDesModifications(std::function<void()> changement);
     void fermerEcransIntegres();
     void redraw();
     void redrawFilters();

@@ -3,6 +3,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/typing_rewrite.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -12,41 +13,6 @@
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
-
-namespace {
-
-// Keeps the cursor where it was while the text is rewritten as typed.
-void rewriteAsTyped(QLineEdit* input, const std::function<QString(const QString&)>& rewrite)
-{
-    QObject::connect(input, &QLineEdit::textEdited, input, [input, rewrite](const QString& text) {
-        const QString rewritten = rewrite(text);
-        if (rewritten == text)
-            return;
-        const int cursor = input->cursorPosition();
-        input->setText(rewritten);
-        input->setCursorPosition(cursor);
-    });
-}
-
-QString capitalisePhrases(const QString& text)
-{
-    QString out = text;
-    bool debut = true;
-    for (QChar& c : out) {
-        if (c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('?')) {
-            debut = true;
-            continue;
-        }
-        if (c.isSpace())
-            continue;
-        if (debut)
-            c = c.toUpper();
-        debut = false;
-    }
-    return out;
-}
-
-} // namespace
 
 const QString FraisDialog::kCoutInvalide = QStringLiteral("Le coût doit être un nombre entier (ex : 1500).");
 
@@ -77,8 +43,8 @@ FraisDialog::FraisDialog(const QString& titre, const QString& nom, const QString
     m_nomController->setNextFocus(m_coutController->input());
     m_coutController->setNextFocus(m_sigleController->input());
     m_coutController->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    rewriteAsTyped(m_nomController->input(), capitalisePhrases);
-    rewriteAsTyped(m_sigleController->input(), [](const QString& text) { return text.toUpper(); });
+    TypingRewrite::capitaliseSentences(m_nomController->input());
+    TypingRewrite::apply(m_sigleController->input(), [](const QString& text) { return text.toUpper(); });
     connect(m_coutController->input(), &QLineEdit::textEdited, this,
             [this] { m_coutController->setErrorText(std::nullopt); });
     fields->addWidget(m_nomController);

@@ -255,6 +255,11 @@ void EleveDetailPage::setEleve(const EleveItem& eleve)
     redraw();
 }
 
+bool EleveDetailPage::modificationsNonEnregistrees() const
+{
+    return m_modeEdition && (m_tabInfos->modifie() || m_nouvellePhoto);
+}
+
 void EleveDetailPage::redraw()
 {
     const ColorScheme& colors = Theme::colors();

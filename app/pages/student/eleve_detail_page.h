@@ -45,6 +45,8 @@ public:
     const EleveItem& eleve() const { return m_eleve; }
     int conduiteScore() const { return m_conduiteScore; }
     bool modeEdition() const { return m_modeEdition; }
+    // In edit mode with a field typed over or a new photo chosen.
+    bool modificationsNonEnregistrees() const;
     int sectionActive() const { return m_sectionActive; }
     void setSectionActive(int section);
     const std::optional<QByteArray>& nouvellePhoto() const { return m_nouvellePhoto; }

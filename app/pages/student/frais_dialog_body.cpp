@@ -4,12 +4,63 @@
 #include "platform/ui/theme.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+// Keeps the fields' scroll area as tall as its content, so that an error line appearing under a
+// field makes the dialog grow rather than push the next field behind a scroll bar. Only a
+// window too short for the whole content makes the fields scroll.
+class FitToContent : public QObject {
+public:
+    FitToContent(QDialog* dialog, QScrollArea* scroll, int hauteurMax)
+        : QObject(dialog), m_dialog(dialog), m_scroll(scroll), m_hauteurMax(hauteurMax)
+    {
+        scroll->widget()->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int room() const
+    {
+        const QWidget* window = m_dialog->parentWidget() ? m_dialog->parentWidget()->window() : nullptr;
+        if (!window)
+            return m_hauteurMax;
+        // The dialog's title and buttons stay in sight with a margin around it.
+        const int autour = m_dialog->height() - m_scroll->height() + 48;
+        return std::max(m_hauteurMax, window->height() - autour);
+    }
+
+    void fit()
+    {
+        const int wanted = std::min(m_scroll->widget()->sizeHint().height(), room());
+        if (wanted == m_scroll->minimumHeight())
+            return;
+        m_scroll->setMinimumHeight(wanted);
+        if (m_dialog->isVisible())
+            m_dialog->adjustSize();
+    }
+
+    QDialog* m_dialog;
+    QScrollArea* m_scroll;
+    int m_hauteurMax;
+};
+
+} // namespace
 
 FraisDialogBody::FraisDialogBody(QDialog* dialog, const QString& titre, const QString& nomFrais, int espacement)
     : m_dialog(dialog), m_column(new QVBoxLayout(dialog))
@@ -39,8 +90,8 @@ void FraisDialogBody::terminer(int hauteurMax, std::function<void()> enregistrer
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_content);
     scroll->setMinimumWidth(360);
-    scroll->setMinimumHeight(std::min(m_content->sizeHint().height(), hauteurMax));
     m_column->addWidget(scroll);
+    new FitToContent(m_dialog, scroll, hauteurMax);
 
     auto* buttons = new QHBoxLayout;
     auto* cancel = new QPushButton(QStringLiteral("Annuler"), m_dialog);

@@ -20,8 +20,8 @@ public:
     QWidget* content() const { return m_content; }
     QVBoxLayout* fields() const { return m_fields; }
 
-    // Puts the fields in their scroll area (at most `hauteurMax` high at first) and adds the
-    // buttons: "Annuler" rejects the dialog, "Enregistrer" calls `enregistrer`.
+    // Puts the fields in their scroll area, as tall as they are (beyond `hauteurMax` only as far
+    // as the window allows), and adds the buttons: "Annuler" rejects the dialog, "Enregistrer" calls `enregistrer`.
     void terminer(int hauteurMax, std::function<void()> enregistrer);
 
 private:

@@ -71,6 +71,19 @@ private:
     QString m_full;
 };
 
+// A wrapping title that asks for its whole text's width on one line: a word-wrapped label's own
+// size hint breaks a short name into two lines beside free space.
+class FeeTitle : public PlainLabel {
+public:
+    using PlainLabel::PlainLabel;
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        const int width = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() + 1;
+        return QSize(width, heightForWidth(width));
+    }
+};
+
 // A clickable line whose height follows the texts it holds.
 class RowButton : public QPushButton {
 public:
@@ -136,7 +149,7 @@ QWidget* FraisEleveCard::buildHeader()
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    auto* nom = new PlainLabel(m_frais.textOr(QStringLiteral("nom")), header);
+    auto* nom = new FeeTitle(m_frais.textOr(QStringLiteral("nom")), header);
     nom->setObjectName(QStringLiteral("fraisNom"));
     QFont semiBold = Theme::bodyLarge();
     semiBold.setWeight(QFont::DemiBold);

@@ -119,7 +119,12 @@ ImportElevesPage::ImportElevesPage(QString ecoleUuid, QString anneeUuid, QString
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
 
-    connect(m_back, &QToolButton::clicked, this, [this] { m_onFermer(); });
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (m_aInsere)
+            _terminerImport();  // the list must show the students just added
+        else
+            m_onFermer();
+    });
     connect(m_choose, &QPushButton::clicked, this, [this] { _choisirFichier(); });
     connect(m_import, &QPushButton::clicked, this, [this] { _importer(); });
     connect(m_finish, &QPushButton::clicked, this, [this] { _terminerImport(); });
@@ -349,6 +354,7 @@ QCoro::Task<> ImportElevesPage::_importer()
         if (!shown)
             co_return;
         m_result = result;
+        m_aInsere = m_aInsere || result.inseres > 0;
     } catch (const std::exception& error) {
         failure = ::errorText(error);
     }
@@ -372,7 +378,8 @@ StudentFileReader::Contenu ImportElevesPage::_parseExcel(const QByteArray& bytes
 
 QCoro::Task<> ImportElevesPage::_terminerImport()
 {
-    const bool inseres = m_result && m_result->inseres > 0;
+    // Any import of this visit counts: the latest may have found only duplicates of an earlier one.
+    const bool inseres = m_aInsere;
     // The school page closes the screen meanwhile: the callback is kept in this frame.
     const std::function<QCoro::Task<>(bool)> onImportElevesTermine = m_onImportElevesTermine;
     co_await onImportElevesTermine(inseres);

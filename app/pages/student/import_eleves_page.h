@@ -87,6 +87,7 @@ private:
     std::optional<QString> m_errorText;
     bool m_importing = false;
     std::optional<ImportElevesResult> m_result;
+    bool m_aInsere = false;  // some import of this visit inserted rows
 
     QVBoxLayout* m_column;
     QToolButton* m_back;

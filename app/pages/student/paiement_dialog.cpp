@@ -29,7 +29,7 @@ PaiementDialog::PaiementDialog(const QString& nomFrais, std::optional<qint64> re
     QWidget* content = body.content();
     QVBoxLayout* fields = body.fields();
     if (m_resteCents) {
-        m_resteText = QStringLiteral("Reste à payer : ") + RecordFormat::montantExactCents(*m_resteCents) +
+        m_resteText = QStringLiteral("Reste à payer : ") + RecordFormat::montantCents(*m_resteCents) +
                       QLatin1Char(' ') + m_devise;
         auto* reste = new PlainLabel(m_resteText, content);
         reste->setObjectName(QStringLiteral("resteAPayer"));
@@ -104,7 +104,7 @@ void PaiementDialog::enregistrer()
     }
     if (m_resteCents && RecordFormat::cents(*montant) > *m_resteCents) {
         m_montant->setErrorText(QStringLiteral("Le montant ne peut pas dépasser ") +
-                                RecordFormat::montantExactCents(*m_resteCents) + QLatin1Char(' ') + m_devise +
+                                RecordFormat::montantCents(*m_resteCents) + QLatin1Char(' ') + m_devise +
                                 QLatin1Char('.'));
         return;
     }

@@ -6,6 +6,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/typing_rewrite.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -32,6 +33,7 @@ RaisonDialog::RaisonDialog(Creer creer, QWidget* parent) : QDialog(parent), m_cr
     m_nom->setMinimumWidth(320);
     m_nom->setLeadingIcon(MaterialIcon::icon(MaterialIcon::Kind::label, Theme::colors().onSurfaceVariant, 20));
     m_nom->input()->setInputMethodHints(Qt::ImhNone);
+    TypingRewrite::capitaliseSentences(m_nom->input());
     connect(m_nom->input(), &QLineEdit::textChanged, this, [this] {
         if (m_nom->errorText())
             m_nom->setErrorText(std::nullopt);

@@ -27,17 +27,16 @@ QString RecordFormat::today()
 
 QString RecordFormat::montant(double amount)
 {
-    if (!std::isfinite(amount))
-        return QStringLiteral("0");
-    return QString::number(static_cast<qint64>(std::round(amount)));
+    return montantCents(cents(amount));
 }
 
-QString RecordFormat::montantExact(double amount)
+QString RecordFormat::montantCents(qint64 cents)
 {
-    const qint64 inCents = cents(amount);
-    if (inCents % 100 == 0)
-        return QString::number(inCents / 100);
-    return QString::number(static_cast<double>(inCents) / 100.0, 'f', 2);
+    if (cents % 100 == 0)
+        return QString::number(cents / 100);
+    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+    const qint64 magnitude = cents < 0 ? -cents : cents;
+    return sign + QStringLiteral("%1.%2").arg(magnitude / 100).arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString RecordFormat::montantSaisie(double amount)

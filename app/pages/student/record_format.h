@@ -11,12 +11,10 @@ public:
     static QString date(const std::optional<QString>& stored);
     // Today, local time, as dd/MM/yyyy with the year without leading zeros.
     static QString today();
-    // No decimals, halves away from zero (12.5 gives 13).
+    // Every amount of the record and its receipt: a whole amount with no decimals, any other with
+    // its two decimals (60.5 gives 60.50), so that the lines a cashier reads add up.
     static QString montant(double amount);
-    // Two decimals when the amount is not whole in cents, so that what is shown can be typed back.
-    static QString montantExact(double amount);
-    static QString montantCents(qint64 cents) { return montant(static_cast<double>(cents) / 100.0); }
-    static QString montantExactCents(qint64 cents) { return montantExact(static_cast<double>(cents) / 100.0); }
+    static QString montantCents(qint64 cents);
     // A stored amount as it can be typed back: the decimals it has, no more (12.5 stays 12.5).
     static QString montantSaisie(double amount);
     // Amounts are compared in whole cents, so that 8.2 + 1.7 + 0.1 pays a cost of 10.

@@ -1,5 +1,7 @@
 #include "pages/student/recu_paiement_pdf.h"
 
+#include "pages/student/record_format.h"
+
 #include "platform/core/clock.h"
 #include "platform/core/pdf_padding.h"
 #include "platform/core/pdf_row.h"
@@ -14,6 +16,7 @@
 namespace {
 
 const PdfTextStyle texteTicket{8, false, Qt::black};
+constexpr double kEcartValeur = 5;
 
 // Amounts are compared in cents so that 8.2 + 1.7 + 0.1 pays a cost of 10 exactly.
 qint64 enCentimes(double montant)
@@ -21,15 +24,9 @@ qint64 enCentimes(double montant)
     return qint64(std::llround(montant * 100));
 }
 
-// No decimals, halves away from zero.
-QString montantTexte(double montant)
-{
-    return QString::number(qint64(std::llround(montant)));
-}
-
 QString montantTexte(qint64 centimes, const QString& monnaie)
 {
-    return montantTexte(double(centimes) / 100) + QLatin1Char(' ') + monnaie;
+    return RecordFormat::montantCents(centimes) + QLatin1Char(' ') + monnaie;
 }
 
 qint64 totalCentimes(const SqlRows& lignes)
@@ -82,8 +79,10 @@ PdfNodePtr ticketLabel(const QString& texte)
 
 PdfNodePtr ticketRow(const QString& label, const QString& valeur)
 {
+    // The gap keeps a label that nearly fills its column ("Net à payer") apart from its value.
+    const PdfNodePtr texte = PdfPadding::make(PdfText::make(valeur, texteTicket), QMarginsF(kEcartValeur, 0, 0, 0));
     const PdfNodePtr ligne = PdfRow::make({PdfRow::fixed(PdfText::make(label, texteTicket.asBold()), 48),
-                                           PdfRow::flexible(PdfText::make(valeur, texteTicket))});
+                                           PdfRow::flexible(texte)});
     return PdfPadding::vertical(ligne, 1.5, 1.5);
 }
 

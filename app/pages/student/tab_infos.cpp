@@ -141,10 +141,26 @@ TextFormField* TabInfos::addField(QLayout* grid, QWidget* body, const QString& l
 
 void TabInfos::setModeEdition(bool modeEdition)
 {
+    if (modeEdition && !m_modeEdition) {
+        m_textesAvantEdition.clear();
+        for (const TextFormField* field : m_fields)
+            m_textesAvantEdition << field->text();
+    }
+    m_modeEdition = modeEdition;
     m_photoZone->setVisible(modeEdition);
     m_save->setVisible(modeEdition);
     for (TextFormField* field : m_fields)
         field->input()->setReadOnly(!modeEdition);
+}
+
+bool TabInfos::modifie() const
+{
+    if (!m_modeEdition)
+        return false;
+    for (int champ = 0; champ < m_fields.size(); ++champ)
+        if (m_fields.at(champ)->text() != m_textesAvantEdition.value(champ))
+            return true;
+    return false;
 }
 
 void TabInfos::setNouvellePhoto(const std::optional<QByteArray>& nouvellePhoto)

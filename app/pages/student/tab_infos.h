@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QScrollArea>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -45,6 +46,9 @@ public:
     void setModeEdition(bool modeEdition);
     void setNouvellePhoto(const std::optional<QByteArray>& nouvellePhoto);
 
+    // A field's text differs from the one it had when edit mode began.
+    bool modifie() const;
+
     // Checks every field and shows the messages; true when all pass.
     bool validate();
 
@@ -68,5 +72,7 @@ private:
     EleveItem m_eleve;
     PhotoEditionZone* m_photoZone;
     QList<TextFormField*> m_fields;
+    QStringList m_textesAvantEdition;
+    bool m_modeEdition = false;
     QPushButton* m_save;
 };

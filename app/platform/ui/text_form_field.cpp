@@ -45,6 +45,9 @@ TextFormField::TextFormField(Options options, QWidget* parent)
     footer->addWidget(m_footer, 1);
     footer->addWidget(m_counter, 0, Qt::AlignTop | Qt::AlignRight);
     column->addLayout(footer);
+    // Made taller than it asks (a neighbour's error line in a grid row), it keeps its input
+    // where the others have theirs: the room goes below.
+    column->addStretch(1);
     connect(m_input, &QLineEdit::textChanged, this, [this] { refreshFooter(); });
     connect(m_input, &QLineEdit::textEdited, this, &TextFormField::textEdited);
     refreshFooter();

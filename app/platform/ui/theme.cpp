@@ -1,5 +1,7 @@
 #include "platform/ui/theme.h"
 
+#include "platform/ui/wheel_focus_guard.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QStyleFactory>
@@ -64,6 +66,7 @@ void Theme::apply(QApplication& application)
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     application.setPalette(paletteOf(colors()));
     application.setStyleSheet(styleSheetOf(colors()));
+    WheelFocusGuard::install(application);
 }
 
 QFont Theme::headlineSmall() { return sized(24); }

@@ -489,6 +489,7 @@ private Q_SLOTS:
         QCOMPARE(rows.first().text("salle_uuid"), std::optional<QString>("r1"));
         QCOMPARE(rows.first().integer("sync"), std::optional<qint64>(0));
         QCOMPARE(enseignant->value(), QStringLiteral("Mme Kanku"));
+        QCOMPARE(page->resumeCard()->chips().at(0)->text(), QStringLiteral("Mme Kanku"));
     }
 
     // The period filter and the three section buttons, each at its full width, fit on one line

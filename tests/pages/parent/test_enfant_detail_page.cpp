@@ -19,11 +19,14 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
+#include "platform/ui/theme.h"
 #include "support/test_environment.h"
 #include "widgets/eleve_avatar.h"
 #include "widgets/navigation_rail.h"
 #include "widgets/responsive_scaffold.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -288,6 +291,24 @@ private Q_SLOTS:
                                       "comportement grave/4/05/03/2024", "Comportement/1/04/03/2024"}));
     }
 
+    // The school years of the reference lists carry no school: the parent still sees the year's rows.
+    void yearsSharedByEverySchoolServeTheChild()
+    {
+        StoreSql::execute("INSERT INTO dorvel_annee_scolaire (uuid, id, sync, ecole_uuid, annee) VALUES "
+                          "('an-ref', 901, 1, NULL, '2024-2025'), ('an-old', 902, 1, '', '2023-2024')");
+        addEnfant(kEcole, kEleve, "Kabila", "Mwamba", "Joseph");
+        enrol(kEcole, kEleve, "an-ref", "cl-6", "6ème B");
+        addPaiement(kEleve, "an-ref", "frais-1", 75.5, "2024-03-05");
+        addEvaluation("ev-1", "an-ref", "cl-6", "Mathématiques", 20, "2024-03-01", "{\"el-1\": 12}", "Interrogation");
+        EnfantDetailPage* page = showPage(enfant(), std::nullopt, QString());
+        QVERIFY(page);
+        QCOMPARE(page->anneeUuid(), std::optional<QString>("an-ref"));
+        QCOMPARE(page->anneeLabel(), QStringLiteral("2024-2025"));
+        QCOMPARE(page->paiements().size(), 1);
+        QCOMPARE(page->paiements().first().montant, 75.5);
+        QCOMPARE(page->resultats().size(), 1);
+    }
+
     void paymentsFromStoredRows()
     {
         addAnnee("an-2024", "2024-2025", kEcole);
@@ -435,6 +456,43 @@ private Q_SLOTS:
         for (QToolButton* entry : page->scaffold()->rail()->entries())
             QVERIFY2(entry->width() >= entry->sizeHint().width(),
                      qPrintable(QStringLiteral("%1: %2 < %3").arg(entry->text()).arg(entry->width()).arg(entry->sizeHint().width())));
+    }
+
+    // "Message requis" reads as "Objet requis" does: same indent, a red border on its field.
+    void messageErrorLooksLikeTheObjetError()
+    {
+        addRichChild();
+        EnfantDetailPage* page = showPage(enfant(), QStringLiteral("an-2024"), "2024-2025", 600);
+        QVERIFY(page);
+        MessageEcoleSheet* sheet = openSheet(page);
+        QVERIFY(sheet);
+        sheet->envoyerButton()->click();
+        QVERIFY(sheet->objetField()->errorText() && sheet->messageErreur()->isVisible());
+        runFor(50);
+        QLabel* objetErreur = nullptr;
+        for (QLabel* label : sheet->objetField()->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Objet requis"))
+                objetErreur = label;
+        QVERIFY(objetErreur);
+        const auto textLeft = [sheet](QLabel* label) {
+            return label->mapTo(sheet, label->contentsRect().topLeft()).x() + std::max(label->margin(), 0);
+        };
+        QCOMPARE(textLeft(sheet->messageErreur()), textLeft(objetErreur));
+        const auto gapBelow = [sheet](QWidget* field, QLabel* error) {
+            return error->mapTo(sheet, QPoint()).y() - field->mapTo(sheet, QPoint(0, field->height())).y();
+        };
+        QCOMPARE(gapBelow(sheet->messageEdit(), sheet->messageErreur()), gapBelow(sheet->objetField()->input(), objetErreur));
+        const auto topBorder = [](QWidget* field) {
+            const QImage image = field->grab().toImage();
+            return image.pixelColor(image.width() / 2, 0);
+        };
+        QCOMPARE(topBorder(sheet->messageEdit()), Theme::colors().error);
+        QCOMPARE(topBorder(sheet->objetField()->input()), Theme::colors().error);
+        // Typed into, the message loses its red border with its error.
+        sheet->messageEdit()->setPlainText(QStringLiteral("Bonjour"));
+        sheet->envoyerButton()->click();
+        runFor(50);
+        QVERIFY(topBorder(sheet->messageEdit()) != Theme::colors().error);
     }
 
     void messageFormChecksThenSends()

@@ -10,6 +10,8 @@
 #include "pages/student/detail_section_button.h"
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/import_eleves_page.h"
+#include "pages/student/tab_infos.h"
+#include "platform/ui/text_form_field.h"
 #include "pages/student/nouvel_eleve_page.h"
 #include "pages/school/eleve_card.h"
 #include "pages/school/filter_dropdown.h"
@@ -30,6 +32,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QWheelEvent>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -233,6 +237,27 @@ private Q_SLOTS:
         QCOMPARE(page->tabEleves()->ajouterButton() != nullptr, tabs.size() == 4);
     }
 
+    // At the window's default size every option of the side panel is in sight.
+    void panelOptionsInSightAt1280By720()
+    {
+        auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
+        showRoot(root, page, {1280, 720}, messages);
+        QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page) && page->panel(); }));
+        QVERIFY(choose(page, kSalle12A));
+        runFor(50);
+        DesktopSelectionPanel* panel = page->panel();
+        auto* area = panel->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(area);
+        QCOMPARE(panel->tabEntries().size(), 4);
+        bool allInSight = true;
+        for (QToolButton* entry : panel->tabEntries()) {
+            const QRect shown(entry->mapTo(area->viewport(), QPoint()), entry->size());
+            allInSight = allInSight && area->viewport()->rect().contains(shown);
+        }
+        QVERIFY2(allInSight, "an option is below the panel's fold");
+        QVERIFY(panel->syncButton()->isVisible());
+    }
+
     void barAndPanelAt899And900()
     {
         EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, 899);
@@ -347,6 +372,56 @@ private Q_SLOTS:
         QCOMPARE(page->eleveSelectionne()->adresse, std::optional<QString>(QStringLiteral("Rue 7, Gombe")));
     }
 
+    // A record in edit mode: the wheel passing over the panel's room leaves the filter alone, and a
+    // filter chosen on purpose asks before the typed changes go.
+    void filterChangeAsksBeforeDroppingTypedChanges()
+    {
+        addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page, kSalle12A));
+        page->_ouvrirDetailEleve(page->eleves().first());
+        auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
+        QVERIFY(dossier);
+        QTest::mouseClick(dossier->editionButton(), Qt::LeftButton);
+        QVERIFY(dossier->modeEdition());
+        QLineEdit* adresse = dossier->tabInfos()->field(TabInfos::adresse)->input();
+        adresse->setFocus();
+        QTest::keyClicks(adresse, QStringLiteral("Rue 7"));
+        const auto salle = [page] { return page->panel()->findChild<FilterDropdown*>(QStringLiteral("filtre_Salle")); };
+        QVERIFY(salle());
+
+        const QPointF middle = QRectF(salle()->combo()->rect()).center();
+        QWheelEvent notch(middle, salle()->combo()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(salle()->combo(), &notch);
+        runFor(50);
+        QCOMPARE(page->salleUuid(), std::optional<QString>(kSalle12A));
+        QCOMPARE(page->contenu(OngletConfig::Onglet::eleves), dossier);
+        QCOMPARE(salle()->combo()->currentText(), QStringLiteral("12 A"));
+
+        // Kept: the filter and the typed text stay.
+        salle()->choose(salle()->combo()->findData(kSalle12B));
+        auto* question = waitForDialog<QDialog>();
+        QVERIFY(question);
+        QCOMPARE(question->windowTitle(), QStringLiteral("Modifications non enregistrées"));
+        QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return salle() && !question->isVisible(); }));
+        QCOMPARE(page->salleUuid(), std::optional<QString>(kSalle12A));
+        QCOMPARE(page->contenu(OngletConfig::Onglet::eleves), dossier);
+        QVERIFY(dossier->modeEdition());
+        QCOMPARE(adresse->text(), QStringLiteral("Rue 7"));
+        QCOMPARE(salle()->combo()->currentText(), QStringLiteral("12 A"));
+
+        // Dropped: the new room holds and the record closes.
+        salle()->choose(salle()->combo()->findData(kSalle12B));
+        question = waitForDialog<QDialog>();
+        QVERIFY(question);
+        QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->salleUuid() == kSalle12B && settled(page); }));
+        QVERIFY(!page->eleveSelectionne());
+    }
+
     void filterChoiceThroughTheDropdown()
     {
         EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, 700);
@@ -441,6 +516,7 @@ private Q_SLOTS:
 
     void roomDialogStoresTrimmedNumberAndSelectsIt()
     {
+        addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
         EcoleDetailPage* page = showPage();
         QVERIFY(page);
         auto guard = page->_ajouterSalle();
@@ -457,6 +533,10 @@ private Q_SLOTS:
         QCOMPARE(rooms.size(), 1);
         QCOMPARE(page->salleUuid(), rooms.first().text(QStringLiteral("uuid")));
         QCOMPARE(rooms.first().integer(QStringLiteral("sync")), std::optional<qint64>(0));
+        // The list is the new room's: none of the class's students are in it yet.
+        QVERIFY(waitUntil([&] { return settled(page) && page->eleves().isEmpty(); }));
+        runFor(50);
+        QVERIFY(page->eleves().isEmpty());
         // A blank number adds nothing.
         QTest::mouseClick(page->panel()->addRoomButton(), Qt::LeftButton);
         dialog = waitForDialog<AjoutSalleDialog>();

@@ -317,6 +317,27 @@ private Q_SLOTS:
             QCOMPARE(date.toString(), stored.toString());
     }
 
+    // The error line under the birth date leaves its neighbours' inputs level with its own.
+    void dateErrorKeepsTheRowAligned()
+    {
+        addStudentRow(5);
+        EleveDetailPage* page = showPage(eleveItem(), 1280);
+        page->editionButton()->click();
+        TabInfos* infos = page->tabInfos();
+        TextFormField* date = infos->field(TabInfos::dateNaissance);
+        date->setText(QStringLiteral("31/02/2012"));
+        page->editionButton()->click();
+        QVERIFY(date->errorText().has_value());
+        const auto top = [infos](TabInfos::Champ champ) {
+            return infos->field(champ)->input()->mapTo(infos, QPoint()).y();
+        };
+        QVERIFY(waitUntil([&] { return date->height() > infos->field(TabInfos::nom)->height(); }));
+        runFor(30);
+        QCOMPARE(date->y(), infos->field(TabInfos::lieuNaissance)->y());
+        QCOMPARE(top(TabInfos::lieuNaissance), top(TabInfos::dateNaissance));
+        QCOMPARE(top(TabInfos::adresse), top(TabInfos::dateNaissance));
+    }
+
     void pickedPhotoShowsAtOnceAndIsSavedWithTheEdit()
     {
         addStudentRow(5, pngOf(Qt::red));

@@ -191,13 +191,18 @@ private Q_SLOTS:
         QCOMPARE(page->summary()->total(), 3);
         QCOMPARE(page->summary()->findChild<QLabel*>("totalCount")->text(), QStringLiteral("3"));
 
-        // Importing the same rows again counts them as duplicates once more.
+        // Importing the same rows again counts them as duplicates once more; the list still
+        // reloads, for the first import of this visit inserted rows.
         importNow();
         QCOMPARE(page->result()->doublons, 2);
         QCOMPARE(countOf("dorvel_eleve"), 2);
         QTest::mouseClick(page->finishButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !finished.isEmpty(); }));
-        QCOMPARE(finished, QList<bool>{false});
+        QCOMPARE(finished, QList<bool>{true});
+        QTest::mouseClick(page->backButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return finished.size() == 2; }));
+        QCOMPARE(finished.last(), true);
+        QCOMPARE(closed, 0);
     }
 
     void readingFailures_data()

@@ -156,6 +156,31 @@ private Q_SLOTS:
         QCOMPARE(PdfTools::lines(generer(complete())), expected);
     }
 
+    // A label that nearly fills its column still stands apart from its value.
+    void labelsStandApartFromTheirValues_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("Net à payer") << "payer" << "70";
+        QTest::newRow("Total frais") << "frais" << "100";
+        QTest::newRow("Réduction") << "Réduction" << "30";
+        QTest::newRow("Matricule") << "Matricule" << "EP-2024-0042";
+    }
+
+    void labelsStandApartFromTheirValues()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, value);
+        const QList<PdfTools::Word> words = PdfTools::words(generer(complete()));
+        int at = -1;
+        for (int i = 0; i + 1 < words.size() && at < 0; ++i)
+            if (words[i].text == label && words[i + 1].text == value)
+                at = i;
+        QVERIFY2(at >= 0, qPrintable(label));
+        const double gap = words[at + 1].box.left() - words[at].box.right();
+        QVERIFY2(gap >= 8, qPrintable(QString::number(gap)));
+    }
+
     void ticketWithoutSchoolYearRoomOrCost()
     {
         RecuPaiementPdf::Entree e = complete();
@@ -172,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("Date --")));
         const int block = lines.indexOf(QStringLiteral("PAIEMENT"));
         QCOMPARE(lines.mid(block, 4), (QStringList{QStringLiteral("PAIEMENT"), QStringLiteral("Frais Tenue"),
-                                                   QStringLiteral("Montant 13 USD"), QStringLiteral("payé")}));
+                                                   QStringLiteral("Montant 12.50 USD"), QStringLiteral("payé")}));
         QCOMPARE(lines.at(block + 4), dashes());
         for (const QString& absent : {QStringLiteral("Année"), QStringLiteral("Salle"), QStringLiteral("Matricule"),
                                       QStringLiteral("Total frais"), QStringLiteral("Reste"), QStringLiteral("Obs.")})
@@ -189,12 +214,12 @@ private Q_SLOTS:
         QTest::newRow("only the first payment loaded") << 100.0 << QList<double>{50} << 30.0 << "Reste 20 USD"
                                                       << "Montant 50 USD";
         QTest::newRow("tenths that add up to the cost") << 10.0 << QList<double>{8.2, 1.7, 0.1} << 0.0 << "Reste 0 USD"
-                                                       << "Montant 8 USD";
+                                                       << "Montant 8.20 USD";
         QTest::newRow("overpaid") << 10.0 << QList<double>{15} << 0.0 << "Reste 0 USD" << "Montant 15 USD";
         QTest::newRow("reduced beyond the cost") << 100.0 << QList<double>{13.49} << 120.0 << "Reste 0 USD"
-                                                << "Montant 13 USD";
-        QTest::newRow("half rounds away from zero") << 100.0 << QList<double>{12.5} << 0.0 << "Reste 88 USD"
-                                                   << "Montant 13 USD";
+                                                << "Montant 13.49 USD";
+        QTest::newRow("cents are shown") << 100.0 << QList<double>{60.5} << 0.0 << "Reste 39.50 USD"
+                                        << "Montant 60.50 USD";
     }
 
     void remainingAmountCountsEveryLoadedPaymentInCents()

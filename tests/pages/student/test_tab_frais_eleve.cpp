@@ -20,11 +20,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -189,22 +191,83 @@ private Q_SLOTS:
         env.reset();
     }
 
-    void amountsAreRoundedHalvesAwayFromZero_data()
+    void amountsShowTheirCents_data()
     {
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("12.5") << 12.5 << "13";
-        QTest::addRow("13.49") << 13.49 << "13";
-        QTest::addRow("59.5") << 59.5 << "60";
-        QTest::addRow("-0.4") << -0.4 << "0";
-        QTest::addRow("-12.5") << -12.5 << "-13";
+        QTest::addRow("whole") << 150.0 << "150";
+        QTest::addRow("half") << 12.5 << "12.50";
+        QTest::addRow("cents") << 13.49 << "13.49";
+        QTest::addRow("float noise on a whole amount") << 8.2 + 1.7 + 0.1 << "10";
+        QTest::addRow("half a cent away from zero") << 0.125 << "0.13";
+        QTest::addRow("below a cent") << -0.004 << "0";
+        QTest::addRow("negative") << -12.5 << "-12.50";
+        QTest::addRow("negative cents") << -0.4 << "-0.40";
     }
 
-    void amountsAreRoundedHalvesAwayFromZero()
+    void amountsShowTheirCents()
     {
         QFETCH(double, amount);
         QFETCH(QString, shown);
         QCOMPARE(RecordFormat::montant(amount), shown);
+    }
+
+    // What a cashier reads adds up: 60.50 then 90 on a fee of 150, in every place of the section.
+    void amountsWithCentsAddUpEverywhere()
+    {
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_ecole (uuid, id, sync, nom) VALUES (?, 1, 1, 'Athénée')"), {kEcole});
+        const QString bourse = addRaison(QStringLiteral("Bourse"));
+        const QString a = addFrais(QStringLiteral("Minerval"), 150, QStringLiteral("USD"));
+        addPaiement(a, 60.5, QStringLiteral("2025-01-10"));
+        addReduction(a, bourse, 0.25);
+        TabFraisEleve* section = showSection();
+        FraisEleveCard* fee = card(section, 0);
+        QCOMPARE(fee->subtitle(), QStringLiteral("60.50 / 149.75 USD • réduction 0.25"));
+        QCOMPARE(fee->resteChip(), QStringLiteral("-89.25 USD"));
+        QCOMPARE(fee->reductionText(), QStringLiteral("Réduction : 0.25 USD"));
+        QCOMPARE(fee->reductionDetail(), QStringLiteral("Bourse: 0.25 USD"));
+        QCOMPARE(fee->paiementLines(), QStringList{QStringLiteral("60.50 USD | 10/01/2025")});
+        ResumeDeviseRow* usd = resumeOf(section, "USD");
+        QCOMPARE(usd->valeur("Réduction"), QStringLiteral("0.25"));
+        QCOMPARE(usd->valeur("Payé"), QStringLiteral("60.50"));
+        QCOMPARE(usd->valeur("Reste"), QStringLiteral("89.25"));
+
+        ReductionsDialog* reductions = openReductions(section, 0);
+        QVERIFY(reductions);
+        QVERIFY2(reductions->rowTexts().contains(QStringLiteral("Bourse: 0.25 USD")), qPrintable(reductions->rowTexts().join('/')));
+        reductions->reject();
+        QVERIFY(waitUntil([&] { return !openDialog(QStringLiteral("reductionsDialog")); }));
+        StoreSql::execute(QStringLiteral("DELETE FROM dorvel_reduction"));
+        auto sansReduction = section->_rafraichir();
+        QVERIFY(waitUntil([&] { return !section->isLoading() && section->cards().size() == 1; }));
+
+        PaiementDialog* dialog = openPaiement(section, 0);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->resteText(), QStringLiteral("Reste à payer : 89.50 USD"));
+        dialog->montantField()->setText(QStringLiteral("90"));
+        click(dialog, QStringLiteral("enregistrerButton"));
+        QVERIFY(dialog->montantField()->errorText().has_value());
+        dialog->reject();
+        QVERIFY(waitUntil([&] { return !openDialog(QStringLiteral("paiementDialog")); }));
+        addPaiement(a, 90, QStringLiteral("2025-02-10"));
+        auto secondPaiement = section->_rafraichir();
+        QVERIFY(waitUntil([&] { return !section->isLoading() && section->cards().size() == 1; }));
+        fee = card(section, 0);
+        QCOMPARE(fee->paiementLines(), (QStringList{QStringLiteral("90 USD | 10/02/2025"), QStringLiteral("60.50 USD | 10/01/2025")}));
+        QCOMPARE(fee->subtitle(), QStringLiteral("150.50 / 150 USD"));
+        QCOMPARE(resumeOf(section, "USD")->valeur("Payé"), QStringLiteral("150.50"));
+
+        // The receipt of the first payment says what was paid.
+        fee->setExpanded(true);
+        fee->paiementButtons().last()->click();
+        QDialog* preview = waitDialog<QDialog>(QStringLiteral("printPreviewDialog"));
+        QVERIFY(preview);
+        auto* ticket = preview->findChild<PrintPreview*>();
+        QVERIFY(waitUntil([&] { return !ticket->isLoading(); }, 15000));
+        const QStringList lines = PdfTools::lines(ticket->documentBytes());
+        QVERIFY2(lines.contains(QStringLiteral("Montant 60.50 USD")), qPrintable(lines.join('|')));
+        QVERIFY2(lines.contains(QStringLiteral("Total frais 150 USD")), qPrintable(lines.join('|')));
+        QVERIFY2(lines.contains(QStringLiteral("Reste 0 USD")), qPrintable(lines.join('|')));
     }
 
     void summaryByCurrencyInOrderMet()
@@ -221,14 +284,14 @@ private Q_SLOTS:
         QCOMPARE(section->resume().at(1)->property("devise").toString(), QStringLiteral("CDF"));
         ResumeDeviseRow* usd = resumeOf(section, "USD");
         QCOMPARE(usd->valeur("Total frais"), QStringLiteral("150"));
-        QCOMPARE(usd->valeur("Payé"), QStringLiteral("51"));
+        QCOMPARE(usd->valeur("Payé"), QStringLiteral("50.50"));
         QCOMPARE(usd->valeur("Réduction"), QStringLiteral("0"));
-        QCOMPARE(usd->valeur("Reste"), QStringLiteral("100"));
+        QCOMPARE(usd->valeur("Reste"), QStringLiteral("99.50"));
         QCOMPARE(usd->couleur("Reste"), QColor(0xD3, 0x2F, 0x2F));
         QCOMPARE(resumeOf(section, "CDF")->valeur("Reste"), QStringLiteral("5000"));
         QCOMPARE(section->cards().size(), 4);
-        QCOMPARE(card(section, 0)->subtitle(), QStringLiteral("41 / 100 USD"));
-        QCOMPARE(card(section, 0)->resteChip(), QStringLiteral("-60 USD"));
+        QCOMPARE(card(section, 0)->subtitle(), QStringLiteral("40.50 / 100 USD"));
+        QCOMPARE(card(section, 0)->resteChip(), QStringLiteral("-59.50 USD"));
         // A fee without a currency writes the default one; one without cost shows no sums.
         QCOMPARE(card(section, 2)->subtitle(), QStringLiteral("10 / 50 USD"));
         QCOMPARE(card(section, 3)->subtitle(), QString());
@@ -301,6 +364,21 @@ private Q_SLOTS:
         QVERIFY(!openDialog(QStringLiteral("paiementDialog")));
     }
 
+    // A short fee name stays on one line where the card has room for it, and wraps where not.
+    void feeTitleWrapsOnlyWhenShort()
+    {
+        addFrais(QStringLiteral("Minerval 1er trimestre"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection(eleveItem(), 900);
+        auto* title = card(section, 0)->findChild<QLabel*>(QStringLiteral("fraisNom"));
+        QVERIFY(title);
+        QVERIFY(waitUntil([&] { return title->isVisible(); }));
+        const int line = title->fontMetrics().lineSpacing();
+        QVERIFY2(title->height() < 2 * line, qPrintable(QString::number(title->height())));
+        root->resize(330, 800);
+        QVERIFY(waitUntil([&] { return title->height() >= 2 * line; }));
+        QVERIFY(title->width() <= card(section, 0)->width());
+    }
+
     void paymentLinesShowDateAndObservation()
     {
         const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
@@ -310,7 +388,7 @@ private Q_SLOTS:
         TabFraisEleve* section = showSection();
         // Newest first in the stored text's order, so a date typed d-m-y sorts before the others.
         QCOMPARE(card(section, 0)->paiementLines(),
-                 (QStringList{"13 USD | 2025/3/5", "20 USD | 05/03/2025 • Espèces", "10 USD | Date inconnue"}));
+                 (QStringList{"12.50 USD | 2025/3/5", "20 USD | 05/03/2025 • Espèces", "10 USD | Date inconnue"}));
     }
 
     void messagesInPlaceOfTheList()
@@ -406,6 +484,51 @@ private Q_SLOTS:
         QCOMPARE(dialog->montantField()->errorText(), std::optional<QString>());
     }
 
+    // Error lines make the dialog grow: no inner scroll bar, the next field stays in sight.
+    void errorLinesGrowTheDialogs()
+    {
+        const QString bourse = addRaison(QStringLiteral("Bourse"));
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        Q_UNUSED(bourse);
+        TabFraisEleve* section = showSection();
+        const auto allInSight = [](QDialog* dialog, const QList<QWidget*>& fields) {
+            auto* area = dialog->findChild<QScrollArea*>();
+            if (!area || area->verticalScrollBar()->maximum() > 0)
+                return false;
+            for (QWidget* field : fields)
+                if (!area->viewport()->rect().contains(QRect(field->mapTo(area->viewport(), QPoint()), field->size())))
+                    return false;
+            return true;
+        };
+
+        PaiementDialog* paiement = openPaiement(section, 0);
+        QVERIFY(paiement);
+        const QList<QWidget*> fields{paiement->montantField(), paiement->dateField(), paiement->observationEdit()};
+        paiement->montantField()->setText(QStringLiteral("abc"));
+        click(paiement, QStringLiteral("enregistrerButton"));
+        QVERIFY(paiement->montantField()->errorText());
+        QVERIFY(waitUntil([&] { return allInSight(paiement, fields); }));
+        paiement->montantField()->setText(QStringLiteral("10"));
+        paiement->dateField()->setText(QStringLiteral("31/02/2025"));
+        click(paiement, QStringLiteral("enregistrerButton"));
+        QVERIFY(paiement->dateField()->errorText());
+        QVERIFY(waitUntil([&] { return allInSight(paiement, fields); }));
+        paiement->reject();
+        QVERIFY(waitUntil([&] { return !openDialog(QStringLiteral("paiementDialog")); }));
+
+        ReductionsDialog* list = openReductions(section, 0);
+        QVERIFY(list);
+        click(list, QStringLiteral("ajouterButton"));
+        auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        QVERIFY(entry);
+        entry->montantField()->setText(QStringLiteral("0"));
+        click(entry, QStringLiteral("enregistrerButton"));
+        QVERIFY(entry->montantField()->errorText());
+        QVERIFY(waitUntil([&] { return allInSight(entry, {entry->raisonCombo(), entry->montantField()}); }));
+        entry->reject();
+        list->reject();
+    }
+
     void feeWithoutCostHasNoUpperBound()
     {
         addFrais(QStringLiteral("Uniforme"), std::nullopt, QVariant());
@@ -455,11 +578,11 @@ private Q_SLOTS:
         QCOMPARE(entry->montantField()->text(), QStringLiteral("1,5"));
         click(entry, QStringLiteral("enregistrerButton"));
         QVERIFY(waitUntil([&] { return list->reductions().size() == 1; }));
-        QCOMPARE(list->rowTexts(), QStringList{QStringLiteral("Bourse: 2 USD")});
+        QCOMPARE(list->rowTexts(), QStringList{QStringLiteral("Bourse: 1.50 USD")});
         const SqlRows stored = StoreSql::query(QStringLiteral("SELECT * FROM dorvel_reduction"));
         QCOMPARE(stored.first().real("montant"), std::optional<double>(1.5));
         QCOMPARE(stored.first().integer("sync"), std::optional<qint64>(0));
-        QVERIFY(waitUntil([&] { return reloadedCardTexts(section, 0).endsWith(QStringLiteral("Réduction : 2 USD")); }));
+        QVERIFY(waitUntil([&] { return reloadedCardTexts(section, 0).endsWith(QStringLiteral("Réduction : 1.50 USD")); }));
 
         list->modifierButtons().first()->click();
         entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
@@ -502,6 +625,28 @@ private Q_SLOTS:
         const SqlRow row = StoreSql::query(QStringLiteral("SELECT id, sync FROM dorvel_reduction WHERE uuid = ?"), {reduction}).value(0);
         QVERIFY(row.integer("id").value_or(0) < 0);
         QCOMPARE(row.integer("sync"), std::optional<qint64>(-7));
+    }
+
+    // A new reason takes a capital at the start of each sentence as it is typed, as fee names do.
+    void newReasonIsCapitalisedAsTyped()
+    {
+        addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection();
+        ReductionsDialog* list = openReductions(section, 0);
+        click(list, QStringLiteral("ajouterButton"));
+        auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        QVERIFY(entry);
+        click(entry, QStringLiteral("ajouterRaisonButton"));
+        auto* raison = waitDialog<RaisonDialog>(QStringLiteral("raisonDialog"));
+        QVERIFY(raison);
+        QTest::keyClicks(raison->nomField()->input(), QStringLiteral("enfant du personnel. deux soeurs! jumelles"));
+        QCOMPARE(raison->nomField()->text(), QStringLiteral("Enfant du personnel. Deux soeurs! Jumelles"));
+        click(raison, QStringLiteral("ajouterButton"));
+        QVERIFY(waitUntil([&] { return entry->raisonChoisie().has_value(); }));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT nom FROM dorvel_raison_reduction")).first().textOr("nom"),
+                 QStringLiteral("Enfant du personnel. Deux soeurs! Jumelles"));
+        entry->reject();
+        list->reject();
     }
 
     void reasonIsRequiredAndCanBeAddedOnTheWay()

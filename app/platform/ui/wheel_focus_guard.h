@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+class QApplication;
+class QWheelEvent;
+class QWidget;
+
+// A value picker (drop-down, spin box, date field) that the pointer merely passes over keeps its
+// value under the wheel: the wheel scrolls what holds it, and changes the value only once the
+// picker has the keyboard focus. Pickers no longer take the focus from the wheel either, so a
+// scroll through a form never lands on one. Installed once on the application.
+class WheelFocusGuard : public QObject {
+    Q_OBJECT
+
+public:
+    static void install(QApplication& application);
+
+    // Drop-downs, spin boxes and date fields.
+    static bool isValuePicker(const QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+
+    // Hands the wheel to the ancestors, nearest first, until one takes it.
+    static void passToAncestors(QWidget* picker, QWheelEvent* wheel);
+};
