@@ -30,7 +30,6 @@
 #include "services/sync_service.h"
 #include "widgets/responsive_scaffold.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -723,19 +722,7 @@ void EcoleDetailPage::redrawTabBar()
         return;
     }
     if (!m_tabBar) {
-        auto* bar = new OngletsBar;
-        bar->setObjectName(QStringLiteral("ongletsBar"));
-        bar->setExpanding(true);
-        bar->setDrawBase(false);
-        bar->setIconSize(QSize(20, 20));
-        bar->setStyleSheet(QStringLiteral("QTabBar { background: %1; }"
-                                          "QTabBar::tab { padding: 10px 12px; color: %2; background: transparent;"
-                                          " border: none; border-top: 3px solid transparent; }"
-                                          "QTabBar::tab:selected { color: %3; border-top: 3px solid %3; font-weight: bold; }")
-                               .arg(Theme::css(Theme::colors().surfaceContainer), Theme::css(Theme::colors().onSurfaceVariant),
-                                    Theme::css(Theme::colors().primary)));
-        for (const OngletConfig& onglet : onglets)
-            bar->addTab(MaterialIcon::icon(onglet.icone, Theme::colors().primary, 20), onglet.texte);
+        auto* bar = new OngletsBar(onglets);
         bar->setCurrentIndex(m_onglet);
         const QPointer<EcoleDetailPage> page(this);
         connect(bar, &QTabBar::currentChanged, this, [page](int index) {

@@ -10,9 +10,9 @@
 #include "pages/school/filter_state.h"
 #include "pages/school/filtres_bar.h"
 #include "pages/school/onglet_config.h"
+#include "pages/school/tab_area.h"
 #include "pages/school/tab_cours.h"
 #include "pages/school/tab_eleves.h"
-#include "pages/school/tab_area.h"
 #include "pages/school/tab_frais.h"
 
 #include <QList>
