@@ -1,9 +1,10 @@
 #pragma once
 
-#include "database/sql_row.h"
-#include "pages/new_school/db_item.h"
-#include "platform/ui/material_icon.h"
 #include "pages/new_school/date_field.h"
+#include "pages/new_school/db_item.h"
+#include "pages/new_school/infos_step.h"
+#include "pages/new_school/localisation_fields.h"
+#include "pages/new_school/photo_field.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -15,19 +16,13 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <optional>
 
 class NouvelleEcoleActionBar;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 class ResponsiveScaffold;
-class TextFormField;
 
 // Registers a new school in the local store in three steps (identity, sections, rooms); the
 // next synchronisation cycle sends it.
@@ -39,18 +34,10 @@ public:
     ~NouvelleEcolePage() override;
 
     // Chooses the creation date; the default opens the calendar dialog. Tests answer themselves.
-    using DateChooser = std::function<std::optional<QDateTime>(QWidget* parent, QDate first, QDate last, QDate initial)>;
+    using DateChooser = NouvelleEcoleInfosStep::DateChooser;
     static void setDateChooser(DateChooser chooser);
 
     QCoro::Task<void> _chargerSections();
-    QCoro::Task<void> _chargerProvinces();
-    QCoro::Task<void> _onProvinceChanged(std::optional<qint64> provinceId);
-    QCoro::Task<void> _onTerritoireChanged(std::optional<qint64> territoireId);
-    void _onSecteurChanged(std::optional<qint64> secteurId);
-    QCoro::Task<void> _choisirDansGalerie();
-    void _prendrePhoto();
-    void _supprimerPhoto();
-    void _choisirDateCreation();
     void _toggleSection(const QString& sectionUuid, bool coche);
     bool _peutSuivre() const;
     QCoro::Task<void> _suivant();
@@ -63,15 +50,16 @@ public:
     int etape() const { return m_etape; }
     bool isEnregistrement() const { return m_enregistrement; }
     bool isChargementSections() const { return m_chargementSections; }
-    TextFormField* nomField() const { return m_nom; }
-    TextFormField* sigleField() const { return m_sigle; }
-    TextFormField* adresseField() const { return m_adresse; }
-    TextFormField* deviseField() const { return m_devise; }
-    TextFormField* telephoneField() const { return m_telephone; }
-    QComboBox* provinceBox() const { return m_provinceBox; }
-    QComboBox* territoireBox() const { return m_territoireBox; }
-    QComboBox* secteurBox() const { return m_secteurBox; }
-    NouvelleEcoleDateField* dateButton() const { return m_dateButton; }
+    NouvelleEcoleInfosStep* infosStep() const { return m_infos; }
+    TextFormField* nomField() const { return m_infos->nomField(); }
+    TextFormField* sigleField() const { return m_infos->sigleField(); }
+    TextFormField* adresseField() const { return m_infos->adresseField(); }
+    TextFormField* deviseField() const { return m_infos->deviseField(); }
+    TextFormField* telephoneField() const { return m_infos->telephoneField(); }
+    QComboBox* provinceBox() const { return m_infos->localisation()->provinceBox(); }
+    QComboBox* territoireBox() const { return m_infos->localisation()->territoireBox(); }
+    QComboBox* secteurBox() const { return m_infos->localisation()->secteurBox(); }
+    NouvelleEcoleDateField* dateButton() const { return m_infos->dateButton(); }
     NouvelleEcoleActionBar* actionBar() const { return m_actionBar; }
     QWidget* currentStepView() const { return m_stepView; }
     const QList<NouvelleEcoleDbItem>& sections() const { return m_sections; }
@@ -79,11 +67,11 @@ public:
     const QMap<QString, QStringList>& sallesParClasse() const { return m_sallesParClasse; }
     QLineEdit* salleInput(const QString& classKey) const { return m_sallesCtrls.value(classKey); }
     const QList<std::pair<QString, QList<NouvelleEcoleDbItem>>>& classesParSection() const { return m_classesParSection; }
-    std::optional<qint64> provinceId() const { return m_provinceId; }
-    std::optional<qint64> territoireId() const { return m_territoireId; }
-    std::optional<qint64> secteurId() const { return m_secteurId; }
-    std::optional<QDateTime> dateCreation() const { return m_dateCreation; }
-    std::optional<QByteArray> photo() const { return m_photo; }
+    std::optional<qint64> provinceId() const { return m_infos->localisation()->provinceId(); }
+    std::optional<qint64> territoireId() const { return m_infos->localisation()->territoireId(); }
+    std::optional<qint64> secteurId() const { return m_infos->localisation()->secteurId(); }
+    std::optional<QDateTime> dateCreation() const { return m_infos->dateCreation(); }
+    std::optional<QByteArray> photo() const { return m_infos->photoField()->photo(); }
 
     static QString classKey(const QString& sectionUuid, const QString& classeUuid);
     static std::optional<QString> _requis(const QString& value);
@@ -91,42 +79,21 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* buildInfosView();
     QWidget* buildSectionsView();
     QWidget* buildSallesView();
-    QWidget* buildClasseCard(const QString& key, const NouvelleEcoleDbItem& classe);
-    QWidget* buildSurface(MaterialIcon::Kind icon, const QString& title, const QString& subtitle, QWidget* content);
-    void setRooms(QWidget* view);
+    QWidget* buildFrame();
+    NouvelleEcoleActionBar* buildActionBar();
     void redraw();
-    void refreshInfos();
-    void refreshPhoto();
-    void placePhotoControls();
-    void fillCombo(QComboBox* box, const SqlRows& rows, std::optional<qint64> selected);
     void releaseRoomInputs();
     bool isWide() const;
-    bool validateInfos();
 
     int m_etape = 0;
-    TextFormField* m_nom;
-    TextFormField* m_sigle;
-    TextFormField* m_adresse;
-    TextFormField* m_devise;
-    TextFormField* m_telephone;
-    std::optional<QDateTime> m_dateCreation;
-    std::optional<QByteArray> m_photo;
     QList<NouvelleEcoleDbItem> m_sections;
     bool m_chargementSections = false;
     QStringList m_sectionsSelectionnees;
     QHash<QString, QString> m_nomsSections;
-    SqlRows m_provinces;
-    SqlRows m_territoires;
-    SqlRows m_secteurs;
-    std::optional<qint64> m_provinceId;
-    std::optional<qint64> m_territoireId;
-    std::optional<qint64> m_secteurId;
     QMap<QString, QStringList> m_sallesParClasse;
     QMap<QString, QLineEdit*> m_sallesCtrls;
     QList<std::pair<QString, QList<NouvelleEcoleDbItem>>> m_classesParSection;
@@ -136,15 +103,8 @@ private:
     ResponsiveScaffold* m_scaffold;
     QWidget* m_body;
     QVBoxLayout* m_bodyLayout;
-    QWidget* m_infosView;
-    QComboBox* m_provinceBox;
-    QComboBox* m_territoireBox;
-    QComboBox* m_secteurBox;
-    NouvelleEcoleDateField* m_dateButton;
-    QLabel* m_photoPreview;
-    QLabel* m_addPhotoIcon;
-    QPushButton* m_removePhoto;
     QWidget* m_holder;  // keeps the persistent inputs while no view shows them
+    NouvelleEcoleInfosStep* m_infos;
     QWidget* m_stepView = nullptr;
     int m_drawnEtape = -1;
     QStringList m_tilesDrawnTicked;

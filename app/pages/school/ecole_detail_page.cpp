@@ -30,24 +30,13 @@
 #include "services/sync_service.h"
 #include "widgets/responsive_scaffold.h"
 
-#include <QApplication>
 #include <QGridLayout>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
-
-FilterOptions optionsOf(const SqlRows& rows, const QString& labelColumn)
-{
-    FilterOptions options;
-    options.reserve(rows.size());
-    for (const SqlRow& row : rows)
-        options << FilterOption{row.textOr(QStringLiteral("uuid")), row.textOr(labelColumn)};
-    return options;
-}
 
 QCoro::Task<SqlRows> aucuneLigne()
 {
@@ -72,19 +61,13 @@ void lancer(QCoro::Task<T>&& task)
     Q_UNUSED(task);
 }
 
-// Hiding the focused widget hands the focus on to the next one in the chain, often the app
-// bar's back button, which then wears its focus circle; the tab's place keeps it instead.
-void garderFocus(QWidget* quitte, QWidget* place)
-{
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && (focused == quitte || quitte->isAncestorOf(focused)))
-        place->setFocus(Qt::OtherFocusReason);
-}
-
 } // namespace
 
-EcoleDetailPage::EcoleDetailPage(EcoleAvecRole ecole, QWidget* parent) : QWidget(parent), m_ecole(std::move(ecole))
+EcoleDetailPage::EcoleDetailPage(EcoleAvecRole ecole, QWidget* parent)
+    : QWidget(parent), m_ecole(std::move(ecole)), m_filtres(m_ecole.uuid)
 {
+    connect(&m_listes, &EcoleListes::elevesLus, this, &EcoleDetailPage::relireEleveSelectionne);
+    connect(&m_listes, &EcoleListes::changed, this, &EcoleDetailPage::redrawTabs);
     setObjectName(QStringLiteral("ecoleDetailPage"));
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("ecoleDetailBody"));
@@ -94,22 +77,16 @@ EcoleDetailPage::EcoleDetailPage(EcoleAvecRole ecole, QWidget* parent) : QWidget
     m_grid->setSpacing(0);
     m_barDivider = divider(false);
     m_panelDivider = divider(true);
-    m_tabArea = new QStackedWidget(body);
-    m_tabArea->setObjectName(QStringLiteral("tabArea"));
-    m_tabArea->setAttribute(Qt::WA_StyledBackground, true);
+    TabArea::Fabrique fabrique;
+    fabrique.voulu = [this](OngletConfig::Onglet onglet) { return contenuVoulu(onglet); };
+    fabrique.construire = [this](OngletConfig::Onglet onglet, Contenu contenu) { return construireContenu(onglet, contenu); };
+    fabrique.mettreAJour = [this](QWidget* vue, Contenu contenu) { mettreAJourContenu(vue, contenu); };
+    m_tabArea = new TabArea(_ongletConfigs(), std::move(fabrique), body);
     m_grid->addWidget(m_barDivider, 1, 0, 1, 3);
     m_grid->addWidget(m_panelDivider, 2, 1);
     m_grid->addWidget(m_tabArea, 2, 2);
     m_grid->setColumnStretch(2, 1);
     m_grid->setRowStretch(2, 1);
-    for (const OngletConfig& onglet : _ongletConfigs()) {
-        auto* hote = new QWidget(m_tabArea);
-        hote->setObjectName(QStringLiteral("onglet_") + onglet.texte);
-        auto* column = new QVBoxLayout(hote);
-        column->setContentsMargins(0, 0, 0, 0);
-        m_tabArea->addWidget(hote);
-        m_emplacements << Emplacement{onglet.onglet, hote, nullptr, Contenu::aucun};
-    }
 
     ResponsiveScaffold::Config config;
     auto* appBar = new AppBar(m_ecole.nom);
@@ -155,17 +132,10 @@ QList<OngletConfig> EcoleDetailPage::_ongletConfigs() const
 
 void EcoleDetailPage::choisirOnglet(int index)
 {
-    if (index < 0 || index >= m_emplacements.size() || index == m_onglet)
+    if (index < 0 || index >= m_tabArea->count() || index == m_onglet)
         return;
     // A tab that goes out of sight starts afresh (search emptied) when it comes back.
-    Emplacement& quitte = m_emplacements[m_onglet];
-    if (quitte.vue) {
-        garderFocus(quitte.vue, quitte.hote);
-        quitte.vue->hide();
-        quitte.vue->deleteLater();
-    }
-    quitte.vue = nullptr;
-    quitte.contenu = Contenu::aucun;
+    m_tabArea->liberer(m_onglet);
     m_onglet = index;
     redraw();
 }
@@ -193,17 +163,7 @@ void EcoleDetailPage::resizeEvent(QResizeEvent* event)
 
 FilterState EcoleDetailPage::filterState()
 {
-    FilterState state;
-    state.chargement = m_chargementFiltres;
-    state.anneeUuid = m_anneeUuid;
-    state.sectionUuid = m_sectionUuid;
-    state.classeUuid = m_classeUuid;
-    state.salleUuid = m_salleUuid;
-    state.annees = m_annees;
-    state.sections = m_sections;
-    state.classes = m_classes;
-    state.salles = m_salles;
-    state.classeSelectionnee = m_classeUuid.has_value();
+    FilterState state = m_filtres.state();
     const QPointer<EcoleDetailPage> page(this);
     // A filter change closes the open record: typed changes go only once the user agrees.
     state.onAnneeChanged = [page](std::optional<QString> uuid) {
@@ -232,32 +192,20 @@ FilterState EcoleDetailPage::filterState()
 QCoro::Task<void> EcoleDetailPage::_initialiserFiltres()
 {
     const StillShown shown(this);
-    SqlRows annees;
-    SqlRows sections;
     try {
-        annees = co_await AppDatabase::instance().getAnneesScolaires();
-        sections = co_await AppDatabase::instance().getSectionsByEcole(m_ecole.uuid);
+        co_await m_filtres.chargerRacines();
     } catch (...) {
         // Not a progress bar for ever: the filters show empty and the user reads why.
         const QString why = errorText(std::current_exception());
         if (!shown)
             co_return;
-        m_chargementFiltres = false;
+        m_filtres.abandonnerChargement();
         redraw();
         montrerMessage(why, MeaningColors::failure(), kMessageMs, false);
         co_return;
     }
     if (!shown)
         co_return;
-    m_annees = optionsOf(annees, QStringLiteral("annee"));
-    m_sections = optionsOf(sections, QStringLiteral("nom"));
-    m_anneeUuid.reset();
-    m_sectionUuid.reset();
-    m_classeUuid.reset();
-    m_salleUuid.reset();
-    m_classes.clear();
-    m_salles.clear();
-    m_chargementFiltres = false;
     redraw();
     _rechargerEleves();
     _rechargerCours();
@@ -295,7 +243,7 @@ void EcoleDetailPage::fermerEcransIntegres()
 
 void EcoleDetailPage::_onAnneeChanged(std::optional<QString> uuid)
 {
-    m_anneeUuid = std::move(uuid);
+    m_filtres.choisirAnnee(std::move(uuid));
     fermerEcransIntegres();
     redraw();
     _rechargerEleves();
@@ -307,11 +255,7 @@ QCoro::Task<void> EcoleDetailPage::_onSectionChanged(std::optional<QString> uuid
 {
     if (!uuid)
         co_return;
-    m_sectionUuid = uuid;
-    m_classes.clear();
-    m_salles.clear();
-    m_classeUuid.reset();
-    m_salleUuid.reset();
+    m_filtres.choisirSection(*uuid);
     fermerEcransIntegres();
     redraw();
     _rechargerEleves();
@@ -322,9 +266,7 @@ QCoro::Task<void> EcoleDetailPage::_onSectionChanged(std::optional<QString> uuid
 
 QCoro::Task<void> EcoleDetailPage::_onClasseChanged(std::optional<QString> uuid)
 {
-    m_classeUuid = uuid;
-    m_salles.clear();
-    m_salleUuid.reset();
+    m_filtres.choisirClasse(uuid);
     fermerEcransIntegres();
     redraw();
     _rechargerCours();
@@ -334,7 +276,7 @@ QCoro::Task<void> EcoleDetailPage::_onClasseChanged(std::optional<QString> uuid)
 
 void EcoleDetailPage::_onSalleChanged(std::optional<QString> uuid)
 {
-    m_salleUuid = std::move(uuid);
+    m_filtres.choisirSalle(std::move(uuid));
     fermerEcransIntegres();
     redraw();
     _rechargerEleves();
@@ -344,18 +286,9 @@ void EcoleDetailPage::_onSalleChanged(std::optional<QString> uuid)
 QCoro::Task<void> EcoleDetailPage::_chargerClassesPourSection(QString sectionUuid)
 {
     const StillShown shown(this);
-    SqlRows rows;
-    try {
-        rows = co_await AppDatabase::instance().getClassesBySection(sectionUuid);
-    } catch (...) {
-        co_return;  // the lists stay as the handler cleared them
-    }
-    if (!shown)
+    const bool chargees = co_await m_filtres.chargerClasses(std::move(sectionUuid));
+    if (!shown || !chargees)
         co_return;
-    m_classes = optionsOf(rows, QStringLiteral("nom"));
-    m_classeUuid.reset();
-    m_salles.clear();
-    m_salleUuid.reset();
     redraw();
     _rechargerEleves();
 }
@@ -364,23 +297,13 @@ QCoro::Task<void> EcoleDetailPage::_chargerSallesPourClasse(std::optional<QStrin
 {
     const StillShown shown(this);
     if (!classeUuid) {
-        if (!shown)
-            co_return;
-        m_salles.clear();
-        m_salleUuid.reset();
+        m_filtres.viderSalles();
         redraw();
         co_return;
     }
-    SqlRows rows;
-    try {
-        rows = co_await AppDatabase::instance().getSallesByClasseAndEcole(*classeUuid, m_ecole.uuid);
-    } catch (...) {
+    const bool chargees = co_await m_filtres.chargerSalles(*classeUuid);
+    if (!shown || !chargees)
         co_return;
-    }
-    if (!shown)
-        co_return;
-    m_salles = optionsOf(rows, QStringLiteral("num_salle"));
-    m_salleUuid.reset();
     redraw();
     _rechargerEleves();
     _rechargerCours();
@@ -390,124 +313,49 @@ QCoro::Task<void> EcoleDetailPage::_chargerSallesPourClasse(std::optional<QStrin
 
 QString EcoleDetailPage::_formaterDate(const std::optional<QString>& date)
 {
-    if (!date || date->trimmed().isEmpty())
-        return QStringLiteral("Date inconnue");
-    const QString day = date->section(QLatin1Char('T'), 0, 0);
-    const QStringList parts = day.split(QLatin1Char('-'));
-    if (parts.size() == 3)
-        return parts[2] + QLatin1Char('/') + parts[1] + QLatin1Char('/') + parts[0];
-    return *date;
+    return EcoleListes::formaterDate(date);
 }
 
 QCoro::Task<QList<EleveItem>> EcoleDetailPage::_chargerEleves()
 {
-    const std::optional<QString> annee = m_anneeUuid;
-    const std::optional<QString> section = m_sectionUuid;
-    const std::optional<QString> classe = m_classeUuid;
+    const std::optional<QString> annee = anneeUuid();
+    const std::optional<QString> section = sectionUuid();
+    const std::optional<QString> classe = classeUuid();
     if (!annee || !section || !classe)
         co_return QList<EleveItem>{};
     const QString ecoleUuid = m_ecole.uuid;
     const SqlRows rows = co_await AppDatabase::instance().getElevesByFiltres(
-        {*annee, *classe, ecoleUuid, *section, m_salleUuid});
-    QList<EleveItem> eleves;
-    eleves.reserve(rows.size());
-    for (const SqlRow& row : rows) {
-        EleveItem eleve;
-        eleve.nom = row.textOr(QStringLiteral("nom"));
-        eleve.postnom = row.textOr(QStringLiteral("postnom"));
-        eleve.prenom = row.textOr(QStringLiteral("prenom"));
-        eleve.dateNaissance = _formaterDate(row.text(QStringLiteral("date_naissance")));
-        eleve.classeNom = row.textOr(QStringLiteral("classe_nom"));
-        eleve.sexe = row.textOr(QStringLiteral("sexe"));
-        if (!row.isNull(QStringLiteral("photo")))
-            eleve.photo = row.value(QStringLiteral("photo")).toByteArray();
-        eleve.uuid = row.text(QStringLiteral("uuid"));
-        eleve.salleUuid = row.text(QStringLiteral("salle_uuid"));
-        eleve.lieuxNaissance = row.text(QStringLiteral("lieux_naissance"));
-        eleve.adresse = row.text(QStringLiteral("adresse"));
-        eleve.nomPere = row.text(QStringLiteral("nom_pere"));
-        eleve.nomMere = row.text(QStringLiteral("nom_mere"));
-        eleve.nomTuteur = row.text(QStringLiteral("nom_tuteur"));
-        eleve.telephone1 = row.text(QStringLiteral("telephone_1"));
-        eleve.telephone2 = row.text(QStringLiteral("telephone_2"));
-        eleve.emailTuteur = row.text(QStringLiteral("email_tuteur"));
-        eleve.matriculeEpst = row.text(QStringLiteral("matricule_epst"));
-        eleve.ecoleUuid = ecoleUuid;
-        eleve.anneeUuid = annee;
-        eleve.sectionUuid = section;
-        eleve.classeUuid = classe;
-        eleve.salleNom = row.text(QStringLiteral("salle_nom"));
-        eleve.conduiteScore = 100 - static_cast<int>(row.integer(QStringLiteral("total_points_retranches")).value_or(0));
-        eleves << eleve;
-    }
-    co_return eleves;
+        {*annee, *classe, ecoleUuid, *section, salleUuid()});
+    co_return EcoleListes::elevesDepuis(rows, {ecoleUuid, annee, section, classe});
 }
 
 void EcoleDetailPage::_rechargerEleves()
 {
-    lancer(afficherEleves());
+    lancer(m_listes.afficherEleves(_chargerEleves()));
 }
 
-QCoro::Task<void> EcoleDetailPage::afficherEleves()
+// The open record takes its freshly read row, or the next redraw would put stale fields back.
+void EcoleDetailPage::relireEleveSelectionne()
 {
-    const StillShown shown(this);
-    QCoro::Task<QList<EleveItem>> chargement = _chargerEleves();
-    m_elevesChargement = true;
-    redrawTabs();
-    // A newer load answers nothing here: only the latest one is shown.
-    const std::optional<QList<EleveItem>> eleves = co_await m_elevesLoads.load(std::move(chargement));
-    if (!shown || !eleves)
-        co_return;
-    m_eleves = *eleves;
-    m_elevesChargement = false;
-    // The open record takes its freshly read row, or the next redraw would put stale fields back.
     if (m_eleveSelectionne)
-        for (const EleveItem& eleve : m_eleves)
+        for (const EleveItem& eleve : m_listes.eleves())
             if (eleve.uuid && eleve.uuid == m_eleveSelectionne->uuid)
                 m_eleveSelectionne = eleve;
-    redrawTabs();
 }
 
 void EcoleDetailPage::_rechargerCours()
 {
-    if (!m_classeUuid || !m_anneeUuid) {
-        lancer(afficherCours(aucuneLigne()));
+    if (!classeUuid() || !anneeUuid()) {
+        lancer(m_listes.afficherCours(aucuneLigne()));
         return;
     }
-    lancer(afficherCours(AppDatabase::instance().getCoursByClasseAndAnnee({*m_anneeUuid, *m_classeUuid, m_salleUuid})));
-}
-
-QCoro::Task<void> EcoleDetailPage::afficherCours(QCoro::Task<SqlRows> chargement)
-{
-    const StillShown shown(this);
-    m_coursChargement = true;
-    redrawTabs();
-    const std::optional<SqlRows> cours = co_await m_coursLoads.load(std::move(chargement));
-    if (!shown || !cours)
-        co_return;
-    m_cours = *cours;
-    m_coursChargement = false;
-    redrawTabs();
+    lancer(m_listes.afficherCours(AppDatabase::instance().getCoursByClasseAndAnnee({*anneeUuid(), *classeUuid(), salleUuid()})));
 }
 
 void EcoleDetailPage::_rechargerFrais()
 {
-    lancer(afficherFrais());
-}
-
-QCoro::Task<void> EcoleDetailPage::afficherFrais()
-{
-    const StillShown shown(this);
-    QCoro::Task<SqlRows> chargement =
-        AppDatabase::instance().getFraisByFiltres({m_anneeUuid, m_classeUuid, m_ecole.uuid, m_sectionUuid});
-    m_fraisChargement = true;
-    redrawTabs();
-    const std::optional<SqlRows> frais = co_await m_fraisLoads.load(std::move(chargement));
-    if (!shown || !frais)
-        co_return;
-    m_frais = *frais;
-    m_fraisChargement = false;
-    redrawTabs();
+    lancer(m_listes.afficherFrais(
+        AppDatabase::instance().getFraisByFiltres({anneeUuid(), classeUuid(), m_ecole.uuid, sectionUuid()})));
 }
 
 QCoro::Task<void> EcoleDetailPage::_synchroniserDepuisPanneau()
@@ -541,9 +389,9 @@ QCoro::Task<void> EcoleDetailPage::_synchroniserDepuisPanneau()
 
 QCoro::Task<void> EcoleDetailPage::_ouvrirAjoutEleve()
 {
-    if (!m_classeUuid)
+    if (!classeUuid())
         co_return;
-    if (!m_anneeUuid) {
+    if (!anneeUuid()) {
         montrerMessage(QStringLiteral("Sélectionnez d'abord une année scolaire."), QColor(),
                        kMessageMs, false);
         co_return;
@@ -556,7 +404,7 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirAjoutEleve()
 
 QCoro::Task<void> EcoleDetailPage::_ouvrirImportEleves()
 {
-    if (!m_classeUuid || !m_anneeUuid) {
+    if (!classeUuid() || !anneeUuid()) {
         montrerMessage(QStringLiteral("Sélectionnez une année scolaire et une classe avant d'importer."), QColor(),
                        kMessageMs, false);
         co_return;
@@ -583,23 +431,18 @@ void EcoleDetailPage::_ouvrirDetailCours(const CoursItem& cours)
 
 QString EcoleDetailPage::_labelFor(const FilterOptions& options, const std::optional<QString>& uuid)
 {
-    if (!uuid)
-        return {};
-    for (const FilterOption& option : options)
-        if (option.uuid == *uuid)
-            return option.label;
-    return {};
+    return EcoleFiltres::labelFor(options, uuid);
 }
 
 // Each builder gives its screen every argument it takes, in the screen's order.
 QWidget* EcoleDetailPage::_buildAjoutEleveIntegre()
 {
-    if (!m_classeUuid || !m_anneeUuid)
+    if (!classeUuid() || !anneeUuid())
         return new CenteredMessage(QStringLiteral("Sélectionnez une année scolaire et une classe."));
     const QPointer<EcoleDetailPage> page(this);
     return new NouvelElevePage(
-        m_ecole.uuid, *m_classeUuid, *m_anneeUuid, m_salleUuid, _labelFor(m_annees, m_anneeUuid),
-        _labelFor(m_sections, m_sectionUuid), _labelFor(m_classes, m_classeUuid), salleLabel(), true,
+        m_ecole.uuid, *classeUuid(), *anneeUuid(), salleUuid(), m_filtres.labelAnnee(),
+        m_filtres.labelSection(), m_filtres.labelClasse(), m_filtres.labelSalle(), true,
         [page] {
             if (page)
                 page->_fermerAjoutEleve();
@@ -612,12 +455,12 @@ QWidget* EcoleDetailPage::_buildAjoutEleveIntegre()
 
 QWidget* EcoleDetailPage::_buildImportElevesIntegre()
 {
-    if (!m_classeUuid || !m_anneeUuid)
+    if (!classeUuid() || !anneeUuid())
         return new CenteredMessage(QStringLiteral("Sélectionnez une année scolaire et une classe."));
     const QPointer<EcoleDetailPage> page(this);
     return new ImportElevesPage(
-        m_ecole.uuid, *m_anneeUuid, *m_classeUuid, m_salleUuid, _labelFor(m_annees, m_anneeUuid),
-        _labelFor(m_sections, m_sectionUuid), _labelFor(m_classes, m_classeUuid), salleLabel(), true,
+        m_ecole.uuid, *anneeUuid(), *classeUuid(), salleUuid(), m_filtres.labelAnnee(),
+        m_filtres.labelSection(), m_filtres.labelClasse(), m_filtres.labelSalle(), true,
         [page] {
             if (page)
                 page->_fermerImportEleves();
@@ -660,13 +503,6 @@ QWidget* EcoleDetailPage::_buildDetailCoursIntegre()
             if (page)
                 page->_rechargerCours();
         });
-}
-
-std::optional<QString> EcoleDetailPage::salleLabel() const
-{
-    if (!m_salleUuid)
-        return std::nullopt;
-    return _labelFor(m_salles, m_salleUuid);
 }
 
 void EcoleDetailPage::_fermerAjoutEleve()
@@ -719,15 +555,15 @@ void EcoleDetailPage::_fermerDetailCours()
 
 QCoro::Task<void> EcoleDetailPage::_ajouterSalle()
 {
-    if (!m_classeUuid) {
+    if (!classeUuid()) {
         montrerMessage(QStringLiteral("Sélectionnez d'abord une classe."), QColor(), kMessageMs, false);
         co_return;
     }
     const StillShown shown(this);
     const std::optional<QString> numero = co_await AjoutSalleDialog::ask(this);
-    if (!shown || !numero || numero->isEmpty() || !m_classeUuid)
+    if (!shown || !numero || numero->isEmpty() || !classeUuid())
         co_return;
-    const QString classe = *m_classeUuid;
+    const QString classe = *classeUuid();
     QString salle;
     try {
         salle = co_await AppDatabase::instance().insertSalle(classe, m_ecole.uuid, *numero);
@@ -740,7 +576,7 @@ QCoro::Task<void> EcoleDetailPage::_ajouterSalle()
     if (!shown)
         co_return;
     // The new room is chosen: its lists (none of the class's students yet) follow.
-    m_salleUuid = salle;
+    m_filtres.choisirSalle(salle);
     redraw();
     _rechargerEleves();
     _rechargerCours();
@@ -748,16 +584,16 @@ QCoro::Task<void> EcoleDetailPage::_ajouterSalle()
 
 QCoro::Task<void> EcoleDetailPage::_ouvrirAffectationSalle(EleveItem eleve)
 {
-    if (!m_classeUuid || !m_anneeUuid || !eleve.uuid)
+    if (!classeUuid() || !anneeUuid() || !eleve.uuid)
         co_return;
-    if (m_salles.isEmpty()) {
+    if (salles().isEmpty()) {
         montrerMessage(QStringLiteral("Aucune salle disponible pour cette classe."), QColor(), kMessageMs, false);
         co_return;
     }
     const StillShown shown(this);
-    const QString annee = *m_anneeUuid;
-    const QString classe = *m_classeUuid;
-    const std::optional<QString> salle = co_await AffectationSalleDialog::ask(this, eleve, m_salles);
+    const QString annee = *anneeUuid();
+    const QString classe = *classeUuid();
+    const std::optional<QString> salle = co_await AffectationSalleDialog::ask(this, eleve, salles());
     if (!salle || !shown)
         co_return;
     try {
@@ -779,8 +615,8 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirAjoutFrais()
         co_return;
     // The cost holds at exactly the level of the filters: the school, a section or a class.
     try {
-        co_await AppDatabase::instance().insertFrais({m_anneeUuid, m_classeUuid, reponse->cout, m_ecole.uuid, reponse->nom,
-                                                      m_sectionUuid, reponse->sigle});
+        co_await AppDatabase::instance().insertFrais({anneeUuid(), classeUuid(), reponse->cout, m_ecole.uuid, reponse->nom,
+                                                      sectionUuid(), reponse->sigle});
     } catch (...) {
         co_return;
     }
@@ -801,8 +637,8 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirModificationFrais(SqlRow frais)
     if (!reponse || reponse->nom.isEmpty() || !shown || !uuid)
         co_return;
     try {
-        co_await AppDatabase::instance().updateFrais({m_anneeUuid, m_classeUuid, reponse->cout, *uuid, reponse->nom,
-                                                      m_sectionUuid, reponse->sigle});
+        co_await AppDatabase::instance().updateFrais({anneeUuid(), classeUuid(), reponse->cout, *uuid, reponse->nom,
+                                                      sectionUuid(), reponse->sigle});
     } catch (...) {
         co_return;
     }
@@ -886,19 +722,7 @@ void EcoleDetailPage::redrawTabBar()
         return;
     }
     if (!m_tabBar) {
-        auto* bar = new OngletsBar;
-        bar->setObjectName(QStringLiteral("ongletsBar"));
-        bar->setExpanding(true);
-        bar->setDrawBase(false);
-        bar->setIconSize(QSize(20, 20));
-        bar->setStyleSheet(QStringLiteral("QTabBar { background: %1; }"
-                                          "QTabBar::tab { padding: 10px 12px; color: %2; background: transparent;"
-                                          " border: none; border-top: 3px solid transparent; }"
-                                          "QTabBar::tab:selected { color: %3; border-top: 3px solid %3; font-weight: bold; }")
-                               .arg(Theme::css(Theme::colors().surfaceContainer), Theme::css(Theme::colors().onSurfaceVariant),
-                                    Theme::css(Theme::colors().primary)));
-        for (const OngletConfig& onglet : onglets)
-            bar->addTab(MaterialIcon::icon(onglet.icone, Theme::colors().primary, 20), onglet.texte);
+        auto* bar = new OngletsBar(onglets);
         bar->setCurrentIndex(m_onglet);
         const QPointer<EcoleDetailPage> page(this);
         connect(bar, &QTabBar::currentChanged, this, [page](int index) {
@@ -934,33 +758,7 @@ EcoleDetailPage::Contenu EcoleDetailPage::contenuVoulu(OngletConfig::Onglet ongl
 
 void EcoleDetailPage::redrawTabs()
 {
-    for (int i = 0; i < m_emplacements.size(); ++i)
-        if (i == m_onglet)
-            updateEmplacement(m_emplacements[i]);
-    if (m_tabArea->currentIndex() != m_onglet)
-        m_tabArea->setCurrentIndex(m_onglet);
-}
-
-void EcoleDetailPage::updateEmplacement(Emplacement& emplacement)
-{
-    const Contenu voulu = contenuVoulu(emplacement.onglet);
-    if (emplacement.vue && emplacement.contenu == voulu) {
-        // A list takes the page's new arguments; a screen in place keeps its own state.
-        if (voulu == Contenu::liste)
-            mettreAJourListe(emplacement.vue);
-        else if (auto* dossier = qobject_cast<EleveDetailPage*>(emplacement.vue); dossier && m_eleveSelectionne)
-            dossier->setEleve(*m_eleveSelectionne);
-        return;
-    }
-    if (emplacement.vue) {
-        garderFocus(emplacement.vue, emplacement.hote);
-        emplacement.vue->hide();
-        emplacement.hote->layout()->removeWidget(emplacement.vue);
-        emplacement.vue->deleteLater();
-    }
-    emplacement.vue = construireContenu(emplacement.onglet, voulu);
-    emplacement.contenu = voulu;
-    emplacement.hote->layout()->addWidget(emplacement.vue);
+    m_tabArea->montrer(m_onglet);
 }
 
 QWidget* EcoleDetailPage::construireContenu(OngletConfig::Onglet onglet, Contenu contenu)
@@ -982,14 +780,19 @@ QWidget* EcoleDetailPage::construireContenu(OngletConfig::Onglet onglet, Contenu
     return new QWidget;
 }
 
-void EcoleDetailPage::mettreAJourListe(QWidget* vue)
+// A list takes the page's new arguments; a screen in place keeps its own state.
+void EcoleDetailPage::mettreAJourContenu(QWidget* vue, Contenu contenu)
 {
-    if (auto* eleves = qobject_cast<TabEleves*>(vue))
-        eleves->setConfig(configEleves());
-    else if (auto* cours = qobject_cast<TabCours*>(vue))
-        cours->setConfig(configCours());
-    else if (auto* frais = qobject_cast<TabFrais*>(vue))
-        frais->setConfig(configFrais());
+    if (contenu == Contenu::liste) {
+        if (auto* eleves = qobject_cast<TabEleves*>(vue))
+            eleves->setConfig(configEleves());
+        else if (auto* cours = qobject_cast<TabCours*>(vue))
+            cours->setConfig(configCours());
+        else if (auto* frais = qobject_cast<TabFrais*>(vue))
+            frais->setConfig(configFrais());
+    } else if (auto* dossier = qobject_cast<EleveDetailPage*>(vue); dossier && m_eleveSelectionne) {
+        dossier->setEleve(*m_eleveSelectionne);
+    }
 }
 
 TabEleves::Config EcoleDetailPage::configEleves()
@@ -997,9 +800,9 @@ TabEleves::Config EcoleDetailPage::configEleves()
     const QPointer<EcoleDetailPage> page(this);
     TabEleves::Config config;
     config.estAdmin = estGestionnaire();
-    config.chargement = m_elevesChargement;
-    config.eleves = m_eleves;
-    config.classeSelectionnee = m_classeUuid.has_value();
+    config.chargement = m_listes.elevesEnChargement();
+    config.eleves = m_listes.eleves();
+    config.classeSelectionnee = classeUuid().has_value();
     config.onAjouter = [page] {
         if (page)
             lancer(page->_ouvrirAjoutEleve());
@@ -1023,11 +826,11 @@ TabCours::Config EcoleDetailPage::configCours()
 {
     const QPointer<EcoleDetailPage> page(this);
     TabCours::Config config;
-    config.chargement = m_coursChargement;
-    config.cours = m_cours;
-    config.salleUuid = m_salleUuid;
-    config.classeUuid = m_classeUuid;
-    config.anneeUuid = m_anneeUuid;
+    config.chargement = m_listes.coursEnChargement();
+    config.cours = m_listes.cours();
+    config.salleUuid = salleUuid();
+    config.classeUuid = classeUuid();
+    config.anneeUuid = anneeUuid();
     config.ecoleUuid = m_ecole.uuid;
     config.onOuvrirCours = [page](const CoursItem& item) {
         if (page)
@@ -1040,8 +843,8 @@ TabFrais::Config EcoleDetailPage::configFrais()
 {
     const QPointer<EcoleDetailPage> page(this);
     TabFrais::Config config;
-    config.chargement = m_fraisChargement;
-    config.frais = m_frais;
+    config.chargement = m_listes.fraisEnChargement();
+    config.frais = m_listes.frais();
     config.estGestionnaire = estGestionnaire();
     config.onAjouter = [page] {
         if (page)
@@ -1056,10 +859,7 @@ TabFrais::Config EcoleDetailPage::configFrais()
 
 QWidget* EcoleDetailPage::contenu(OngletConfig::Onglet onglet) const
 {
-    for (const Emplacement& emplacement : m_emplacements)
-        if (emplacement.onglet == onglet)
-            return emplacement.vue;
-    return nullptr;
+    return m_tabArea->contenu(onglet);
 }
 
 TabEleves* EcoleDetailPage::tabEleves() const

@@ -5,13 +5,15 @@
 #include "mocks/eleve_item.h"
 #include "models/ecole_avec_role.h"
 #include "pages/school/desktop_selection_panel.h"
+#include "pages/school/ecole_filtres.h"
+#include "pages/school/ecole_listes.h"
 #include "pages/school/filter_state.h"
 #include "pages/school/filtres_bar.h"
 #include "pages/school/onglet_config.h"
+#include "pages/school/tab_area.h"
 #include "pages/school/tab_cours.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_frais.h"
-#include "platform/ui/pending_list.h"
 
 #include <QList>
 #include <QPointer>
@@ -24,7 +26,6 @@
 #include <qcoro/qcorotask.h>
 
 class QGridLayout;
-class QStackedWidget;
 class ResponsiveScaffold;
 class TabUtilisateurs;
 
@@ -50,16 +51,16 @@ public:
     bool isWide() const { return m_wide; }
 
     // ---- Filters ----
-    bool chargementFiltres() const { return m_chargementFiltres; }
+    bool chargementFiltres() const { return m_filtres.chargement(); }
     FilterState filterState();
-    const std::optional<QString>& anneeUuid() const { return m_anneeUuid; }
-    const std::optional<QString>& sectionUuid() const { return m_sectionUuid; }
-    const std::optional<QString>& classeUuid() const { return m_classeUuid; }
-    const std::optional<QString>& salleUuid() const { return m_salleUuid; }
-    const FilterOptions& annees() const { return m_annees; }
-    const FilterOptions& sections() const { return m_sections; }
-    const FilterOptions& classes() const { return m_classes; }
-    const FilterOptions& salles() const { return m_salles; }
+    const std::optional<QString>& anneeUuid() const { return m_filtres.anneeUuid(); }
+    const std::optional<QString>& sectionUuid() const { return m_filtres.sectionUuid(); }
+    const std::optional<QString>& classeUuid() const { return m_filtres.classeUuid(); }
+    const std::optional<QString>& salleUuid() const { return m_filtres.salleUuid(); }
+    const FilterOptions& annees() const { return m_filtres.annees(); }
+    const FilterOptions& sections() const { return m_filtres.sections(); }
+    const FilterOptions& classes() const { return m_filtres.classes(); }
+    const FilterOptions& salles() const { return m_filtres.salles(); }
 
     QCoro::Task<void> _initialiserFiltres();
     void _onAnneeChanged(std::optional<QString> uuid);
@@ -73,12 +74,12 @@ public:
     void _rechargerEleves();
     void _rechargerCours();
     void _rechargerFrais();
-    bool elevesEnChargement() const { return m_elevesChargement; }
-    bool coursEnChargement() const { return m_coursChargement; }
-    bool fraisEnChargement() const { return m_fraisChargement; }
-    const QList<EleveItem>& eleves() const { return m_eleves; }
-    const SqlRows& cours() const { return m_cours; }
-    const SqlRows& frais() const { return m_frais; }
+    bool elevesEnChargement() const { return m_listes.elevesEnChargement(); }
+    bool coursEnChargement() const { return m_listes.coursEnChargement(); }
+    bool fraisEnChargement() const { return m_listes.fraisEnChargement(); }
+    const QList<EleveItem>& eleves() const { return m_listes.eleves(); }
+    const SqlRows& cours() const { return m_listes.cours(); }
+    const SqlRows& frais() const { return m_listes.frais(); }
     // "Date inconnue" for nothing; a-b-c (before any "T") becomes c/b/a; anything else unchanged.
     static QString _formaterDate(const std::optional<QString>& date);
 
@@ -131,19 +132,12 @@ protected:
     virtual QCoro::Task<QList<EleveItem>> _chargerEleves();
 
 private:
-    enum class Contenu { aucun, liste, ajoutEleve, importEleves, detailEleve, detailCours };
-    struct Emplacement {
-        OngletConfig::Onglet onglet;
-        QWidget* hote = nullptr;
-        QPointer<QWidget> vue;
-        Contenu contenu = Contenu::aucun;
-    };
+    using Contenu = TabArea::Contenu;
 
     QWidget* _buildAjoutEleveIntegre();
     QWidget* _buildImportElevesIntegre();
     QWidget* _buildDetailEleveIntegre();
     QWidget* _buildDetailCoursIntegre();
-    std::optional<QString> salleLabel() const;
 
     // Runs the change at once, or once the user agrees to drop the typed changes of the open record.
     QCoro::Task<void> apresAbandonDesModifications(std::function<void()> changement);
@@ -152,44 +146,23 @@ private:
     void redrawFilters();
     void redrawTabs();
     void redrawTabBar();
-    void updateEmplacement(Emplacement& emplacement);
     Contenu contenuVoulu(OngletConfig::Onglet onglet) const;
     QWidget* construireContenu(OngletConfig::Onglet onglet, Contenu contenu);
-    void mettreAJourListe(QWidget* vue);
+    void mettreAJourContenu(QWidget* vue, Contenu contenu);
+    void relireEleveSelectionne();
     TabEleves::Config configEleves();
     TabCours::Config configCours();
     TabFrais::Config configFrais();
     void montrerMessage(const QString& texte, const QColor& couleur, int durationMs, bool floating);
 
-    QCoro::Task<void> afficherEleves();
-    QCoro::Task<void> afficherCours(QCoro::Task<SqlRows> chargement);
-    QCoro::Task<void> afficherFrais();
-
     EcoleAvecRole m_ecole;
-    FilterOptions m_annees;
-    FilterOptions m_sections;
-    FilterOptions m_classes;
-    FilterOptions m_salles;
-    std::optional<QString> m_anneeUuid;
-    std::optional<QString> m_sectionUuid;
-    std::optional<QString> m_classeUuid;
-    std::optional<QString> m_salleUuid;
-    bool m_chargementFiltres = true;
+    EcoleFiltres m_filtres;
+    EcoleListes m_listes;
     bool m_ajoutEleveOuvert = false;
     bool m_importElevesOuvert = false;
     bool m_synchronisationEnCours = false;
     std::optional<EleveItem> m_eleveSelectionne;
     std::optional<CoursItem> m_coursSelectionne;
-
-    PendingList<QList<EleveItem>> m_elevesLoads;
-    PendingList<SqlRows> m_coursLoads;
-    PendingList<SqlRows> m_fraisLoads;
-    bool m_elevesChargement = false;
-    bool m_coursChargement = false;
-    bool m_fraisChargement = false;
-    QList<EleveItem> m_eleves;
-    SqlRows m_cours;
-    SqlRows m_frais;
 
     bool m_started = false;
     bool m_wide = false;
@@ -198,9 +171,8 @@ private:
     QGridLayout* m_grid = nullptr;
     QWidget* m_barDivider = nullptr;
     QWidget* m_panelDivider = nullptr;
-    QStackedWidget* m_tabArea = nullptr;
+    TabArea* m_tabArea = nullptr;
     QPointer<DesktopSelectionPanel> m_panel;
     QPointer<FiltresBar> m_bar;
     QPointer<QTabBar> m_tabBar;
-    QList<Emplacement> m_emplacements;
 };

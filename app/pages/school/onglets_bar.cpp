@@ -11,7 +11,21 @@ constexpr int kIconGap = 8;
 
 } // namespace
 
-OngletsBar::OngletsBar(QWidget* parent) : QTabBar(parent) {}
+OngletsBar::OngletsBar(const QList<OngletConfig>& onglets, QWidget* parent) : QTabBar(parent)
+{
+    setObjectName(QStringLiteral("ongletsBar"));
+    setExpanding(true);
+    setDrawBase(false);
+    setIconSize(QSize(20, 20));
+    setStyleSheet(QStringLiteral("QTabBar { background: %1; }"
+                                 "QTabBar::tab { padding: 10px 12px; color: %2; background: transparent;"
+                                 " border: none; border-top: 3px solid transparent; }"
+                                 "QTabBar::tab:selected { color: %3; border-top: 3px solid %3; font-weight: bold; }")
+                      .arg(Theme::css(Theme::colors().surfaceContainer), Theme::css(Theme::colors().onSurfaceVariant),
+                           Theme::css(Theme::colors().primary)));
+    for (const OngletConfig& onglet : onglets)
+        addTab(MaterialIcon::icon(onglet.icone, Theme::colors().primary, 20), onglet.texte);
+}
 
 // The style would put the icon at the tab's left edge and the label in the middle, far apart
 // once the tabs are stretched: it draws the tab's frame, the label is drawn here.
