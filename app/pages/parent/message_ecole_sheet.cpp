@@ -7,12 +7,8 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -30,7 +26,7 @@ std::optional<QString> requis(const QString& text, const QString& message)
 } // namespace
 
 MessageEcoleSheet::MessageEcoleSheet(const QString& nomComplet, QWidget* window)
-    : QWidget(window), m_window(window), m_panel(new QWidget(this)),
+    : BottomSheet(window, QStringLiteral("messageEcolePanel"), QMargins(24, 12, 24, 24), 12),
       m_objet(new TextFormField({QStringLiteral("Objet"), QString(), QString(), 0, false, false,
                                  [](const QString& text) { return requis(text, QStringLiteral("Objet requis")); }})),
       m_message(new QPlainTextEdit), m_messageErreur(new PlainLabel), m_erreurEnvoi(new PlainLabel),
@@ -38,22 +34,8 @@ MessageEcoleSheet::MessageEcoleSheet(const QString& nomComplet, QWidget* window)
 {
     setObjectName(QStringLiteral("messageEcoleSheet"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::StrongFocus);
     const ColorScheme& colors = Theme::colors();
-    m_panel->setObjectName(QStringLiteral("messageEcolePanel"));
-    m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(QStringLiteral("QWidget#messageEcolePanel { background: %1; border-top-left-radius: 28px;"
-                                          " border-top-right-radius: 28px; }")
-                               .arg(Theme::css(colors.surfaceContainerLow)));
-    auto* column = new QVBoxLayout(m_panel);
-    column->setContentsMargins(24, 12, 24, 24);
-    column->setSpacing(12);
-
-    auto* handle = new QWidget;
-    handle->setFixedSize(32, 4);
-    handle->setAttribute(Qt::WA_StyledBackground);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(Theme::css(colors.onSurfaceVariant)));
-    column->addWidget(handle, 0, Qt::AlignHCenter);
+    QVBoxLayout* column = this->column();
 
     auto* title = new PlainLabel(QStringLiteral("Envoyer un message à l'école"));
     title->setObjectName(QStringLiteral("sheetTitle"));
@@ -125,16 +107,11 @@ MessageEcoleSheet::MessageEcoleSheet(const QString& nomComplet, QWidget* window)
         if (!m_envoiEnCours)
             Q_EMIT envoyer();
     });
-    if (window)
-        window->installEventFilter(this);
-    hide();
 }
 
 void MessageEcoleSheet::open()
 {
-    place();
-    show();
-    raise();
+    showOver();
     m_objet->input()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -189,46 +166,9 @@ void MessageEcoleSheet::setMessageErreur(const std::optional<QString>& erreur)
     place();
 }
 
-bool MessageEcoleSheet::eventFilter(QObject* watched, QEvent* event)
+int MessageEcoleSheet::wantedHeight(int width) const
 {
-    if (watched == m_window && event->type() == QEvent::Resize)
-        place();
-    return QWidget::eventFilter(watched, event);
-}
-
-void MessageEcoleSheet::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 82));
-}
-
-void MessageEcoleSheet::mousePressEvent(QMouseEvent* event)
-{
-    if (!m_panel->geometry().contains(event->position().toPoint())) {
-        fermer();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void MessageEcoleSheet::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        fermer();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void MessageEcoleSheet::place()
-{
-    if (!m_window)
-        return;
-    setGeometry(m_window->rect());
-    m_panel->layout()->activate();
-    const int width = qMin(this->width(), maxWidth);
-    const int height = qMin(m_panel->layout()->heightForWidth(width) > 0 ? m_panel->layout()->heightForWidth(width)
-                                                                         : m_panel->sizeHint().height(),
-                            this->height());
-    m_panel->setGeometry((this->width() - width) / 2, this->height() - height, width, height);
+    panel()->layout()->activate();
+    const int forWidth = panel()->layout()->heightForWidth(width);
+    return forWidth > 0 ? forWidth : panel()->sizeHint().height();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QPointer>
+#include "widgets/bottom_sheet.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
@@ -14,12 +14,10 @@ class TextFormField;
 
 // The form of a parent's message to the school, rising from the bottom of the window over a
 // scrim; tapping outside, Escape or "Annuler" closes it.
-class MessageEcoleSheet : public QWidget {
+class MessageEcoleSheet : public BottomSheet {
     Q_OBJECT
 
 public:
-    static constexpr int maxWidth = 640;
-
     MessageEcoleSheet(const QString& nomComplet, QWidget* window);
 
     void open();
@@ -42,24 +40,18 @@ public:
     PlainLabel* erreurEnvoi() const { return m_erreurEnvoi; }
     BusyButton* envoyerButton() const { return m_envoyer; }
     QPushButton* annulerButton() const { return m_annuler; }
-    QWidget* panel() const { return m_panel; }
 
 Q_SIGNALS:
     void envoyer();
     void closed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    int wantedHeight(int width) const override;
+    void dismiss() override { fermer(); }
 
 private:
-    void place();
     void setMessageErreur(const std::optional<QString>& erreur);
 
-    QPointer<QWidget> m_window;
-    QWidget* m_panel;
     TextFormField* m_objet;
     QPlainTextEdit* m_message;
     PlainLabel* m_messageErreur;

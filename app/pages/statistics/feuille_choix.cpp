@@ -4,12 +4,8 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -37,25 +33,11 @@ QCoro::Task<std::optional<int>> FeuilleChoix::choisir(QWidget* parent, QList<Cho
 }
 
 FeuilleChoix::FeuilleChoix(QList<Choix> choix, QWidget* window)
-    : QWidget(window), m_window(window), m_panel(new QWidget(this))
+    : BottomSheet(window, QStringLiteral("feuilleChoixPanneau"), QMargins(0, 10, 0, 16), 0)
 {
     setObjectName(QStringLiteral("feuilleChoix"));
-    setFocusPolicy(Qt::StrongFocus);
-    const ColorScheme& c = Theme::colors();
-    m_panel->setObjectName(QStringLiteral("feuilleChoixPanneau"));
-    m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(QStringLiteral("QWidget#feuilleChoixPanneau { background: %1; border-top-left-radius: 28px;"
-                                          " border-top-right-radius: 28px; }")
-                               .arg(Theme::css(c.surfaceContainerLow)));
-    auto* column = new QVBoxLayout(m_panel);
-    column->setContentsMargins(0, 10, 0, 16);
-    column->setSpacing(0);
-    auto* poignee = new QWidget(m_panel);
-    poignee->setObjectName(QStringLiteral("poignee"));
-    poignee->setFixedSize(32, 4);
-    poignee->setAttribute(Qt::WA_StyledBackground);
-    poignee->setStyleSheet(QStringLiteral("QWidget#poignee { background: %1; border-radius: 2px; }").arg(Theme::css(c.onSurfaceVariant)));
-    column->addWidget(poignee, 0, Qt::AlignHCenter);
+    setSpaceAbove(kEspaceHaut);
+    QVBoxLayout* column = this->column();
     column->addSpacing(12);
 
     auto* lignes = new QWidget;
@@ -70,7 +52,7 @@ FeuilleChoix::FeuilleChoix(QList<Choix> choix, QWidget* window)
     }
     rows->addStretch(1);
     // Many periods may not fit the window: the rows then scroll inside the sheet.
-    auto* scroll = new QScrollArea(m_panel);
+    auto* scroll = new QScrollArea(panel());
     scroll->setObjectName(QStringLiteral("feuilleChoixDefilement"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -78,8 +60,6 @@ FeuilleChoix::FeuilleChoix(QList<Choix> choix, QWidget* window)
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidget(lignes);
     column->addWidget(scroll, 1);
-    window->installEventFilter(this);
-    hide();
 }
 
 QPushButton* FeuilleChoix::entree(const Choix& choix, int position)
@@ -123,9 +103,7 @@ QPushButton* FeuilleChoix::entree(const Choix& choix, int position)
 
 void FeuilleChoix::open()
 {
-    place();
-    show();
-    raise();
+    showOver();
     if (!m_entrees.isEmpty())
         m_entrees.first()->setFocus(Qt::OtherFocusReason);
     else
@@ -142,48 +120,11 @@ void FeuilleChoix::fermer(int position)
     deleteLater();
 }
 
-bool FeuilleChoix::eventFilter(QObject* watched, QEvent* event)
+int FeuilleChoix::wantedHeight(int) const
 {
-    if (watched == m_window && event->type() == QEvent::Resize)
-        place();
-    return QWidget::eventFilter(watched, event);
-}
-
-void FeuilleChoix::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 82));
-}
-
-void FeuilleChoix::mousePressEvent(QMouseEvent* event)
-{
-    if (!m_panel->geometry().contains(event->position().toPoint())) {
-        fermer(-1);
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void FeuilleChoix::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        fermer(-1);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void FeuilleChoix::place()
-{
-    if (!m_window)
-        return;
-    setGeometry(m_window->rect());
     int lignes = 0;
     for (QPushButton* ligne : std::as_const(m_entrees))
         lignes += ligne->minimumHeight();
-    const QMargins marges = m_panel->layout()->contentsMargins();
-    const int voulue = marges.top() + 4 + 12 + lignes + marges.bottom();
-    const int width = qMin(this->width(), maxWidth);
-    const int height = qMin(voulue, qMax(0, this->height() - kEspaceHaut));
-    m_panel->setGeometry((this->width() - width) / 2, this->height() - height, width, height);
+    const QMargins marges = panel()->layout()->contentsMargins();
+    return marges.top() + 4 + 12 + lignes + marges.bottom();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "widgets/bottom_sheet.h"
+
 #include <QIcon>
 #include <QList>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -14,12 +14,10 @@ class QPushButton;
 
 // A list of choices rising from the bottom of the main window over a scrim, under a drag
 // handle; answers the chosen position, or nothing when dismissed (tap outside, Escape).
-class FeuilleChoix : public QWidget {
+class FeuilleChoix : public BottomSheet {
     Q_OBJECT
 
 public:
-    static constexpr int maxWidth = 640;
-
     struct Choix {
         QIcon icone;
         QString titre;
@@ -34,24 +32,18 @@ public:
     // Closes with the given answer (-1: none) and goes.
     void fermer(int position);
 
-    QWidget* panel() const { return m_panel; }
     const QList<QPushButton*>& entrees() const { return m_entrees; }
 
 Q_SIGNALS:
     void termine(int position);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    int wantedHeight(int width) const override;
+    void dismiss() override { fermer(-1); }
 
 private:
     QPushButton* entree(const Choix& choix, int position);
-    void place();
 
-    QPointer<QWidget> m_window;
-    QWidget* m_panel;
     QList<QPushButton*> m_entrees;
     bool m_ferme = false;
 };
