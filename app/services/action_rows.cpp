@@ -17,8 +17,9 @@ std::optional<qint64> parseInteger(const QString& text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// The value as SyncJson::toVariant gives it, kept as packed bytes.
-void pack(PackedRows& rows, const Json& value)
+} // namespace
+
+void ActionRows::pack(PackedRows& rows, const Json& value)
 {
     struct Sink {
         PackedRows& rows;
@@ -30,8 +31,6 @@ void pack(PackedRows& rows, const Json& value)
     };
     writeSqlValue(value, Sink{rows});
 }
-
-} // namespace
 
 ActionRows::ActionRows(QString table)
     : m_table(std::move(table)),
