@@ -111,6 +111,15 @@ QByteArray assignmentRow(qint64 i)
         + R"("raison_affection":null,"date_affectation":"2024-09-01","date_revocation":null,"code":null})";
 }
 
+QByteArray userRow(qint64 i)
+{
+    const QByteArray n = padded(i);
+    const QByteArray id = number(i + 1);
+    return R"({"action":"I","uuid":"utilisateur-)" + n + R"(","id":)" + id + R"(,"sync":)" + id + R"(,"nom":"Utilisateur )"
+        + n + R"(","adresse":"Avenue )" + n + R"(","email":null,"telephone":"+24381)" + n
+        + R"(","type_utilisateur":0,"date_enregistrement":"2024-09-01T08:00:00.000"})";
+}
+
 // A pull answer of student rows for the generic post. Short values cost the decoded value most
 // per byte of text; longTexts adds an observation of a few sentences to each row.
 class RowsBody {
@@ -350,6 +359,10 @@ void cycleAnswers(LocalTestServer& server, BenchEnvironment& env, qint64 size)
     cycleAnswer(server, connection, "/affectation/ecole/sync, assignments", "GET", "/affectation/ecole/sync",
                 ListBody(size, R"({"status":"ok","data":{"utilisateurs":[],"affectations":[)", "]}}", assignmentRow),
                 QStringLiteral("dorvel_affectation"));
+    // The users' table protects its credentials as its rows are packed.
+    cycleAnswer(server, connection, "/affectation/ecole/sync, users", "GET", "/affectation/ecole/sync",
+                ListBody(size, R"({"status":"ok","data":{"affectations":[],"utilisateurs":[)", "]}}", userRow),
+                QStringLiteral("dorvel_utilisateur"));
 }
 
 // The statistics service's download, from the answer to the rows written in the store.
