@@ -4,10 +4,6 @@ namespace {
 
 const QString kEleve = QStringLiteral("dorvel_eleve");
 
-} // namespace
-
-namespace {
-
 PulledListsReader::Lists sameNames(const QStringList& tables)
 {
     PulledListsReader::Lists lists;
@@ -22,28 +18,27 @@ PulledListsReader::PulledListsReader(const QStringList& tables) : PulledListsRea
 
 PulledListsReader::PulledListsReader(Lists lists) : m_lists(std::move(lists))
 {
-    m_reader.wants = [this](const std::string& member) {
-        const QString name = QString::fromStdString(member);
-        for (const auto& [listMember, table] : m_lists) {
-            if (listMember != name)
-                continue;
-            // A repeated member: the later list holds, as in the decoded value.
-            m_taken.erase(member);
-            m_taken.emplace(member, Table(table));
-            return true;
-        }
-        return false;
-    };
     m_reader.takesData = m_lists.size() == 1 && m_lists.first().first == QLatin1String(kWholeData);
     if (m_reader.takesData) {
-        // The list that is "data" itself is the only one read.
+        // The list that is "data" itself is the only one read; a later "data" replaces it.
         const QString table = m_lists.first().second;
-        m_reader.wants = nullptr;
         m_reader.restart = [this, table] {
             m_taken.clear();
             m_taken.emplace(kWholeData, Table(table));
         };
     } else {
+        m_reader.wants = [this](const std::string& member) {
+            const QString name = QString::fromStdString(member);
+            for (const auto& [listMember, table] : m_lists) {
+                if (listMember != name)
+                    continue;
+                // A repeated member: the later list holds, as in the decoded value.
+                m_taken.erase(member);
+                m_taken.emplace(member, Table(table));
+                return true;
+            }
+            return false;
+        };
         m_reader.restart = [this] { m_taken.clear(); };
     }
     m_reader.take = [this](const std::string& member, Json element) { take(member, std::move(element)); };

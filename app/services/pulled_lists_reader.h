@@ -19,15 +19,16 @@
 // table's statements are taken, where applying the decoded list would have raised it.
 class PulledListsReader {
 public:
-    // The member of "data" that holds each table's list, in the order the tables are applied.
+    // Each list as the member of "data" that holds it and the table it goes to, in the order
+    // the tables are applied.
     using Lists = QList<std::pair<QString, QString>>;
-    // The "data" of an answer that is itself the list of table.
+    // The member name of a "data" that is itself the list.
     static constexpr const char* kWholeData = "data";
 
     // Each table's list is the member of "data" named after it.
     explicit PulledListsReader(const QStringList& tables);
     explicit PulledListsReader(Lists lists);
-    // The answer's "data" is the list of table.
+    // The lists of an answer whose "data" is itself the list of table.
     static Lists wholeData(const QString& table) { return {{QString::fromLatin1(kWholeData), table}}; }
     // The reader's callbacks point at this object.
     PulledListsReader(const PulledListsReader&) = delete;
