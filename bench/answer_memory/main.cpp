@@ -1,13 +1,13 @@
 #include "common/bench_environment.h"
 #include "common/process_memory.h"
 #include "config/app_mode.h"
-#include "database/error_text.h"
-#include "services/api_client.h"
 #include "database/app_database.h"
+#include "database/error_text.h"
 #include "database/sql_connection.h"
+#include "services/api_client.h"
 #include "services/statistiques_ecole_service.h"
-#include "services/sync_service.h"
 #include "services/sync_logger.h"
+#include "services/sync_service.h"
 #include "support/local_test_server.h"
 
 #include <QFile>
@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -72,15 +72,21 @@ QByteArray number(qint64 i)
     return QByteArray::number(i).rightJustified(9, ' ');
 }
 
-QByteArray studentRow(qint64 i)
+// Short values cost a decoded value most per byte of text; longTexts adds an observation of a
+// few sentences to each row.
+QByteArray studentRow(qint64 i, bool longTexts = false)
 {
+    const QByteArray observation = longTexts
+        ? R"(,"observation":"Élève assidu, participe volontiers en classe ; des progrès nets en mathématiques )"
+          R"(depuis le deuxième trimestre, à encourager en lecture et en expression écrite.")"
+        : QByteArray();
     const QByteArray n = padded(i);
     const QByteArray id = number(i + 1);
     return R"({"action":"I","uuid":"eleve-)" + n + R"(","id":)" + id + R"(,"sync":)" + id + R"(,"nom":"Nom)" + n
         + R"(","postnom":"Postnom)" + n + R"(","prenom":"Prenom)" + n + R"(","sexe":"M","date_naissance":"2012-04-05",)"
         + R"("lieux_naissance":"Kinshasa","adresse":"Avenue )" + n + R"(","telephone_1":"+24381)" + n
         + R"(","matricule_epst":"M)" + n + R"(","province_origine_id":)" + QByteArray::number(1 + i % 9)
-        + R"(,"date_enregistrement":"2024-09-01T08:00:00.000"})";
+        + R"(,"date_enregistrement":"2024-09-01T08:00:00.000")" + observation + '}';
 }
 
 QByteArray messageRow(qint64 i)
@@ -119,55 +125,6 @@ QByteArray userRow(qint64 i)
         + n + R"(","adresse":"Avenue )" + n + R"(","email":null,"telephone":"+24381)" + n
         + R"(","type_utilisateur":0,"date_enregistrement":"2024-09-01T08:00:00.000"})";
 }
-
-// A pull answer of student rows for the generic post. Short values cost the decoded value most
-// per byte of text; longTexts adds an observation of a few sentences to each row.
-class RowsBody {
-public:
-    RowsBody(qint64 size, bool longTexts)
-        : m_head(R"({"status":"ok","data":{"dorvel_eleve":[)"), m_tail("]}}"), m_longTexts(longTexts),
-          m_unit(row(0).size() + 1), m_rows((size - m_head.size() - m_tail.size()) / m_unit)
-    {
-    }
-
-    qint64 size() const { return m_head.size() + m_rows * m_unit + m_tail.size(); }
-    qint64 rows() const { return m_rows; }
-
-    QByteArray piece(qint64 offset) const
-    {
-        if (offset < m_head.size())
-            return m_head.mid(offset);
-        const qint64 inRows = offset - m_head.size();
-        if (inRows >= m_rows * m_unit)
-            return m_tail.mid(inRows - m_rows * m_unit);
-        QByteArray bytes;
-        for (qint64 i = inRows / m_unit; i < m_rows && bytes.size() < kPiece; ++i)
-            bytes += row(i) + (i + 1 < m_rows ? ',' : ' ');
-        return bytes.mid(inRows % m_unit);
-    }
-
-private:
-    QByteArray row(qint64 i) const
-    {
-        const QByteArray observation = m_longTexts
-            ? R"(,"observation":"Élève assidu, participe volontiers en classe ; des progrès nets en mathématiques )"
-              R"(depuis le deuxième trimestre, à encourager en lecture et en expression écrite.")"
-            : QByteArray();
-        const QByteArray n = QByteArray::number(i).rightJustified(8, '0');
-        const QByteArray id = QByteArray::number(i + 1).rightJustified(9, ' ');
-        return R"({"action":"I","uuid":"eleve-)" + n + R"(","id":)" + id + R"(,"sync":)" + id + R"(,"nom":"Nom)" + n
-            + R"(","postnom":"Postnom)" + n + R"(","prenom":"Prenom)" + n + R"(","sexe":"M","date_naissance":"2012-04-05",)"
-            + R"("lieux_naissance":"Kinshasa","adresse":"Avenue )" + n + R"(","telephone_1":"+24381)" + n
-            + R"(","matricule_epst":"M)" + n + R"(","province_origine_id":)" + QByteArray::number(1 + i % 9)
-            + R"(,"date_enregistrement":"2024-09-01T08:00:00.000")" + observation + '}';
-    }
-
-    QByteArray m_head;
-    QByteArray m_tail;
-    bool m_longTexts;
-    qint64 m_unit;
-    qint64 m_rows;
-};
 
 // A statistics sheets download: every sheet carries a photo as base64 text, the largest of the
 // answers read whole. Made piece by piece from its offset, like the rows above.
@@ -265,7 +222,8 @@ void report(const char* what, qint64 size, qint64 idle, const QString& outcome, 
 void jsonAnswer(LocalTestServer& server, const char* what, qint64 size, bool chunked, const char* aim,
                 bool longTexts = false)
 {
-    const RowsBody body(size, longTexts);
+    const ListBody body(size, R"({"status":"ok","data":{"dorvel_eleve":[)", "]}}",
+                        [longTexts](qint64 i) { return studentRow(i, longTexts); });
     server.answer(QStringLiteral("POST"), kPrefix + QStringLiteral("/sync/tables"),
                   streamed(body.size(), "application/json; charset=utf-8", chunked,
                            [body](qint64 offset) { return body.piece(offset); }));
@@ -319,8 +277,8 @@ void answerCycleSmall(LocalTestServer& server)
 }
 
 // A whole cycle with one large answer, from its bytes to its rows committed in the store.
-void cycleAnswer(LocalTestServer& server, const std::shared_ptr<SqlConnection>& connection, const char* what, const char* method, const char* path, const ListBody& body,
-                 const QString& table)
+void cycleAnswer(LocalTestServer& server, const std::shared_ptr<SqlConnection>& connection, const char* what,
+                 const char* method, const char* path, const ListBody& body, const QString& table)
 {
     answerCycleSmall(server);
     server.answer(QLatin1String(method), kPrefix + QLatin1String(path),
@@ -350,7 +308,7 @@ void cycleAnswers(LocalTestServer& server, BenchEnvironment& env, qint64 size)
     const auto connection = env.store();
     std::fprintf(stderr, "The cycle's answers, read into rows as they are decoded (whole cycle, log included):\n");
     cycleAnswer(server, connection, "/sync/tables, student rows", "POST", "/sync/tables",
-                ListBody(size, R"({"status":"ok","data":{"dorvel_eleve":[)", "]}}", studentRow),
+                ListBody(size, R"({"status":"ok","data":{"dorvel_eleve":[)", "]}}", [](qint64 i) { return studentRow(i); }),
                 QStringLiteral("dorvel_eleve"));
     cycleAnswer(server, connection, "/message/sync, messages", "POST", "/message/sync",
                 ListBody(size, R"({"status":"ok","data":[)", "]}", messageRow), QStringLiteral("dorvel_message"));
