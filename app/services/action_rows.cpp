@@ -17,8 +17,29 @@ std::optional<qint64> parseInteger(const QString& text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// The value as SyncJson::toVariant gives it, kept as packed bytes.
-void pack(PackedRows& rows, const Json& value)
+// The value as the store's own protection of credentials leaves it, kept as packed bytes.
+void packProtected(PackedRows& rows, const QString& table, const QString& column, const Json& value)
+{
+    const QVariant stored = AppDatabase::protectCredentials(table, SqlRow{{column, SyncJson::toVariant(value)}}).value(column);
+    switch (stored.typeId()) {
+    case QMetaType::UnknownType:
+        rows.appendNull();
+        return;
+    case QMetaType::LongLong:
+        rows.appendInteger(stored.toLongLong());
+        return;
+    case QMetaType::Double:
+        rows.appendReal(stored.toDouble());
+        return;
+    default:
+        rows.appendText(stored.toString().toStdString());
+        return;
+    }
+}
+
+} // namespace
+
+void ActionRows::pack(PackedRows& rows, const Json& value)
 {
     struct Sink {
         PackedRows& rows;
@@ -30,8 +51,6 @@ void pack(PackedRows& rows, const Json& value)
     };
     writeSqlValue(value, Sink{rows});
 }
-
-} // namespace
 
 ActionRows::ActionRows(QString table)
     : m_table(std::move(table)),
@@ -99,11 +118,16 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
             throw FormatError(QStringLiteral("Action sans colonne pour ") + m_table + QLatin1Char('.'));
     };
     // Plain inserts, nearly all the rows of a large answer, keep their values as packed bytes.
-    if (inserts && !m_protectsCredentials) {
+    if (inserts) {
         requireMembers();
         PackedRows& rows = batch.insertOrReplaceRow(m_table, m_columns);
-        for (const Member& member : m_members)
-            pack(rows, *member.value);
+        for (std::size_t n = 0; n < m_members.size(); ++n) {
+            const QString& column = m_columns.at(static_cast<qsizetype>(n));
+            if (m_protectsCredentials && AppDatabase::isCredentialColumn(m_table, column))
+                packProtected(rows, m_table, column, *m_members[n].value);
+            else
+                pack(rows, *m_members[n].value);
+        }
         return;
     }
     QVariantList values;
@@ -116,11 +140,6 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
             row.insert(m_columns.at(i), values.at(i));
         return AppDatabase::protectCredentials(m_table, std::move(row));
     };
-    if (inserts) {
-        requireMembers();
-        batch.insertOrReplace(m_table, rowOf());
-        return;
-    }
     const QStringList parts = SyncJson::text(code).trimmed().split(QLatin1Char('|'));
     const QString operation = parts.first().toUpper();
     if (operation.contains(QLatin1Char('U'))) {

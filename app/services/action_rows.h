@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class PackedRows;
 class SyncBatch;
 
 // Turns the action rows of one table ("I", "U|sync", "D|id|sync") into statements of a batch,
@@ -16,6 +17,10 @@ class SyncBatch;
 class ActionRows {
 public:
     explicit ActionRows(QString table);
+
+    const QString& table() const { return m_table; }
+    // The value as SyncJson::toVariant gives it, kept as packed bytes.
+    static void pack(PackedRows& rows, const Json& value);
 
     // Throws FormatError on an action code or a row the table cannot take.
     void apply(SyncBatch& batch, const Json& element);

@@ -189,7 +189,7 @@ public:
             return true;
         if (inFlatElement())
             unflatten();
-        const bool dataObject = m_reader && m_stack.size() == 1 && m_rootKey == "data";
+        const bool dataObject = atRootData();
         Json* object = put(Json::value_t::object);
         const std::size_t depth = m_stack.size();
         if (m_sizes.size() <= depth)
@@ -212,6 +212,9 @@ public:
         }
         if (m_reader && m_stack.size() <= 2)
             m_rootKey = name;
+        // A repeated "data" replaces the earlier one: its lists are no longer the answer's.
+        if (m_reader && m_stack.size() == 1 && name == "data")
+            m_data = nullptr;
         // A repeated member keeps the last value, as Json::parse does.
         m_member = &(*m_stack.back())[std::move(name)];
         return true;
@@ -235,12 +238,16 @@ public:
             return false;
         if (inFlatElement())
             unflatten();
-        const bool taken = m_reader && m_listDepth == 0 && m_stack.size() == 2 && m_stack.back() == m_data
-            && m_reader->wants(m_rootKey);
+        const bool dataList = atRootData() && m_reader->takesData;
+        const bool taken = dataList
+            || (m_reader && m_listDepth == 0 && m_stack.size() == 2 && m_data && m_stack.back() == m_data
+                && m_reader->wants && m_reader->wants(m_rootKey));
+        if (dataList && m_reader->restart)
+            m_reader->restart();
         m_stack.push_back(put(Json::value_t::array));
         if (taken) {
             m_listDepth = m_stack.size();
-            m_list = m_rootKey;
+            m_list = dataList ? std::string("data") : m_rootKey;
         }
         return true;
     }
@@ -264,6 +271,12 @@ private:
     {
         m_tooDeep = m_stack.size() >= kMaxJsonDepth;
         return m_tooDeep;
+    }
+
+    // The value about to start is the root object's "data".
+    bool atRootData() const
+    {
+        return m_reader && m_stack.size() == 1 && m_stack.front()->is_object() && m_rootKey == "data";
     }
 
     bool inTakenList() const { return m_listDepth != 0 && m_stack.size() == m_listDepth; }
@@ -342,6 +355,9 @@ private:
             return true;
         }
         const bool element = inTakenList();
+        // A "data" that is not a list or an object still replaces what came before.
+        if (atRootData() && m_reader->restart)
+            m_reader->restart();
         put(std::forward<Value>(value));
         if (element)
             hand();
@@ -716,6 +732,15 @@ QCoro::Task<JsonResponse> ApiClient::post(QString path, Json body, std::optional
     const QByteArray payload = QByteArray::fromStdString(body.dump());
     co_return co_await _execute(
         [request, payload](QNetworkAccessManager& manager) { return manager.post(request, payload); });
+}
+
+QCoro::Task<JsonResponse> ApiClient::getReadingLists(QString path, const ListReader& reader)
+{
+    const QUrl url = _uri(path);
+    if (!isUsableAddress(url))
+        co_return failure(kInvalidAnswerText);
+    const QNetworkRequest request = makeRequest(url, _headers());
+    co_return co_await _execute([request](QNetworkAccessManager& manager) { return manager.get(request); }, &reader);
 }
 
 QCoro::Task<JsonResponse> ApiClient::postReadingLists(QString path, Json body, const ListReader& reader)

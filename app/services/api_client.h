@@ -44,6 +44,9 @@ public:
     // the decoded value.
     struct ListReader {
         std::function<bool(const std::string& member)> wants;
+        // A "data" that is itself a list is taken too, its elements coming under the member "data"
+        // (restart is told at its start).
+        bool takesData = false;
         std::function<void(const std::string& member, Json element)> take;
         // An element that is an object of scalars only comes as its members, without a value built.
         std::function<void(const std::string& member, const JsonMembers& element)> takeMembers;
@@ -57,6 +60,7 @@ public:
 
     QCoro::Task<JsonResponse> get(QString path);
     QCoro::Task<JsonResponse> post(QString path, Json body, std::optional<QString> prefix = std::nullopt);
+    QCoro::Task<JsonResponse> getReadingLists(QString path, const ListReader& reader);
     QCoro::Task<JsonResponse> postReadingLists(QString path, Json body, const ListReader& reader);
     QCoro::Task<JsonResponse> postList(QString path, Json list, QString prefix);
     QCoro::Task<JsonResponse> postMultipart(QString path, TextFields fields, MultipartOptions options = {});

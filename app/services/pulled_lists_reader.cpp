@@ -2,26 +2,49 @@
 
 namespace {
 
-const std::string kEleve = "dorvel_eleve";
+const QString kEleve = QStringLiteral("dorvel_eleve");
+
+PulledListsReader::Lists sameNames(const QStringList& tables)
+{
+    PulledListsReader::Lists lists;
+    for (const QString& table : tables)
+        lists.append({table, table});
+    return lists;
+}
 
 } // namespace
 
-PulledListsReader::PulledListsReader(const QStringList& tables) : m_tables(tables)
+PulledListsReader::PulledListsReader(const QStringList& tables) : PulledListsReader(sameNames(tables)) {}
+
+PulledListsReader::PulledListsReader(Lists lists) : m_lists(std::move(lists))
 {
-    m_reader.wants = [this](const std::string& member) {
-        const QString table = QString::fromStdString(member);
-        if (!m_tables.contains(table))
+    m_reader.takesData = m_lists.size() == 1 && m_lists.first().first == QLatin1String(kWholeData);
+    if (m_reader.takesData) {
+        // The list that is "data" itself is the only one read; a later "data" replaces it.
+        const QString table = m_lists.first().second;
+        m_reader.restart = [this, table] {
+            m_taken.clear();
+            m_taken.emplace(kWholeData, Table(table));
+        };
+    } else {
+        m_reader.wants = [this](const std::string& member) {
+            const QString name = QString::fromStdString(member);
+            for (const auto& [listMember, table] : m_lists) {
+                if (listMember != name)
+                    continue;
+                // A repeated member: the later list holds, as in the decoded value.
+                m_taken.erase(member);
+                m_taken.emplace(member, Table(table));
+                return true;
+            }
             return false;
-        // A repeated member: the later list holds, as in the decoded value.
-        m_taken.erase(member);
-        m_taken.emplace(member, Table(table));
-        return true;
-    };
+        };
+        m_reader.restart = [this] { m_taken.clear(); };
+    }
     m_reader.take = [this](const std::string& member, Json element) { take(member, std::move(element)); };
     m_reader.takeMembers = [this](const std::string& member, const JsonMembers& element) {
         takeMembers(member, element);
     };
-    m_reader.restart = [this] { m_taken.clear(); };
 }
 
 void PulledListsReader::take(const std::string& member, Json element)
@@ -31,7 +54,7 @@ void PulledListsReader::take(const std::string& member, Json element)
         return;
     Table& table = found->second;
     ++table.received;
-    if (member == kEleve && element.is_object() && element.contains("photo")) {
+    if (table.rows.table() == kEleve && element.is_object() && element.contains("photo")) {
         element.erase("photo");
         if (element.size() == 1 && element.contains("action"))
             return;
@@ -53,7 +76,7 @@ void PulledListsReader::takeMembers(const std::string& member, JsonMembers eleme
         return;
     Table& table = found->second;
     ++table.received;
-    if (member == kEleve) {
+    if (table.rows.table() == kEleve) {
         for (std::size_t i = 0; i < element.size; ++i)
             if (element.keys[i] == "photo")
                 element.skipped = i;
@@ -71,26 +94,26 @@ void PulledListsReader::takeMembers(const std::string& member, JsonMembers eleme
     }
 }
 
-bool PulledListsReader::took(const QString& table) const
+bool PulledListsReader::took(const QString& member) const
 {
-    return m_taken.count(table.toStdString()) > 0;
+    return m_taken.count(member.toStdString()) > 0;
 }
 
-int PulledListsReader::received(const QString& table) const
+int PulledListsReader::received(const QString& member) const
 {
-    const auto found = m_taken.find(table.toStdString());
+    const auto found = m_taken.find(member.toStdString());
     return found == m_taken.end() ? 0 : found->second.received;
 }
 
-int PulledListsReader::applicable(const QString& table) const
+int PulledListsReader::applicable(const QString& member) const
 {
-    const auto found = m_taken.find(table.toStdString());
+    const auto found = m_taken.find(member.toStdString());
     return found == m_taken.end() ? 0 : found->second.applicable;
 }
 
-void PulledListsReader::moveTo(SyncBatch& batch, const QString& table)
+void PulledListsReader::moveTo(SyncBatch& batch, const QString& member)
 {
-    const auto found = m_taken.find(table.toStdString());
+    const auto found = m_taken.find(member.toStdString());
     if (found == m_taken.end())
         return;
     if (found->second.failure)

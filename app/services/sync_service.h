@@ -107,7 +107,6 @@ private:
     QCoro::Task<void> _pullMessagesSync(Connection connection, QString ecoleUuid);
     static QCoro::Task<QStringList> _messageNiveauUuids(Connection connection, QString ecoleUuid);
     static QCoro::Task<qint64> _computeMessageSync(Connection connection, QStringList niveaux);
-    static void _applyMessageSyncRows(SyncBatch& batch, const Json& rows);
     static QString _encodeQuery(const QueryPairs& pairs);
     // One table of a pull answer, made ready for the batch (student photos left out: they
     // travel through their own calls).
@@ -124,10 +123,7 @@ private:
     static void _keepLocalUserIdentity(SyncBatch& batch, const std::optional<QString>& localUserUuid);
     // Applies the answer's lists in one transaction; with logReceived, each list is announced
     // with its count first.
-    QCoro::Task<void> _applyPulledTables(Connection connection, QList<std::pair<QString, Json>> tables,
-                                         bool logReceived);
-    QCoro::Task<void> _applyPulledLists(Connection connection, QStringList tables, PulledListsReader& lists,
-                                        Json& data);
+    QCoro::Task<void> _applyPulledLists(Connection connection, PulledListsReader& lists, Json& data, bool logReceived);
 
     // Push.
     enum class _PushMode { updateSync, deleteAfterOk };

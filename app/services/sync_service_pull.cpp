@@ -6,6 +6,7 @@
 #include "database/sqlite_database.h"
 #include "services/api_client.h"
 #include "services/pulled_lists_reader.h"
+#include "services/pulled_messages_reader.h"
 #include "services/role_tables.h"
 #include "services/sync_json.h"
 
@@ -36,12 +37,6 @@ auto okDataOf(Response& response) -> decltype(&*response.data)
         return nullptr;
     const auto data = body.find("data");
     return data == body.end() ? nullptr : &*data;
-}
-
-std::optional<Json> okData(const JsonResponse& response)
-{
-    const Json* data = okDataOf(response);
-    return data ? std::optional<Json>(*data) : std::nullopt;
 }
 
 // Why a "/sync/tables" answer that okData refused is set aside, for its log line.
@@ -97,27 +92,6 @@ qint64 stampOf(const SqlRow& row, const QString& column)
     if (value.typeId() == QMetaType::Double)
         return static_cast<qint64>(value.toDouble());
     throw FormatError(QStringLiteral("Horodatage local invalide : ") + value.toString());
-}
-
-// The code of an action row, upper-cased; "I" when the row carries none.
-QString actionCode(const Json& row)
-{
-    const auto it = row.find("action");
-    if (it == row.end() || it->is_null())
-        return QStringLiteral("I");
-    if (!it->is_string())
-        throw FormatError(QStringLiteral("Action de synchronisation invalide."));
-    return SyncJson::text(it->get<std::string>()).trimmed().toUpper();
-}
-
-std::optional<QString> uuidMember(const Json& row)
-{
-    const auto it = row.find("uuid");
-    if (it == row.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_string())
-        throw FormatError(QStringLiteral("Identifiant de ligne invalide."));
-    return SyncJson::text(it->get<std::string>());
 }
 
 QString placeholders(int count)
@@ -237,15 +211,14 @@ QCoro::Task<void> SyncService::_pullEcoleSync(Connection connection, QString eco
     const QString path = QStringLiteral("/affectation/ecole/sync?")
         + _encodeQuery({{QStringLiteral("ecole_uuid"), ecoleUuid}, {QStringLiteral("sync"), QString::number(sync)}});
     _logRequest(QStringLiteral("GET"), path);
-    const JsonResponse response = co_await ApiClient::instance().get(path);
+    PulledListsReader lists({{QStringLiteral("utilisateurs"), kUtilisateur},
+                             {QStringLiteral("affectations"), QStringLiteral("dorvel_affectation")}});
+    JsonResponse response = co_await ApiClient::instance().getReadingLists(path, lists.reader());
     _logResponse(QStringLiteral("GET"), path, response);
-    const std::optional<Json> data = okData(response);
+    Json* data = okDataOf(response);
     if (!data || !data->is_object())
         co_return;
-    co_await _applyPulledTables(connection,
-                                {{kUtilisateur, data->value("utilisateurs", Json())},
-                                 {QStringLiteral("dorvel_affectation"), data->value("affectations", Json())}},
-                                false);
+    co_await _applyPulledLists(connection, lists, *data, false);
     _logStep(QStringLiteral("PULL école ") + ecoleUuid + QStringLiteral(" appliqué."));
 }
 
@@ -257,12 +230,13 @@ QCoro::Task<void> SyncService::_pullAffectation(Connection connection, QString e
                         {QStringLiteral("utilisateur_uuid"), utilisateurUuid},
                         {QStringLiteral("sync"), QString::number(sync)}});
     _logRequest(QStringLiteral("GET"), path);
-    const JsonResponse response = co_await ApiClient::instance().get(path);
+    PulledListsReader lists(PulledListsReader::wholeData(QStringLiteral("dorvel_affectation")));
+    JsonResponse response = co_await ApiClient::instance().getReadingLists(path, lists.reader());
     _logResponse(QStringLiteral("GET"), path, response);
-    const std::optional<Json> data = okData(response);
+    Json* data = okDataOf(response);
     if (!data || !data->is_array())
         co_return;
-    co_await _applyPulledTables(connection, {{QStringLiteral("dorvel_affectation"), *data}}, false);
+    co_await _applyPulledLists(connection, lists, *data, false);
     _logStep(QStringLiteral("PULL affectation ") + ecoleUuid + QLatin1Char('/') + utilisateurUuid
              + QStringLiteral(" appliqué."));
 }
@@ -331,7 +305,7 @@ QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QS
         co_return false;
     }
 
-    co_await _applyPulledLists(connection, requested, lists, *data);
+    co_await _applyPulledLists(connection, lists, *data, true);
     _logStep(QStringLiteral("PULL tables métier appliqué pour ") + ecoleUuid + QStringLiteral(" (") + roleNom
              + QStringLiteral(")."));
     co_return true;
@@ -380,54 +354,37 @@ void SyncService::_keepLocalUserIdentity(SyncBatch& batch, const std::optional<Q
                   {*localUserUuid});
 }
 
-QCoro::Task<void> SyncService::_applyPulledTables(Connection connection, QList<std::pair<QString, Json>> tables,
-                                                  bool logReceived)
+// The lists the reader took come with their statements ready; any other member (not a list)
+// goes the way of a decoded one. With logReceived, each list is announced with its count first.
+QCoro::Task<void> SyncService::_applyPulledLists(Connection connection, PulledListsReader& lists, Json& data,
+                                                 bool logReceived)
 {
-    QList<_PulledTable> prepared;
     bool touchesUsers = false;
-    for (auto& [table, received] : tables) {
-        prepared.append(co_await _preparePulledTable(connection, table, std::move(received)));
+    for (const auto& [member, table] : lists.lists())
         touchesUsers = touchesUsers || table == kUtilisateur;
-    }
     const std::optional<QString> localUser =
         touchesUsers ? co_await _localUserUuid(connection) : std::optional<QString>();
 
     SyncBatch batch;
-    for (const _PulledTable& pulled : prepared) {
+    for (const auto& [member, table] : lists.lists()) {
+        if (lists.took(member)) {
+            if (logReceived)
+                _logStep(QStringLiteral("PULL table ") + table + QStringLiteral(": ")
+                         + QString::number(lists.received(member)) + QStringLiteral(" action(s) reçue(s)."));
+            _logStep(QStringLiteral("Application ") + table + QStringLiteral(": ")
+                     + QString::number(lists.applicable(member)) + QStringLiteral(" action(s)."));
+            lists.moveTo(batch, member);
+            continue;
+        }
+        Json received;
+        if (member == QLatin1String(PulledListsReader::kWholeData))
+            received = std::move(data);
+        else if (const auto list = data.find(member.toStdString()); list != data.end())
+            received = std::move(*list);
+        const _PulledTable pulled = co_await _preparePulledTable(connection, table, std::move(received));
         if (logReceived)
             _logStep(QStringLiteral("PULL table ") + pulled.table + QStringLiteral(": ")
                      + QString::number(pulled.received) + QStringLiteral(" action(s) reçue(s)."));
-        _applyActions(batch, pulled.actions, pulled.table);
-    }
-    if (touchesUsers)
-        _keepLocalUserIdentity(batch, localUser);
-    co_await batch.commit(connection);
-}
-
-// The lists the reader took come with their statements ready; any other member (not a list)
-// goes the way of a decoded one. Each list is announced with its count first.
-QCoro::Task<void> SyncService::_applyPulledLists(Connection connection, QStringList tables, PulledListsReader& lists,
-                                                 Json& data)
-{
-    const bool touchesUsers = tables.contains(kUtilisateur);
-    const std::optional<QString> localUser =
-        touchesUsers ? co_await _localUserUuid(connection) : std::optional<QString>();
-
-    SyncBatch batch;
-    for (const QString& table : tables) {
-        if (lists.took(table)) {
-            _logStep(QStringLiteral("PULL table ") + table + QStringLiteral(": ") + QString::number(lists.received(table))
-                     + QStringLiteral(" action(s) reçue(s)."));
-            _logStep(QStringLiteral("Application ") + table + QStringLiteral(": ")
-                     + QString::number(lists.applicable(table)) + QStringLiteral(" action(s)."));
-            lists.moveTo(batch, table);
-            continue;
-        }
-        const auto list = data.find(table.toStdString());
-        const _PulledTable pulled =
-            co_await _preparePulledTable(connection, table, list == data.end() ? Json() : std::move(*list));
-        _logStep(QStringLiteral("PULL table ") + pulled.table + QStringLiteral(": ") + QString::number(pulled.received)
-                 + QStringLiteral(" action(s) reçue(s)."));
         _applyActions(batch, pulled.actions, pulled.table);
     }
     if (touchesUsers)
@@ -472,14 +429,13 @@ QCoro::Task<void> SyncService::_pullCoutFraisSync(Connection connection, QString
     const Json body{{"frais_uuid", toJsonList(frais)}, {"sync", stamp}};
     const QString path = QStringLiteral("/cout-frais/sync");
     _logRequest(QStringLiteral("POST"), path, body);
-    const JsonResponse response = co_await ApiClient::instance().post(path, body);
+    PulledListsReader lists(PulledListsReader::wholeData(QStringLiteral("dorvel_cout_frais")));
+    JsonResponse response = co_await ApiClient::instance().postReadingLists(path, body, lists.reader());
     _logResponse(QStringLiteral("POST"), path, response);
-    const std::optional<Json> data = okData(response);
+    Json* data = okDataOf(response);
     if (!data || !data->is_array())
         co_return;
-    _logStep(QStringLiteral("PULL table dorvel_cout_frais: ") + QString::number(_rowCount(*data))
-             + QStringLiteral(" action(s) reçue(s)."));
-    co_await _applyPulledTables(connection, {{QStringLiteral("dorvel_cout_frais"), *data}}, false);
+    co_await _applyPulledLists(connection, lists, *data, true);
     _logStep(QStringLiteral("PULL cout_frais ") + ecoleUuid + QStringLiteral(" appliqué."));
 }
 
@@ -532,7 +488,9 @@ QCoro::Task<void> SyncService::_pullMessagesSync(Connection connection, QString 
     const Json body{{"sync", stamp}, {"niveau_uuid", toJsonList(niveaux)}};
     const QString path = QStringLiteral("/message/sync");
     _logRequest(QStringLiteral("POST"), path, body);
-    const JsonResponse response = co_await ApiClient::instance().post(path, body);
+    // The rows become statements as they are decoded: the list is never held as a value.
+    PulledMessagesReader messages;
+    const JsonResponse response = co_await ApiClient::instance().postReadingLists(path, body, messages.reader());
     _logResponse(QStringLiteral("POST"), path, response);
     if (!response.isHttpSuccess() || !response.data || !response.data->is_object())
         co_return;
@@ -540,16 +498,17 @@ QCoro::Task<void> SyncService::_pullMessagesSync(Connection connection, QString 
     const Json& answer = *response.data;
     const auto status = answer.find("status");
     if (status != answer.end() && status->is_string() && status->get<std::string>() == "ok") {
-        const Json rows = answer.value("data", Json());
-        if (!rows.is_array())
+        const auto rows = answer.find("data");
+        if (rows == answer.end() || !rows->is_array())
             co_return;
         std::optional<qint64> announced;
         if (const auto count = answer.find("count"); count != answer.end() && count->is_number())
             announced = count->get<qint64>();
         SyncBatch batch;
-        _applyMessageSyncRows(batch, rows);
+        messages.moveTo(batch);
         co_await batch.commit(connection);
-        QString line = head + QStringLiteral(" appliqué: ") + QString::number(rows.size()) + QStringLiteral(" ligne(s)");
+        QString line = head + QStringLiteral(" appliqué: ") + QString::number(messages.received())
+            + QStringLiteral(" ligne(s)");
         if (announced)
             line += QStringLiteral(" sur ") + QString::number(*announced) + QStringLiteral(" annoncée(s)");
         _logStep(line + QLatin1Char('.'));
@@ -566,25 +525,4 @@ QCoro::Task<void> SyncService::_pullMessagesSync(Connection connection, QString 
     }
     _logStep(head + QStringLiteral(" refusé par le serveur")
              + (reason ? QStringLiteral(": ") + SyncJson::textForm(*reason) : QString()) + QLatin1Char('.'));
-}
-
-void SyncService::_applyMessageSyncRows(SyncBatch& batch, const Json& rows)
-{
-    const QString table = QStringLiteral("dorvel_message");
-    for (const Json& element : rows) {
-        if (!element.is_object())
-            continue;
-        const QString code = actionCode(element);
-        const std::optional<QString> uuid = uuidMember(element);
-        if (code.contains(QLatin1Char('D'))) {
-            if (uuid)
-                batch.execute(QStringLiteral("DELETE FROM dorvel_message WHERE uuid = ?"), {*uuid});
-            continue;
-        }
-        if (!uuid || uuid->isEmpty())
-            continue;
-        Json copy = element;
-        copy.erase("action");
-        batch.insertOrReplace(table, SyncJson::toRow(copy));
-    }
 }

@@ -494,6 +494,57 @@ private Q_SLOTS:
         }
     }
 
+    void dataListReadAsDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("rows and others") << QByteArray(R"({"status":"ok","data":[{"a":1,"a":2},{"a":[1],"b":{}},3,null],"count":4})");
+        QTest::newRow("repeated data") << QByteArray(R"({"data":[{"a":1}],"data":[{"a":2}]})");
+        QTest::newRow("list then object") << QByteArray(R"({"data":[{"a":1}],"data":{"t":[1]}})");
+        QTest::newRow("list then scalar") << QByteArray(R"({"data":[{"a":1}],"data":5})");
+        QTest::newRow("data inside data") << QByteArray(R"({"data":{"data":[{"a":1}]}})");
+        QTest::newRow("data elsewhere") << QByteArray(R"({"x":{"data":[{"a":1}]},"y":[{"data":[2]}]})");
+        QTest::newRow("root list") << QByteArray(R"([{"data":1},[{"a":1}],{"data":[2]}])");
+    }
+
+    // A "data" that is itself a list goes to the reader; a later "data" replaces it.
+    void dataListReadAsDecoded()
+    {
+        QFETCH(QByteArray, body);
+        env->server().answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/x"),
+                             LocalTestServer::Answer{200, body, QByteArrayLiteral("application/json; charset=utf-8"), {}, {}});
+        Json taken = Json::array();
+        QStringList members;
+        ApiClient::ListReader reader;
+        reader.takesData = true;
+        reader.take = [&](const std::string& member, Json element) {
+            members.append(QString::fromStdString(member));
+            taken.push_back(std::move(element));
+        };
+        reader.takeMembers = [&](const std::string& member, const JsonMembers& members_) {
+            members.append(QString::fromStdString(member));
+            Json element = Json::object();
+            for (std::size_t i = 0; i < members_.size; ++i)
+                element[members_.keys[i]] = members_.values[i];
+            taken.push_back(std::move(element));
+        };
+        reader.restart = [&] { taken = Json::array(); };
+
+        const JsonResponse response = await(client.getReadingLists(QStringLiteral("/x"), reader));
+
+        const Json parsed = Json::parse(body.toStdString());
+        const Json decoded = parsed.is_object() ? parsed : Json{{"data", parsed}};
+        QVERIFY(response.data);
+        const bool listThere = parsed.is_object() && parsed["data"].is_array();
+        if (listThere) {
+            QCOMPARE(QString::fromStdString(taken.dump()), QString::fromStdString(decoded["data"].dump()));
+            QCOMPARE(QString::fromStdString((*response.data)["data"].dump()), QStringLiteral("[]"));
+            QVERIFY(members.count(QStringLiteral("data")) == members.size());
+        } else {
+            QCOMPARE(QString::fromStdString(taken.dump()), QStringLiteral("[]"));
+            QCOMPARE(QString::fromStdString(response.data->dump()), QString::fromStdString(decoded.dump()));
+        }
+    }
+
     void refusedServerSettingFailsWithoutRequest()
     {
         pointAt(QStringLiteral("http://192.168.1.20:%1").arg(env->server().port()));

@@ -1,5 +1,6 @@
 #include "test_sync_pull_fixture.h"
 
+#include "database/error_text.h"
 #include "services/api_client.h"
 
 namespace {
@@ -252,6 +253,109 @@ private Q_SLOTS:
         QCOMPARE(f.value(QStringLiteral("SELECT message FROM dorvel_message")).toString(), QStringLiteral("Texte"));
         QVERIFY(log.contains(QStringLiteral("[sync] PULL messages A appliqué: 3 ligne(s) sur 3 annoncée(s).")));
         QVERIFY(f.bodiesTo(p("/message/sync")).first()["sync"] == 99);
+    }
+
+    // The rows are applied as the answer is decoded, with the rules of the decoded list.
+    void messageRowsFollowTheirRules_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("rows and others")
+            << QByteArray(R"({"status":"ok","data":[{"uuid":"m3","objet":"A","action":" i "},7,null,{"uuid":"","objet":"x"},)"
+                          R"({"objet":"sans uuid"},{"action":"d","uuid":"m1"},{"uuid":"m4","objet":"X","id":4,"objet":"B"},)"
+                          R"({"uuid":"m5","objet":{"k":[1,"é"]},"action":null},{"action":"U|3","uuid":"m2","sync":7}]})")
+            << QStringLiteral("m2:Deux:7 m3:A:0 m4:B:0 m5:{\"k\":[1,\"é\"]}:0")
+            << QStringLiteral("[sync] PULL messages A appliqué: 9 ligne(s).");
+        QTest::newRow("repeated data")
+            << QByteArray(R"({"status":"ok","data":[{"uuid":"m7"}],"count":1,"data":[{"uuid":"m8","objet":"C"}]})")
+            << QStringLiteral("m1:Un:1 m2:Deux:3 m8:C:0")
+            << QStringLiteral("[sync] PULL messages A appliqué: 1 ligne(s) sur 1 annoncée(s).");
+        QTest::newRow("data not a list")
+            << QByteArray(R"({"status":"ok","data":[{"uuid":"m7"}],"data":{"m":[{"uuid":"m8"}]}})")
+            << QStringLiteral("m1:Un:1 m2:Deux:3") << QString();
+        QTest::newRow("action not text") << QByteArray(R"({"status":"ok","data":[{"uuid":"m3"},{"uuid":"m6","action":1}]})")
+                                         << QStringLiteral("m1:Un:1 m2:Deux:3")
+                                         << QStringLiteral("FormatException: Action de synchronisation invalide.");
+        QTest::newRow("uuid not text") << QByteArray(R"({"status":"ok","data":[{"uuid":"m3"},{"uuid":5,"n":[1]}]})")
+                                       << QStringLiteral("m1:Un:1 m2:Deux:3")
+                                       << QStringLiteral("FormatException: Identifiant de ligne invalide.");
+    }
+
+    void messageRowsFollowTheirRules()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, stored);
+        QFETCH(QString, outcome);
+        f.addSchool(QStringLiteral("A"), {});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
+        f.insert(QStringLiteral("dorvel_message"), {{"uuid", QStringLiteral("m1")}, {"id", 1}, {"sync", 1},
+                                                    {"niveau_uuid", QStringLiteral("A")}, {"objet", QStringLiteral("Un")}});
+        f.insert(QStringLiteral("dorvel_message"), {{"uuid", QStringLiteral("m2")}, {"id", 2}, {"sync", 3},
+                                                    {"niveau_uuid", QStringLiteral("A")}, {"objet", QStringLiteral("Deux")}});
+        answerTables();
+        f.answerVerifyOk();
+        f.env->server().answerJson(QStringLiteral("POST"), p("/message/sync"), 200, answer);
+
+        QString log;
+        QString error;
+        {
+            StdoutCapture capture;
+            try {
+                f.runCycle();
+            } catch (...) {
+                error = errorText(std::current_exception());
+            }
+            log = capture.text();
+        }
+        QCOMPARE(f.value(QStringLiteral("SELECT GROUP_CONCAT(uuid || ':' || COALESCE(objet, '-') || ':' || "
+                                        "sync, ' ') FROM (SELECT * FROM dorvel_message ORDER BY uuid)"))
+                     .toString(),
+                 stored);
+        if (outcome.startsWith(QStringLiteral("[sync]")))
+            QVERIFY2(log.split(QLatin1Char('\n')).contains(outcome), qPrintable(log));
+        else
+            QCOMPARE(error, outcome);
+        if (outcome.isEmpty())
+            QVERIFY2(!log.contains(QStringLiteral("PULL messages A appliqué")), qPrintable(log));
+    }
+
+    // Fee costs and a pending assignment come as the answer's "data" itself.
+    void listsThatAreTheWholeDataAreApplied()
+    {
+        f.addSchool(QStringLiteral("A"), {});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-caisse"));
+        f.addAssignment(QStringLiteral("a2"), QStringLiteral("B"), QStringLiteral("d-parent"), false);
+        f.insert(QStringLiteral("dorvel_frais"), {{"uuid", QStringLiteral("f1")}, {"id", 1}, {"sync", 1},
+                                                  {"ecole_uuid", QStringLiteral("A")}});
+        f.insert(QStringLiteral("dorvel_cout_frais"), {{"uuid", QStringLiteral("c1")}, {"id", 1}, {"sync", 2},
+                                                       {"frais_uuid", QStringLiteral("f1")}, {"cout", 10},
+                                                       {"sigle_monnaie", QStringLiteral("CDF")}});
+        answerTables();
+        f.answerVerifyOk();
+        f.env->server().answerJson(
+            QStringLiteral("POST"), p("/cout-frais/sync"), 200,
+            R"({"status":"ok","data":[{"action":"U|2","uuid":"c1","sync":5,"cout":12},5,)"
+            R"({"action":"I","uuid":"c2","id":2,"sync":6,"frais_uuid":"f1","cout":7.5,"sigle_monnaie":{"s":"USD"},"autre":1}]})");
+        f.env->server().answerJson(QStringLiteral("GET"), p("/affectation"), 200,
+                                   R"({"status":"ok","data":[{"action":"I","uuid":"a2","id":3,"sync":8,"utilisateur_uuid":"u-local",)"
+                                   R"("ecole_uuid":"B","droit_uuid":"d-parent","date_affectation":"2025-02-01"}]})");
+
+        const QString log = f.runCycleLogged();
+
+        QCOMPARE(f.value(QStringLiteral("SELECT GROUP_CONCAT(uuid || ':' || sync || ':' || cout || ':' || sigle_monnaie, ' ') "
+                                        "FROM (SELECT * FROM dorvel_cout_frais ORDER BY uuid)"))
+                     .toString(),
+                 QStringLiteral("c1:5:12:CDF c2:6:7.5:{\"s\":\"USD\"}"));
+        QCOMPARE(f.value(QStringLiteral("SELECT date_affectation || ':' || sync FROM dorvel_affectation WHERE uuid = 'a2'")).toString(),
+                 QStringLiteral("2025-02-01:8"));
+        const QStringList lines = log.split(QLatin1Char('\n'));
+        for (const QString& line : {QStringLiteral("[sync] PULL table dorvel_cout_frais: 3 action(s) reçue(s)."),
+                                    QStringLiteral("[sync] Application dorvel_cout_frais: 3 action(s)."),
+                                    QStringLiteral("[sync] Colonnes inconnues ignorées pour dorvel_cout_frais : autre."),
+                                    QStringLiteral("[sync] Application dorvel_affectation: 1 action(s)."),
+                                    QStringLiteral("[sync] PULL affectation B/u-local appliqué.")})
+            QVERIFY2(lines.contains(line), qPrintable(line + QLatin1Char('\n') + log));
     }
 
     void refusedMessagesLogTheReason_data()

@@ -2,6 +2,7 @@
 #include "database/format_error.h"
 #include "database/sql_connection.h"
 #include "database/sqlite_error.h"
+#include "platform/core/credential_protector.h"
 #include "services/api_client.h"
 #include "services/sync_service.h"
 #include "support/server_test_environment.h"
@@ -197,14 +198,29 @@ private Q_SLOTS:
 
     void pulledUserCredentialsAreStoredProtected()
     {
+        const QString protectedCode = CredentialProtector::protect(QStringLiteral("P1"));
         SyncBatch batch;
-        SyncService::_applyActions(batch, parse(R"([{"action":"I","uuid":"u9","id":9,"code_validation":"ZZZ9999"}])"),
-                                   QStringLiteral("dorvel_utilisateur"));
+        const Json actions = Json::array(
+            {Json{{"action", "I"}, {"uuid", "u9"}, {"id", 9}, {"code_validation", "ZZZ9999"}, {"mot_de_passe", "s"}},
+             Json{{"action", "I"}, {"uuid", "u8"}, {"id", 8}, {"code_validation", 4321}, {"mot_de_passe", nullptr}},
+             Json{{"action", "I"}, {"uuid", "u7"}, {"id", 7}, {"code_validation", protectedCode.toStdString()},
+                  {"mot_de_passe", true}, {"nom", "Sept"}}});
+        SyncService::_applyActions(batch, actions, QStringLiteral("dorvel_utilisateur"));
         await(batch.commit(db));
-        const SqlRows rows = await(db->query("SELECT code_validation FROM dorvel_utilisateur WHERE uuid = 'u9'"));
+        const SqlRows rows = await(db->query("SELECT uuid, code_validation, mot_de_passe, nom FROM dorvel_utilisateur "
+                                             "WHERE uuid IN ('u9', 'u8', 'u7') ORDER BY uuid DESC"));
+        QCOMPARE(rows.size(), 3);
         QVERIFY(rows.first().textOr("code_validation") != QStringLiteral("ZZZ9999"));
-        QCOMPARE(AppDatabase::unprotectCredentials("dorvel_utilisateur", rows.first()).textOr("code_validation"),
-                 QStringLiteral("ZZZ9999"));
+        QCOMPARE(rows.at(2).textOr("code_validation"), protectedCode);
+        QVERIFY(rows.at(1).isNull("mot_de_passe"));
+        const QStringList expected = {QStringLiteral("u9 ZZZ9999 s"), QStringLiteral("u8 4321 -"),
+                                      QStringLiteral("u7 P1 1")};
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const SqlRow plain = AppDatabase::unprotectCredentials("dorvel_utilisateur", rows.at(i));
+            QCOMPARE(plain.textOr("uuid") + QLatin1Char(' ') + plain.value("code_validation").toString() + QLatin1Char(' ')
+                         + (plain.isNull("mot_de_passe") ? QStringLiteral("-") : plain.value("mot_de_passe").toString()),
+                     expected.at(i));
+        }
     }
 
     // ---- Start-up download ----
