@@ -28,8 +28,9 @@ QCoro::Task<std::shared_ptr<SqlConnection>> DatabaseFactory::open(QString path, 
     auto db = co_await SqlWorker::instance().run([key] {
         QDir().mkpath(QFileInfo(key).absolutePath());
         auto opened = std::make_shared<SqliteDatabase>(key);
-        // WAL keeps readers and the writer apart; closing the last connection folds the
-        // journal back so a single file remains.
+        // WAL keeps readers and the writer apart. The mode is kept in the file, so this writes
+        // only on a file's first open; closing the last connection folds the journal back and
+        // removes it, so a single file remains.
         opened->query(QStringLiteral("PRAGMA journal_mode = WAL"));
         opened->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
         return opened;

@@ -59,14 +59,9 @@ SqliteDatabase::~SqliteDatabase()
 
 void SqliteDatabase::close()
 {
-    // Leaving WAL mode folds the journal into the file and removes it: what stays on disk is one
-    // self-contained file that can be renamed or copied.
-    if (m_db && sqlite3_get_autocommit(m_db)) {
-        char* error = nullptr;
-        if (sqlite3_exec(m_db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, &error) != SQLITE_OK)
-            qWarning("SQLite: journal not folded back on close of %s: %s", qPrintable(m_path), error ? error : "?");
-        sqlite3_free(error);
-    }
+    // The file stays in WAL mode: closing its last connection copies the journal into it and
+    // removes the -wal and -shm files, so what stays on disk is one self-contained file that can
+    // be renamed or copied, and the next open has no journal mode to switch (and sync) again.
     for (sqlite3_stmt* statement : std::as_const(m_statements))
         sqlite3_finalize(statement);
     m_statements.clear();

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kDefaultRounds = 7;
 constexpr int kTimeoutMs = 60000;
-constexpr double kAim = 2.0;
+constexpr double kAim = 1.5;
 
 long long monotonicNs()
 {

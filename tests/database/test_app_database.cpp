@@ -34,6 +34,19 @@ QString layoutOf(const QString& table)
     return columns.join(QLatin1Char(','));
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file format's write version (header byte 18): 1 for the rollback journal, 2 for WAL.
+int journalModeByte(const QString& path)
+{
+    const QByteArray bytes = fileBytes(path);
+    return bytes.size() > 18 ? static_cast<unsigned char>(bytes.at(18)) : -1;
+}
+
 } // namespace
 
 class TestAppDatabase : public QObject {
@@ -186,6 +199,43 @@ private Q_SLOTS:
         const QString second = await(AppDatabase::instance().fermerEtRenommer());
         QVERIFY(second.endsWith(QStringLiteral("/dorvel_demo_2025-03-07_09-05-04.db")));
         QVERIFY(!QFile::exists(second));
+    }
+
+    void closeLeavesOneFileThatTheNextStartDoesNotWrite()
+    {
+        execute(QStringLiteral("INSERT INTO dorvel_droit (uuid, id, nom) VALUES ('d', 1, 'Parent')"));
+        await(AppDatabase::instance().fermer());
+        const QDir folder(AppDatabase::databasesFolder());
+        // The journal is folded into the file and removed: one file, whole on its own.
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')), QStringLiteral("dorvel.db"));
+        const QByteArray closed = fileBytes(AppDatabase::databasePath());
+
+        // A start on that file reads it and leaves it byte for byte as it was.
+        QCOMPARE(query(QStringLiteral("SELECT nom FROM dorvel_droit")).value(0).text("nom"), QStringLiteral("Parent"));
+        await(AppDatabase::instance().fermer());
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')), QStringLiteral("dorvel.db"));
+        QVERIFY(fileBytes(AppDatabase::databasePath()) == closed);
+    }
+
+    void fileLeftWithARollbackJournalStillOpens()
+    {
+        execute(QStringLiteral("INSERT INTO dorvel_droit (uuid, id, nom) VALUES ('d', 1, 'Parent')"));
+        await(AppDatabase::instance().fermer());
+        // Earlier versions left the file in the rollback-journal mode.
+        {
+            SqliteDatabase older(AppDatabase::databasePath());
+            older.query(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        }
+        QCOMPARE(journalModeByte(AppDatabase::databasePath()), 1);
+
+        QCOMPARE(query(QStringLiteral("SELECT nom FROM dorvel_droit")).value(0).text("nom"), QStringLiteral("Parent"));
+        QCOMPARE(tableNames().size(), 38);
+        await(AppDatabase::instance().fermer());
+        // The file now keeps the write-ahead journal mode, and still stands alone.
+        QCOMPARE(journalModeByte(AppDatabase::databasePath()), 2);
+        QCOMPARE(QDir(AppDatabase::databasesFolder()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')),
+                 QStringLiteral("dorvel.db"));
+        QCOMPARE(query(QStringLiteral("SELECT nom FROM dorvel_droit")).value(0).text("nom"), QStringLiteral("Parent"));
     }
 
     void concurrentInitializeSharesOneOpen()
