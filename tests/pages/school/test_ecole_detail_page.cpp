@@ -14,7 +14,6 @@
 #include "platform/ui/text_form_field.h"
 #include "pages/student/nouvel_eleve_page.h"
 #include "pages/school/eleve_card.h"
-#include "pages/school/filter_dropdown.h"
 #include "pages/school/filtres_bar.h"
 #include "pages/school/frais_card.h"
 #include "pages/school/lazy_card_grid.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/navigator.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"
+#include "widgets/filter_dropdown.h"
 
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
