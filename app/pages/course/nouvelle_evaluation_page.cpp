@@ -10,6 +10,7 @@
 #include "pages/course/cours_dates.h"
 #include "pages/course/cours_messages.h"
 #include "pages/course/course_buttons.h"
+#include "pages/course/course_header.h"
 #include "pages/course/date_field_button.h"
 #include "pages/course/grille_cotes.h"
 #include "pages/course/periode_selector.h"
@@ -119,31 +120,17 @@ NouvelleEvaluationPage::NouvelleEvaluationPage(Config config, QWidget* parent)
 QWidget* NouvelleEvaluationPage::buildHeader()
 {
     const ColorScheme& c = Theme::colors();
-    auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 12, 16, 8);
-    row->setSpacing(12);
-    QToolButton* back = CourseButtons::outlinedIcon(MaterialIcon::icon(MaterialIcon::Kind::arrowBack, c.onSurface, 20),
-                                                    QStringLiteral("Retour au cours"), header);
-    back->setObjectName(QStringLiteral("retour"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (m_config.onAnnuler)
-            m_config.onAnnuler();
-    });
-    row->addWidget(back);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(0);
-    auto* title = new PlainLabel(m_config.evaluation ? QStringLiteral("Modifier l'évaluation")
-                                                     : QStringLiteral("Nouvelle évaluation"),
-                                 header);
-    title->setObjectName(QStringLiteral("formTitle"));
-    title->setFont(Theme::titleLarge());
-    titles->addWidget(title);
-    auto* course = new PlainLabel(m_config.cours.nom, header);
-    course->setFont(Theme::bodySmall());
-    course->setStyleSheet(muted());
-    titles->addWidget(course);
-    row->addLayout(titles, 1);
+    auto* header = new CourseHeader(
+        {.backTooltip = QStringLiteral("Retour au cours"),
+         .backName = QStringLiteral("retour"),
+         .title = m_config.evaluation ? QStringLiteral("Modifier l'évaluation") : QStringLiteral("Nouvelle évaluation"),
+         .titleName = QStringLiteral("formTitle"),
+         .subtitle = m_config.cours.nom,
+         .margins = QMargins(16, 12, 16, 8),
+         .onBack = [this] {
+             if (m_config.onAnnuler)
+                 m_config.onAnnuler();
+         }});
     m_headerSave = CourseButtons::filled(QStringLiteral("Enregistrer"),
                                          MaterialIcon::icon(MaterialIcon::Kind::check, c.onPrimary, 18), header);
     m_headerSave->setObjectName(QStringLiteral("enregistrerEnTete"));
@@ -151,7 +138,7 @@ QWidget* NouvelleEvaluationPage::buildHeader()
         auto task = _enregistrer();
         Q_UNUSED(task);
     });
-    row->addWidget(m_headerSave);
+    header->row()->addWidget(m_headerSave);
     return header;
 }
 
