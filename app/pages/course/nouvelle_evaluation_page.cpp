@@ -17,10 +17,10 @@
 #include "pages/course/sideways_scroll.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/progress_ring.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "widgets/state_frame.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -50,15 +50,8 @@ QString muted()
     return QStringLiteral("color: %1;").arg(Theme::css(Theme::colors().onSurfaceVariant));
 }
 
-QWidget* centred(QWidget* child)
-{
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->addStretch(1);
-    column->addWidget(child, 0, Qt::AlignCenter);
-    column->addStretch(2);
-    return holder;
-}
+// The loading ring and the failure text stand a third of the way down.
+const StateFrame::Placement kHigher{.stretchBelow = 2};
 
 EleveItem eleveFromRow(const SqlRow& row)
 {
@@ -110,7 +103,7 @@ NouvelleEvaluationPage::NouvelleEvaluationPage(Config config, QWidget* parent)
     outer->addWidget(buildHeader());
     auto* bodyHolder = new QWidget(this);
     m_body = new QStackedLayout(bodyHolder);
-    m_body->addWidget(centred(new ProgressRing(40, 4, Theme::colors().primary)));
+    m_body->addWidget(StateFrame::loading(40, 4, kHigher));
     outer->addWidget(bodyHolder, 1);
     refreshButtons();
     auto loading = _initialiser();
@@ -219,12 +212,8 @@ QCoro::Task<void> NouvelleEvaluationPage::_initialiser()
 void NouvelleEvaluationPage::showLoadFailure(const QString& text)
 {
     m_echecChargement = text;
-    auto* label = new PlainLabel(text);
-    label->setObjectName(QStringLiteral("echecChargement"));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::colors().error)));
-    QWidget* holder = centred(label);
+    QWidget* holder = new StateFrame(
+        StateFrame::text(text, {.objectName = QStringLiteral("echecChargement"), .color = Theme::colors().error}), kHigher);
     m_body->addWidget(holder);
     m_body->setCurrentWidget(holder);
     refreshButtons();
