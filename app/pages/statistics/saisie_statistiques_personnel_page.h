@@ -36,8 +36,6 @@ public:
     ChampListe* listeAnnee() const { return m_annee; }
     ChampListe* listeTrimestre() const { return m_trimestre; }
 
-    // A trimmed decimal integer; nothing when blank or unreadable.
-    static std::optional<qint64> _nombreOptionnel(const QString& text);
     std::optional<QString> _signatureIncoherence(int categorie) const;
 
     QCoro::Task<void> _allerEtape(int etape);
