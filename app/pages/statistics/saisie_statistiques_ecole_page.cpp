@@ -5,7 +5,6 @@
 #include "database/error_text.h"
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/champ_nombre.h"
-#include "platform/ui/confirm_dialog.h"
 #include "pages/statistics/grille_champs.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/busy_button.h"
@@ -359,7 +358,7 @@ std::optional<QString> SaisieStatistiquesEcolePage::_signatureIncoherence(int et
 QCoro::Task<bool> SaisieStatistiquesEcolePage::_confirmerIncoherence(int etape)
 {
     const std::optional<QString> signature = _signatureIncoherence(etape);
-    if (!signature || m_signaturesAcceptees.value(etape) == *signature)
+    if (!signature)
         co_return true;
     const QStringList n = signature->split(QLatin1Char('|'));
     const qint64 t = n[0].toLongLong(), g = n[1].toLongLong(), f = n[2].toLongLong();
@@ -372,20 +371,9 @@ QCoro::Task<bool> SaisieStatistiquesEcolePage::_confirmerIncoherence(int etape)
         phrases << QStringLiteral("Le total général des garçons (%1) ne correspond pas à la somme des garçons par classe (%2).").arg(g).arg(n[4]);
     if (n[5].toLongLong() != f)
         phrases << QStringLiteral("Le total général des filles (%1) ne correspond pas à la somme des filles par classe (%2).").arg(f).arg(n[5]);
-    const StillShown shown(this);
-    ConfirmDialog::Options options;
-    options.icon = MaterialIcon::icon(MaterialIcon::Kind::warning, StatistiquesStyle::orangeFonce());
-    options.title = QStringLiteral("Statistiques incohérentes");
-    options.message = phrases.join(QStringLiteral("\n\n")) + QStringLiteral("\n\nVoulez-vous continuer malgré ces incohérences ?");
-    options.cancelLabel = QStringLiteral("Corriger");
-    options.confirmLabel = QStringLiteral("Continuer quand même");
-    options.buttonsTogether = true;
-    const bool oui = co_await ConfirmDialog::ask(window(), options);
-    if (!shown)
-        co_return false;
-    if (oui)
-        m_signaturesAcceptees.insert(etape, *signature);
-    co_return oui;
+    co_return co_await accepterIncoherence(etape, *signature,
+                                           phrases.join(QStringLiteral("\n\n"))
+                                               + QStringLiteral("\n\nVoulez-vous continuer malgré ces incohérences ?"));
 }
 
 bool SaisieStatistiquesEcolePage::_champsRemplis() const

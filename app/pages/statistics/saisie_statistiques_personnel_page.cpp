@@ -5,7 +5,6 @@
 #include "database/error_text.h"
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/champ_nombre.h"
-#include "platform/ui/confirm_dialog.h"
 #include "pages/statistics/grille_champs.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/material_icon.h"
@@ -158,26 +157,14 @@ std::optional<QString> SaisieStatistiquesPersonnelPage::_signatureIncoherence(in
 QCoro::Task<bool> SaisieStatistiquesPersonnelPage::_confirmerIncoherence(int categorie)
 {
     const std::optional<QString> signature = _signatureIncoherence(categorie);
-    if (!signature || m_signaturesAcceptees.value(categorie) == *signature)
+    if (!signature)
         co_return true;
-    const StillShown shown(this);
     const QStringList parts = signature->split(QLatin1Char('|'));
-    ConfirmDialog::Options options;
-    options.icon = MaterialIcon::icon(MaterialIcon::Kind::warning, StatistiquesStyle::orangeFonce());
-    options.title = QStringLiteral("Statistiques incohérentes");
-    options.message = QStringLiteral("Le total ") + categories().at(categorie - 1).label.toLower() + QStringLiteral(" (")
+    const QString texte = QStringLiteral("Le total ") + categories().at(categorie - 1).label.toLower() + QStringLiteral(" (")
         + parts[0] + QStringLiteral(") ne correspond pas à la somme des hommes (") + parts[1]
         + QStringLiteral(") et des femmes (") + parts[2]
         + QStringLiteral(").\n\nVoulez-vous continuer malgré cette incohérence ?");
-    options.cancelLabel = QStringLiteral("Corriger");
-    options.confirmLabel = QStringLiteral("Continuer quand même");
-    options.buttonsTogether = true;
-    const bool oui = co_await ConfirmDialog::ask(window(), options);
-    if (!shown)
-        co_return false;
-    if (oui)
-        m_signaturesAcceptees.insert(categorie, *signature);
-    co_return oui;
+    co_return co_await accepterIncoherence(categorie, *signature, texte);
 }
 
 QCoro::Task<bool> SaisieStatistiquesPersonnelPage::_validerEtape(int etape)

@@ -62,7 +62,6 @@ private:
     std::optional<QString> m_anneeScolaire;
     std::optional<QString> m_trimestreChoisi;
     QMap<QString, TextFormField*> m_controleurs;
-    QMap<int, QString> m_signaturesAcceptees;
     ChampListe* m_annee = nullptr;
     ChampListe* m_trimestre = nullptr;
 };
