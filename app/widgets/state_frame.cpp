@@ -60,7 +60,7 @@ PlainLabel* StateFrame::message(const QString& text, QWidget* parent)
                             parent);
 }
 
-void StateFrame::replace(QVBoxLayout* host, QPointer<QWidget>& current, QWidget* frame)
+void StateFrame::replace(QVBoxLayout* host, QPointer<QWidget>& current, QWidget* frame, int stretch)
 {
     if (current) {
         current->hide();
@@ -68,5 +68,5 @@ void StateFrame::replace(QVBoxLayout* host, QPointer<QWidget>& current, QWidget*
         current->deleteLater();
     }
     current = frame;
-    host->addWidget(frame);
+    host->addWidget(frame, stretch);
 }

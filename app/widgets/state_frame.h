@@ -51,9 +51,9 @@ public:
     // A list's text in the muted colour with 24 around it (an empty list, a search that keeps
     // nothing, a missing choice), named "centeredMessage".
     static PlainLabel* message(const QString& text, QWidget* parent = nullptr);
-    // Puts `frame` in `host` in place of `current`, which is deleted later (the caller may be
-    // one of its own slots).
-    static void replace(QVBoxLayout* host, QPointer<QWidget>& current, QWidget* frame);
+    // Puts `frame` in `host` (with that stretch) in place of `current`, which is out of sight at
+    // once and deleted later (the caller may be one of its own slots).
+    static void replace(QVBoxLayout* host, QPointer<QWidget>& current, QWidget* frame, int stretch = 0);
 
 private:
     QWidget* m_child;

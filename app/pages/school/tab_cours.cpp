@@ -97,11 +97,5 @@ void TabCours::redrawBody()
 
 void TabCours::setBody(QWidget* body)
 {
-    if (m_body) {
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = body;
-    m_column->addWidget(body, 1);
+    StateFrame::replace(m_column, m_body, body, 1);
 }

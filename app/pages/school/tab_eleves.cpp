@@ -108,12 +108,5 @@ void TabEleves::redrawBody()
 
 void TabEleves::setBody(QWidget* body)
 {
-    if (m_body) {
-        // Out of sight at once; a card may be running the handler that redraws.
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = body;
-    m_column->addWidget(body, 1);
+    StateFrame::replace(m_column, m_body, body, 1);
 }

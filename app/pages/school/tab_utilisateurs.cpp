@@ -169,13 +169,7 @@ void TabUtilisateurs::redraw()
                               1);
         }
     }
-    if (m_body) {
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = body;
-    m_column->addWidget(body, 1);
+    StateFrame::replace(m_column, m_body, body, 1);
 }
 
 QWidget* TabUtilisateurs::_buildHeader(int n)

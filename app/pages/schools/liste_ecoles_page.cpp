@@ -303,14 +303,7 @@ void ListeEcolesPage::redrawSyncState()
 
 void ListeEcolesPage::setBody(QWidget* body)
 {
-    if (m_body) {
-        // Out of sight at once: the deletion waits for the event loop.
-        m_body->hide();
-        m_bodyHost->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = body;
-    m_bodyHost->addWidget(body);
+    StateFrame::replace(m_bodyHost, m_body, body);
 }
 
 QCoro::Task<void> ListeEcolesPage::_onAjouterEcole()
