@@ -4,7 +4,7 @@
 #include "pages/course/cours_messages.h"
 #include "pages/course/cours_resume_card.h"
 #include "pages/course/course_buttons.h"
-#include "widgets/elided_label.h"
+#include "pages/course/course_header.h"
 #include "pages/course/nouvelle_evaluation_page.h"
 #include "pages/course/sideways_scroll.h"
 #include "pages/course/nouvelle_lecon_page.h"
@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -331,31 +330,16 @@ QWidget* CoursDetailPage::buildFileView()
 
 QWidget* CoursDetailPage::buildHeader()
 {
-    const ColorScheme& c = Theme::colors();
-    auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    QToolButton* back = CourseButtons::outlinedIcon(MaterialIcon::icon(MaterialIcon::Kind::arrowBack, c.onSurface, 20),
-                                                    QStringLiteral("Retour à la liste"), header);
-    back->setObjectName(QStringLiteral("retourListe"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (m_onRetour)
-            m_onRetour();
-    });
-    row->addWidget(back);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(0);
-    auto* name = new ElidedLabel(m_cours.nom, header);
-    name->setObjectName(QStringLiteral("headerNom"));
-    name->setFont(Theme::titleLarge());
-    titles->addWidget(name);
-    auto* subtitle = new PlainLabel(QStringLiteral("Dossier cours"), header);
-    subtitle->setFont(Theme::bodySmall());
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(c.onSurfaceVariant)));
-    titles->addWidget(subtitle);
-    row->addLayout(titles, 1);
-    return header;
+    return new CourseHeader({.backTooltip = QStringLiteral("Retour à la liste"),
+                             .backName = QStringLiteral("retourListe"),
+                             .title = m_cours.nom,
+                             .titleName = QStringLiteral("headerNom"),
+                             .elidedTitle = true,
+                             .subtitle = QStringLiteral("Dossier cours"),
+                             .onBack = [this] {
+                                 if (m_onRetour)
+                                     m_onRetour();
+                             }});
 }
 
 QWidget* CoursDetailPage::buildBar()

@@ -2,8 +2,8 @@
 
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/progress_ring.h"
 #include "platform/ui/theme.h"
+#include "widgets/state_frame.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -14,16 +14,8 @@
 namespace {
 
 constexpr int kMargin = 16;
-
-QWidget* centred(QWidget* child)
-{
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->addStretch(1);
-    column->addWidget(child, 0, Qt::AlignCenter);
-    column->addStretch(2);
-    return holder;
-}
+// The loading ring and the texts stand a third of the way down.
+const StateFrame::Placement kHigher{.stretchBelow = 2};
 
 QFrame* divider()
 {
@@ -87,16 +79,16 @@ void FloatingActionArea::place()
 
 void FloatingActionArea::showLoading()
 {
-    setContent(centred(new ProgressRing(36, 3.5, Theme::colors().primary)));
+    setContent(StateFrame::loading(36, 3.5, kHigher));
 }
 
 void FloatingActionArea::showText(const QString& text, bool failure)
 {
-    auto* label = new PlainLabel(text);
-    label->setObjectName(QStringLiteral("listeVide"));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(
-        Theme::css(failure ? Theme::colors().error : Theme::colors().onSurfaceVariant)));
-    setContent(centred(label));
+    const QColor& color = failure ? Theme::colors().error : Theme::colors().onSurfaceVariant;
+    setContent(new StateFrame(
+        StateFrame::text(text, {.objectName = QStringLiteral("listeVide"), .color = color,
+                               .alignment = Qt::AlignLeft | Qt::AlignVCenter, .wrap = false}),
+        kHigher));
 }
 
 void FloatingActionArea::showRows(const QList<QWidget*>& rows)

@@ -2,7 +2,7 @@
 
 #include "pages/course/circle_badge.h"
 #include "widgets/column_grid_layout.h"
-#include "pages/course/course_buttons.h"
+#include "pages/course/course_header.h"
 #include "pages/course/media_preview.h"
 #include "pages/course/meta_chip.h"
 #include "platform/ui/material_icon.h"
@@ -14,7 +14,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,23 +77,14 @@ QStringList LeconDetailPage::shownMedias(const QStringList& medias)
 
 QWidget* LeconDetailPage::buildHeader()
 {
-    auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    QToolButton* back = CourseButtons::tonalIcon(
-        MaterialIcon::icon(MaterialIcon::Kind::arrowBack, Theme::colors().onSecondaryContainer, 20),
-        QStringLiteral("Retour aux leçons"), header);
-    back->setObjectName(QStringLiteral("retourLecons"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (m_onRetour)
-            m_onRetour();
-    });
-    row->addWidget(back);
-    auto* title = new PlainLabel(QStringLiteral("Détail de la leçon"), header);
-    title->setFont(Theme::titleLarge());
-    row->addWidget(title, 1);
-    return header;
+    return new CourseHeader({.backTooltip = QStringLiteral("Retour aux leçons"),
+                             .backName = QStringLiteral("retourLecons"),
+                             .tonalBack = true,
+                             .title = QStringLiteral("Détail de la leçon"),
+                             .onBack = [this] {
+                                 if (m_onRetour)
+                                     m_onRetour();
+                             }});
 }
 
 QWidget* LeconDetailPage::buildCard()

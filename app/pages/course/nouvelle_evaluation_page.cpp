@@ -10,16 +10,17 @@
 #include "pages/course/cours_dates.h"
 #include "pages/course/cours_messages.h"
 #include "pages/course/course_buttons.h"
+#include "pages/course/course_header.h"
 #include "pages/course/date_field_button.h"
 #include "pages/course/grille_cotes.h"
 #include "pages/course/periode_selector.h"
 #include "pages/course/sideways_scroll.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/progress_ring.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "widgets/state_frame.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -49,15 +50,8 @@ QString muted()
     return QStringLiteral("color: %1;").arg(Theme::css(Theme::colors().onSurfaceVariant));
 }
 
-QWidget* centred(QWidget* child)
-{
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->addStretch(1);
-    column->addWidget(child, 0, Qt::AlignCenter);
-    column->addStretch(2);
-    return holder;
-}
+// The loading ring and the failure text stand a third of the way down.
+const StateFrame::Placement kHigher{.stretchBelow = 2};
 
 EleveItem eleveFromRow(const SqlRow& row)
 {
@@ -109,7 +103,7 @@ NouvelleEvaluationPage::NouvelleEvaluationPage(Config config, QWidget* parent)
     outer->addWidget(buildHeader());
     auto* bodyHolder = new QWidget(this);
     m_body = new QStackedLayout(bodyHolder);
-    m_body->addWidget(centred(new ProgressRing(40, 4, Theme::colors().primary)));
+    m_body->addWidget(StateFrame::loading(40, 4, kHigher));
     outer->addWidget(bodyHolder, 1);
     refreshButtons();
     auto loading = _initialiser();
@@ -119,31 +113,17 @@ NouvelleEvaluationPage::NouvelleEvaluationPage(Config config, QWidget* parent)
 QWidget* NouvelleEvaluationPage::buildHeader()
 {
     const ColorScheme& c = Theme::colors();
-    auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 12, 16, 8);
-    row->setSpacing(12);
-    QToolButton* back = CourseButtons::outlinedIcon(MaterialIcon::icon(MaterialIcon::Kind::arrowBack, c.onSurface, 20),
-                                                    QStringLiteral("Retour au cours"), header);
-    back->setObjectName(QStringLiteral("retour"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (m_config.onAnnuler)
-            m_config.onAnnuler();
-    });
-    row->addWidget(back);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(0);
-    auto* title = new PlainLabel(m_config.evaluation ? QStringLiteral("Modifier l'évaluation")
-                                                     : QStringLiteral("Nouvelle évaluation"),
-                                 header);
-    title->setObjectName(QStringLiteral("formTitle"));
-    title->setFont(Theme::titleLarge());
-    titles->addWidget(title);
-    auto* course = new PlainLabel(m_config.cours.nom, header);
-    course->setFont(Theme::bodySmall());
-    course->setStyleSheet(muted());
-    titles->addWidget(course);
-    row->addLayout(titles, 1);
+    auto* header = new CourseHeader(
+        {.backTooltip = QStringLiteral("Retour au cours"),
+         .backName = QStringLiteral("retour"),
+         .title = m_config.evaluation ? QStringLiteral("Modifier l'évaluation") : QStringLiteral("Nouvelle évaluation"),
+         .titleName = QStringLiteral("formTitle"),
+         .subtitle = m_config.cours.nom,
+         .margins = QMargins(16, 12, 16, 8),
+         .onBack = [this] {
+             if (m_config.onAnnuler)
+                 m_config.onAnnuler();
+         }});
     m_headerSave = CourseButtons::filled(QStringLiteral("Enregistrer"),
                                          MaterialIcon::icon(MaterialIcon::Kind::check, c.onPrimary, 18), header);
     m_headerSave->setObjectName(QStringLiteral("enregistrerEnTete"));
@@ -151,7 +131,7 @@ QWidget* NouvelleEvaluationPage::buildHeader()
         auto task = _enregistrer();
         Q_UNUSED(task);
     });
-    row->addWidget(m_headerSave);
+    header->row()->addWidget(m_headerSave);
     return header;
 }
 
@@ -232,12 +212,8 @@ QCoro::Task<void> NouvelleEvaluationPage::_initialiser()
 void NouvelleEvaluationPage::showLoadFailure(const QString& text)
 {
     m_echecChargement = text;
-    auto* label = new PlainLabel(text);
-    label->setObjectName(QStringLiteral("echecChargement"));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::colors().error)));
-    QWidget* holder = centred(label);
+    QWidget* holder = new StateFrame(
+        StateFrame::text(text, {.objectName = QStringLiteral("echecChargement"), .color = Theme::colors().error}), kHigher);
     m_body->addWidget(holder);
     m_body->setCurrentWidget(holder);
     refreshButtons();

@@ -3,6 +3,7 @@
 #include "pages/course/context_card.h"
 #include "pages/course/cours_dates.h"
 #include "pages/course/course_buttons.h"
+#include "pages/course/course_header.h"
 #include "pages/course/date_field_button.h"
 #include "pages/course/media_slot.h"
 #include "pages/course/periode_selector.h"
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 
 namespace {
 
@@ -96,24 +96,15 @@ NouvelleLeconPage::NouvelleLeconPage(std::optional<LeconItem> lecon, CoursItem c
 
 QWidget* NouvelleLeconPage::buildHeader()
 {
-    auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 12, 16, 8);
-    row->setSpacing(12);
-    QToolButton* back = CourseButtons::outlinedIcon(
-        MaterialIcon::icon(MaterialIcon::Kind::arrowBack, Theme::colors().onSurface, 20),
-        QStringLiteral("Retour aux leçons"), header);
-    back->setObjectName(QStringLiteral("retour"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (m_onAnnuler)
-            m_onAnnuler();
-    });
-    row->addWidget(back);
-    auto* title = new PlainLabel(_isEdit() ? QStringLiteral("Modifier la leçon") : QStringLiteral("Nouvelle leçon"), header);
-    title->setObjectName(QStringLiteral("formTitle"));
-    title->setFont(Theme::titleLarge());
-    row->addWidget(title, 1);
-    return header;
+    return new CourseHeader({.backTooltip = QStringLiteral("Retour aux leçons"),
+                             .backName = QStringLiteral("retour"),
+                             .title = _isEdit() ? QStringLiteral("Modifier la leçon") : QStringLiteral("Nouvelle leçon"),
+                             .titleName = QStringLiteral("formTitle"),
+                             .margins = QMargins(16, 12, 16, 8),
+                             .onBack = [this] {
+                                 if (m_onAnnuler)
+                                     m_onAnnuler();
+                             }});
 }
 
 QWidget* NouvelleLeconPage::buildContextLine()

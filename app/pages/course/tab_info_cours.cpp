@@ -116,26 +116,9 @@ QCoro::Task<void> TabInfoCours::_modifierEnseignant()
     if (!shown || !nom || nom->isEmpty())
         co_return;
     m_enseignant = *nom;
-    m_enregistrement = true;
-    refresh();
-    const CoursItem cours = m_cours;
-    std::exception_ptr failure;
-    try {
-        if (cours.ccUuid)
-            co_await AppDatabase::instance().updateNomProfesseur(*cours.ccUuid, *nom, cours.salleUuid);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!shown)
-        co_return;
-    m_enregistrement = false;
-    refresh();
-    if (failure) {
-        CoursMessages::echecEnregistrement(failure);
-        co_return;
-    }
-    if (m_onCoursModifie)
-        m_onCoursModifie();
+    co_await _ecrire([nom = *nom](CoursItem cours) -> QCoro::Task<void> {
+        co_await AppDatabase::instance().updateNomProfesseur(*cours.ccUuid, nom, cours.salleUuid);
+    });
 }
 
 QCoro::Task<void> TabInfoCours::_modifierHeures()
@@ -149,16 +132,22 @@ QCoro::Task<void> TabInfoCours::_modifierHeures()
         co_return;
     m_heuresParSemaine = heures->parSemaine;
     m_heuresTotal = heures->total;
+    co_await _ecrire([heures = *heures](CoursItem cours) -> QCoro::Task<void> {
+        const std::optional<qint64> total = heures.total ? std::optional<qint64>(*heures.total) : std::nullopt;
+        co_await AppDatabase::instance().updateHeuresCours(*cours.ccUuid, heures.parSemaine, total, cours.salleUuid);
+    });
+}
+
+QCoro::Task<void> TabInfoCours::_ecrire(std::function<QCoro::Task<void>(CoursItem)> ecriture)
+{
+    const StillShown shown(this);
     m_enregistrement = true;
     refresh();
     const CoursItem cours = m_cours;
     std::exception_ptr failure;
     try {
-        if (cours.ccUuid) {
-            const std::optional<qint64> total = heures->total ? std::optional<qint64>(*heures->total) : std::nullopt;
-            co_await AppDatabase::instance().updateHeuresCours(*cours.ccUuid, heures->parSemaine, total,
-                                                               cours.salleUuid);
-        }
+        if (cours.ccUuid)
+            co_await ecriture(cours);
     } catch (...) {
         failure = std::current_exception();
     }

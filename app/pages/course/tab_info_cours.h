@@ -32,6 +32,9 @@ public:
     QList<InfoTile*> tiles() const;
 
 private:
+    // Writes one change with the edit buttons held (none without the course's link to its
+    // class); a failure is said, a success told to the opener.
+    QCoro::Task<void> _ecrire(std::function<QCoro::Task<void>(CoursItem)> ecriture);
     void refresh();
 
     CoursItem m_cours;

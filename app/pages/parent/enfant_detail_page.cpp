@@ -5,7 +5,6 @@
 #include "main/my_app.h"
 #include "pages/parent/enfant_tab_bar.h"
 #include "pages/parent/message_ecole_sheet.h"
-#include "pages/parent/parent_frames.h"
 #include "pages/parent/tab_absences.h"
 #include "pages/parent/tab_comportement.h"
 #include "pages/parent/tab_paiements.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/theme.h"
 #include "widgets/eleve_avatar.h"
 #include "widgets/responsive_scaffold.h"
+#include "widgets/state_frame.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -289,14 +289,16 @@ void EnfantDetailPage::redraw()
 
 QWidget* EnfantDetailPage::_buildChargement()
 {
-    QWidget* page = ParentFrames::loading();
+    QWidget* page = StateFrame::loading(40, 4, StateFrame::Placement::filling());
     page->setAutoFillBackground(true);
     return page;
 }
 
 QWidget* EnfantDetailPage::_buildErreur()
 {
-    QWidget* body = ParentFrames::erreur(QStringLiteral("Erreur chargement données élève: ") + *m_erreur);
+    QWidget* body = new StateFrame(StateFrame::text(QStringLiteral("Erreur chargement données élève: ") + *m_erreur,
+                                                    {.objectName = QStringLiteral("erreurTexte"), .font = Theme::bodyLarge()}),
+                                   StateFrame::Placement::filling());
     ResponsiveScaffold::Config config;
     config.appBar = new AppBar(m_eleve.nomComplet());
     config.body = body;
@@ -403,7 +405,7 @@ QWidget* EnfantDetailPage::_buildMessageButton()
 
 void EnfantDetailPage::setView(QWidget* view)
 {
-    ParentFrames::replace(m_host, m_view, view);
+    StateFrame::replace(m_host, m_view, view);
 }
 
 void EnfantDetailPage::_envoyerMessage()

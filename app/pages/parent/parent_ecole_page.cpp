@@ -4,7 +4,6 @@
 #include "database/error_text.h"
 #include "pages/parent/enfant_card.h"
 #include "pages/parent/enfant_detail_page.h"
-#include "pages/parent/parent_frames.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/navigator.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "widgets/responsive_scaffold.h"
+#include "widgets/state_frame.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -153,11 +153,14 @@ QList<EnfantCard*> ParentEcolePage::cards() const
 void ParentEcolePage::redraw()
 {
     if (m_chargement) {
-        setBody(ParentFrames::loading());
+        setBody(StateFrame::loading(40, 4, StateFrame::Placement::filling()));
         return;
     }
     if (m_erreur) {
-        QWidget* error = ParentFrames::erreur(QStringLiteral("Impossible de charger les élèves: ") + *m_erreur);
+        QWidget* error = new StateFrame(
+            StateFrame::text(QStringLiteral("Impossible de charger les élèves: ") + *m_erreur,
+                             {.objectName = QStringLiteral("erreurTexte"), .font = Theme::bodyLarge()}),
+            StateFrame::Placement::filling());
         error->setObjectName(QStringLiteral("errorView"));
         setBody(error);
         return;
@@ -265,13 +268,11 @@ QWidget* ParentEcolePage::_buildSelecteurAnnee()
 QWidget* ParentEcolePage::_buildListe()
 {
     if (m_enfants.isEmpty()) {
-        auto* text = new PlainLabel(QStringLiteral("Aucun élève associé à ce compte pour cette école."));
-        text->setObjectName(QStringLiteral("aucunEnfant"));
-        text->setFont(Theme::bodyLarge());
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignCenter);
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::colors().onSurfaceVariant)));
-        return ParentFrames::centered(text);
+        PlainLabel* text = StateFrame::text(QStringLiteral("Aucun élève associé à ce compte pour cette école."),
+                                            {.objectName = QStringLiteral("aucunEnfant"),
+                                             .font = Theme::bodyLarge(),
+                                             .color = Theme::colors().onSurfaceVariant});
+        return new StateFrame(text, StateFrame::Placement::filling());
     }
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("enfantsList"));
@@ -303,5 +304,5 @@ void ParentEcolePage::_ouvrirEnfant(const EleveItem& eleve)
 
 void ParentEcolePage::setBody(QWidget* body)
 {
-    ParentFrames::replace(m_bodyHost, m_body, body);
+    StateFrame::replace(m_bodyHost, m_body, body);
 }

@@ -1,10 +1,10 @@
 #include "pages/school/affectation_salle_dialog.h"
 
+#include "pages/school/dialog_button_row.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,26 +36,14 @@ AffectationSalleDialog::AffectationSalleDialog(const EleveItem& eleve, FilterOpt
         m_salle->addItem(salle.label, salle.uuid);
     m_salle->setCurrentIndex(-1);
     column->addWidget(m_salle);
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setProperty("flat", true);
-    cancel->setAutoDefault(false);
-    m_affecter = new QPushButton(QStringLiteral("Affecter"), this);
-    m_affecter->setObjectName(QStringLiteral("affecterButton"));
-    m_affecter->setAutoDefault(false);
+    m_affecter = DialogButtonRow::add(column, this, QStringLiteral("Affecter"), QStringLiteral("affecterButton"));
     m_affecter->setEnabled(false);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_affecter);
-    column->addLayout(buttons);
     connect(m_salle, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (index < 0 || index >= m_salles.size())
             return;
         m_choix = m_salles[index].uuid;
         m_affecter->setEnabled(true);
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_affecter, &QPushButton::clicked, this, [this] {
         if (m_choix)
             accept();

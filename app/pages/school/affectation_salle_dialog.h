@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mocks/eleve_item.h"
-#include "pages/school/filter_option.h"
+#include "widgets/filter_option.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 #include "pages/school/ajout_salle_dialog.h"
 
+#include "pages/school/dialog_button_row.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -59,19 +59,7 @@ AjoutSalleDialog::AjoutSalleDialog(QWidget* parent) : QDialog(parent)
     });
     connect(m_numeroController, &QLineEdit::returnPressed, this, &AjoutSalleDialog::_valider);
     column->addWidget(m_numeroController);
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setProperty("flat", true);
-    cancel->setAutoDefault(false);
-    auto* save = new QPushButton(QStringLiteral("Enregistrer"), this);
-    save->setObjectName(QStringLiteral("saveButton"));
-    save->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QPushButton* save = DialogButtonRow::add(column, this, QStringLiteral("Enregistrer"), QStringLiteral("saveButton"));
     connect(save, &QPushButton::clicked, this, &AjoutSalleDialog::_valider);
     m_numeroController->setFocus();
 }

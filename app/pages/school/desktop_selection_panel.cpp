@@ -1,12 +1,12 @@
 #include "pages/school/desktop_selection_panel.h"
 
 #include "pages/school/add_room_button.h"
-#include "pages/school/filter_dropdown.h"
 #include "pages/school/linear_progress.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
+#include "widgets/filter_dropdown.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -165,21 +165,23 @@ QWidget* DesktopSelectionPanel::buildFilters()
         column->addWidget(new LinearProgress(box));
         return box;
     }
-    column->addWidget(new FilterDropdown({QStringLiteral("Année scolaire"), MaterialIcon::Kind::calendarToday,
-                                          f.anneeUuid, f.annees, f.onAnneeChanged},
-                                         box));
-    column->addWidget(new FilterDropdown({QStringLiteral("Section"), MaterialIcon::Kind::accountTree, f.sectionUuid,
-                                          f.sections, f.onSectionChanged},
-                                         box));
-    column->addWidget(new FilterDropdown({QStringLiteral("Classe"), MaterialIcon::Kind::school, f.classeUuid,
-                                          f.classes, f.onClasseChanged},
-                                         box));
+    auto field = [box](const QString& label, MaterialIcon::Kind icon, const std::optional<QString>& selected,
+                       const FilterOptions& options, const FilterDropdown::Action& onChanged) {
+        const QIcon entries = MaterialIcon::icon(icon, Theme::colors().onSurfaceVariant, 18);
+        auto* dropdown = new FilterDropdown({label, FilterDropdown::Look::field, entries}, box);
+        dropdown->setChoices(selected, options, onChanged);
+        return dropdown;
+    };
+    column->addWidget(field(QStringLiteral("Année scolaire"), MaterialIcon::Kind::calendarToday, f.anneeUuid, f.annees,
+                            f.onAnneeChanged));
+    column->addWidget(field(QStringLiteral("Section"), MaterialIcon::Kind::accountTree, f.sectionUuid, f.sections,
+                            f.onSectionChanged));
+    column->addWidget(field(QStringLiteral("Classe"), MaterialIcon::Kind::school, f.classeUuid, f.classes,
+                            f.onClasseChanged));
     auto* roomRow = new QHBoxLayout;
     roomRow->setSpacing(8);
-    roomRow->addWidget(new FilterDropdown({QStringLiteral("Salle"), MaterialIcon::Kind::meetingRoom, f.salleUuid,
-                                           f.salles, f.onSalleChanged},
-                                          box),
-                       1);
+    roomRow->addWidget(
+        field(QStringLiteral("Salle"), MaterialIcon::Kind::meetingRoom, f.salleUuid, f.salles, f.onSalleChanged), 1);
     m_addRoom = new AddRoomButton(f.classeSelectionnee, 44, box);
     connect(m_addRoom, &QToolButton::clicked, this, [this] {
         if (m_config.filtres.onAjouterSalle)

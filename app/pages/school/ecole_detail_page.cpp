@@ -7,7 +7,6 @@
 #include "pages/school/affectation_salle_dialog.h"
 #include "pages/school/ajout_frais_dialog.h"
 #include "pages/school/ajout_salle_dialog.h"
-#include "pages/school/centered_message.h"
 #include "pages/school/desktop_selection_panel.h"
 #include "pages/school/filtres_bar.h"
 #include "pages/school/modif_frais_dialog.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/theme.h"
 #include "services/sync_service.h"
 #include "widgets/responsive_scaffold.h"
+#include "widgets/state_frame.h"
 
 #include <QGridLayout>
 #include <QTabBar>
@@ -438,7 +438,7 @@ QString EcoleDetailPage::_labelFor(const FilterOptions& options, const std::opti
 QWidget* EcoleDetailPage::_buildAjoutEleveIntegre()
 {
     if (!classeUuid() || !anneeUuid())
-        return new CenteredMessage(QStringLiteral("Sélectionnez une année scolaire et une classe."));
+        return StateFrame::message(QStringLiteral("Sélectionnez une année scolaire et une classe."));
     const QPointer<EcoleDetailPage> page(this);
     return new NouvelElevePage(
         m_ecole.uuid, *classeUuid(), *anneeUuid(), salleUuid(), m_filtres.labelAnnee(),
@@ -456,7 +456,7 @@ QWidget* EcoleDetailPage::_buildAjoutEleveIntegre()
 QWidget* EcoleDetailPage::_buildImportElevesIntegre()
 {
     if (!classeUuid() || !anneeUuid())
-        return new CenteredMessage(QStringLiteral("Sélectionnez une année scolaire et une classe."));
+        return StateFrame::message(QStringLiteral("Sélectionnez une année scolaire et une classe."));
     const QPointer<EcoleDetailPage> page(this);
     return new ImportElevesPage(
         m_ecole.uuid, *anneeUuid(), *classeUuid(), salleUuid(), m_filtres.labelAnnee(),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/school/filter_option.h"
+#include "widgets/filter_option.h"
 
 #include <functional>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "pages/school/filtres_bar.h"
 
 #include "pages/school/add_room_button.h"
-#include "pages/school/filter_dropdown.h"
 #include "pages/school/linear_progress.h"
 #include "platform/ui/theme.h"
+#include "widgets/filter_dropdown.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,25 +21,25 @@ FiltresBar::FiltresBar(FilterState filtres, QWidget* parent) : QWidget(parent), 
         column->addWidget(new LinearProgress(this));
         return;
     }
-    auto dense = [](const QString& label, const std::optional<QString>& selected, const FilterOptions& options,
-                    const std::function<void(std::optional<QString>)>& onChanged) {
-        FilterDropdown::Config config{label, std::nullopt, selected, options, onChanged};
-        config.dense = true;
-        return config;
+    auto dense = [this](const QString& label, const std::optional<QString>& selected, const FilterOptions& options,
+                        const FilterDropdown::Action& onChanged) {
+        auto* dropdown = new FilterDropdown({label, FilterDropdown::Look::dense}, this);
+        dropdown->setChoices(selected, options, onChanged);
+        return dropdown;
     };
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
-    grid->addWidget(new FilterDropdown(dense(QStringLiteral("Année"), f.anneeUuid, f.annees, f.onAnneeChanged), this), 0, 0);
-    grid->addWidget(new FilterDropdown(dense(QStringLiteral("Section"), f.sectionUuid, f.sections, f.onSectionChanged), this),
+    grid->addWidget(dense(QStringLiteral("Année"), f.anneeUuid, f.annees, f.onAnneeChanged), 0, 0);
+    grid->addWidget(dense(QStringLiteral("Section"), f.sectionUuid, f.sections, f.onSectionChanged),
                     0, 1);
-    grid->addWidget(new FilterDropdown(dense(QStringLiteral("Classe"), f.classeUuid, f.classes, f.onClasseChanged), this),
+    grid->addWidget(dense(QStringLiteral("Classe"), f.classeUuid, f.classes, f.onClasseChanged),
                     1, 0);
     auto* roomCell = new QHBoxLayout;
     roomCell->setSpacing(6);
-    roomCell->addWidget(new FilterDropdown(dense(QStringLiteral("Salle"), f.salleUuid, f.salles, f.onSalleChanged), this), 1);
+    roomCell->addWidget(dense(QStringLiteral("Salle"), f.salleUuid, f.salles, f.onSalleChanged), 1);
     m_addRoom = new AddRoomButton(f.classeSelectionnee, 32, this);
     connect(m_addRoom, &QToolButton::clicked, this, [this] {
         if (m_filtres.onAjouterSalle)

@@ -1,11 +1,11 @@
 #include "pages/school/frais_dialog.h"
 
+#include "pages/school/dialog_button_row.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/typing_rewrite.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -51,20 +51,8 @@ FraisDialog::FraisDialog(const QString& titre, const QString& nom, const QString
     fields->addWidget(m_coutController);
     fields->addWidget(m_sigleController);
     column->addLayout(fields);
-    auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setProperty("flat", true);
-    cancel->setAutoDefault(false);
-    auto* save = new QPushButton(QStringLiteral("Enregistrer"), this);
-    save->setObjectName(QStringLiteral("saveButton"));
-    save->setAutoDefault(false);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
-    column->addLayout(buttons);
+    QPushButton* save = DialogButtonRow::add(column, this, QStringLiteral("Enregistrer"), QStringLiteral("saveButton"));
     setMinimumWidth(380);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, &FraisDialog::_enregistrer);
 }
 

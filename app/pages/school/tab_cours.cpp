@@ -1,10 +1,9 @@
 #include "pages/school/tab_cours.h"
 
-#include "pages/school/centered_message.h"
 #include "pages/school/cours_card.h"
 #include "pages/school/lazy_card_grid.h"
-#include "pages/school/loading_view.h"
 #include "pages/school/tab_header.h"
+#include "widgets/state_frame.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -74,11 +73,11 @@ LazyCardGrid* TabCours::grid() const
 void TabCours::redrawBody()
 {
     if (m_config.chargement) {
-        setBody(new LoadingView);
+        setBody(StateFrame::loading());
         return;
     }
     if (m_config.cours.isEmpty()) {
-        setBody(new CenteredMessage(QStringLiteral("Aucun cours pour les filtres sélectionnés.")));
+        setBody(StateFrame::message(QStringLiteral("Aucun cours pour les filtres sélectionnés.")));
         return;
     }
     const QString query = m_header->searchField()->text().trimmed().toLower();
@@ -87,7 +86,7 @@ void TabCours::redrawBody()
         if (query.isEmpty() || searchText(cours).contains(query))
             shown << cours;
     if (shown.isEmpty()) {
-        setBody(new CenteredMessage(QStringLiteral("Aucun cours ne correspond à la recherche.")));
+        setBody(StateFrame::message(QStringLiteral("Aucun cours ne correspond à la recherche.")));
         return;
     }
     const CoursCard::Contexte contexte{m_config.salleUuid, m_config.classeUuid, m_config.anneeUuid, m_config.ecoleUuid};
@@ -98,11 +97,5 @@ void TabCours::redrawBody()
 
 void TabCours::setBody(QWidget* body)
 {
-    if (m_body) {
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = body;
-    m_column->addWidget(body, 1);
+    StateFrame::replace(m_column, m_body, body, 1);
 }

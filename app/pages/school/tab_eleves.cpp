@@ -1,13 +1,12 @@
 #include "pages/school/tab_eleves.h"
 
-#include "pages/school/centered_message.h"
 #include "pages/school/eleve_card.h"
 #include "pages/school/lazy_card_grid.h"
-#include "pages/school/loading_view.h"
 #include "pages/school/tab_header.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 #include "widgets/dashboard_buttons.h"
+#include "widgets/state_frame.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,17 +84,17 @@ void TabEleves::redrawBody()
 {
     if (m_config.chargement) {
         m_shown.clear();
-        setBody(new LoadingView);
+        setBody(StateFrame::loading());
         return;
     }
     if (m_config.eleves.isEmpty()) {
         m_shown.clear();
-        setBody(new CenteredMessage(QStringLiteral("Aucun élève pour les filtres sélectionnés.")));
+        setBody(StateFrame::message(QStringLiteral("Aucun élève pour les filtres sélectionnés.")));
         return;
     }
     m_shown = filtrer(m_config.eleves, m_header->searchField()->text());
     if (m_shown.isEmpty()) {
-        setBody(new CenteredMessage(QStringLiteral("Aucun élève ne correspond à la recherche.")));
+        setBody(StateFrame::message(QStringLiteral("Aucun élève ne correspond à la recherche.")));
         return;
     }
     const QList<EleveItem> eleves = m_shown;
@@ -109,12 +108,5 @@ void TabEleves::redrawBody()
 
 void TabEleves::setBody(QWidget* body)
 {
-    if (m_body) {
-        // Out of sight at once; a card may be running the handler that redraws.
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = body;
-    m_column->addWidget(body, 1);
+    StateFrame::replace(m_column, m_body, body, 1);
 }

@@ -1,13 +1,12 @@
 #include "pages/school/tab_frais.h"
 
-#include "pages/school/centered_message.h"
 #include "pages/school/frais_card.h"
 #include "pages/school/icon_title_header.h"
 #include "pages/school/lazy_card_grid.h"
-#include "pages/school/loading_view.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 #include "widgets/dashboard_buttons.h"
+#include "widgets/state_frame.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,9 +60,9 @@ void TabFrais::redrawBody()
 {
     QWidget* body = nullptr;
     if (m_config.chargement) {
-        body = new LoadingView;
+        body = StateFrame::loading();
     } else if (m_config.frais.isEmpty()) {
-        body = new CenteredMessage(QStringLiteral("Aucun frais pour les filtres sélectionnés."));
+        body = StateFrame::message(QStringLiteral("Aucun frais pour les filtres sélectionnés."));
     } else {
         const SqlRows frais = m_config.frais;
         const bool gestionnaire = m_config.estGestionnaire;
@@ -73,11 +72,5 @@ void TabFrais::redrawBody()
                                     return new FraisCard(frais[index], gestionnaire, onModifier);
                                 });
     }
-    if (m_body) {
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = body;
-    m_column->addWidget(body, 1);
+    StateFrame::replace(m_column, m_body, body, 1);
 }

@@ -1,16 +1,15 @@
 #include "pages/school/tab_utilisateurs.h"
 
 #include "database/app_database.h"
-#include "pages/school/centered_message.h"
 #include "pages/school/icon_title_header.h"
 #include "platform/ui/material_icon.h"
 #include "widgets/elided_label.h"
 #include "pages/school/lazy_card_grid.h"
-#include "pages/school/loading_view.h"
 #include "platform/ui/material_colors.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "widgets/state_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,11 +152,11 @@ void TabUtilisateurs::redraw()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (m_chargement) {
-        column->addWidget(new LoadingView(body));
+        column->addWidget(StateFrame::loading(40, 4, {}, body));
     } else {
         column->addWidget(_buildHeader(static_cast<int>(m_utilisateurs.size())));
         if (m_utilisateurs.isEmpty()) {
-            column->addWidget(new CenteredMessage(QStringLiteral("Aucun utilisateur affecté à cette école."), body));
+            column->addWidget(StateFrame::message(QStringLiteral("Aucun utilisateur affecté à cette école."), body));
             column->addStretch(1);
         } else {
             const QPointer<TabUtilisateurs> tab(this);
@@ -170,13 +169,7 @@ void TabUtilisateurs::redraw()
                               1);
         }
     }
-    if (m_body) {
-        m_body->hide();
-        m_column->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = body;
-    m_column->addWidget(body, 1);
+    StateFrame::replace(m_column, m_body, body, 1);
 }
 
 QWidget* TabUtilisateurs::_buildHeader(int n)

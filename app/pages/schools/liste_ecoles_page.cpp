@@ -21,6 +21,7 @@
 #include "pages/schools/empty_schools_view.h"
 #include "pages/schools/production_switch_dialog.h"
 #include "widgets/responsive_scaffold.h"
+#include "widgets/state_frame.h"
 #include "pages/schools/dashboard.h"
 #include "pages/schools/tappable_title.h"
 
@@ -265,13 +266,7 @@ void ListeEcolesPage::redrawBody()
 {
     redrawSyncState();
     if (m_loading) {
-        auto* holder = new QWidget;
-        auto* column = new QVBoxLayout(holder);
-        column->addStretch(1);
-        column->addWidget(new ProgressRing(40, 4, Theme::colors().primary, holder), 0, Qt::AlignCenter);
-        column->addStretch(1);
-        holder->setObjectName(QStringLiteral("loadingView"));
-        setBody(holder);
+        setBody(StateFrame::loading());
         return;
     }
     if (m_ecoles.isEmpty()) {
@@ -308,14 +303,7 @@ void ListeEcolesPage::redrawSyncState()
 
 void ListeEcolesPage::setBody(QWidget* body)
 {
-    if (m_body) {
-        // Out of sight at once: the deletion waits for the event loop.
-        m_body->hide();
-        m_bodyHost->removeWidget(m_body);
-        m_body->deleteLater();
-    }
-    m_body = body;
-    m_bodyHost->addWidget(body);
+    StateFrame::replace(m_bodyHost, m_body, body);
 }
 
 QCoro::Task<void> ListeEcolesPage::_onAjouterEcole()

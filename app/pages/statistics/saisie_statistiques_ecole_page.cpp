@@ -4,7 +4,7 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "pages/statistics/champ_liste.h"
-#include "platform/ui/confirm_dialog.h"
+#include "pages/statistics/champ_nombre.h"
 #include "pages/statistics/grille_champs.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/busy_button.h"
@@ -25,43 +25,6 @@ namespace {
 
 const QStringList kTotaux{QStringLiteral("nbre_eleve"), QStringLiteral("nbre_eleve_garcon"),
                           QStringLiteral("nbre_eleve_fille")};
-
-TextFormField* champNombre(const QString& label, const QString& name = QString())
-{
-    TextFormField::Options options;
-    options.label = label;
-    options.digitsOnly = true;
-    // Nine digits at most: a longer count would not read as a number and would skip the checks.
-    options.maxLength = 9;
-    auto* field = new TextFormField(options);
-    field->setObjectName(name.isEmpty() ? label : name);
-    field->input()->setInputMethodHints(Qt::ImhDigitsOnly);
-    return field;
-}
-
-// A stored count is shown whole even when longer than what can be typed: cut, it would be
-// saved back cut.
-void remplirNombre(TextFormField* field, const QString& texte)
-{
-    if (texte.size() > field->input()->maxLength())
-        field->input()->setMaxLength(static_cast<int>(texte.size()));
-    field->setText(texte);
-}
-
-std::optional<qint64> nombreOptionnel(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
-QString texteDe(const QVariant& value)
-{
-    return value.isNull() || !value.isValid() ? QString() : QString::number(value.toLongLong());
-}
 
 // Fields made once the page stands come last in the focus chain, after the action bar: put
 // them back after the widget that precedes them on screen, one after the other.
@@ -87,11 +50,11 @@ SaisieStatistiquesEcolePage::SaisieStatistiquesEcolePage(SqlRow ecole, std::opti
 {
     setObjectName(QStringLiteral("saisieStatistiquesEcolePage"));
     const SqlRow row = statistique.value_or(SqlRow());
-    m_controleursTotaux.insert(kTotaux[0], champNombre(QStringLiteral("Total élèves"), kTotaux[0]));
-    m_controleursTotaux.insert(kTotaux[1], champNombre(QStringLiteral("Garçons"), kTotaux[1]));
-    m_controleursTotaux.insert(kTotaux[2], champNombre(QStringLiteral("Filles"), kTotaux[2]));
+    m_controleursTotaux.insert(kTotaux[0], ChampNombre::creer(QStringLiteral("Total élèves"), kTotaux[0]));
+    m_controleursTotaux.insert(kTotaux[1], ChampNombre::creer(QStringLiteral("Garçons"), kTotaux[1]));
+    m_controleursTotaux.insert(kTotaux[2], ChampNombre::creer(QStringLiteral("Filles"), kTotaux[2]));
     for (const QString& key : kTotaux)
-        remplirNombre(m_controleursTotaux.value(key), texteDe(row.value(key)));
+        ChampNombre::remplir(m_controleursTotaux.value(key), ChampNombre::texte(row.value(key)));
     m_uuid = row.text(QStringLiteral("uuid"));
     m_anneeScolaire = row.text(QStringLiteral("annee_scoalire"));
     m_trimestre = row.text(QStringLiteral("trimestre"));
@@ -300,8 +263,8 @@ void SaisieStatistiquesEcolePage::reconstruireSalles(const QStringList& valeurs)
     m_controleursSalles.clear();
     const QStringList names = labels();
     for (int i = 0; i < names.size(); ++i) {
-        TextFormField* field = champNombre(names[i], QStringLiteral("salle%1").arg(i));
-        remplirNombre(field, valeurs.value(i));
+        TextFormField* field = ChampNombre::creer(names[i], QStringLiteral("salle%1").arg(i));
+        ChampNombre::remplir(field, valeurs.value(i));
         m_controleursSalles.append(field);
         m_grilleSalles->ajouter(field);
     }
@@ -326,12 +289,12 @@ void SaisieStatistiquesEcolePage::reconstruireParClasse(const QList<QStringList>
         column->setContentsMargins(12, 10, 12, 10);
         column->addWidget(StatistiquesStyle::texte(names[i], Theme::labelLarge(), Theme::colors().onSurface, bloc));
         GrilleChamps* ligne = ligneDeTrois(bloc);
-        Triple triple{champNombre(QStringLiteral("Total"), QStringLiteral("total%1").arg(i)),
-                      champNombre(QStringLiteral("Garçons"), QStringLiteral("garcons%1").arg(i)),
-                      champNombre(QStringLiteral("Filles"), QStringLiteral("filles%1").arg(i))};
+        Triple triple{ChampNombre::creer(QStringLiteral("Total"), QStringLiteral("total%1").arg(i)),
+                      ChampNombre::creer(QStringLiteral("Garçons"), QStringLiteral("garcons%1").arg(i)),
+                      ChampNombre::creer(QStringLiteral("Filles"), QStringLiteral("filles%1").arg(i))};
         const QStringList values = triples.value(i);
         for (int k = 0; k < 3; ++k) {
-            remplirNombre(triple[k], values.value(k));
+            ChampNombre::remplir(triple[k], values.value(k));
             ligne->ajouter(triple[k]);
         }
         column->addWidget(ligne);
@@ -373,7 +336,7 @@ std::optional<QString> SaisieStatistiquesEcolePage::_signatureIncoherence(int et
         return std::nullopt;
     std::array<qint64, 3> totaux{};
     for (int i = 0; i < 3; ++i) {
-        const std::optional<qint64> value = nombreOptionnel(m_controleursTotaux.value(kTotaux[i])->text());
+        const std::optional<qint64> value = ChampNombre::valeur(m_controleursTotaux.value(kTotaux[i])->text());
         if (!value)
             return std::nullopt;
         totaux[i] = *value;
@@ -381,7 +344,7 @@ std::optional<QString> SaisieStatistiquesEcolePage::_signatureIncoherence(int et
     std::array<qint64, 3> sommes{};
     for (const Triple& triple : m_controleursElevesParClasse)
         for (int k = 0; k < 3; ++k) {
-            const std::optional<qint64> value = nombreOptionnel(triple[k]->text());
+            const std::optional<qint64> value = ChampNombre::valeur(triple[k]->text());
             if (!value)
                 return std::nullopt;
             sommes[k] += *value;
@@ -395,7 +358,7 @@ std::optional<QString> SaisieStatistiquesEcolePage::_signatureIncoherence(int et
 QCoro::Task<bool> SaisieStatistiquesEcolePage::_confirmerIncoherence(int etape)
 {
     const std::optional<QString> signature = _signatureIncoherence(etape);
-    if (!signature || m_signaturesAcceptees.value(etape) == *signature)
+    if (!signature)
         co_return true;
     const QStringList n = signature->split(QLatin1Char('|'));
     const qint64 t = n[0].toLongLong(), g = n[1].toLongLong(), f = n[2].toLongLong();
@@ -408,26 +371,15 @@ QCoro::Task<bool> SaisieStatistiquesEcolePage::_confirmerIncoherence(int etape)
         phrases << QStringLiteral("Le total général des garçons (%1) ne correspond pas à la somme des garçons par classe (%2).").arg(g).arg(n[4]);
     if (n[5].toLongLong() != f)
         phrases << QStringLiteral("Le total général des filles (%1) ne correspond pas à la somme des filles par classe (%2).").arg(f).arg(n[5]);
-    const StillShown shown(this);
-    ConfirmDialog::Options options;
-    options.icon = MaterialIcon::icon(MaterialIcon::Kind::warning, StatistiquesStyle::orangeFonce());
-    options.title = QStringLiteral("Statistiques incohérentes");
-    options.message = phrases.join(QStringLiteral("\n\n")) + QStringLiteral("\n\nVoulez-vous continuer malgré ces incohérences ?");
-    options.cancelLabel = QStringLiteral("Corriger");
-    options.confirmLabel = QStringLiteral("Continuer quand même");
-    options.buttonsTogether = true;
-    const bool oui = co_await ConfirmDialog::ask(window(), options);
-    if (!shown)
-        co_return false;
-    if (oui)
-        m_signaturesAcceptees.insert(etape, *signature);
-    co_return oui;
+    co_return co_await accepterIncoherence(etape, *signature,
+                                           phrases.join(QStringLiteral("\n\n"))
+                                               + QStringLiteral("\n\nVoulez-vous continuer malgré ces incohérences ?"));
 }
 
 bool SaisieStatistiquesEcolePage::_champsRemplis() const
 {
     for (const QString& key : kTotaux)
-        if (!nombreOptionnel(m_controleursTotaux.value(key)->text())) {
+        if (!ChampNombre::valeur(m_controleursTotaux.value(key)->text())) {
             message(QStringLiteral("Complétez tous les champs de cette étape."));
             return false;
         }
@@ -446,7 +398,7 @@ SqlRow SaisieStatistiquesEcolePage::_valeurs(bool terminee) const
                    {QStringLiteral("trimestre"), texteOuNul(m_trimestre)},
                    {QStringLiteral("niveau_option"), texteOuNul(m_niveauOption)}};
     for (const QString& key : kTotaux) {
-        const std::optional<qint64> value = nombreOptionnel(m_controleursTotaux.value(key)->text());
+        const std::optional<qint64> value = ChampNombre::valeur(m_controleursTotaux.value(key)->text());
         valeurs.insert(key, value ? QVariant::fromValue(*value) : QVariant());
     }
     QStringList salles;
@@ -578,8 +530,8 @@ QCoro::Task<void> SaisieStatistiquesEcolePage::_reconduire()
         reconstruireSalles(lireSalles(precedente->value(QStringLiteral("nbre_salle")), nombre));
     } else if (etape() == 2) {
         for (const QString& key : kTotaux) {
-            const QString value = texteDe(precedente->value(key));
-            remplirNombre(m_controleursTotaux.value(key), value.isEmpty() ? QStringLiteral("0") : value);
+            const QString value = ChampNombre::texte(precedente->value(key));
+            ChampNombre::remplir(m_controleursTotaux.value(key), value.isEmpty() ? QStringLiteral("0") : value);
         }
         reconstruireParClasse(lireParClasse(precedente->value(QStringLiteral("nbre_eleve_par_classe")), nombre));
     }

@@ -85,7 +85,6 @@ private:
     QMap<QString, TextFormField*> m_controleursTotaux;
     QList<TextFormField*> m_controleursSalles;
     QList<Triple> m_controleursElevesParClasse;
-    QMap<int, QString> m_signaturesAcceptees;
     QList<ChampListe*> m_listes;
     GrilleChamps* m_grilleSalles = nullptr;
     QVBoxLayout* m_blocsClasses = nullptr;

@@ -4,7 +4,7 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "pages/statistics/champ_liste.h"
-#include "platform/ui/confirm_dialog.h"
+#include "pages/statistics/champ_nombre.h"
 #include "pages/statistics/grille_champs.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/material_icon.h"
@@ -13,41 +13,7 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 
-#include <QLineEdit>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int kCompteMax = 9;
-
-TextFormField* champNombre(const QString& label, const QString& cle)
-{
-    TextFormField::Options options;
-    options.label = label;
-    options.digitsOnly = true;
-    // Nine digits at most: a longer count would not read as a number and would skip the checks.
-    options.maxLength = kCompteMax;
-    auto* field = new TextFormField(options);
-    field->setObjectName(cle);
-    field->input()->setInputMethodHints(Qt::ImhDigitsOnly);
-    return field;
-}
-
-QString texteDe(const QVariant& value)
-{
-    return value.isNull() || !value.isValid() ? QString() : QString::number(value.toLongLong());
-}
-
-// A stored count is shown whole even when longer than what can be typed: cut, it would be
-// saved back cut.
-void remplirNombre(TextFormField* field, const QString& texte)
-{
-    if (texte.size() > field->input()->maxLength())
-        field->input()->setMaxLength(static_cast<int>(texte.size()));
-    field->setText(texte);
-}
-
-} // namespace
 
 const QList<SaisieStatistiquesPersonnelPage::Categorie>& SaisieStatistiquesPersonnelPage::categories()
 {
@@ -77,12 +43,12 @@ SaisieStatistiquesPersonnelPage::SaisieStatistiquesPersonnelPage(SqlRow ecole, s
     setObjectName(QStringLiteral("saisieStatistiquesPersonnelPage"));
     const SqlRow row = statistique.value_or(SqlRow());
     for (const Categorie& categorie : categories()) {
-        m_controleurs.insert(categorie.total, champNombre(QStringLiteral("Total ") + categorie.label, categorie.total));
-        m_controleurs.insert(categorie.hommes, champNombre(QStringLiteral("Hommes"), categorie.hommes));
-        m_controleurs.insert(categorie.femmes, champNombre(QStringLiteral("Femmes"), categorie.femmes));
+        m_controleurs.insert(categorie.total, ChampNombre::creer(QStringLiteral("Total ") + categorie.label, categorie.total));
+        m_controleurs.insert(categorie.hommes, ChampNombre::creer(QStringLiteral("Hommes"), categorie.hommes));
+        m_controleurs.insert(categorie.femmes, ChampNombre::creer(QStringLiteral("Femmes"), categorie.femmes));
     }
     for (const QString& key : clesNombres())
-        remplirNombre(m_controleurs.value(key), texteDe(row.value(key)));
+        ChampNombre::remplir(m_controleurs.value(key), ChampNombre::texte(row.value(key)));
     m_uuid = row.text(QStringLiteral("uuid"));
     m_anneeScolaire = row.text(QStringLiteral("annee_scoalire"));
     m_trimestreChoisi = row.text(QStringLiteral("trimestre"));
@@ -167,20 +133,10 @@ QString SaisieStatistiquesPersonnelPage::banniereTexte() const
     return QStringLiteral("Étape %1 sur 4").arg(etape() + 1);
 }
 
-std::optional<qint64> SaisieStatistiquesPersonnelPage::_nombreOptionnel(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 bool SaisieStatistiquesPersonnelPage::_champsRemplis(const QStringList& cles) const
 {
     for (const QString& key : cles)
-        if (!_nombreOptionnel(m_controleurs.value(key)->text())) {
+        if (!ChampNombre::valeur(m_controleurs.value(key)->text())) {
             message(QStringLiteral("Complétez tous les champs de cette étape."));
             return false;
         }
@@ -190,9 +146,9 @@ bool SaisieStatistiquesPersonnelPage::_champsRemplis(const QStringList& cles) co
 std::optional<QString> SaisieStatistiquesPersonnelPage::_signatureIncoherence(int categorie) const
 {
     const Categorie& c = categories().at(categorie - 1);
-    const std::optional<qint64> t = _nombreOptionnel(m_controleurs.value(c.total)->text());
-    const std::optional<qint64> h = _nombreOptionnel(m_controleurs.value(c.hommes)->text());
-    const std::optional<qint64> f = _nombreOptionnel(m_controleurs.value(c.femmes)->text());
+    const std::optional<qint64> t = ChampNombre::valeur(m_controleurs.value(c.total)->text());
+    const std::optional<qint64> h = ChampNombre::valeur(m_controleurs.value(c.hommes)->text());
+    const std::optional<qint64> f = ChampNombre::valeur(m_controleurs.value(c.femmes)->text());
     if (!t || !h || !f || *t == *h + *f)
         return std::nullopt;
     return QStringLiteral("%1|%2|%3").arg(*t).arg(*h).arg(*f);
@@ -201,26 +157,14 @@ std::optional<QString> SaisieStatistiquesPersonnelPage::_signatureIncoherence(in
 QCoro::Task<bool> SaisieStatistiquesPersonnelPage::_confirmerIncoherence(int categorie)
 {
     const std::optional<QString> signature = _signatureIncoherence(categorie);
-    if (!signature || m_signaturesAcceptees.value(categorie) == *signature)
+    if (!signature)
         co_return true;
-    const StillShown shown(this);
     const QStringList parts = signature->split(QLatin1Char('|'));
-    ConfirmDialog::Options options;
-    options.icon = MaterialIcon::icon(MaterialIcon::Kind::warning, StatistiquesStyle::orangeFonce());
-    options.title = QStringLiteral("Statistiques incohérentes");
-    options.message = QStringLiteral("Le total ") + categories().at(categorie - 1).label.toLower() + QStringLiteral(" (")
+    const QString texte = QStringLiteral("Le total ") + categories().at(categorie - 1).label.toLower() + QStringLiteral(" (")
         + parts[0] + QStringLiteral(") ne correspond pas à la somme des hommes (") + parts[1]
         + QStringLiteral(") et des femmes (") + parts[2]
         + QStringLiteral(").\n\nVoulez-vous continuer malgré cette incohérence ?");
-    options.cancelLabel = QStringLiteral("Corriger");
-    options.confirmLabel = QStringLiteral("Continuer quand même");
-    options.buttonsTogether = true;
-    const bool oui = co_await ConfirmDialog::ask(window(), options);
-    if (!shown)
-        co_return false;
-    if (oui)
-        m_signaturesAcceptees.insert(categorie, *signature);
-    co_return oui;
+    co_return co_await accepterIncoherence(categorie, *signature, texte);
 }
 
 QCoro::Task<bool> SaisieStatistiquesPersonnelPage::_validerEtape(int etape)
@@ -281,7 +225,7 @@ QCoro::Task<void> SaisieStatistiquesPersonnelPage::_enregistrer()
     setEnregistrement(true);
     SqlRow valeurs{{QStringLiteral("annee_scoalire"), *m_anneeScolaire}, {QStringLiteral("trimestre"), *m_trimestreChoisi}};
     for (const QString& key : clesNombres())
-        valeurs.insert(key, *_nombreOptionnel(m_controleurs.value(key)->text()));
+        valeurs.insert(key, *ChampNombre::valeur(m_controleurs.value(key)->text()));
     valeurs.insert(QStringLiteral("etape_saisie"), etape());
     valeurs.insert(QStringLiteral("terminee"), 1);
     try {

@@ -36,8 +36,6 @@ public:
     ChampListe* listeAnnee() const { return m_annee; }
     ChampListe* listeTrimestre() const { return m_trimestre; }
 
-    // A trimmed decimal integer; nothing when blank or unreadable.
-    static std::optional<qint64> _nombreOptionnel(const QString& text);
     std::optional<QString> _signatureIncoherence(int categorie) const;
 
     QCoro::Task<void> _allerEtape(int etape);
@@ -64,7 +62,6 @@ private:
     std::optional<QString> m_anneeScolaire;
     std::optional<QString> m_trimestreChoisi;
     QMap<QString, TextFormField*> m_controleurs;
-    QMap<int, QString> m_signaturesAcceptees;
     ChampListe* m_annee = nullptr;
     ChampListe* m_trimestre = nullptr;
 };

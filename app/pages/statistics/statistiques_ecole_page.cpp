@@ -18,13 +18,13 @@
 #include "platform/ui/material_icon.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/progress_ring.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "services/statistiques_ecole_service.h"
 #include "widgets/centered_content.h"
 #include "widgets/responsive_scaffold.h"
+#include "widgets/state_frame.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -59,16 +59,6 @@ QString telechargementTexte(const StatistiquesEcoleTelechargementResult& result)
     return texte + QLatin1Char('.');
 }
 
-QWidget* centre(QWidget* child)
-{
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->addStretch(1);
-    column->addWidget(child, 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return holder;
-}
-
 } // namespace
 
 StatistiquesEcolePage::StatistiquesEcolePage(QWidget* parent) : QWidget(parent), m_corps(new QWidget)
@@ -94,13 +84,10 @@ QWidget* StatistiquesEcolePage::construireContenu()
     const ColorScheme& c = Theme::colors();
     m_contenu = new QStackedWidget(m_corps);
     m_contenu->setObjectName(QStringLiteral("contenuStatistiques"));
-    m_attente = centre(new ProgressRing(40, 4, c.primary));
+    m_attente = StateFrame::loading();
     m_attente->setObjectName(QStringLiteral("attente"));
-    m_erreurTexte = new PlainLabel;
-    m_erreurTexte->setObjectName(QStringLiteral("erreurChargement"));
-    m_erreurTexte->setAlignment(Qt::AlignCenter);
-    m_erreurTexte->setWordWrap(true);
-    QWidget* erreur = centre(m_erreurTexte);
+    m_erreurTexte = StateFrame::text(QString(), {.objectName = QStringLiteral("erreurChargement")});
+    QWidget* erreur = new StateFrame(m_erreurTexte);
     erreur->setObjectName(QStringLiteral("erreur"));
 
     StatistiquesGrid::Actions actions;

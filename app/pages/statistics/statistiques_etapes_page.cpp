@@ -4,10 +4,12 @@
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
+#include "platform/ui/confirm_dialog.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/scaffold_messenger.h"
+#include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "widgets/responsive_scaffold.h"
 
@@ -230,4 +232,24 @@ void StatistiquesEtapesPage::placerBarre()
     if (!m_config.precedentAGauche)
         m_grilleBarre->addWidget(m_precedent, 0, colonne++);
     m_grilleBarre->addWidget(m_suivant, 0, colonne);
+}
+
+QCoro::Task<bool> StatistiquesEtapesPage::accepterIncoherence(int cle, QString signature, QString texte)
+{
+    if (m_signaturesAcceptees.value(cle) == signature)
+        co_return true;
+    const StillShown shown(this);
+    ConfirmDialog::Options options;
+    options.icon = MaterialIcon::icon(MaterialIcon::Kind::warning, StatistiquesStyle::orangeFonce());
+    options.title = QStringLiteral("Statistiques incohérentes");
+    options.message = texte;
+    options.cancelLabel = QStringLiteral("Corriger");
+    options.confirmLabel = QStringLiteral("Continuer quand même");
+    options.buttonsTogether = true;
+    const bool oui = co_await ConfirmDialog::ask(window(), options);
+    if (!shown)
+        co_return false;
+    if (oui)
+        m_signaturesAcceptees.insert(cle, signature);
+    co_return oui;
 }

@@ -3,7 +3,10 @@
 #include "pages/statistics/statistiques_stepper.h"
 
 #include <QList>
+#include <QMap>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 class BusyButton;
 class PlainLabel;
@@ -54,6 +57,10 @@ protected:
     // After a save: the opener is told, then the page closes.
     void fermerApresEnregistrement();
     void message(const QString& text) const;
+    // Whether figures that disagree may go on: yes when the same figures (their `signature`)
+    // were accepted before under `cle`; otherwise the user is asked with `texte`, and a yes is
+    // remembered.
+    QCoro::Task<bool> accepterIncoherence(int cle, QString signature, QString texte);
     // The width the page body gets: the window's, capped.
     int largeurCorps() const;
 
@@ -86,4 +93,5 @@ private:
     QGridLayout* m_grilleBarre = nullptr;
     int m_barreEtroite = -1;
     QString m_libelleSuivant = QStringLiteral("Étape suivante");
+    QMap<int, QString> m_signaturesAcceptees;
 };

@@ -1,13 +1,13 @@
 #include "pages/statistics/statistiques_filtres.h"
 
 #include "data/school_statistics_options.h"
-#include "pages/statistics/filtre_dropdown.h"
 #include "pages/statistics/statistiques_filtrage.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
+#include "widgets/filter_dropdown.h"
 #include "widgets/flow_layout.h"
 
 #include <QGridLayout>
@@ -153,7 +153,7 @@ void StatistiquesFiltres::construireListes()
         {QStringLiteral("Trimestre"), icone(Icone::dateRange, color)},
     };
     for (const auto& [label, icon] : looks)
-        m_listes.append(new FiltreDropdown(label, icon, this));
+        m_listes.append(new FilterDropdown({label, FilterDropdown::Look::card, icon, QStringLiteral("Toutes")}, this));
 }
 
 void StatistiquesFiltres::construireLarge()
@@ -194,7 +194,7 @@ void StatistiquesFiltres::construireLarge()
         column->addWidget(button);
     column->addWidget(StatistiquesStyle::separateur(inner));
     column->addWidget(StatistiquesStyle::texte(QStringLiteral("Filtres"), Theme::titleMedium(), Theme::colors().onSurface, inner));
-    for (FiltreDropdown* liste : m_listes)
+    for (FilterDropdown* liste : m_listes)
         column->addWidget(liste);
     column->addStretch(1);
     scroll->setWidget(inner);
@@ -255,7 +255,7 @@ void StatistiquesFiltres::placerHaut()
     if (colonnes == m_colonnes)
         return;
     m_colonnes = colonnes;
-    for (FiltreDropdown* liste : m_listes)
+    for (FilterDropdown* liste : m_listes)
         m_grilleListes->removeWidget(liste);
     for (int i = 0; i < 3; ++i)
         m_grilleListes->setColumnStretch(i, i < colonnes ? 1 : 0);
@@ -270,9 +270,9 @@ void StatistiquesFiltres::resizeEvent(QResizeEvent* event)
         placerHaut();
 }
 
-FiltreDropdown* StatistiquesFiltres::liste(const QString& label) const
+FilterDropdown* StatistiquesFiltres::liste(const QString& label) const
 {
-    for (FiltreDropdown* liste : m_listes)
+    for (FilterDropdown* liste : m_listes)
         if (liste->label() == label)
             return liste;
     return nullptr;
@@ -299,12 +299,12 @@ void StatistiquesFiltres::actualiser(const Etat& etat)
     }
 
     const StatistiquesFiltres::Choix aucune;
-    m_listes[0]->actualiser(s.province, StatistiquesFiltrage::provincesTriees(), m_actions.province);
-    m_listes[1]->actualiser(s.provinceEducationnelle, StatistiquesFiltrage::provincesEducationnellesTriees(s.province),
+    m_listes[0]->setChoices(s.province, StatistiquesFiltrage::provincesTriees(), m_actions.province);
+    m_listes[1]->setChoices(s.provinceEducationnelle, StatistiquesFiltrage::provincesEducationnellesTriees(s.province),
                             s.province ? m_actions.provinceEducationnelle : aucune);
-    m_listes[2]->actualiser(s.sousProvince, StatistiquesFiltrage::sousProvincesTriees(s.province, s.provinceEducationnelle),
+    m_listes[2]->setChoices(s.sousProvince, StatistiquesFiltrage::sousProvincesTriees(s.province, s.provinceEducationnelle),
                             s.provinceEducationnelle ? m_actions.sousProvince : aucune);
-    m_listes[3]->actualiser(s.typeEcole, SchoolStatisticsOptions::schoolTypeOptions(), m_actions.typeEcole);
-    m_listes[4]->actualiser(s.annee, SchoolStatisticsOptions::schoolYearOptions(), m_actions.annee);
-    m_listes[5]->actualiser(s.trimestre, SchoolStatisticsOptions::trimesterOptions(), m_actions.trimestre);
+    m_listes[3]->setChoices(s.typeEcole, SchoolStatisticsOptions::schoolTypeOptions(), m_actions.typeEcole);
+    m_listes[4]->setChoices(s.annee, SchoolStatisticsOptions::schoolYearOptions(), m_actions.annee);
+    m_listes[5]->setChoices(s.trimestre, SchoolStatisticsOptions::trimesterOptions(), m_actions.trimestre);
 }

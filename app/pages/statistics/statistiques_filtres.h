@@ -9,7 +9,7 @@
 #include <optional>
 
 class BusyButton;
-class FiltreDropdown;
+class FilterDropdown;
 class PlainLabel;
 class QGridLayout;
 class QHBoxLayout;
@@ -65,8 +65,8 @@ public:
     BusyButton* telechargerBouton() const { return m_telecharger; }
     BusyButton* rapportBouton() const { return m_rapport; }
     PlainLabel* compte() const { return m_compte; }
-    const QList<FiltreDropdown*>& listes() const { return m_listes; }
-    FiltreDropdown* liste(const QString& label) const;
+    const QList<FilterDropdown*>& listes() const { return m_listes; }
+    FilterDropdown* liste(const QString& label) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -91,7 +91,7 @@ private:
     BusyButton* m_envoyer = nullptr;
     BusyButton* m_telecharger = nullptr;
     BusyButton* m_rapport = nullptr;
-    QList<FiltreDropdown*> m_listes;
+    QList<FilterDropdown*> m_listes;
     // Top layout only.
     QWidget* m_blocRecherche = nullptr;
     QWidget* m_blocBoutons = nullptr;

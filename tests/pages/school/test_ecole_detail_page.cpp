@@ -3,7 +3,6 @@
 #include "pages/course/cours_detail_page.h"
 #include "pages/school/affectation_salle_dialog.h"
 #include "pages/school/ajout_salle_dialog.h"
-#include "pages/school/centered_message.h"
 #include "pages/school/cours_card.h"
 #include "pages/school/desktop_selection_panel.h"
 #include "pages/school/ecole_detail_page.h"
@@ -11,10 +10,10 @@
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/import_eleves_page.h"
 #include "pages/student/tab_infos.h"
+#include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
 #include "pages/student/nouvel_eleve_page.h"
 #include "pages/school/eleve_card.h"
-#include "pages/school/filter_dropdown.h"
 #include "pages/school/filtres_bar.h"
 #include "pages/school/frais_card.h"
 #include "pages/school/lazy_card_grid.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/navigator.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"
+#include "widgets/filter_dropdown.h"
 
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
@@ -177,8 +177,8 @@ private:
     template <typename Tab>
     static QString centeredText(Tab* tab)
     {
-        auto* message = tab ? qobject_cast<CenteredMessage*>(tab->body()) : nullptr;
-        return message ? message->text() : QString();
+        auto* message = tab ? qobject_cast<PlainLabel*>(tab->body()) : nullptr;
+        return message && message->objectName() == QStringLiteral("centeredMessage") ? message->text() : QString();
     }
 
 private Q_SLOTS:

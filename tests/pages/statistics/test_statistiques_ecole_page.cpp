@@ -4,7 +4,6 @@
 #include "main/show_root.h"
 #include "main/ui_wait.h"
 #include "pages/statistics/feuille_choix.h"
-#include "pages/statistics/filtre_dropdown.h"
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/photos_ecole_dialog.h"
 #include "pages/statistics/rapport_statistiques_pdf.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/theme.h"
 #include "support/screenshots.h"
 #include "support/server_test_environment.h"
+#include "widgets/filter_dropdown.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -113,14 +113,14 @@ private:
         return page;
     }
 
-    static FiltreDropdown* liste(StatistiquesEcolePage* page, const QString& label)
+    static FilterDropdown* liste(StatistiquesEcolePage* page, const QString& label)
     {
         return page->filtres()->liste(label);
     }
 
     static void choisir(StatistiquesEcolePage* page, const QString& label, const QString& texte)
     {
-        QComboBox* combo = liste(page, label)->liste();
+        QComboBox* combo = liste(page, label)->combo();
         const int index = texte.isEmpty() ? 0 : combo->findText(texte);
         QVERIFY2(index >= 0, qPrintable(texte));
         combo->setCurrentIndex(index);
@@ -242,7 +242,7 @@ private Q_SLOTS:
         addSheet("e", "Lycée Eq", 0, "Équateur", "Équateur 1");
         StatistiquesEcolePage* page = showPage();
         QVERIFY(page);
-        QStringList provinces = liste(page, "Province")->choix();
+        QStringList provinces = liste(page, "Province")->labels();
         QCOMPARE(provinces.size(), 26);
         QCOMPARE(provinces.last(), QStringLiteral("Équateur"));
         QVERIFY(!liste(page, "Province éducationnelle")->isEnabled());
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(names(page->resumesAffiches()), QStringList({"Lycée Kin"}));
         QVERIFY(liste(page, "Province éducationnelle")->isEnabled());
         QVERIFY(!liste(page, "Sous-province éducationnelle")->isEnabled());
-        QCOMPARE(liste(page, "Province éducationnelle")->choix(),
+        QCOMPARE(liste(page, "Province éducationnelle")->labels(),
                  QStringList({"Funa", "Lukunga", "Mont-Amba", "Plateau", "Tshangu"}));
         choisir(page, "Province éducationnelle", "Funa");
         QVERIFY(liste(page, "Sous-province éducationnelle")->isEnabled());
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QCOMPARE(page->filtres()->reinitialiserBouton()->text(), QStringLiteral("Réinitialiser (3)"));
         choisir(page, "Province éducationnelle", "Lukunga");
         QCOMPARE(page->selection().sousProvince, std::nullopt);
-        QCOMPARE(liste(page, "Sous-province éducationnelle")->valeur(), std::nullopt);
+        QCOMPARE(liste(page, "Sous-province éducationnelle")->value(), std::nullopt);
 
         choisir(page, "Province", QString());
         QCOMPARE(page->selection().provinceEducationnelle, std::nullopt);
@@ -274,8 +274,8 @@ private Q_SLOTS:
         QCOMPARE(page->filtres()->reinitialiserBouton()->text(), QStringLiteral("Réinitialiser (2)"));
         page->filtres()->reinitialiserBouton()->click();
         QCOMPARE(page->filtres()->recherche()->text(), QString());
-        for (FiltreDropdown* dropdown : page->filtres()->listes())
-            QCOMPARE(dropdown->liste()->currentText(), QStringLiteral("Toutes"));
+        for (FilterDropdown* dropdown : page->filtres()->listes())
+            QCOMPARE(dropdown->combo()->currentText(), QStringLiteral("Toutes"));
         QVERIFY(!page->filtres()->reinitialiserBouton()->isVisibleTo(page));
     }
 
@@ -664,7 +664,7 @@ private Q_SLOTS:
                                     static_cast<QWidget*>(filtres->envoyerBouton()),
                                     static_cast<QWidget*>(filtres->telechargerBouton()),
                                     static_cast<QWidget*>(filtres->rapportBouton()),
-                                    static_cast<QWidget*>(liste(page, "Province")->liste())})
+                                    static_cast<QWidget*>(liste(page, "Province")->combo())})
                 out << button->mapTo(root.get(), QPoint(0, 0));
             return out;
         };
@@ -758,7 +758,7 @@ private Q_SLOTS:
         QVERIFY(page);
         if (!choix.isEmpty())
             choisir(page, "Province", choix);
-        QComboBox* combo = liste(page, "Province")->liste();
+        QComboBox* combo = liste(page, "Province")->combo();
         combo->showPopup();
         runFor(100);
         QAbstractItemView* view = combo->view();

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-// One choice of the school page's filters: a year, section, class or room.
+// One choice of a filter: the value it stands for (a year's, section's, class's or room's uuid,
+// or a name) and what it shows.
 struct FilterOption {
     QString uuid;
     QString label;  // empty when the row has no name
