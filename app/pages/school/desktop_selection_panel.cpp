@@ -44,6 +44,9 @@ DesktopSelectionPanel::DesktopSelectionPanel(Config config, QWidget* parent) : Q
     outer->setSpacing(0);
 
     auto* scroll = new QScrollArea(this);
+    // A click on an option keeps the focus where it was: the scroll area would take it otherwise,
+    // and lose it to the app bar's back button when the panel is drawn again.
+    scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -20,6 +20,7 @@
 #include "pages/student/nouvel_eleve_page.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/confirm_dialog.h"
+#include "platform/ui/focus_path.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
@@ -669,10 +670,17 @@ void EcoleDetailPage::redraw()
 void EcoleDetailPage::redrawFilters()
 {
     const int panelScroll = m_panel ? m_panel->scrollValue() : 0;
+    QStringList focus;
     // The old views may be running the handler that redraws: they go when the event loop is free.
     for (QWidget* old : {static_cast<QWidget*>(m_panel.data()), static_cast<QWidget*>(m_bar.data())}) {
         if (!old)
             continue;
+        // Hiding the focused control would hand the focus to the app bar's back button, which
+        // then wears its focus circle: the tab's place holds it until the new view takes it.
+        if (old->isAncestorOf(QApplication::focusWidget())) {
+            focus = FocusPath::inside(old);
+            m_tabArea->setFocus(Qt::OtherFocusReason);
+        }
         old->hide();
         m_grid->removeWidget(old);
         old->deleteLater();
@@ -686,6 +694,7 @@ void EcoleDetailPage::redrawFilters()
     if (!m_wide) {
         m_bar = new FiltresBar(filterState());
         m_grid->addWidget(m_bar, 0, 0, 1, 3);
+        FocusPath::restoreWhenShown(m_bar, focus);
         return;
     }
     DesktopSelectionPanel::Config config;
@@ -707,6 +716,7 @@ void EcoleDetailPage::redrawFilters()
     m_panel = new DesktopSelectionPanel(std::move(config));
     m_panel->setScrollValue(panelScroll);
     m_grid->addWidget(m_panel, 2, 0);
+    FocusPath::restoreWhenShown(m_panel, focus);
 }
 
 void EcoleDetailPage::redrawTabBar()

@@ -713,6 +713,39 @@ private Q_SLOTS:
         QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
     }
 
+    // The side panel is drawn again after a tab or a filter is chosen in it: the focus stays on
+    // the control that was used, not on the app bar's back button.
+    void panelRedrawKeepsTheFocusOnItsControl()
+    {
+        showRoot(root, new QWidget, {1280, 860}, messages);
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
+        auto pushed = root->navigator()->push(page);
+        QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page) && page->panel(); }));
+        auto* back = page->findChild<AppBar*>()->findChild<QToolButton*>();
+        QVERIFY(back && back->isVisible());
+        const auto yearCombo = [page] {
+            auto* annee = page->panel()->findChild<FilterDropdown*>(QStringLiteral("filtre_Année scolaire"));
+            return annee ? annee->findChild<QComboBox*>() : nullptr;
+        };
+        const auto yearComboFocused = [&] { return yearCombo() && yearCombo()->hasFocus(); };
+
+        // A year chosen in its drop-down, then a tab chosen by a click: each redraws the panel.
+        yearCombo()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(waitUntil(yearComboFocused));
+        DesktopSelectionPanel* drawn = page->panel();
+        page->_onAnneeChanged(kAnnee);
+        QVERIFY(waitUntil([&] { return settled(page) && page->panel() && page->panel() != drawn; }));
+        QVERIFY(waitUntil(yearComboFocused));
+        QVERIFY(!back->hasFocus());
+
+        drawn = page->panel();
+        QTest::mouseClick(page->panel()->tabEntries().at(1), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->panel() && page->panel() != drawn; }));
+        QVERIFY(waitUntil(yearComboFocused));
+        QVERIFY(!back->hasFocus());
+    }
+
     void panelSynchronisationReportsAndReloads()
     {
         EcoleDetailPage* page = showPage();
