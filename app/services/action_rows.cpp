@@ -102,27 +102,17 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
     const std::string_view head = std::string_view(code).substr(0, code.find('|'));
     const bool inserts = head.find_first_of("iI") != std::string_view::npos;
 
-    bool sameKeys = m_previousKeys.size() == m_members.size();
-    for (std::size_t n = 0; sameKeys && n < m_members.size(); ++n)
-        sameKeys = m_previousKeys[n] == *m_members[n].key;
-    if (!sameKeys) {
-        m_previousKeys.clear();
-        m_columns.clear();
-        for (const Member& member : m_members) {
-            m_previousKeys.push_back(*member.key);
-            m_columns.append(SyncJson::text(*member.key));
-        }
-    }
+    const QStringList& columns = m_columns.of(m_members);
     const auto requireMembers = [&] {
-        if (m_columns.isEmpty())
+        if (columns.isEmpty())
             throw FormatError(QStringLiteral("Action sans colonne pour ") + m_table + QLatin1Char('.'));
     };
     // Plain inserts, nearly all the rows of a large answer, keep their values as packed bytes.
     if (inserts) {
         requireMembers();
-        PackedRows& rows = batch.insertOrReplaceRow(m_table, m_columns);
+        PackedRows& rows = batch.insertOrReplaceRow(m_table, columns);
         for (std::size_t n = 0; n < m_members.size(); ++n) {
-            const QString& column = m_columns.at(static_cast<qsizetype>(n));
+            const QString& column = columns.at(static_cast<qsizetype>(n));
             if (m_protectsCredentials && AppDatabase::isCredentialColumn(m_table, column))
                 packProtected(rows, m_table, column, *m_members[n].value);
             else
@@ -136,8 +126,8 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
         values.append(SyncJson::toVariant(*member.value));
     const auto rowOf = [&] {
         SqlRow row;
-        for (qsizetype i = 0; i < m_columns.size(); ++i)
-            row.insert(m_columns.at(i), values.at(i));
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            row.insert(columns.at(i), values.at(i));
         return AppDatabase::protectCredentials(m_table, std::move(row));
     };
     const QStringList parts = SyncJson::text(code).trimmed().split(QLatin1Char('|'));

@@ -2,6 +2,7 @@
 
 #include "services/json.h"
 #include "services/json_members.h"
+#include "services/row_columns.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,10 +28,7 @@ public:
     void apply(SyncBatch& batch, const JsonMembers& row);
 
 private:
-    struct Member {
-        const std::string* key;
-        const Json* value;
-    };
+    using Member = RowColumns::Member;
 
     // The row's members other than "action", in m_members.
     void applyMembers(SyncBatch& batch, const Json& action);
@@ -38,8 +36,5 @@ private:
     std::vector<Member> m_members;
     QString m_table;
     bool m_protectsCredentials;
-    // The rows of an answer mostly share their members: the column names of the previous row
-    // are reused while its keys repeat, which also lets the batch see one group.
-    std::vector<std::string> m_previousKeys;
-    QStringList m_columns;
+    RowColumns m_columns;
 };

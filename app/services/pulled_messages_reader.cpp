@@ -80,18 +80,7 @@ void PulledMessagesReader::apply(const Json* action)
         }
         if (!uuid || uuid->isEmpty())
             return;
-        bool sameKeys = m_previousKeys.size() == m_members.size();
-        for (std::size_t n = 0; sameKeys && n < m_members.size(); ++n)
-            sameKeys = m_previousKeys[n] == *m_members[n].key;
-        if (!sameKeys) {
-            m_previousKeys.clear();
-            m_columns.clear();
-            for (const Member& member : m_members) {
-                m_previousKeys.push_back(*member.key);
-                m_columns.append(SyncJson::text(*member.key));
-            }
-        }
-        PackedRows& rows = m_batch.insertOrReplaceRow(kMessage, m_columns);
+        PackedRows& rows = m_batch.insertOrReplaceRow(kMessage, m_columns.of(m_members));
         for (const Member& member : m_members)
             ActionRows::pack(rows, *member.value);
     } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/api_client.h"
+#include "services/row_columns.h"
 #include "services/sync_batch.h"
 
 #include <QStringList>
@@ -29,10 +30,7 @@ public:
     void moveTo(SyncBatch& batch);
 
 private:
-    struct Member {
-        const std::string* key;
-        const Json* value;
-    };
+    using Member = RowColumns::Member;
 
     void take(const Json& element);
     void takeMembers(const JsonMembers& element);
@@ -44,7 +42,5 @@ private:
     int m_received = 0;
     std::exception_ptr m_failure;
     std::vector<Member> m_members;
-    // The rows mostly share their members: their column names are made once.
-    std::vector<std::string> m_previousKeys;
-    QStringList m_columns;
+    RowColumns m_columns;
 };
