@@ -2,15 +2,8 @@
 
 #include "pages/course/cours_dates.h"
 #include "platform/ui/date_picker_dialog.h"
-#include "platform/ui/material_icon.h"
-#include "platform/ui/theme.h"
-
-#include <QPainter>
 
 namespace {
-
-constexpr int kLabelHeight = 18;
-constexpr int kBoxHeight = 44;
 
 DateFieldButton::Chooser& chooserOverride()
 {
@@ -20,16 +13,10 @@ DateFieldButton::Chooser& chooserOverride()
 
 } // namespace
 
-DateFieldButton::DateFieldButton(const QString& label, QWidget* parent) : QPushButton(parent), m_label(label)
+DateFieldButton::DateFieldButton(const QString& label, QWidget* parent) : DateField(label, Look::banded, parent)
 {
-    setAccessibleName(label);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The theme gives every button a small minimum height; this one keeps its label and box.
-    setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 0;"
-                                 " min-height: %1px; max-height: %1px; }")
-                      .arg(kLabelHeight + kBoxHeight));
-    connect(this, &QPushButton::clicked, this, &DateFieldButton::choose);
+    setPlaceholderText(CoursDates::display(std::nullopt));
+    connect(this, &DateField::tapped, this, &DateFieldButton::choose);
 }
 
 void DateFieldButton::setChooser(Chooser chooser)
@@ -40,22 +27,7 @@ void DateFieldButton::setChooser(Chooser chooser)
 void DateFieldButton::setDate(std::optional<QDate> date)
 {
     m_date = date;
-    update();
-}
-
-QString DateFieldButton::shownText() const
-{
-    return CoursDates::display(m_date);
-}
-
-QSize DateFieldButton::sizeHint() const
-{
-    return QSize(200, kLabelHeight + kBoxHeight);
-}
-
-QSize DateFieldButton::minimumSizeHint() const
-{
-    return QSize(120, kLabelHeight + kBoxHeight);
+    setShownText(date ? CoursDates::display(date) : QString());
 }
 
 void DateFieldButton::choose()
@@ -70,24 +42,4 @@ void DateFieldButton::choose()
         return;
     setDate(*picked);
     Q_EMIT dateChosen(*picked);
-}
-
-void DateFieldButton::paintEvent(QPaintEvent*)
-{
-    const ColorScheme& c = Theme::colors();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(Theme::bodySmall());
-    painter.setPen(c.onSurfaceVariant);
-    painter.drawText(QRect(0, 0, width(), kLabelHeight), Qt::AlignLeft | Qt::AlignVCenter, m_label);
-    const QRectF box = QRectF(0, kLabelHeight, width(), kBoxHeight).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(hasFocus() ? c.primary : c.outline, hasFocus() ? 2 : 1));
-    painter.setBrush(c.surfaceContainerLowest);
-    painter.drawRoundedRect(box, 4, 4);
-    const int iconTop = kLabelHeight + (kBoxHeight - 20) / 2;
-    painter.drawPixmap(12, iconTop, MaterialIcon::pixmap(MaterialIcon::Kind::calendarToday, c.onSurfaceVariant, 20));
-    painter.setFont(Theme::bodyLarge());
-    painter.setPen(m_date ? c.onSurface : c.onSurfaceVariant.lighter(150));
-    painter.drawText(QRect(44, kLabelHeight, width() - 56, kBoxHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     shownText());
 }

@@ -1,6 +1,6 @@
 #include "pages/new_school/infos_step.h"
 
-#include "pages/new_school/date_field.h"
+#include "widgets/date_field.h"
 #include "widgets/flow_layout.h"
 #include "pages/new_school/localisation_fields.h"
 #include "pages/new_school/photo_field.h"
@@ -84,9 +84,9 @@ QWidget* NouvelleEcoleInfosStep::buildIdentite()
     m_devise = champTexte(QStringLiteral("Devise"), QStringLiteral("ex. Savoir pour mieux servir"), Kind::formatQuote, {}, identite);
     m_telephone = champTexte(QStringLiteral("Téléphone"), QStringLiteral("ex. +243 81 234 5678"), Kind::phone, {}, identite);
     m_telephone->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_dateButton = new NouvelleEcoleDateField(QStringLiteral("Date de création"), identite);
+    m_dateButton = new DateField(QStringLiteral("Date de création"), DateField::Look::floating, identite);
     m_dateButton->setObjectName(QStringLiteral("dateCreationField"));
-    connect(m_dateButton, &QPushButton::clicked, this, [this] { _choisirDateCreation(); });
+    connect(m_dateButton, &DateField::tapped, this, [this] { _choisirDateCreation(); });
     for (QWidget* field : {static_cast<QWidget*>(m_nom), static_cast<QWidget*>(m_sigle), static_cast<QWidget*>(m_adresse),
                            static_cast<QWidget*>(m_devise), static_cast<QWidget*>(m_telephone), static_cast<QWidget*>(m_dateButton)})
         flow->addWidget(field);
@@ -109,7 +109,7 @@ void NouvelleEcoleInfosStep::_choisirDateCreation()
 void NouvelleEcoleInfosStep::refresh()
 {
     m_localisation->refresh();
-    m_dateButton->setDateText(m_dateCreation ? m_dateCreation->date().toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    m_dateButton->setShownText(m_dateCreation ? m_dateCreation->date().toString(QStringLiteral("dd/MM/yyyy")) : QString());
     m_photo->refresh();
 }
 

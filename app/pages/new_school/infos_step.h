@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class NouvelleEcoleDateField;
+class DateField;
 class NouvelleEcoleLocalisationFields;
 class NouvelleEcolePhotoField;
 class TextFormField;
@@ -37,7 +37,7 @@ public:
     TextFormField* adresseField() const { return m_adresse; }
     TextFormField* deviseField() const { return m_devise; }
     TextFormField* telephoneField() const { return m_telephone; }
-    NouvelleEcoleDateField* dateButton() const { return m_dateButton; }
+    DateField* dateButton() const { return m_dateButton; }
     NouvelleEcoleLocalisationFields* localisation() const { return m_localisation; }
     NouvelleEcolePhotoField* photoField() const { return m_photo; }
     std::optional<QDateTime> dateCreation() const { return m_dateCreation; }
@@ -55,7 +55,7 @@ private:
     TextFormField* m_adresse;
     TextFormField* m_devise;
     TextFormField* m_telephone;
-    NouvelleEcoleDateField* m_dateButton;
+    DateField* m_dateButton;
     NouvelleEcoleLocalisationFields* m_localisation;
     NouvelleEcolePhotoField* m_photo;
     std::optional<QDateTime> m_dateCreation;

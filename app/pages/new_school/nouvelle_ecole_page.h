@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/new_school/date_field.h"
+#include "widgets/date_field.h"
 #include "pages/new_school/db_item.h"
 #include "pages/new_school/infos_step.h"
 #include "pages/new_school/localisation_fields.h"
@@ -59,7 +59,7 @@ public:
     QComboBox* provinceBox() const { return m_infos->localisation()->provinceBox(); }
     QComboBox* territoireBox() const { return m_infos->localisation()->territoireBox(); }
     QComboBox* secteurBox() const { return m_infos->localisation()->secteurBox(); }
-    NouvelleEcoleDateField* dateButton() const { return m_infos->dateButton(); }
+    DateField* dateButton() const { return m_infos->dateButton(); }
     NouvelleEcoleActionBar* actionBar() const { return m_actionBar; }
     QWidget* currentStepView() const { return m_stepView; }
     const QList<NouvelleEcoleDbItem>& sections() const { return m_sections; }

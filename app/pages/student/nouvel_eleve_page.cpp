@@ -2,7 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/error_text.h"
-#include "pages/student/nouvel_eleve_date_field.h"
+#include "widgets/date_field.h"
 #include "pages/student/nouvel_eleve_field_grid.h"
 #include "pages/student/record_message.h"
 #include "pages/student/student_entry_parts.h"
@@ -264,8 +264,8 @@ QWidget* NouvelElevePage::buildIdentite()
         if (index >= 0)
             m_sexe = m_sexeBox->itemData(index).toString();
     });
-    m_dateNaissanceField = new NouvelEleveDateField(QStringLiteral("Date de naissance"));
-    connect(m_dateNaissanceField, &NouvelEleveDateField::tapped, this, [this] { _choisirDateNaissance(); });
+    m_dateNaissanceField = new DateField(QStringLiteral("Date de naissance"), DateField::Look::boxed);
+    connect(m_dateNaissanceField, &DateField::tapped, this, [this] { _choisirDateNaissance(); });
     return grid({makeField(Champ::nom, QStringLiteral("Nom"), true), makeField(Champ::postnom, QStringLiteral("Postnom"), true),
                  makeField(Champ::prenom, QStringLiteral("Prénom"), true), labelled(QStringLiteral("Sexe"), m_sexeBox),
                  m_dateNaissanceField, makeField(Champ::lieuNaissance, QStringLiteral("Lieu de naissance"), false)});
@@ -305,8 +305,8 @@ QWidget* NouvelElevePage::buildScolarite()
         const QVariant id = index >= 0 ? m_territoireBox->itemData(index) : QVariant();
         m_territoireId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
     });
-    m_dateInscriptionField = new NouvelEleveDateField(QStringLiteral("Date d'inscription"));
-    connect(m_dateInscriptionField, &NouvelEleveDateField::tapped, this, [this] { _choisirDateInscription(); });
+    m_dateInscriptionField = new DateField(QStringLiteral("Date d'inscription"), DateField::Look::boxed);
+    connect(m_dateInscriptionField, &DateField::tapped, this, [this] { _choisirDateInscription(); });
     return grid({makeField(Champ::matriculeEpst, QStringLiteral("Matricule EPST"), false),
                  labelled(QStringLiteral("Province d'origine"), m_provinceBox),
                  labelled(QStringLiteral("Territoire / Ville d'origine"), m_territoireBox), m_dateInscriptionField});

@@ -12,7 +12,7 @@
 #include <optional>
 
 class BusyButton;
-class NouvelEleveDateField;
+class DateField;
 class NouvelEleveFieldGrid;
 class QComboBox;
 class QLabel;
@@ -64,8 +64,8 @@ public:
     QComboBox* sexeBox() const { return m_sexeBox; }
     QComboBox* provinceBox() const { return m_provinceBox; }
     QComboBox* territoireBox() const { return m_territoireBox; }
-    NouvelEleveDateField* dateNaissanceField() const { return m_dateNaissanceField; }
-    NouvelEleveDateField* dateInscriptionField() const { return m_dateInscriptionField; }
+    DateField* dateNaissanceField() const { return m_dateNaissanceField; }
+    DateField* dateInscriptionField() const { return m_dateInscriptionField; }
     QToolButton* backButton() const { return m_back; }
     QPushButton* annulerButton() const { return m_annuler; }
     BusyButton* enregistrerButton() const { return m_enregistrer; }
@@ -126,8 +126,8 @@ private:
     QComboBox* m_sexeBox;
     QComboBox* m_provinceBox;
     QComboBox* m_territoireBox;
-    NouvelEleveDateField* m_dateNaissanceField;
-    NouvelEleveDateField* m_dateInscriptionField;
+    DateField* m_dateNaissanceField;
+    DateField* m_dateInscriptionField;
     QLabel* m_photoBox;
     QPushButton* m_galerie;
     QPushButton* m_annuler;

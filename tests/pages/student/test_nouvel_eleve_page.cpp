@@ -1,7 +1,6 @@
 #include "database/app_database.h"
 #include "main/my_app.h"
 #include "main/ui_wait.h"
-#include "pages/student/nouvel_eleve_date_field.h"
 #include "pages/student/nouvel_eleve_field_grid.h"
 #include "pages/student/nouvel_eleve_page.h"
 #include "pages/student/student_info_line.h"
@@ -12,6 +11,7 @@
 #include "support/store_sql.h"
 #include "support/file_size_limit.h"
 #include "support/test_environment.h"
+#include "widgets/date_field.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QCOMPARE(dateRequests[3].first, QDate(2000, 1, 1));
         QCOMPARE(dateRequests[3].last, QDate(2026, 3, 10));
         QCOMPARE(dateRequests[3].initial, QDate(2026, 3, 10));
-        QTest::mouseClick(page->dateInscriptionField()->box(), Qt::LeftButton);
+        QTest::mouseClick(page->dateInscriptionField(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return dateRequests.size() == 5; }));
     }
 
