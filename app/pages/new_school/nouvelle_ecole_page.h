@@ -50,7 +50,6 @@ public:
     int etape() const { return m_etape; }
     bool isEnregistrement() const { return m_enregistrement; }
     bool isChargementSections() const { return m_chargementSections; }
-    NouvelleEcoleInfosStep* infosStep() const { return m_infos; }
     TextFormField* nomField() const { return m_infos->nomField(); }
     TextFormField* sigleField() const { return m_infos->sigleField(); }
     TextFormField* adresseField() const { return m_infos->adresseField(); }
