@@ -4,6 +4,7 @@
 #include "main/application_start.h"
 #include "main/instance_lock.h"
 #include "main/my_app.h"
+#include "main/startup_gate.h"
 
 #include <QApplication>
 
@@ -13,11 +14,23 @@
 
 namespace {
 
+std::unique_ptr<MyApp> rootFor(QWidget* home)
+{
+    auto root = std::make_unique<MyApp>(home);
+    root->resize(1280, 720);
+    return root;
+}
+
+// The store opens on its worker while the root that will hold the gate is built and polished;
+// the root is shown only once the store is open, or with the page that says why it is not.
 QCoro::Task<void> startApplication(std::unique_ptr<MyApp>& root, InstanceLock& lock)
 {
-    QWidget* home = co_await ApplicationStart::homePage(lock);
-    root = std::make_unique<MyApp>(home);
-    root->resize(1280, 720);
+    QCoro::Task<QWidget*> preparing = ApplicationStart::prepare(lock);
+    std::unique_ptr<MyApp> prepared = rootFor(new StartupGate(AppDatabase::instance()));
+    prepared->ensurePolished();
+    if (QWidget* failure = co_await std::move(preparing))
+        prepared = rootFor(failure);
+    root = std::move(prepared);
     root->show();
 }
 

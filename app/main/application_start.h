@@ -11,4 +11,8 @@ class QWidget;
 class ApplicationStart {
 public:
     static QCoro::Task<QWidget*> homePage(InstanceLock& lock);
+
+    // Takes the lock, then reads the mode and opens the store: nothing when the gate can follow,
+    // otherwise the page that says why it cannot.
+    static QCoro::Task<QWidget*> prepare(InstanceLock& lock);
 };

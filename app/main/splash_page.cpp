@@ -5,8 +5,11 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <QResource>
 #include <QTimer>
 #include <QVariantAnimation>
+
+#include <cstring>
 
 namespace {
 constexpr int gapUnderLogo = 32;
@@ -23,13 +26,31 @@ QPixmap readPng(const QString& path)
     return QPixmap::fromImage(reader.read());
 }
 
+// The prescaled logo's raw pixels (made from its PNG at build time): a size, then premultiplied
+// ARGB rows. Copied, never decoded.
+QPixmap rawPixels(const QString& path)
+{
+    const QByteArray bytes = QResource(path).uncompressedData();
+    quint32 size[2] = {0, 0};
+    if (bytes.size() < qsizetype(sizeof size))
+        return {};
+    std::memcpy(size, bytes.constData(), sizeof size);
+    const qsizetype rowBytes = qsizetype(size[0]) * 4;
+    if (size[0] == 0 || size[0] > 4096 || size[1] == 0 || size[1] > 4096
+        || bytes.size() != qsizetype(sizeof size) + rowBytes * size[1])
+        return {};
+    const QImage image(reinterpret_cast<const uchar*>(bytes.constData()) + sizeof size, int(size[0]), int(size[1]),
+                       rowBytes, QImage::Format_ARGB32_Premultiplied);
+    return QPixmap::fromImage(image.copy());
+}
+
 // The logo at the splash's width for this pixel ratio. At ratio 1 it ships already scaled (the
 // full-size picture scaled smoothly to logoWidth, pixel for pixel what scaling it here gives), so
 // the start neither decodes the large picture nor scales it.
 QPixmap splashLogo(qreal ratio)
 {
     if (ratio == 1.0) {
-        QPixmap prescaled = readPng(QStringLiteral(":/assets/logo_dorvel_splash.png"));
+        QPixmap prescaled = rawPixels(QStringLiteral(":/assets/logo_dorvel_splash.argb"));
         if (prescaled.width() == SplashPage::logoWidth)
             return prescaled;
     }

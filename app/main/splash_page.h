@@ -29,6 +29,7 @@ public:
     qreal scale() const;
     qreal slide() const;  // fraction of the content's height below its place
     bool hasLogo() const { return !m_logo.isNull(); }
+    QPixmap logo() const { return m_logo; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -28,6 +28,19 @@ private Q_SLOTS:
         QVERIFY(splash.hasLogo());
     }
 
+    // The logo shipped for ratio 1 (raw pixels made at build time) is the picture scaled to the
+    // splash's width, pixel for pixel.
+    void shippedLogoIsTheScaledPicture()
+    {
+        SplashPage splash;
+        const QImage shipped = splash.logo().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage scaled = QImage(QStringLiteral(":/assets/logo_dorvel.png"))
+                                  .scaledToWidth(SplashPage::logoWidth, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(shipped.size(), scaled.size());
+        QVERIFY(shipped == scaled);
+    }
+
     void messageChanges()
     {
         SplashPage splash;
