@@ -70,20 +70,29 @@ QCoro::Task<void> AppDatabase::open()
     DatabaseFactory::OpenOptions options;
     options.version = 1;
     options.singleInstance = true;
-    options.onConfigure = [](SqlExecutor& db) -> QCoro::Task<void> {
-        co_await db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // The stamp is read in the configuring job: a start waits for each job's return trip.
+    auto stamped = std::make_shared<bool>(false);
+    options.onConfigure = [stamped](SqlExecutor& db) -> QCoro::Task<void> {
+        *stamped = co_await db.run([](SqliteDatabase& file) {
+            file.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+            return bearsLayoutStamp(file);
+        });
     };
     options.onCreate = [](SqlExecutor& db) -> QCoro::Task<void> {
         co_await _createSchema(db);
         co_await _ensureSchemaCompatibility(db);
     };
-    // One read of the layout spares a current file the forty-odd statements of the steps,
-    // which a start would otherwise wait for; an older file still goes through all of them.
-    options.onOpen = [](SqlExecutor& db) -> QCoro::Task<void> {
-        if (co_await _schemaIsCurrent(db))
+    // A file that bears the current layout's stamp needs nothing; one read of the layout spares
+    // any other current file the forty-odd statements of the steps; an older file still goes
+    // through all of them. Either way the file is then stamped.
+    options.onOpen = [stamped](SqlExecutor& db) -> QCoro::Task<void> {
+        if (*stamped)
             co_return;
-        co_await _createSchema(db);
-        co_await _ensureSchemaCompatibility(db);
+        if (!co_await _schemaIsCurrent(db)) {
+            co_await _createSchema(db);
+            co_await _ensureSchemaCompatibility(db);
+        }
+        co_await _stampLayout(db);
     };
     m_connection = co_await DatabaseFactory::open(databasePath(), options);
 }

@@ -58,6 +58,13 @@ public:
     // Schema and its compatibility steps, run at every open unless the file's layout is
     // already the current one (the steps would then change nothing).
     static QCoro::Task<bool> _schemaIsCurrent(SqlExecutor& executor);
+    // A fingerprint of the layout the store writes (creation texts and compatibility steps),
+    // kept in the file's header once the file has been brought to that layout: a later open of
+    // a file that bears it skips the checks. Any change of the layout changes it, and a file
+    // bearing another one (or none, as older files) goes through every check again.
+    static qint32 layoutStamp();
+    static bool bearsLayoutStamp(SqliteDatabase& db);
+    static QCoro::Task<void> _stampLayout(SqlExecutor& executor);
     static QCoro::Task<void> _createSchema(SqlExecutor& executor);
     static QCoro::Task<void> _ensureSchemaCompatibility(SqlExecutor& executor);
     static QCoro::Task<void> _ensureStatistiquesSchema(SqlExecutor& executor);

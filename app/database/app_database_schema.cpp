@@ -2,6 +2,7 @@
 #include "database/app_database.h"
 
 #include "database/schema_definition.h"
+#include "database/sqlite_error.h"
 
 #include <QHash>
 #include <QSet>
@@ -169,6 +170,51 @@ bool layoutIsCurrent(SqliteDatabase& db)
 QCoro::Task<bool> AppDatabase::_schemaIsCurrent(SqlExecutor& executor)
 {
     co_return co_await executor.run([](SqliteDatabase& db) { return layoutIsCurrent(db); });
+}
+
+qint32 AppDatabase::layoutStamp()
+{
+    // Raised by hand when a conversion changes while the texts stay the same.
+    constexpr QByteArrayView revision = "layout 1";
+    static const qint32 stamp = [revision] {
+        quint32 hash = 2166136261u;  // FNV-1a: the same on every machine and every build
+        const auto add = [&hash](QByteArrayView bytes) {
+            for (const char byte : bytes) {
+                hash ^= quint8(byte);
+                hash *= 16777619u;
+            }
+            hash ^= 0xffu;  // ends each piece, so that "ab"+"c" and "a"+"bc" differ
+            hash *= 16777619u;
+        };
+        add(revision);
+        for (const SchemaDefinition::Table& table : SchemaDefinition::tables())
+            add(table.createStatement().toUtf8());
+        for (const ColumnStep& step : kColumnSteps) {
+            add(step.table);
+            add(step.column ? step.column : "");
+            add(step.declaration ? step.declaration : "");
+        }
+        // 0 is what every file bears before anything is written there.
+        return hash == 0 ? qint32(1) : qint32(hash);
+    }();
+    return stamp;
+}
+
+bool AppDatabase::bearsLayoutStamp(SqliteDatabase& db)
+{
+    const SqlRows rows = db.query(QStringLiteral("PRAGMA application_id"));
+    return !rows.isEmpty() && rows.first().integer(QStringLiteral("application_id")) == layoutStamp();
+}
+
+QCoro::Task<void> AppDatabase::_stampLayout(SqlExecutor& executor)
+{
+    co_await executor.run([](SqliteDatabase& db) {
+        try {
+            db.execute(QStringLiteral("PRAGMA application_id = %1").arg(layoutStamp()));
+        } catch (const SqliteError&) {
+            // Only the next start's shortcut is lost: it checks the layout again.
+        }
+    });
 }
 
 QCoro::Task<void> AppDatabase::_createSchema(SqlExecutor& executor)

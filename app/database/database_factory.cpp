@@ -25,21 +25,25 @@ QCoro::Task<std::shared_ptr<SqlConnection>> DatabaseFactory::open(QString path, 
         if (auto existing = openConnections().value(key).lock(); existing && existing->isOpen())
             co_return existing;
     }
-    auto db = co_await SqlWorker::instance().run([key] {
+    // The version is read in the same job as the opening: each job is a return trip to the
+    // event loop, which a start waits for. Configuring does not change it.
+    const auto opened = co_await SqlWorker::instance().run([key] {
         QDir().mkpath(QFileInfo(key).absolutePath());
-        auto opened = std::make_shared<SqliteDatabase>(key);
+        auto database = std::make_shared<SqliteDatabase>(key);
         // WAL keeps readers and the writer apart. The mode is kept in the file, so this writes
         // only on a file's first open; closing the last connection folds the journal back and
         // removes it, so a single file remains.
-        opened->query(QStringLiteral("PRAGMA journal_mode = WAL"));
-        opened->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
-        return opened;
+        database->query(QStringLiteral("PRAGMA journal_mode = WAL"));
+        database->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        const SqlRows versionRows = database->query(QStringLiteral("PRAGMA user_version"));
+        const qint64 stored =
+            versionRows.isEmpty() ? 0 : versionRows.first().integer(QStringLiteral("user_version")).value_or(0);
+        return std::pair{database, stored};
     });
-    auto connection = std::make_shared<SqlConnection>(db);
+    const qint64 version = opened.second;
+    auto connection = std::make_shared<SqlConnection>(opened.first);
     if (options.onConfigure)
         co_await options.onConfigure(*connection);
-    const SqlRows versionRows = co_await connection->query(QStringLiteral("PRAGMA user_version"));
-    const qint64 version = versionRows.isEmpty() ? 0 : versionRows.first().integer(QStringLiteral("user_version")).value_or(0);
     if (version == 0) {
         if (options.onCreate)
             co_await options.onCreate(*connection);

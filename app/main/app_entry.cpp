@@ -1,6 +1,7 @@
 #include "main/app_entry.h"
 
 #include "database/app_database.h"
+#include "database/sql_worker.h"
 #include "main/application_start.h"
 #include "main/instance_lock.h"
 #include "main/my_app.h"
@@ -21,13 +22,15 @@ std::unique_ptr<MyApp> rootFor(QWidget* home)
     return root;
 }
 
-// The store opens on its worker while the root that will hold the gate is built and polished;
-// the root is shown only once the store is open, or with the page that says why it is not.
+// The store opens on its worker while the root that will hold the gate is built, polished and
+// given its window; the root is shown only once the store is open, or with the page that says
+// why it is not.
 QCoro::Task<void> startApplication(std::unique_ptr<MyApp>& root, InstanceLock& lock)
 {
     QCoro::Task<QWidget*> preparing = ApplicationStart::prepare(lock);
     std::unique_ptr<MyApp> prepared = rootFor(new StartupGate(AppDatabase::instance()));
     prepared->ensurePolished();
+    prepared->winId();
     if (QWidget* failure = co_await std::move(preparing))
         prepared = rootFor(failure);
     root = std::move(prepared);
@@ -38,6 +41,9 @@ QCoro::Task<void> startApplication(std::unique_ptr<MyApp>& root, InstanceLock& l
 
 int dorvel_app_main(int argc, char** argv)
 {
+    // The store's thread starts while the toolkit sets itself up, so that the store's first
+    // job does not wait for it; nothing runs on it before the store is opened.
+    SqlWorker::instance();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvel"));
     MyApp::configureToolkit();

@@ -145,6 +145,10 @@ void SplashPage::paintEvent(QPaintEvent*)
     const bool anyLine = !m_message.isEmpty() || (!m_previousMessage.isEmpty() && m_switch->state() == QAbstractAnimation::Running);
     const qreal contentHeight = logoHeight + (anyLine ? gapUnderLogo + lineHeight : 0);
 
+    // Below half a step of 8-bit alpha the content leaves no trace: the first frame, at the very
+    // start of the fade, paints only the background.
+    if (fade() * 256 < 0.5)
+        return;
     painter.setOpacity(fade());
     painter.translate(width() / 2.0, height() / 2.0 + slide() * contentHeight);
     painter.scale(scale(), scale());

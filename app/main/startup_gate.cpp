@@ -39,6 +39,11 @@ StartupGate::StartupGate(AppDatabase& database, Options options, QWidget* parent
 {
     setObjectName(QStringLiteral("startupGate"));
     m_stack->setContentsMargins(0, 0, 0, 0);
+    // The first splash is made with the gate, so that it is built and polished with the root
+    // (while the store opens) rather than when the root shows.
+    m_splash = new SplashPage(QString());
+    showPage(m_splash);
+    m_firstSplashUnused = true;
 }
 
 void StartupGate::showEvent(QShowEvent* event)
@@ -55,8 +60,10 @@ void StartupGate::_refresh()
     m_started = true;
     const quint64 run = ++m_state.run;
     m_state.loadingMessage.clear();
-    m_splash = new SplashPage(QString());
-    showPage(m_splash);
+    if (!std::exchange(m_firstSplashUnused, false)) {
+        m_splash = new SplashPage(QString());
+        showPage(m_splash);
+    }
     _follow(run);
 }
 

@@ -69,4 +69,5 @@ private:
     QPointer<QWidget> m_page;
     QPointer<SplashPage> m_splash;
     bool m_started = false;
+    bool m_firstSplashUnused = false;
 };

@@ -189,6 +189,39 @@ private Q_SLOTS:
             QVERIFY2(tableExists(name), qPrintable(name));
     }
 
+    // An open leaves the file bearing the current layout's stamp, after a full check of any file
+    // that bears none (a new or older file) or another layout's.
+    void openStampsTheFile_data()
+    {
+        QTest::addColumn<QStringList>("file");
+        QTest::newRow("new file") << QStringList{};
+        QTest::newRow("older file") << currentFileStatements() + QStringList{"ALTER TABLE info_ecole DROP COLUMN latitude"};
+        QTest::newRow("another layout's stamp")
+            << currentFileStatements()
+                   + QStringList{"ALTER TABLE info_ecole DROP COLUMN latitude", "PRAGMA application_id = 7"};
+    }
+
+    void openStampsTheFile()
+    {
+        QFETCH(QStringList, file);
+        if (!file.isEmpty())
+            writeOldFile(file);
+
+        QVERIFY(columnsOf(QStringLiteral("info_ecole")).contains(QStringLiteral("latitude")));
+        QCOMPARE(query(QStringLiteral("PRAGMA application_id")).value(0).integer("application_id"),
+                 AppDatabase::layoutStamp());
+    }
+
+    // The stamp is trusted: a file that bears it is opened without reading its layout.
+    void fileBearingTheStampIsNotChecked()
+    {
+        writeOldFile(currentFileStatements()
+                     + QStringList{"ALTER TABLE info_ecole DROP COLUMN latitude",
+                                   QStringLiteral("PRAGMA application_id = %1").arg(AppDatabase::layoutStamp())});
+
+        QVERIFY(!columnsOf(QStringLiteral("info_ecole")).contains(QStringLiteral("latitude")));
+    }
+
     void missingColumnsAreAddedWithTheirDefaults()
     {
         writeOldFile({"CREATE TABLE dorvel_utilisateur (uuid VARCHAR(36) PRIMARY KEY, id INT, sync INT DEFAULT 0, "
