@@ -1,8 +1,10 @@
 #include "config/server_settings.h"
 
-#include <QHostAddress>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <cstdio>
+#include <cstring>
 
 #ifndef DORVEL_DEFAULT_SERVER_URL
 #define DORVEL_DEFAULT_SERVER_URL "https://api.dorvel.app"
@@ -24,8 +26,13 @@ bool ServerSettings::isLoopbackHost(const QString& host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
-    const QHostAddress address(host);
-    return address == QHostAddress(QHostAddress::LocalHost) || address == QHostAddress(QHostAddress::LocalHostIPv6);
+    // Exactly 127.0.0.1 or ::1, in any of their written forms.
+    const QByteArray text = host.toLatin1();
+    in_addr ipv4{};
+    if (inet_pton(AF_INET, text.constData(), &ipv4) == 1)
+        return ntohl(ipv4.s_addr) == INADDR_LOOPBACK;
+    in6_addr ipv6{};
+    return inet_pton(AF_INET6, text.constData(), &ipv6) == 1 && std::memcmp(&ipv6, &in6addr_loopback, sizeof ipv6) == 0;
 }
 
 bool ServerSettings::isAcceptable(const QUrl& url)

@@ -1,6 +1,7 @@
 #include "database/database_factory.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -9,6 +10,17 @@ QHash<QString, std::weak_ptr<SqlConnection>>& openConnections()
 {
     static QHash<QString, std::weak_ptr<SqlConnection>> connections;
     return connections;
+}
+
+// The file's header says WAL: bytes 18 and 19 (the versions to write and to read) are 2.
+bool isWalFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith(QByteArrayView("SQLite format 3\0", 16)) && header[18] == 2
+        && header[19] == 2;
 }
 
 } // namespace
@@ -32,8 +44,10 @@ QCoro::Task<std::shared_ptr<SqlConnection>> DatabaseFactory::open(QString path, 
         auto database = std::make_shared<SqliteDatabase>(key);
         // WAL keeps readers and the writer apart. The mode is kept in the file, so this writes
         // only on a file's first open; closing the last connection folds the journal back and
-        // removes it, so a single file remains.
-        database->query(QStringLiteral("PRAGMA journal_mode = WAL"));
+        // removes it, so a single file remains. Asked again of a file already in WAL, it would
+        // make SQLite read the whole schema, which the start would wait for.
+        if (!isWalFile(key))
+            database->query(QStringLiteral("PRAGMA journal_mode = WAL"));
         database->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
         const SqlRows versionRows = database->query(QStringLiteral("PRAGMA user_version"));
         const qint64 stored =

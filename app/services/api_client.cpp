@@ -6,10 +6,7 @@
 #include "services/json_event_reader.h"
 #include "services/network_exchange.h"
 
-#include <QHttpMultiPart>
 #include <QIODevice>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -543,15 +540,19 @@ private:
     std::thread m_thread;
 };
 
-QNetworkRequest makeRequest(const QUrl& url, const ApiClient::Headers& headers)
+NetworkExchange::Request getRequest(const QUrl& url, const ApiClient::Headers& headers)
 {
-    QNetworkRequest request(url);
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
-    // The bearer token must never travel to another host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    NetworkExchange::Request request;
+    request.url = url;
+    request.headers = headers;
+    return request;
+}
+
+NetworkExchange::Request postRequest(const QUrl& url, const ApiClient::Headers& headers, QByteArray body)
+{
+    NetworkExchange::Request request = getRequest(url, headers);
+    request.post = true;
+    request.body = std::move(body);
     return request;
 }
 
@@ -576,7 +577,7 @@ QString failureText(const NetworkExchange::Outcome& outcome, std::chrono::millis
         return ApiClient::kTooLargeText;
     if (outcome.timedOut)
         return NetworkExchange::timeoutText(timeout);
-    if (NetworkExchange::isSocketFailure(outcome.error))
+    if (outcome.socketFailure)
         return ApiClient::kUnreachableText;
     return outcome.errorString;
 }
@@ -619,24 +620,17 @@ bool isUsableAddress(const QUrl& url)
     return url.isValid() && !url.isRelative() && !url.host().isEmpty();
 }
 
-QHttpPart textPart(const QString& name, const QString& value)
+// Header values in Latin-1, as the network library writes a disposition given as text.
+NetworkExchange::FormPart textPart(const QString& name, const QString& value)
 {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"%1\"").arg(name));
-    part.setBody(value.toUtf8());
-    return part;
+    return {QStringLiteral("form-data; name=\"%1\"").arg(name).toLatin1(), std::nullopt, value.toUtf8()};
 }
 
-QHttpPart filePart(const QString& name, const QString& filename, const QByteArray& contentType,
-                   const QByteArray& bytes)
+NetworkExchange::FormPart filePart(const QString& name, const QString& filename, const QByteArray& contentType,
+                                   const QByteArray& bytes)
 {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(name, filename));
-    part.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    part.setBody(bytes);
-    return part;
+    return {QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(name, filename).toLatin1(), contentType,
+            bytes};
 }
 
 } // namespace
@@ -697,7 +691,7 @@ QString ApiClient::_errorMessage(const std::optional<Json>& data, const QString&
     return QStringLiteral("Erreur serveur.");
 }
 
-QCoro::Task<JsonResponse> ApiClient::_execute(SendOperation send, const ListReader* reader)
+QCoro::Task<JsonResponse> ApiClient::_execute(NetworkExchange::Request request, const ListReader* reader)
 {
     try {
         NetworkExchange::Reading reading{NetworkExchange::Bound::wholeExchange, m_maxAnswerBytes, nullptr, true};
@@ -707,7 +701,7 @@ QCoro::Task<JsonResponse> ApiClient::_execute(SendOperation send, const ListRead
             ahead.emplace(reader);
             reading.onPiece = [&ahead](const QByteArray& piece) { ahead->feed(piece); };
         }
-        auto outcome = co_await NetworkExchange::run(std::move(send), m_timeout, reading);
+        auto outcome = co_await NetworkExchange::run(std::move(request), m_timeout, reading);
         co_return toJsonResponse(std::move(outcome), m_timeout, reader, ahead ? &*ahead : nullptr);
     } catch (const std::exception& error) {
         co_return failure(QString::fromUtf8(error.what()));
@@ -719,8 +713,7 @@ QCoro::Task<JsonResponse> ApiClient::get(QString path)
     const QUrl url = _uri(path);
     if (!isUsableAddress(url))
         co_return failure(kInvalidAnswerText);
-    const QNetworkRequest request = makeRequest(url, _headers());
-    co_return co_await _execute([request](QNetworkAccessManager& manager) { return manager.get(request); });
+    co_return co_await _execute(getRequest(url, _headers()));
 }
 
 QCoro::Task<JsonResponse> ApiClient::post(QString path, Json body, std::optional<QString> prefix)
@@ -728,10 +721,7 @@ QCoro::Task<JsonResponse> ApiClient::post(QString path, Json body, std::optional
     const QUrl url = _uri(path, prefix);
     if (!isUsableAddress(url))
         co_return failure(kInvalidAnswerText);
-    const QNetworkRequest request = makeRequest(url, withJsonBody(_headers()));
-    const QByteArray payload = QByteArray::fromStdString(body.dump());
-    co_return co_await _execute(
-        [request, payload](QNetworkAccessManager& manager) { return manager.post(request, payload); });
+    co_return co_await _execute(postRequest(url, withJsonBody(_headers()), QByteArray::fromStdString(body.dump())));
 }
 
 QCoro::Task<JsonResponse> ApiClient::getReadingLists(QString path, const ListReader& reader)
@@ -739,8 +729,7 @@ QCoro::Task<JsonResponse> ApiClient::getReadingLists(QString path, const ListRea
     const QUrl url = _uri(path);
     if (!isUsableAddress(url))
         co_return failure(kInvalidAnswerText);
-    const QNetworkRequest request = makeRequest(url, _headers());
-    co_return co_await _execute([request](QNetworkAccessManager& manager) { return manager.get(request); }, &reader);
+    co_return co_await _execute(getRequest(url, _headers()), &reader);
 }
 
 QCoro::Task<JsonResponse> ApiClient::postReadingLists(QString path, Json body, const ListReader& reader)
@@ -748,10 +737,8 @@ QCoro::Task<JsonResponse> ApiClient::postReadingLists(QString path, Json body, c
     const QUrl url = _uri(path);
     if (!isUsableAddress(url))
         co_return failure(kInvalidAnswerText);
-    const QNetworkRequest request = makeRequest(url, withJsonBody(_headers()));
-    const QByteArray payload = QByteArray::fromStdString(body.dump());
-    co_return co_await _execute(
-        [request, payload](QNetworkAccessManager& manager) { return manager.post(request, payload); }, &reader);
+    co_return co_await _execute(postRequest(url, withJsonBody(_headers()), QByteArray::fromStdString(body.dump())),
+                                &reader);
 }
 
 QCoro::Task<JsonResponse> ApiClient::postList(QString path, Json list, QString prefix)
@@ -766,27 +753,24 @@ QCoro::Task<JsonResponse> ApiClient::postMultipart(QString path, TextFields fiel
         co_return failure(kInvalidAnswerText);
     Headers headers = _headers();
     headers.removeIf([](const auto& header) { return header.first == "Content-Type"; });
-    const QNetworkRequest request = makeRequest(url, headers);
-
-    auto send = [request, fields, options](QNetworkAccessManager& manager) {
-        auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType, &manager);
-        for (const auto& [name, value] : fields)
-            form->append(textPart(name, value));
-        if (options.fileField)
-            form->append(filePart(*options.fileField, options.filename.value_or(QString()), kOctetStream,
-                                  options.fileBytes.value_or(QByteArray())));
-        for (const auto& [name, bytes] : options.files) {
-            const std::optional<QString> mimeType = MimeSignature::lookup(name, bytes);
-            QString extension = mimeType ? MimeSignature::extensionFor(*mimeType) : QString();
-            if (extension.isEmpty())
-                extension = QStringLiteral("bin");
-            form->append(filePart(name, name + QLatin1Char('.') + extension,
-                                  mimeType ? mimeType->toUtf8() : kOctetStream, bytes));
-        }
-        return manager.post(request, form);
-    };
+    NetworkExchange::Request request = postRequest(url, headers, QByteArray());
+    QList<NetworkExchange::FormPart> form;
+    for (const auto& [name, value] : fields)
+        form.append(textPart(name, value));
+    if (options.fileField)
+        form.append(filePart(*options.fileField, options.filename.value_or(QString()), kOctetStream,
+                             options.fileBytes.value_or(QByteArray())));
+    for (const auto& [name, bytes] : options.files) {
+        const std::optional<QString> mimeType = MimeSignature::lookup(name, bytes);
+        QString extension = mimeType ? MimeSignature::extensionFor(*mimeType) : QString();
+        if (extension.isEmpty())
+            extension = QStringLiteral("bin");
+        form.append(filePart(name, name + QLatin1Char('.') + extension, mimeType ? mimeType->toUtf8() : kOctetStream,
+                             bytes));
+    }
+    request.form = std::move(form);
     try {
-        auto outcome = co_await NetworkExchange::run(send, m_timeout,
+        auto outcome = co_await NetworkExchange::run(std::move(request), m_timeout,
                                                      {NetworkExchange::Bound::untilHeaders, m_maxAnswerBytes, nullptr, true});
         co_return toJsonResponse(std::move(outcome), m_timeout);
     } catch (const std::exception& error) {
@@ -802,11 +786,9 @@ QCoro::Task<BytesResponse> ApiClient::getBytes(QString path)
         response.error = QStringLiteral("Adresse de requête invalide : ") + url.toString();
         co_return response;
     }
-    const QNetworkRequest request = makeRequest(url, _headers());
     try {
-        const auto outcome = co_await NetworkExchange::run(
-            [request](QNetworkAccessManager& manager) { return manager.get(request); }, m_timeout,
-            {NetworkExchange::Bound::wholeExchange, m_maxAnswerBytes});
+        const auto outcome = co_await NetworkExchange::run(getRequest(url, _headers()), m_timeout,
+                                                           {NetworkExchange::Bound::wholeExchange, m_maxAnswerBytes});
         if (!outcome.status) {
             response.error = failureText(outcome, m_timeout);
             co_return response;
@@ -827,11 +809,9 @@ QCoro::Task<DownloadResponse> ApiClient::download(QString path, QIODevice& sink)
         response.error = QStringLiteral("Adresse de requête invalide : ") + url.toString();
         co_return response;
     }
-    const QNetworkRequest request = makeRequest(url, _headers());
     try {
-        const auto outcome = co_await NetworkExchange::run(
-            [request](QNetworkAccessManager& manager) { return manager.get(request); }, m_timeout,
-            {NetworkExchange::Bound::wholeExchange, -1, &sink});
+        const auto outcome = co_await NetworkExchange::run(getRequest(url, _headers()), m_timeout,
+                                                           {NetworkExchange::Bound::wholeExchange, -1, &sink});
         if (outcome.sinkFailed) {
             response.error = QStringLiteral("Écriture impossible : ") + sink.errorString();
             co_return response;

@@ -2,6 +2,7 @@
 
 #include "services/api_response.h"
 #include "services/json_members.h"
+#include "services/network_exchange.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,8 +17,6 @@
 #include <utility>
 
 class QIODevice;
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // The only way to the REST server. Builds the addresses from the base address and the mode's
 // prefix, sends JSON, multipart and byte requests with the bearer token, and never throws:
@@ -27,7 +26,6 @@ public:
     using TextFields = QList<std::pair<QString, QString>>;
     using FileParts = QList<std::pair<QString, QByteArray>>;
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
-    using SendOperation = std::function<QNetworkReply*(QNetworkAccessManager&)>;
 
     struct MultipartOptions {
         std::optional<QString> fileField;
@@ -71,7 +69,7 @@ public:
 
     QUrl _uri(const QString& path, const std::optional<QString>& prefix = std::nullopt) const;
     Headers _headers() const;
-    QCoro::Task<JsonResponse> _execute(SendOperation send, const ListReader* reader = nullptr);
+    QCoro::Task<JsonResponse> _execute(NetworkExchange::Request request, const ListReader* reader = nullptr);
     static std::optional<Json> _parseBody(const QString& text);
     static std::optional<Json> _parseBody(const QByteArray& utf8);
     static QString _errorMessage(const std::optional<Json>& data, const QString& text);

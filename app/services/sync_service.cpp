@@ -8,7 +8,7 @@
 #include "database/sqlite_database.h"
 #include "services/action_rows.h"
 #include "services/api_client.h"
-#include "services/host_resolver.h"
+#include "services/network_exchange.h"
 #include "services/sync_json.h"
 
 #include <cxxabi.h>
@@ -249,17 +249,22 @@ QCoro::Task<bool> SyncService::_hasInternetAccess()
         _logStep(head + QStringLiteral("erreur adresse du serveur invalide."));
         co_return false;
     }
-    const std::optional<QHostInfo> info = co_await HostResolver::resolve(host, m_resolutionTimeout);
-    if (!info) {
+    NetworkExchange::Resolution resolution;
+    try {
+        resolution = co_await NetworkExchange::resolve(host, m_resolutionTimeout);
+    } catch (const std::exception& error) {
+        resolution.error = QString::fromUtf8(error.what());
+    }
+    if (resolution.timedOut) {
         _logStep(head + QStringLiteral("erreur délai de résolution dépassé (")
                  + QString::number(m_resolutionTimeout.count()) + QStringLiteral(" ms)."));
         co_return false;
     }
-    if (info->error() != QHostInfo::NoError) {
-        _logStep(head + QStringLiteral("erreur ") + info->errorString() + QLatin1Char('.'));
+    if (resolution.error) {
+        _logStep(head + QStringLiteral("erreur ") + *resolution.error + QLatin1Char('.'));
         co_return false;
     }
-    const bool reachable = !info->addresses().isEmpty() && !info->addresses().first().toString().isEmpty();
+    const bool reachable = resolution.hasAddress;
     _logStep(head + (reachable ? QStringLiteral("OK") : QStringLiteral("échec")) + QLatin1Char('.'));
     co_return reachable;
 }

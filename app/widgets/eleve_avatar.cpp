@@ -1,22 +1,13 @@
 #include "widgets/eleve_avatar.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include "platform/ui/still_shown.h"
+#include "services/picture_download.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
 
 #include <cmath>
-
-namespace {
-
-QNetworkAccessManager& pictureNetwork()
-{
-    static QNetworkAccessManager* network = new QNetworkAccessManager;
-    return *network;
-}
-
-} // namespace
 
 EleveAvatar::EleveAvatar(std::optional<QString> photoUrl, std::optional<QByteArray> photo, QString initiales,
                          QString sexe, double rayon, QWidget* parent)
@@ -31,15 +22,6 @@ EleveAvatar::EleveAvatar(std::optional<QString> photoUrl, std::optional<QByteArr
     } else if (photoUrl) {
         m_usesPicture = true;
         _chargerAdresse(*photoUrl);
-    }
-}
-
-EleveAvatar::~EleveAvatar()
-{
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
     }
 }
 
@@ -59,15 +41,20 @@ void EleveAvatar::_chargerAdresse(const QString& adresse)
         m_picture = QImage(url.isLocalFile() ? url.toLocalFile() : adresse);
         return;
     }
-    m_reply = pictureNetwork().get(QNetworkRequest(url));
-    connect(m_reply, &QNetworkReply::finished, this, [this] {
-        QNetworkReply* reply = std::exchange(m_reply, nullptr);
-        reply->deleteLater();
-        // A failure is no error here: the circle simply stays plain.
-        if (reply->error() == QNetworkReply::NoError)
-            m_picture = QImage::fromData(reply->readAll());
-        update();
-    });
+    _telecharger(url);
+}
+
+QCoro::Task<void> EleveAvatar::_telecharger(QUrl url)
+{
+    m_loading = true;
+    StillShown alive(this);
+    QImage picture = co_await PictureDownload::fetch(std::move(url), this);
+    if (!alive)
+        co_return;
+    m_loading = false;
+    // A failure is no error here: the circle simply stays plain.
+    m_picture = std::move(picture);
+    update();
 }
 
 QSize EleveAvatar::sizeHint() const

@@ -3,11 +3,12 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
-#include <optional>
+#include <qcoro/qcorotask.h>
 
-class QNetworkReply;
+#include <optional>
 
 // A student's round picture: the stored photo bytes, else a picture from an address, else the
 // initials on a colour chosen by sex. A picture that cannot be had leaves a plain circle.
@@ -17,7 +18,6 @@ class EleveAvatar : public QWidget {
 public:
     EleveAvatar(std::optional<QString> photoUrl, std::optional<QByteArray> photo, QString initiales, QString sexe,
                 double rayon, QWidget* parent = nullptr);
-    ~EleveAvatar() override;
 
     struct Colors {
         QColor background;
@@ -29,7 +29,7 @@ public:
     // Whether a picture source was chosen (bytes or address); the initials show only without one.
     bool usesPicture() const { return m_usesPicture; }
     bool showsPicture() const { return !m_picture.isNull(); }
-    bool isLoading() const { return m_reply != nullptr; }
+    bool isLoading() const { return m_loading; }
     const QString& initiales() const { return m_initiales; }
     double rayon() const { return m_rayon; }
 
@@ -40,11 +40,12 @@ protected:
 
 private:
     void _chargerAdresse(const QString& adresse);
+    QCoro::Task<void> _telecharger(QUrl url);
 
     QString m_initiales;
     Colors m_colors;
     double m_rayon;
     bool m_usesPicture = false;
     QImage m_picture;
-    QNetworkReply* m_reply = nullptr;
+    bool m_loading = false;
 };

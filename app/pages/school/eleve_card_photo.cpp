@@ -3,21 +3,12 @@
 #include "pages/school/eleve_photo_fallback.h"
 #include "widgets/eleve_avatar.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include "platform/ui/still_shown.h"
+#include "services/picture_download.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
-
-namespace {
-
-QNetworkAccessManager& pictureNetwork()
-{
-    static QNetworkAccessManager* network = new QNetworkAccessManager;
-    return *network;
-}
-
-} // namespace
 
 EleveCardPhoto::EleveCardPhoto(std::optional<QString> photoUrl, std::optional<QByteArray> photo, QString initiales,
                                QString sexe, QWidget* parent)
@@ -38,15 +29,6 @@ EleveCardPhoto::EleveCardPhoto(std::optional<QString> photoUrl, std::optional<QB
     montrerInitiales();
 }
 
-EleveCardPhoto::~EleveCardPhoto()
-{
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
-}
-
 void EleveCardPhoto::chargerAdresse(const QString& adresse)
 {
     const QUrl url(adresse);
@@ -57,16 +39,19 @@ void EleveCardPhoto::chargerAdresse(const QString& adresse)
             montrerInitiales();
         return;
     }
-    m_reply = pictureNetwork().get(QNetworkRequest(url));
-    connect(m_reply, &QNetworkReply::finished, this, [this] {
-        QNetworkReply* reply = std::exchange(m_reply, nullptr);
-        reply->deleteLater();
-        if (reply->error() == QNetworkReply::NoError)
-            m_picture = QImage::fromData(reply->readAll());
-        if (m_picture.isNull())
-            montrerInitiales();
-        update();
-    });
+    telecharger(url);
+}
+
+QCoro::Task<void> EleveCardPhoto::telecharger(QUrl url)
+{
+    StillShown alive(this);
+    QImage picture = co_await PictureDownload::fetch(std::move(url), this);
+    if (!alive)
+        co_return;
+    m_picture = std::move(picture);
+    if (m_picture.isNull())
+        montrerInitiales();
+    update();
 }
 
 void EleveCardPhoto::montrerInitiales()

@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QUrl>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 
 class ElevePhotoFallback;
-class QNetworkReply;
 
 // The picture area of a student card: the stored photo, else the picture at the address, else
 // (and when the address fails) the initials on the sex's colours.
@@ -17,7 +19,6 @@ class EleveCardPhoto : public QWidget {
 public:
     EleveCardPhoto(std::optional<QString> photoUrl, std::optional<QByteArray> photo, QString initiales, QString sexe,
                    QWidget* parent = nullptr);
-    ~EleveCardPhoto() override;
 
     bool showsPicture() const { return !m_picture.isNull(); }
     ElevePhotoFallback* fallback() const { return m_fallback; }
@@ -28,11 +29,11 @@ protected:
 
 private:
     void chargerAdresse(const QString& adresse);
+    QCoro::Task<void> telecharger(QUrl url);
     void montrerInitiales();
 
     QString m_initiales;
     QString m_sexe;
     QImage m_picture;
     ElevePhotoFallback* m_fallback = nullptr;
-    QNetworkReply* m_reply = nullptr;
 };
