@@ -48,7 +48,6 @@ QCoro::Task<std::shared_ptr<SqlConnection>> DatabaseFactory::open(QString path, 
         // make SQLite read the whole schema, which the start would wait for.
         if (!isWalFile(key))
             database->query(QStringLiteral("PRAGMA journal_mode = WAL"));
-        database->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
         const SqlRows versionRows = database->query(QStringLiteral("PRAGMA user_version"));
         const qint64 stored =
             versionRows.isEmpty() ? 0 : versionRows.first().integer(QStringLiteral("user_version")).value_or(0);
@@ -58,6 +57,12 @@ QCoro::Task<std::shared_ptr<SqlConnection>> DatabaseFactory::open(QString path, 
     auto connection = std::make_shared<SqlConnection>(opened.first);
     if (options.onConfigure)
         co_await options.onConfigure(*connection);
+    // Commits wait for the disk only at checkpoints. This setting makes SQLite read the file's
+    // whole schema: queued rather than waited for, it is still in place before every later
+    // statement, and the opening does not wait for that read.
+    SqlWorker::instance().post([database = opened.first] {
+        database->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    });
     if (version == 0) {
         if (options.onCreate)
             co_await options.onCreate(*connection);

@@ -217,6 +217,16 @@ private Q_SLOTS:
         QVERIFY(fileBytes(AppDatabase::databasePath()) == closed);
     }
 
+    // Both settings hold for the statements after the opening, on a new file and on a reopened one.
+    void storeRunsInWalWithNormalSynchronous()
+    {
+        for (int open = 0; open < 2; ++open) {
+            QCOMPARE(query(QStringLiteral("PRAGMA journal_mode")).value(0).text("journal_mode"), QStringLiteral("wal"));
+            QCOMPARE(query(QStringLiteral("PRAGMA synchronous")).value(0).integer("synchronous"), 1);
+            await(AppDatabase::instance().fermer());
+        }
+    }
+
     void fileLeftWithARollbackJournalStillOpens()
     {
         execute(QStringLiteral("INSERT INTO dorvel_droit (uuid, id, nom) VALUES ('d', 1, 'Parent')"));
