@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kDefaultRounds = 7;
+constexpr int kDefaultRounds = 15;
 constexpr int kTimeoutMs = 60000;
 constexpr double kAim = 1.5;
 

@@ -1,6 +1,7 @@
 #include "platform/core/credential_protector.h"
 
 #include "platform/core/credential_key_error.h"
+#include "platform/core/shared_library.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -29,9 +30,24 @@ constexpr QFileDevice::Permissions kOthersRights = QFileDevice::ReadGroup | QFil
 
 std::mutex keyMutex;
 
+// libsodium is opened when the first code is sealed or opened, not at start.
+struct LibSodium {
+    SharedLibrary library{QStringLiteral(DORVEL_LIBSODIUM_FILE)};
+    DORVEL_LIBRARY_FUNCTION(sodium_init);
+    DORVEL_LIBRARY_FUNCTION(randombytes_buf);
+    DORVEL_LIBRARY_FUNCTION(crypto_secretbox_easy);
+    DORVEL_LIBRARY_FUNCTION(crypto_secretbox_open_easy);
+};
+
+const LibSodium& sodium()
+{
+    static const LibSodium functions;
+    return functions;
+}
+
 void ensureSodium()
 {
-    if (sodium_init() < 0)
+    if (sodium().sodium_init() < 0)
         throw std::runtime_error("libsodium could not be initialised");
 }
 
@@ -115,7 +131,7 @@ void setAside(const QString& path)
 QByteArray createKey(const QString& path)
 {
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
-    randombytes_buf(key.data(), static_cast<size_t>(key.size()));
+    sodium().randombytes_buf(key.data(), static_cast<size_t>(key.size()));
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw unwritable(path);
@@ -179,8 +195,8 @@ QString CredentialProtector::protect(const QString& plain)
     const QByteArray message = plain.toUtf8();
     QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
-    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+    sodium().randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    sodium().crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
                           reinterpret_cast<const unsigned char*>(message.constData()),
                           static_cast<unsigned long long>(message.size()), nonce,
                           reinterpret_cast<const unsigned char*>(key.constData()));
@@ -200,7 +216,7 @@ std::optional<QString> CredentialProtector::unprotect(const QString& stored)
         return std::nullopt;
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());
     QByteArray message(sealed.size() - overhead, Qt::Uninitialized);
-    const int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
+    const int rc = sodium().crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
                                               nonce + crypto_secretbox_NONCEBYTES,
                                               static_cast<unsigned long long>(sealed.size() - crypto_secretbox_NONCEBYTES),
                                               nonce, reinterpret_cast<const unsigned char*>(key->constData()));

@@ -16,35 +16,33 @@
 namespace {
 
 // libharu is opened when the first document is written, not at start.
-#define DORVEL_HARU_FUNCTION(name) decltype(&::name) name = library.function<decltype(::name)>(#name)
 struct LibHaru {
     SharedLibrary library{QStringLiteral(DORVEL_LIBHPDF_FILE)};
-    DORVEL_HARU_FUNCTION(HPDF_AddPage);
-    DORVEL_HARU_FUNCTION(HPDF_Font_TextWidth);
-    DORVEL_HARU_FUNCTION(HPDF_Free);
-    DORVEL_HARU_FUNCTION(HPDF_GetFont);
-    DORVEL_HARU_FUNCTION(HPDF_GetStreamSize);
-    DORVEL_HARU_FUNCTION(HPDF_New);
-    DORVEL_HARU_FUNCTION(HPDF_Page_BeginText);
-    DORVEL_HARU_FUNCTION(HPDF_Page_EndText);
-    DORVEL_HARU_FUNCTION(HPDF_Page_Fill);
-    DORVEL_HARU_FUNCTION(HPDF_Page_LineTo);
-    DORVEL_HARU_FUNCTION(HPDF_Page_MoveTo);
-    DORVEL_HARU_FUNCTION(HPDF_Page_Rectangle);
-    DORVEL_HARU_FUNCTION(HPDF_Page_SetFontAndSize);
-    DORVEL_HARU_FUNCTION(HPDF_Page_SetHeight);
-    DORVEL_HARU_FUNCTION(HPDF_Page_SetLineWidth);
-    DORVEL_HARU_FUNCTION(HPDF_Page_SetRGBFill);
-    DORVEL_HARU_FUNCTION(HPDF_Page_SetRGBStroke);
-    DORVEL_HARU_FUNCTION(HPDF_Page_SetWidth);
-    DORVEL_HARU_FUNCTION(HPDF_Page_Stroke);
-    DORVEL_HARU_FUNCTION(HPDF_Page_TextOut);
-    DORVEL_HARU_FUNCTION(HPDF_ReadFromStream);
-    DORVEL_HARU_FUNCTION(HPDF_SaveToStream);
-    DORVEL_HARU_FUNCTION(HPDF_SetCompressionMode);
-    DORVEL_HARU_FUNCTION(HPDF_SetInfoAttr);
+    DORVEL_LIBRARY_FUNCTION(HPDF_AddPage);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Font_TextWidth);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Free);
+    DORVEL_LIBRARY_FUNCTION(HPDF_GetFont);
+    DORVEL_LIBRARY_FUNCTION(HPDF_GetStreamSize);
+    DORVEL_LIBRARY_FUNCTION(HPDF_New);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_BeginText);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_EndText);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_Fill);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_LineTo);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_MoveTo);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_Rectangle);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_SetFontAndSize);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_SetHeight);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_SetLineWidth);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_SetRGBFill);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_SetRGBStroke);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_SetWidth);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_Stroke);
+    DORVEL_LIBRARY_FUNCTION(HPDF_Page_TextOut);
+    DORVEL_LIBRARY_FUNCTION(HPDF_ReadFromStream);
+    DORVEL_LIBRARY_FUNCTION(HPDF_SaveToStream);
+    DORVEL_LIBRARY_FUNCTION(HPDF_SetCompressionMode);
+    DORVEL_LIBRARY_FUNCTION(HPDF_SetInfoAttr);
 };
-#undef DORVEL_HARU_FUNCTION
 
 // A missing library is reported as any failure to write is.
 const LibHaru& haru()

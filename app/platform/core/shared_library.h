@@ -7,6 +7,10 @@
 // A shared library opened when first needed rather than at start: what the first screen does not
 // need is then neither mapped nor relocated before it shows. Users hold one in a function-local
 // static built on first use. The library stays open: its functions remain in use.
+// In a struct holding a SharedLibrary named library: a member of the same name and type as the
+// C function, found in that library when the struct is built.
+#define DORVEL_LIBRARY_FUNCTION(name) decltype(&::name) name = library.function<decltype(::name)>(#name)
+
 class SharedLibrary {
 public:
     // The library or one of its functions cannot be found; the message is French.

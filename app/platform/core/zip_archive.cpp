@@ -9,23 +9,21 @@ namespace {
 constexpr qint64 kChunk = 64 * 1024;
 
 // libzip (and the crypto library it brings) is opened when the first archive is read, not at start.
-#define DORVEL_ZIP_FUNCTION(name) decltype(&::name) name = library.function<decltype(::name)>(#name)
 struct LibZip {
     SharedLibrary library{QStringLiteral(DORVEL_LIBZIP_FILE)};
-    DORVEL_ZIP_FUNCTION(zip_discard);
-    DORVEL_ZIP_FUNCTION(zip_error_fini);
-    DORVEL_ZIP_FUNCTION(zip_error_init);
-    DORVEL_ZIP_FUNCTION(zip_fclose);
-    DORVEL_ZIP_FUNCTION(zip_fopen_index);
-    DORVEL_ZIP_FUNCTION(zip_fread);
-    DORVEL_ZIP_FUNCTION(zip_name_locate);
-    DORVEL_ZIP_FUNCTION(zip_open_from_source);
-    DORVEL_ZIP_FUNCTION(zip_source_buffer_create);
-    DORVEL_ZIP_FUNCTION(zip_source_free);
-    DORVEL_ZIP_FUNCTION(zip_stat_index);
-    DORVEL_ZIP_FUNCTION(zip_stat_init);
+    DORVEL_LIBRARY_FUNCTION(zip_discard);
+    DORVEL_LIBRARY_FUNCTION(zip_error_fini);
+    DORVEL_LIBRARY_FUNCTION(zip_error_init);
+    DORVEL_LIBRARY_FUNCTION(zip_fclose);
+    DORVEL_LIBRARY_FUNCTION(zip_fopen_index);
+    DORVEL_LIBRARY_FUNCTION(zip_fread);
+    DORVEL_LIBRARY_FUNCTION(zip_name_locate);
+    DORVEL_LIBRARY_FUNCTION(zip_open_from_source);
+    DORVEL_LIBRARY_FUNCTION(zip_source_buffer_create);
+    DORVEL_LIBRARY_FUNCTION(zip_source_free);
+    DORVEL_LIBRARY_FUNCTION(zip_stat_index);
+    DORVEL_LIBRARY_FUNCTION(zip_stat_init);
 };
-#undef DORVEL_ZIP_FUNCTION
 
 // A missing library is reported as any unreadable entry is.
 const LibZip& libzip()
