@@ -10,6 +10,7 @@
 #include "platform/ui/file_picker.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/material_icon.h"
+#include "platform/ui/labelled_field.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
@@ -38,20 +39,6 @@ QPlainTextEdit* multiLine(const QString& name, const QString& text, int lines)
                             .arg(Theme::css(c.surfaceContainerLowest), Theme::css(c.outline), Theme::css(c.onSurface),
                                  Theme::css(c.primary)));
     return edit;
-}
-
-QWidget* labelled(const QString& label, QWidget* field)
-{
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* title = new PlainLabel(label, holder);
-    title->setFont(Theme::bodySmall());
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::colors().onSurfaceVariant)));
-    column->addWidget(title);
-    column->addWidget(field);
-    return holder;
 }
 
 } // namespace
@@ -164,9 +151,9 @@ QWidget* NouvelleLeconPage::buildFieldsColumn()
     connect(m_dateField, &DateFieldButton::dateChosen, this, [this](QDate date) { m_date = date; });
     column->addWidget(m_dateField);
     m_resume = multiLine(QStringLiteral("resume"), m_lecon ? m_lecon->resume : QString(), 5);
-    column->addWidget(labelled(QStringLiteral("Résumé"), m_resume));
+    column->addWidget(LabelledField::wrap(QStringLiteral("Résumé"), m_resume));
     m_contennu = multiLine(QStringLiteral("contenu"), m_lecon ? m_lecon->contennu : QString(), 9);
-    column->addWidget(labelled(QStringLiteral("Contenu"), m_contennu));
+    column->addWidget(LabelledField::wrap(QStringLiteral("Contenu"), m_contennu));
     column->addStretch(1);
     return holder;
 }

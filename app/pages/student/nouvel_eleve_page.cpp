@@ -12,6 +12,7 @@
 #include "platform/ui/image_picker.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
+#include "platform/ui/labelled_field.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
@@ -97,18 +98,8 @@ QComboBox* combo(const QString& name, QWidget* parent)
 // A drop-down list with its label above, as the text fields have theirs.
 QWidget* labelled(const QString& label, QComboBox* box)
 {
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* title = new PlainLabel(label, holder);
-    title->setFont(Theme::bodySmall());
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(Theme::colors().onSurfaceVariant)));
-    column->addWidget(title);
-    box->setParent(holder);
     box->setAccessibleName(label);
-    column->addWidget(box);
-    return holder;
+    return LabelledField::wrap(label, box);
 }
 
 QWidget* sectionTitle(const QString& text)
