@@ -1,7 +1,6 @@
 #include "database/database_factory.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -10,17 +9,6 @@ QHash<QString, std::weak_ptr<SqlConnection>>& openConnections()
 {
     static QHash<QString, std::weak_ptr<SqlConnection>> connections;
     return connections;
-}
-
-// The file's header says WAL: bytes 18 and 19 (the versions to write and to read) are 2.
-bool isWalFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
-    return header.size() == 20 && header.startsWith(QByteArrayView("SQLite format 3\0", 16)) && header[18] == 2
-        && header[19] == 2;
 }
 
 } // namespace
@@ -44,10 +32,11 @@ QCoro::Task<std::shared_ptr<SqlConnection>> DatabaseFactory::open(QString path, 
         auto database = std::make_shared<SqliteDatabase>(key);
         // WAL keeps readers and the writer apart. The mode is kept in the file, so this writes
         // only on a file's first open; closing the last connection folds the journal back and
-        // removes it, so a single file remains. Asked again of a file already in WAL, it would
-        // make SQLite read the whole schema, which the start would wait for.
-        if (!isWalFile(key))
-            database->query(QStringLiteral("PRAGMA journal_mode = WAL"));
+        // removes it, so a single file remains. It also makes SQLite read the file's whole
+        // schema: a damaged file is found here, before the first frame, rather than by the
+        // first screen that reads it.
+        database->query(QStringLiteral("PRAGMA journal_mode = WAL"));
+        database->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
         const SqlRows versionRows = database->query(QStringLiteral("PRAGMA user_version"));
         const qint64 stored =
             versionRows.isEmpty() ? 0 : versionRows.first().integer(QStringLiteral("user_version")).value_or(0);
@@ -57,12 +46,6 @@ QCoro::Task<std::shared_ptr<SqlConnection>> DatabaseFactory::open(QString path, 
     auto connection = std::make_shared<SqlConnection>(opened.first);
     if (options.onConfigure)
         co_await options.onConfigure(*connection);
-    // Commits wait for the disk only at checkpoints. This setting makes SQLite read the file's
-    // whole schema: queued rather than waited for, it is still in place before every later
-    // statement, and the opening does not wait for that read.
-    SqlWorker::instance().post([database = opened.first] {
-        database->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    });
     if (version == 0) {
         if (options.onCreate)
             co_await options.onCreate(*connection);

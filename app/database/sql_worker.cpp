@@ -13,19 +13,6 @@ SqlWorker::SqlWorker() : m_context(new QObject)
     m_thread.start();
 }
 
-void SqlWorker::post(std::function<void()> job)
-{
-    QMetaObject::invokeMethod(
-        m_context,
-        [job = std::move(job)] {
-            try {
-                job();
-            } catch (...) {
-            }
-        },
-        Qt::QueuedConnection);
-}
-
 SqlWorker::~SqlWorker()
 {
     QMetaObject::invokeMethod(m_context, [this] { delete m_context; }, Qt::BlockingQueuedConnection);

@@ -9,7 +9,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -51,11 +50,6 @@ public:
         if constexpr (!std::is_void_v<R>)
             co_return std::move(*outcome->value);
     }
-
-    // Runs job on the worker after every job submitted before it, with nothing waiting for it: for
-    // a setting every later job must find in place, but that its caller need not wait for. An
-    // error of the job goes nowhere.
-    void post(std::function<void()> job);
 
 private:
     template <typename R>

@@ -86,6 +86,7 @@ private Q_SLOTS:
         QTest::newRow("random bytes") << "random" << ErrorPage::kUnreadableText;
         QTest::newRow("header only") << "header" << ErrorPage::kUnreadableText;
         QTest::newRow("truncated") << "truncated" << ErrorPage::kUnreadableText;
+        QTest::newRow("damaged schema under a current header") << "schema" << ErrorPage::kUnreadableText;
         QTest::newRow("read-only folder") << "read-only" << ErrorPage::kUnwritableText;
         QTest::newRow("read-only folder, no file yet") << "read-only, none" << ErrorPage::kUnwritableText;
     }
@@ -110,6 +111,14 @@ private Q_SLOTS:
             writeFile(path, database.left(100));
         } else if (kind == QLatin1String("truncated")) {
             writeFile(path, database.left(database.size() / 3));
+        } else if (kind == QLatin1String("schema")) {
+            // A file the store made (its header stamped and in WAL), then damaged past its
+            // header, where SQLite keeps the list of tables.
+            await(AppDatabase::instance().initialize());
+            await(AppDatabase::instance().fermer());
+            QByteArray made = readFile(path);
+            made.replace(100, 400, QByteArray(400, '\xde'));
+            writeFile(path, made);
         } else if (kind == QLatin1String("read-only")) {
             writeFile(path, database);
         }
