@@ -1,10 +1,9 @@
 #include "pages/school/eleve_card_photo.h"
 
 #include "pages/school/eleve_photo_fallback.h"
-#include "widgets/eleve_avatar.h"
-
 #include "platform/ui/still_shown.h"
 #include "services/picture_download.h"
+#include "widgets/eleve_avatar.h"
 
 #include <QPainter>
 #include <QPainterPath>
