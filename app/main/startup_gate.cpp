@@ -43,7 +43,6 @@ StartupGate::StartupGate(AppDatabase& database, Options options, QWidget* parent
     // (while the store opens) rather than when the root shows.
     m_splash = new SplashPage(QString());
     showPage(m_splash);
-    m_firstSplashUnused = true;
 }
 
 void StartupGate::showEvent(QShowEvent* event)
@@ -60,7 +59,8 @@ void StartupGate::_refresh()
     m_started = true;
     const quint64 run = ++m_state.run;
     m_state.loadingMessage.clear();
-    if (!std::exchange(m_firstSplashUnused, false)) {
+    // The first run shows the splash made with the gate.
+    if (run > 1) {
         m_splash = new SplashPage(QString());
         showPage(m_splash);
     }

@@ -69,5 +69,4 @@ private:
     QPointer<QWidget> m_page;
     QPointer<SplashPage> m_splash;
     bool m_started = false;
-    bool m_firstSplashUnused = false;
 };
