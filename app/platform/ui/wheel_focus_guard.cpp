@@ -30,8 +30,7 @@ bool WheelFocusGuard::eventFilter(QObject* watched, QEvent* event)
             widget->setFocusPolicy(Qt::StrongFocus);
         return false;
     }
-    if (widget->hasFocus())
-        return false;
+    // Focused or not: a scroll that starts over a picker must not change what was picked.
     passToAncestors(widget, static_cast<QWheelEvent*>(event));
     return true;
 }

@@ -6,10 +6,10 @@ class QApplication;
 class QWheelEvent;
 class QWidget;
 
-// A value picker (drop-down, spin box, date field) that the pointer merely passes over keeps its
-// value under the wheel: the wheel scrolls what holds it, and changes the value only once the
-// picker has the keyboard focus. Pickers no longer take the focus from the wheel either, so a
-// scroll through a form never lands on one. Installed once on the application.
+// A value picker (drop-down, spin box, date field) keeps its value under the wheel, focused or
+// not: the wheel scrolls what holds it, and only the keyboard (or a click) changes the value.
+// Pickers no longer take the focus from the wheel either, so a scroll through a form never lands
+// on one. Installed once on the application.
 class WheelFocusGuard : public QObject {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "main/my_app.h"
 #include "main/ui_wait.h"
+#include "main/wheel_notch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,15 +16,6 @@
 #include <memory>
 
 namespace {
-
-// One notch down with the pointer at the middle of the widget, as the window system sends it.
-void wheelOver(QWidget* widget)
-{
-    const QPointF local = QRectF(widget->rect()).center();
-    QWheelEvent wheel(local, widget->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &wheel);
-}
 
 // The value a picker shows, whatever its kind.
 QString valueOf(QWidget* picker)
@@ -87,7 +79,8 @@ private Q_SLOTS:
         QTest::newRow("date field") << QStringLiteral("date");
     }
 
-    // Passing over, the wheel scrolls the page and leaves the value; with the focus it changes it.
+    // Passing over or focused, the wheel scrolls the page and leaves the value; the arrow keys
+    // still change a focused one.
     void pickers()
     {
         QFETCH(QString, kind);
@@ -98,16 +91,19 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return form.before->hasFocus(); }));
         const QString before = valueOf(form.picker);
 
-        wheelOver(form.picker);
+        wheelNotch(form.picker);
         QCOMPARE(valueOf(form.picker), before);
         QVERIFY(form.page->verticalScrollBar()->value() > 0);
 
         form.picker->setFocus();
         QVERIFY(waitUntil([&] { return form.picker->hasFocus(); }));
         const int scrolled = form.page->verticalScrollBar()->value();
-        wheelOver(form.picker);
+        wheelNotch(form.picker);
+        QCOMPARE(valueOf(form.picker), before);
+        QVERIFY(form.page->verticalScrollBar()->value() > scrolled);
+
+        QTest::keyClick(form.picker, Qt::Key_Down);
         QVERIFY(valueOf(form.picker) != before);
-        QCOMPARE(form.page->verticalScrollBar()->value(), scrolled);
     }
 };
 
