@@ -9,6 +9,7 @@
 #include "pages/statistics/statistiques_filtrage.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/busy_button.h"
+#include "platform/ui/field_reveal.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
@@ -575,6 +576,28 @@ bool StatistiqueEcoleFormPage::validerEtape(int etape)
     return valide;
 }
 
+// "Enregistrer" may be pressed on any step: the step that holds the first error comes to the
+// front with that field in view and the keyboard in it.
+void StatistiqueEcoleFormPage::montrerPremiereErreur(int etape)
+{
+    afficherEtape(etape);
+    if (etape == 0) {
+        for (ChampListe* liste : std::as_const(m_listes)) {
+            if (!liste->erreur().isEmpty()) {
+                FieldReveal::reveal(liste, liste->liste());
+                return;
+            }
+        }
+    }
+    for (const QString& key : etape == 0 ? clesGps() : clesIdentite()) {
+        TextFormField* field = m_controleurs.value(key);
+        if (field->errorText()) {
+            FieldReveal::reveal(field, field->input());
+            return;
+        }
+    }
+}
+
 SqlRow StatistiqueEcoleFormPage::valeurs() const
 {
     auto texteOuNul = [](const std::optional<QString>& value) { return value ? QVariant(*value) : QVariant(); };
@@ -599,9 +622,12 @@ QCoro::Task<void> StatistiqueEcoleFormPage::_enregistrer()
 {
     if (enregistrementEnCours())
         co_return;
-    for (int etape = 0; etape < 3; ++etape)
-        if (!validerEtape(etape))
+    for (int etape = 0; etape < 3; ++etape) {
+        if (!validerEtape(etape)) {
+            montrerPremiereErreur(etape);
             co_return;
+        }
+    }
     if (_niveauxAEnregistrer().isEmpty()) {
         afficherEtape(2);
         message(QStringLiteral("Sélectionnez au moins un niveau."));

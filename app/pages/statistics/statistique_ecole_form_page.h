@@ -69,6 +69,7 @@ private:
     void actualiserPhotos();
     void actualiserNiveaux();
     bool validerEtape(int etape);
+    void montrerPremiereErreur(int etape);
     SqlRow valeurs() const;
 
     std::optional<SqlRow> m_ecole;

@@ -55,9 +55,9 @@ private:
     }
 
     template <typename Page>
-    Page* open(Page* page, int width = 1200)
+    Page* open(Page* page, int width = 1200, int height = 900)
     {
-        showRoot(root, new QWidget, {width, 900}, messages);
+        showRoot(root, new QWidget, {width, height}, messages);
         auto pushed = root->navigator()->push(page);
         Q_UNUSED(pushed);
         runFor(20);
@@ -478,6 +478,44 @@ private Q_SLOTS:
         page->_changerSelection("Enseignement Sécondaire", false);
         QVERIFY(page->_niveauxAEnregistrer().isEmpty());
         QVERIFY(!page->niveauxSelectionnes().contains("Latin-Grec"));
+    }
+
+    // "Enregistrer" on the last step with a bad figure on the first: that step comes back with the
+    // field in view and the keyboard in it; then a missing name on the second step is found the same way.
+    void formSaveLeadsToTheFirstError()
+    {
+        auto* page = open(new StatistiqueEcoleFormPage(std::nullopt), 700, 520);
+        choose(page->liste("Province"), "Kinshasa");
+        choose(page->liste("Province éducationnelle"), "Funa");
+        choose(page->liste("Sous-province éducationnelle"), "Bumbu");
+        choose(page->liste("Régime de gestion"), "Privée (EPR)");
+        page->champ("altitude")->setText("abc");
+        page->champ("nom_etablissement")->setText("Lycée du Fleuve");
+        page->_changerSelection("Enseignement primaire", true);
+        page->stepper()->entete(2)->click();
+        runFor(20);
+        QCOMPARE(page->etape(), 2);
+
+        QTest::mouseClick(page->suivantBouton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->etape() == 0; }));
+        TextFormField* altitude = page->champ("altitude");
+        QCOMPARE(altitude->errorText(), std::optional<QString>("Nombre invalide"));
+        QVERIFY(waitUntil([&] { return altitude->input()->hasFocus(); }));
+        QWidget* viewport = altitude->parentWidget();
+        while (viewport && viewport->objectName() != QLatin1String("qt_scrollarea_viewport"))
+            viewport = viewport->parentWidget();
+        QVERIFY(viewport);
+        const QRect shown(altitude->mapTo(viewport, QPoint()), altitude->size());
+        QVERIFY2(viewport->rect().contains(shown), "the field stands in view");
+        QVERIFY(!closed(page));
+
+        altitude->setText("310");
+        page->champ("nom_etablissement")->setText("");
+        page->stepper()->entete(2)->click();
+        runFor(20);
+        QTest::mouseClick(page->enregistrerBarre(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->etape() == 1; }));
+        QVERIFY(waitUntil([&] { return page->champ("nom_etablissement")->input()->hasFocus(); }));
     }
 
     // With DORVEL_SCREENSHOTS set to a folder, each entry page is saved there, narrow and wide.
