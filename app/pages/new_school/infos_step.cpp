@@ -6,6 +6,7 @@
 #include "pages/new_school/photo_field.h"
 #include "pages/new_school/surface_section.h"
 #include "platform/ui/date_picker_dialog.h"
+#include "platform/ui/field_reveal.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
@@ -119,4 +120,14 @@ bool NouvelleEcoleInfosStep::validate()
     for (TextFormField* field : {m_nom, m_sigle, m_adresse, m_devise, m_telephone})
         valid = field->validate() && valid;
     return valid;
+}
+
+void NouvelleEcoleInfosStep::showFirstFieldInError()
+{
+    for (TextFormField* field : {m_nom, m_sigle, m_adresse, m_devise, m_telephone}) {
+        if (field->errorText()) {
+            FieldReveal::reveal(field, field->input());
+            return;
+        }
+    }
 }

@@ -31,6 +31,8 @@ public:
     void refresh();
     // Shows the error of every invalid field; true when none is.
     bool validate();
+    // Scrolls to the first field in error and gives it the keyboard.
+    void showFirstFieldInError();
 
     TextFormField* nomField() const { return m_nom; }
     TextFormField* sigleField() const { return m_sigle; }

@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "main/my_app.h"
 #include "pages/new_school/action_bar.h"
+#include "pages/new_school/progress_panel.h"
 #include "pages/new_school/salles_step.h"
 #include "pages/new_school/sections_step.h"
 #include "pages/new_school/step_bar.h"
@@ -38,6 +39,9 @@ NouvelleEcolePage::NouvelleEcolePage(QWidget* parent)
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_infos = new NouvelleEcoleInfosStep(m_holder);
     connect(m_infos, &NouvelleEcoleInfosStep::changed, this, &NouvelleEcolePage::redraw);
+    // The wide panel names the school as it is typed, without a redraw under the cursor.
+    for (TextFormField* field : {nomField(), sigleField()})
+        connect(field->input(), &QLineEdit::textChanged, this, &NouvelleEcolePage::showNamesInPanel);
 
     auto* appBar = new AppBar(QStringLiteral("Nouvelle école"), this);
     ResponsiveScaffold::Config config;
@@ -149,6 +153,8 @@ QCoro::Task<void> NouvelleEcolePage::_suivant()
         if (m_infos->validate()) {
             m_etape = 1;
             redraw();
+        } else {
+            m_infos->showFirstFieldInError();
         }
         co_return;
     }
@@ -370,6 +376,12 @@ QWidget* NouvelleEcolePage::buildFrame()
     column->addWidget(m_stepView, 1);
     m_scaffold->setBottomBar(m_actionBar);
     return frame;
+}
+
+void NouvelleEcolePage::showNamesInPanel()
+{
+    if (auto* panel = m_frame ? m_frame->findChild<NouvelleEcoleProgressPanel*>() : nullptr)
+        panel->showNames(nomField()->text().trimmed(), sigleField()->text().trimmed());
 }
 
 void NouvelleEcolePage::redraw()

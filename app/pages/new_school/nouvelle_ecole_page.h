@@ -85,6 +85,7 @@ private:
     QWidget* buildFrame();
     NouvelleEcoleActionBar* buildActionBar();
     void redraw();
+    void showNamesInPanel();
     void releaseRoomInputs();
     bool isWide() const;
 

@@ -35,20 +35,23 @@ NouvelleEcoleProgressPanel::NouvelleEcoleProgressPanel(const NouvelleEcoleProgre
                              .arg(Theme::css(colors.primary), Theme::css(colors.onPrimary)));
     header->addWidget(badge);
     auto* names = new QVBoxLayout;
-    auto* nom = new QLabel(progress.nom.isEmpty() ? QStringLiteral("École à enregistrer") : progress.nom, content);
+    auto* nom = new QLabel(content);
     nom->setObjectName(QStringLiteral("panelNom"));
     nom->setTextFormat(Qt::PlainText);
     nom->setWordWrap(true);
     QFont nomFont = Theme::titleMedium();
     nomFont.setWeight(QFont::ExtraBold);
     nom->setFont(nomFont);
-    auto* sigle = new QLabel(progress.sigle.isEmpty() ? QStringLiteral("Nouveau dossier") : progress.sigle, content);
+    auto* sigle = new QLabel(content);
     sigle->setObjectName(QStringLiteral("panelSigle"));
     sigle->setTextFormat(Qt::PlainText);
     sigle->setFont(Theme::bodySmall());
     sigle->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::css(colors.onSurfaceVariant)));
     names->addWidget(nom);
     names->addWidget(sigle);
+    m_nom = nom;
+    m_sigle = sigle;
+    showNames(progress.nom, progress.sigle);
     header->addLayout(names, 1);
     column->addLayout(header);
     column->addSpacing(24);
@@ -62,4 +65,10 @@ NouvelleEcoleProgressPanel::NouvelleEcoleProgressPanel(const NouvelleEcoleProgre
     column->addWidget(new NouvelleEcoleSummaryCard(progress.sections, progress.classes, progress.salles, content));
     column->addStretch();
     setWidget(content);
+}
+
+void NouvelleEcoleProgressPanel::showNames(const QString& nom, const QString& sigle)
+{
+    m_nom->setText(nom.isEmpty() ? QStringLiteral("École à enregistrer") : nom);
+    m_sigle->setText(sigle.isEmpty() ? QStringLiteral("Nouveau dossier") : sigle);
 }

@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -391,6 +393,45 @@ private Q_SLOTS:
         QCOMPARE(page->deviseField()->errorText(), std::nullopt);
         page->nomField()->setText(QStringLiteral("X"));
         QVERIFY(goForward(page));
+    }
+
+    // "Suivant" with a required field left blank gives that field the keyboard, in view.
+    void nextLeadsToTheFirstMissingField()
+    {
+        NouvelleEcolePage* page = showPage(700);
+        QVERIFY(page);
+        root->resize(700, 520);
+        fillRequired(page);
+        page->adresseField()->setText(QString());
+        page->telephoneField()->input()->setFocus();
+        QVERIFY(waitUntil([&] { return page->telephoneField()->input()->hasFocus(); }));
+        auto* scroll = qobject_cast<QScrollArea*>(page->currentStepView());
+        QVERIFY(scroll);
+        QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        clickMain(page);
+        QVERIFY(waitUntil([&] { return page->adresseField()->input()->hasFocus(); }));
+        QCOMPARE(page->etape(), 0);
+        const QRect shown(page->adresseField()->mapTo(scroll->viewport(), QPoint()), page->adresseField()->size());
+        QVERIFY(scroll->viewport()->rect().contains(shown));
+    }
+
+    // Wide, the left panel names the school while it is typed, before any drop-down is used.
+    void panelFollowsTheTypedNames()
+    {
+        NouvelleEcolePage* page = showPage(1280);
+        QVERIFY(page);
+        auto* nom = page->findChild<QLabel*>(QStringLiteral("panelNom"));
+        auto* sigle = page->findChild<QLabel*>(QStringLiteral("panelSigle"));
+        QVERIFY(nom && sigle);
+        QCOMPARE(nom->text(), QStringLiteral("École à enregistrer"));
+        page->nomField()->input()->setFocus();
+        QTest::keyClicks(page->nomField()->input(), QStringLiteral("Institut Bosangani"));
+        QTest::keyClicks(page->sigleField()->input(), QStringLiteral("LB"));
+        QCOMPARE(nom->text(), QStringLiteral("Institut Bosangani"));
+        QCOMPARE(sigle->text(), QStringLiteral("LB"));
+        page->sigleField()->input()->clear();
+        QCOMPARE(sigle->text(), QStringLiteral("Nouveau dossier"));
     }
 
     void failedSaveKeepsEverything()
