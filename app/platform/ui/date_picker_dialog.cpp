@@ -2,8 +2,11 @@
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPointer>
+#include <QSpinBox>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -25,6 +28,46 @@ DatePickerDialog::DatePickerDialog(QDate first, QDate last, QDate initial, QWidg
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
+    // Enter or a double click on a day chooses it, as "OK" does.
+    connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
+    watchYearField();
+}
+
+// The calendar's year field only turns the page: a year typed and then confirmed (Enter, Tab,
+// or "OK" straight away) would leave the day chosen before, often today's.
+void DatePickerDialog::watchYearField()
+{
+    m_yearField = m_calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    if (!m_yearField)
+        return;
+    m_yearField->installEventFilter(this);
+    connect(m_yearField, &QSpinBox::editingFinished, this, [this] { takeYear(m_yearField->value()); });
+}
+
+void DatePickerDialog::takeYear(int year)
+{
+    const QDate selected = m_calendar->selectedDate();
+    if (!selected.isValid() || year == selected.year())
+        return;
+    const QDate firstOfMonth(year, selected.month(), 1);
+    const QDate sameDay(year, selected.month(), qMin(selected.day(), firstOfMonth.daysInMonth()));
+    m_calendar->setSelectedDate(qBound(m_calendar->minimumDate(), sameDay, m_calendar->maximumDate()));
+}
+
+bool DatePickerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_yearField && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // As Tab does: the year is taken and the dialog stays open for the day.
+            m_yearField->interpretText();
+            takeYear(m_yearField->value());
+            if (auto* days = m_calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview")))
+                days->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QDate DatePickerDialog::selectedDate() const
