@@ -1,5 +1,6 @@
 #include "widgets/filter_dropdown.h"
 
+#include "platform/ui/drop_down_look.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -40,14 +41,11 @@ void FilterDropdown::buildField()
     m_combo->setMinimumContentsLength(4);
     m_combo->setFont(dense ? Theme::bodySmall() : Theme::bodyMedium());
     m_combo->setMinimumHeight(dense ? 32 : 44);
-    m_combo->setStyleSheet(QStringLiteral("QComboBox { background: %1; border: 1px solid %2; border-radius: 6px;"
-                                          " padding: 0 10px; color: %3; }"
-                                          "QComboBox:disabled { color: %4; border-color: %5; }"
-                                          "QComboBox::drop-down { border: none; width: 24px; }"
-                                          "QComboBox QAbstractItemView::item { min-height: 32px; padding: 0 8px; }")
-                               .arg(Theme::css(colors.surfaceContainerHighest), Theme::css(colors.outline),
-                                    Theme::css(colors.onSurface), Theme::css(colors.onSurfaceVariant),
-                                    Theme::css(colors.outlineVariant)));
+    // Outlined with its arrow like the forms' drop-downs, so that only an empty list looks disabled.
+    DropDownLook::apply(m_combo, colors.surfaceContainerLowest, dense ? 4 : 8);
+    m_combo->setStyleSheet(m_combo->styleSheet()
+                           + QStringLiteral("QComboBox QAbstractItemView::item { min-height: 32px; padding: 0 8px; }"));
+    m_combo->setPlaceholderText(QStringLiteral("Choisir…"));
     if (!m_config.icon.isNull())
         m_combo->setIconSize(QSize(18, 18));
     column->addWidget(m_combo);

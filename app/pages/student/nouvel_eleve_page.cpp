@@ -9,6 +9,8 @@
 #include "platform/core/clock.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/date_picker_dialog.h"
+#include "platform/ui/drop_down_look.h"
+#include "platform/ui/field_reveal.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
@@ -71,27 +73,11 @@ QList<NouvelElevePage::ChoixItem> choix(const SqlRows& rows)
 
 QComboBox* combo(const QString& name, QWidget* parent)
 {
-    const ColorScheme& colors = Theme::colors();
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(8);
-    box->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 4px; padding: 10px 36px 10px 12px;"
-                                      " background: %2; color: %3; }"
-                                      "QComboBox:disabled { color: %4; border-color: %5; }"
-                                      "QComboBox::drop-down { border: none; width: 36px; }"
-                                      "QComboBox::down-arrow { image: none; width: 0; height: 0; }")
-                           .arg(Theme::css(colors.outline), Theme::css(colors.surfaceContainerLowest), Theme::css(colors.onSurface),
-                                Theme::css(colors.onSurfaceVariant), Theme::css(colors.outlineVariant)));
-    // The arrow drawn by us: the style sheet above hides the style's own.
-    auto* inside = new QHBoxLayout(box);
-    inside->setContentsMargins(0, 0, 8, 0);
-    inside->addStretch(1);
-    auto* arrow = new QLabel(box);
-    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    arrow->setPixmap(MaterialIcon::pixmap(MaterialIcon::Kind::arrowDropDown, colors.onSurfaceVariant, 22));
-    arrow->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    inside->addWidget(arrow);
+    DropDownLook::apply(box, Theme::colors().surfaceContainerLowest);
     return box;
 }
 
@@ -506,8 +492,7 @@ void NouvelElevePage::showFirstFieldInError()
     for (TextFormField* field : std::as_const(m_fields)) {
         if (!field->errorText())
             continue;
-        m_scroll->ensureWidgetVisible(field, 0, 48);
-        field->input()->setFocus(Qt::OtherFocusReason);
+        FieldReveal::reveal(field, field->input());
         return;
     }
 }
