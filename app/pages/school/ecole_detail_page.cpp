@@ -22,6 +22,7 @@
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/scaffold_messenger.h"
+#include "platform/ui/scroll_away_header.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "services/sync_service.h"
@@ -69,9 +70,18 @@ EcoleDetailPage::EcoleDetailPage(EcoleAvecRole ecole, QWidget* parent)
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("ecoleDetailBody"));
     body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_grid = new QGridLayout(body);
+    // Narrow, the filter bar slides away with the tab's content so that the content gets the height.
+    auto* enTete = new QWidget;
+    m_enTete = new QVBoxLayout(enTete);
+    m_enTete->setContentsMargins(0, 0, 0, 0);
+    m_enTete->setSpacing(0);
+    auto* onglets = new QWidget;
+    m_grid = new QGridLayout(onglets);
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(0);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new ScrollAwayHeader(enTete, onglets, body));
     m_barDivider = divider(false);
     m_panelDivider = divider(true);
     TabArea::Fabrique fabrique;
@@ -79,7 +89,7 @@ EcoleDetailPage::EcoleDetailPage(EcoleAvecRole ecole, QWidget* parent)
     fabrique.construire = [this](OngletConfig::Onglet onglet, Contenu contenu) { return construireContenu(onglet, contenu); };
     fabrique.mettreAJour = [this](QWidget* vue, Contenu contenu) { mettreAJourContenu(vue, contenu); };
     m_tabArea = new TabArea(_ongletConfigs(), std::move(fabrique), body);
-    m_grid->addWidget(m_barDivider, 1, 0, 1, 3);
+    m_enTete->addWidget(m_barDivider);
     m_grid->addWidget(m_panelDivider, 2, 1);
     m_grid->addWidget(m_tabArea, 2, 2);
     m_grid->setColumnStretch(2, 1);
@@ -508,6 +518,7 @@ void EcoleDetailPage::redrawFilters()
         }
         old->hide();
         m_grid->removeWidget(old);
+        m_enTete->removeWidget(old);
         old->deleteLater();
     }
     m_panel = nullptr;
@@ -518,7 +529,7 @@ void EcoleDetailPage::redrawFilters()
     m_tabArea->setStyleSheet(QStringLiteral("#tabArea { background: %1; }").arg(Theme::css(tabBackground)));
     if (!m_wide) {
         m_bar = new FiltresBar(filterState());
-        m_grid->addWidget(m_bar, 0, 0, 1, 3);
+        m_enTete->insertWidget(0, m_bar);
         FocusPath::restoreWhenShown(m_bar, focus);
         return;
     }

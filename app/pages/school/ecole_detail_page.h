@@ -26,6 +26,7 @@
 #include <qcoro/qcorotask.h>
 
 class QGridLayout;
+class QVBoxLayout;
 class ResponsiveScaffold;
 class TabUtilisateurs;
 
@@ -169,6 +170,7 @@ private:
     int m_onglet = 0;
     ResponsiveScaffold* m_scaffold = nullptr;
     QGridLayout* m_grid = nullptr;
+    QVBoxLayout* m_enTete = nullptr;
     QWidget* m_barDivider = nullptr;
     QWidget* m_panelDivider = nullptr;
     TabArea* m_tabArea = nullptr;

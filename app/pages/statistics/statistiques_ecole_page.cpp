@@ -19,6 +19,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/scaffold_messenger.h"
+#include "platform/ui/scroll_away_header.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "services/statistiques_ecole_service.h"
@@ -163,12 +164,15 @@ void StatistiquesEcolePage::disposer()
     if (large == m_large)
         return;
     m_large = large;
+    m_contenu->setParent(m_corps);
     delete m_filtres;
     m_filtres = nullptr;
     delete m_separateur;
     m_separateur = nullptr;
     delete m_ligne;
     m_ligne = nullptr;
+    delete m_repli;
+    m_repli = nullptr;
     delete m_disposition;
     m_disposition = new QBoxLayout(large ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, m_corps);
     m_disposition->setContentsMargins(0, 0, 0, 0);
@@ -224,7 +228,11 @@ void StatistiquesEcolePage::disposer()
         marge->setContentsMargins(12, 12, 12, 0);
         marge->addWidget(m_filtres);
         m_separateur = rangee;
-        m_disposition->addWidget(rangee);
+        // On top, the panel slides away with the cards so that they get most of the height.
+        m_repli = new ScrollAwayHeader(rangee, m_contenu, m_corps);
+        m_disposition->addWidget(m_repli, 1);
+        redessiner();
+        return;
     }
     m_disposition->addWidget(m_contenu, 1);
     redessiner();

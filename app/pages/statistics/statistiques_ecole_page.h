@@ -86,6 +86,7 @@ private:
     StatistiquesFiltres* m_filtres = nullptr;
     QWidget* m_separateur = nullptr;
     QWidget* m_ligne = nullptr;
+    QWidget* m_repli = nullptr;
     QStackedWidget* m_contenu = nullptr;
     QWidget* m_attente = nullptr;
     PlainLabel* m_erreurTexte = nullptr;

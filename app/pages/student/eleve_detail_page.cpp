@@ -13,6 +13,7 @@
 #include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/scroll_away_header.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 
@@ -85,7 +86,10 @@ EleveDetailPage::EleveDetailPage(EleveItem eleve, bool integre, std::function<vo
       m_onModifie(std::move(onModifie)), m_conduiteScore(m_eleve.conduiteScore.value_or(100))
 {
     setObjectName(QStringLiteral("eleveDetailPage"));
-    auto* page = new QVBoxLayout(this);
+    // The record's header, profile and section buttons slide away with the section's content, so
+    // that a short window leaves the content most of its height.
+    auto* enTete = new QWidget(this);
+    auto* page = new QVBoxLayout(enTete);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(buildHeaderBar());
@@ -108,7 +112,9 @@ EleveDetailPage::EleveDetailPage(EleveItem eleve, bool integre, std::function<vo
     m_sections->addWidget(m_tabInfos);
     m_sections->addWidget(m_tabFrais);
     m_sections->addWidget(m_tabMessage);
-    page->addWidget(m_sections, 1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new ScrollAwayHeader(enTete, m_sections, this));
     redraw();
 }
 

@@ -1,4 +1,5 @@
 #include "school_fixture.h"
+#include "main/wheel_notch.h"
 
 #include "pages/course/cours_detail_page.h"
 #include "pages/school/affectation_salle_dialog.h"
@@ -311,6 +312,80 @@ private Q_SLOTS:
         auto* classe = page->panel()->findChild<FilterDropdown*>(QStringLiteral("filtre_Classe"));
         QVERIFY(classe && !classe->combo()->isEnabled());
         QVERIFY(!page->panel()->addRoomButton()->isEnabled());
+    }
+
+    void filtersLookLikeDropDowns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("side panel") << 1280;
+        QTest::newRow("filter bar") << 700;
+    }
+
+    // A filter with choices and none chosen: a light outlined field saying "Choisir…" with its
+    // arrow at the right; only the class, whose list is still empty, looks disabled.
+    void filtersLookLikeDropDowns()
+    {
+        QFETCH(int, width);
+        EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, width);
+        QVERIFY(page);
+        QWidget* filters = page->isWide() ? static_cast<QWidget*>(page->panel()) : page->filtresBar();
+        QVERIFY(filters);
+        QComboBox* section = filters->findChild<FilterDropdown*>(QStringLiteral("filtre_Section"))->combo();
+        QComboBox* classe = filters->findChild<FilterDropdown*>(QStringLiteral("filtre_Classe"))->combo();
+        QVERIFY(section->isEnabled());
+        QVERIFY(!classe->isEnabled());
+        QCOMPARE(section->currentIndex(), -1);
+        QCOMPARE(section->placeholderText(), QStringLiteral("Choisir…"));
+
+        const QImage image = section->grab().toImage();
+        const auto dark = [&](int from, int to) {
+            int count = 0;
+            for (int y = 2; y < image.height() - 2; ++y)
+                for (int x = from; x < to; ++x)
+                    count += image.pixelColor(x, y).lightness() < 160 ? 1 : 0;
+            return count;
+        };
+        const int w = image.width();
+        QVERIFY2(image.pixelColor(w / 2, image.height() / 2).lightness() > 245, "a light field, not a grey box");
+        QVERIFY2(dark(w - 36, w - 4) > 8, "the arrow at the right");
+        QVERIFY2(dark(4, w / 2) > 8, "the placeholder written in it");
+        QVERIFY2(image.pixelColor(0, image.height() / 2).lightness() < 200, "an outline");
+    }
+
+    // At 700 × 720 a record's section starts far down under the filter bar, the record's header,
+    // the profile card and the section buttons: the wheel over the section slides them away
+    // first, and brings them back once the section is back at its top.
+    void narrowRecordGivesItsHeightToTheSection()
+    {
+        addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, 700);
+        QVERIFY(page);
+        root->resize(700, 720);
+        QVERIFY(choose(page, kSalle12A));
+        page->_ouvrirDetailEleve(page->eleves().first());
+        EleveDetailPage* dossier = nullptr;
+        QVERIFY(waitUntil([&] {
+            dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
+            return dossier && dossier->isVisible();
+        }));
+        auto* infos = dossier->findChild<TabInfos*>();
+        QVERIFY(waitUntil([&] { return infos->isVisible() && infos->verticalScrollBar()->maximum() > 0; }));
+        const auto top = [&] { return infos->mapTo(root.get(), QPoint()).y(); };
+        // The filter bar and the record's header are laid out on the next turns.
+        QVERIFY2(waitUntil([&] { return top() > 360; }), qPrintable(QString::number(top())));
+        const int avant = top();
+        for (int i = 0, last = -1; i < 30 && top() != last; ++i) {
+            last = top();
+            wheelNotch(infos->viewport(), -120);
+        }
+        QVERIFY2(top() < 120, qPrintable(QString::number(top())));
+        QVERIFY(infos->height() > 520);
+        QVERIFY(infos->verticalScrollBar()->value() > 0);
+        for (int i = 0; i < 60 && top() < avant; ++i)
+            wheelNotch(infos->viewport(), 120);
+        QCOMPARE(top(), avant);
+        QCOMPARE(infos->verticalScrollBar()->value(), 0);
+        QVERIFY(page->filtresBar()->isVisible());
     }
 
     void failedFilterReadShowsEmptyFiltersAndTheError()
