@@ -78,6 +78,7 @@ QWidget* StatistiquesFiltres::construireEntete()
     row->addLayout(textes, 1);
     m_reinitialiser = StatistiquesStyle::boutonTexte(QString(), icone(Icone::filterOff, Theme::colors().primary), this);
     m_reinitialiser->setObjectName(QStringLiteral("reinitialiser"));
+    m_reinitialiser->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 12px; }"));
     // Its place stays taken while it is hidden: choosing a filter moves nothing under the pointer.
     QSizePolicy policy = m_reinitialiser->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
@@ -186,8 +187,12 @@ void StatistiquesFiltres::construireLarge()
         column->setContentsMargins(kMarge, kMarge, droite, kMarge);
     });
     column->setSpacing(12);
-    column->addWidget(construireEntete());
-    column->addWidget(m_reinitialiser, 0, Qt::AlignRight);
+    // The place kept for the reset button is the button's own height, right under the header.
+    auto* haut = new QVBoxLayout;
+    haut->setSpacing(0);
+    haut->addWidget(construireEntete());
+    haut->addWidget(m_reinitialiser, 0, Qt::AlignRight);
+    column->addLayout(haut);
     column->addWidget(construireRecherche());
     for (QWidget* button : {static_cast<QWidget*>(m_nouvelle), static_cast<QWidget*>(m_envoyer),
                             static_cast<QWidget*>(m_telecharger), static_cast<QWidget*>(m_rapport)})

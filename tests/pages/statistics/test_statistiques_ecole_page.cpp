@@ -3,6 +3,7 @@
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
+#include "main/wheel_notch.h"
 #include "pages/statistics/feuille_choix.h"
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/photos_ecole_dialog.h"
@@ -37,6 +38,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace std::chrono_literals;
 
@@ -801,6 +803,58 @@ private Q_SLOTS:
         auto* champ = filtres->findChild<QWidget*>("champRecherche");
         const QRect place(champ->mapTo(filtres, QPoint(0, 0)), champ->size());
         QCOMPARE(filtres->width() - 1 - place.right(), place.left());
+    }
+
+    // With no filter active, the reset button's kept place under the header is the button's own
+    // height, not a wider band.
+    void resetPlaceIsTheButtonsHeight()
+    {
+        StatistiquesEcolePage* page = showPage(1280, 720);
+        QVERIFY(page);
+        runFor(50);
+        StatistiquesFiltres* filtres = page->filtres();
+        QPushButton* reset = filtres->reinitialiserBouton();
+        QVERIFY(!reset->isVisible());
+        auto* champ = filtres->findChild<QWidget*>("champRecherche");
+        auto* titre = filtres->findChild<QWidget*>("compte");
+        const int bas = titre->parentWidget()->mapTo(filtres, QPoint(0, titre->parentWidget()->height())).y();
+        const int haut = champ->mapTo(filtres, QPoint(0, 0)).y();
+        QVERIFY2(haut - bas <= reset->sizeHint().height() + 12, qPrintable(QString::number(haut - bas)));
+        QVERIFY(reset->sizeHint().height() <= 32);
+    }
+
+    // At 700 × 720 the wheel over the cards first slides the top panel away, so that the cards
+    // get most of the height, and brings it back once the cards are back at their top.
+    void narrowPanelSlidesAwayWithTheCards()
+    {
+        for (int i = 0; i < 8; ++i)
+            addSheet(QStringLiteral("f%1").arg(i), QStringLiteral("École %1").arg(i));
+        StatistiquesEcolePage* page = showPage(700, 720);
+        QVERIFY(page);
+        runFor(50);
+        auto* grille = page->findChild<QScrollArea*>("grilleDefilement");
+        QVERIFY(grille && grille->isVisible());
+        QVERIFY(waitUntil([&] { return grille->verticalScrollBar()->maximum() > 0; }));
+        const int avant = grille->height();
+        QVERIFY(avant < 400);
+        // Down until the panel is out of sight.
+        for (int i = 0, last = -1; i < 20 && grille->height() != last; ++i) {
+            last = grille->height();
+            wheelNotch(grille->viewport(), -120);
+        }
+        QVERIFY2(grille->height() >= 500, qPrintable(QString::number(grille->height())));
+        QVERIFY(grille->mapTo(root.get(), QPoint()).y() < 150);
+        // The last notch, with the panel gone, scrolled the cards.
+        QVERIFY(grille->verticalScrollBar()->value() > 0);
+        const int haute = grille->height();
+        // Up: the cards come back to their top first, then the panel.
+        for (int i = 0; i < 60 && grille->verticalScrollBar()->value() > 0; ++i)
+            wheelNotch(grille->viewport(), 120);
+        QCOMPARE(grille->height(), haute);
+        for (int i = 0; i < 20 && grille->height() > avant; ++i)
+            wheelNotch(grille->viewport(), 120);
+        QCOMPARE(grille->verticalScrollBar()->value(), 0);
+        QCOMPARE(grille->height(), avant);
     }
 
     // With DORVEL_SCREENSHOTS set to a folder, the list is saved there, narrow and wide.
