@@ -124,6 +124,7 @@ CodeValidationPage::CodeValidationPage(AppDatabase& database, QString telephone,
     large.setLetterSpacing(QFont::AbsoluteSpacing, 8);
     input->setFont(large);
     connect(input, &QLineEdit::textChanged, this, [this] { setError(std::nullopt); });
+    connect(input, &QLineEdit::returnPressed, this, [this] { _valider(); });
     column->addWidget(m_code);
 
     m_validate = new BusyButton(QStringLiteral("Valider"), body);
@@ -157,6 +158,9 @@ void CodeValidationPage::setValidating(bool validating)
 {
     m_validating = validating;
     m_validate->setBusy(validating);
+    // A refused code is typed again: the keyboard goes back to its field, not on to the next button.
+    if (!validating && m_error)
+        m_code->input()->setFocus(Qt::OtherFocusReason);
 }
 
 void CodeValidationPage::setResending(bool resending)
@@ -172,6 +176,7 @@ QCoro::Task<void> CodeValidationPage::_valider()
     const QString code = m_code->text().trimmed().toUpper();
     if (code.size() != codeLength) {
         setError(QStringLiteral("Le code doit contenir exactement 7 caractères."));
+        m_code->input()->setFocus(Qt::OtherFocusReason);
         co_return;
     }
     StillShown alive(this);

@@ -12,6 +12,7 @@
 #include "support/file_size_limit.h"
 #include "support/server_test_environment.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QFile>
@@ -176,6 +177,31 @@ private Q_SLOTS:
         QCOMPARE(validations, 0);
         QVERIFY(!ApiClient::instance().token);
         QCOMPARE(await(store.needsCodeValidation()), true);
+    }
+
+    // Enter in the code field validates; after a refusal, or a code of the wrong length sent with
+    // the mouse, the keyboard is back in the code field to type it again.
+    void enterValidatesAndARefusalGivesTheFieldBack()
+    {
+        env->server().answerJson(QStringLiteral("POST"), kVerify, 400, R"({"message":"Code expiré"})");
+        CodeValidationPage* page = showPage();
+        QLineEdit* input = page->codeField()->input();
+        input->setFocus();
+        QVERIFY(waitUntil([&] { return input->hasFocus(); }));
+        type(page, QStringLiteral("ABC1234"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return page->errorText() == std::optional<QString>("Code invalide : Code expiré"); }));
+        QCOMPARE(env->server().requestsTo(kVerify).size(), 1);
+        QVERIFY(input->hasFocus());
+
+        QTest::mouseClick(page->validateButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return env->server().requestsTo(kVerify).size() == 2 && !page->isValidating(); }));
+        QVERIFY2(input->hasFocus(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "-"));
+
+        type(page, QStringLiteral("abc"));
+        QTest::mouseClick(page->validateButton(), Qt::LeftButton);
+        QCOMPARE(page->errorText(), std::optional<QString>(QStringLiteral("Le code doit contenir exactement 7 caractères.")));
+        QVERIFY(input->hasFocus());
     }
 
     void unreachableServerIsANetworkRefusal()
