@@ -285,6 +285,8 @@ QWidget* ImportElevesPage::buildPreview()
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Names start where their cells do, and a left-out column's cross stands right before its name.
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The table scrolls sideways inside the page's width: its columns never widen the page.
     m_table->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_table->setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 8px; background: %2; gridline-color: %1; }"

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
 
@@ -445,14 +446,35 @@ private Q_SLOTS:
     {
         showPage();
         pick(QStringLiteral("eleves.csv"),
-             QByteArray("nom;postnom;prenom;lieu_naissance;lieux_naissance\nKasongo;Mbuyi;Jean;Likasi;Kolwezi\n"));
+             QByteArray("nom;postnom;prenom;lieux_naissance;lieu_naissance\nKasongo;Mbuyi;Jean;Kolwezi;Likasi\n"));
         QCOMPARE(page->ignoredColumns(), QStringList{"lieu_naissance"});
-        QTableWidgetItem* header = page->previewTable()->horizontalHeaderItem(3);
+        QTableWidgetItem* header = page->previewTable()->horizontalHeaderItem(4);
         QCOMPARE(header->text(), QStringLiteral("lieu_naissance"));
         QVERIFY(header->font().strikeOut());
         QVERIFY(!header->icon().isNull());
-        QVERIFY(!page->previewTable()->horizontalHeaderItem(4)->font().strikeOut());
-        QVERIFY(page->previewTable()->horizontalHeaderItem(4)->icon().isNull());
+        QVERIFY(!page->previewTable()->horizontalHeaderItem(3)->font().strikeOut());
+        QVERIFY(page->previewTable()->horizontalHeaderItem(3)->icon().isNull());
+        // The cross stands right before the name it marks, also in the last column, which takes
+        // the width left over.
+        QHeaderView* bar = page->previewTable()->horizontalHeader();
+        QVERIFY(bar->sectionSize(4) > 300);
+        const QImage drawn = bar->grab(QRect(bar->sectionViewportPosition(4), 0, bar->sectionSize(4), bar->height())).toImage();
+        int crossEnd = -1;
+        for (int x = 0; x < drawn.width(); ++x)
+            for (int y = 0; y < drawn.height(); ++y) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (pixel.red() > pixel.green() + 80 && pixel.red() > pixel.blue() + 80)
+                    crossEnd = x;
+            }
+        int textStart = drawn.width();
+        for (int x = crossEnd + 2; x < drawn.width() && textStart == drawn.width(); ++x)
+            for (int y = 0; y < drawn.height(); ++y) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (pixel.lightness() < 200 && qAbs(pixel.red() - pixel.blue()) < 40)
+                    textStart = x;
+            }
+        QVERIFY(crossEnd >= 0);
+        QVERIFY2(textStart - crossEnd <= 10, qPrintable(QStringLiteral("%1 %2").arg(crossEnd).arg(textStart)));
         QVERIFY(page->ignoredColumnsLabel()->isVisible());
         QCOMPARE(page->ignoredColumnsLabel()->text(), QStringLiteral("Colonnes non importées (marquées d’une croix) : lieu_naissance."));
         importNow();
