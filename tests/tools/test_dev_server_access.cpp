@@ -300,7 +300,11 @@ private Q_SLOTS:
 
         // Registration stays open; a verified account is changed by its owner only.
         QCOMPARE(post(kDorvel + "/utilisateur", Json{{"uuid", "u-new"}, {"id", 1}, {"telephone", "+243840000004"}}).status, 200);
+        const std::string newPhoto = kDorvel + "/utilisateur/u-new/photo";
+        const httplib::MultipartFormDataItems portrait{{"utilisateur_uuid", "u-new", "", ""}, {"photo", "jpeg", "u-new.jpg", "image/jpeg"}};
+        QCOMPARE(replyOf(client().Post(newPhoto, portrait)).status, 200);
         QVERIFY(!tokenOf("u-new", "+243840000004").empty());
+        checkRefused(replyOf(client().Post(newPhoto, portrait)), 401);
         checkRefused(post(kDorvel + "/utilisateur", Json{{"uuid", "u-admin"}, {"id", 1}, {"telephone", "0999999999"}}), 401);
         checkRefused(post(kDorvel + "/utilisateur", Json{{"uuid", "u-admin"}, {"id", 1}, {"telephone", "0999999999"}}, m_outsider),
                      403);
