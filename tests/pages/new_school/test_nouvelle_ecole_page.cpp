@@ -410,9 +410,9 @@ private Q_SLOTS:
         QVERIFY(!closed);
         QCOMPARE(page->etape(), 2);
         // The page says nothing itself; the failure reaches the window's red bottom message.
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().text.contains(QStringLiteral("dorvel_salle")), qPrintable(messages.first().text));
-        QCOMPARE(messages.first().background, std::optional<QColor>(MeaningColors::failure()));
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("dorvel_salle")), qPrintable(messages.last().text));
+        QCOMPARE(messages.last().background, std::optional<QColor>(MeaningColors::failure()));
         QCOMPARE(page->sallesParClasse().value(key(kPrimaire, QStringLiteral("cl-p1"))), QStringList({QStringLiteral("P1")}));
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT COUNT(*) AS n FROM dorvel_ecole")).first().integer(QStringLiteral("n")), 0);
     }

@@ -568,12 +568,13 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page->classes().size() == 2 && settled(page); }));
         auto classe = page->_onClasseChanged(kClasse1);
         QVERIFY(waitUntil([&] { return page->salles().size() == 2 && settled(page); }));
-        auto* failure = page->tabEleves()->findChild<QLabel*>(QStringLiteral("failureMessage"));
+        // The list's place holds the failure, not the empty list's text.
+        auto* failure = qobject_cast<QLabel*>(page->tabEleves()->body());
         QVERIFY(failure);
+        QCOMPARE(failure->objectName(), QStringLiteral("failureMessage"));
         QVERIFY2(failure->text().startsWith(QStringLiteral("Impossible de charger les élèves : "))
                      && failure->text().contains(QStringLiteral("dorvel_eleve_salle_annee")),
                  qPrintable(failure->text()));
-        QVERIFY(!page->tabEleves()->findChild<QLabel*>(QStringLiteral("centeredMessage")));
     }
 
     void roomDialogStoresTrimmedNumberAndSelectsIt()

@@ -384,10 +384,10 @@ private Q_SLOTS:
         page->_onAnneeChanged(kAnnee);
         page->choisirOnglet(2);
         QVERIFY(waitUntil([&] { return page->tabFrais() && settled(page); }));
-        auto* failure = page->tabFrais()->findChild<QLabel*>(QStringLiteral("failureMessage"));
+        auto* failure = qobject_cast<QLabel*>(page->tabFrais()->body());
         QVERIFY(failure);
+        QCOMPARE(failure->objectName(), QStringLiteral("failureMessage"));
         QVERIFY2(failure->text().startsWith(QStringLiteral("Impossible de charger les frais : ")), qPrintable(failure->text()));
-        QVERIFY(!page->tabFrais()->findChild<QLabel*>(QStringLiteral("centeredMessage")));
     }
 
     void countsAndRoleColours()
