@@ -125,7 +125,7 @@ CodeValidationPage::CodeValidationPage(AppDatabase& database, QString telephone,
     large.setLetterSpacing(QFont::AbsoluteSpacing, 8);
     input->setFont(large);
     connect(input, &QLineEdit::textChanged, this, [this] { setError(std::nullopt); });
-    connect(input, &QLineEdit::returnPressed, this, [this] { _valider(); });
+    connect(input, &QLineEdit::returnPressed, this, [this] { UnawaitedTask::start(_valider()); });
     column->addWidget(m_code);
 
     m_validate = new BusyButton(QStringLiteral("Valider"), body);
