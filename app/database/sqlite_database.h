@@ -51,6 +51,7 @@ public:
 
 private:
     friend class SqliteStatement;
+    friend class SqliteRowReader;
 
     sqlite3_stmt* prepare(const QString& sql);
     void bind(sqlite3_stmt* statement, const QVariantList& args, const QString& sql);

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/sqlite_database.h"
+#include "database/sqlite_statement.h"
 
 namespace {
 
@@ -66,6 +67,14 @@ void StudentImport::run(SqliteDatabase& db, const QList<StudentImportRules::Row>
         refresh();
     // The picture is only trusted again if this run completes.
     m_changesSeen.reset();
+    struct DropStatements {
+        StudentImport& import;
+        ~DropStatements()
+        {
+            import.m_studentInserts.clear();
+            import.m_enrolmentInsert.reset();
+        }
+    } dropStatements{*this};
     for (const StudentImportRules::Row& row : rows) {
         switch (importRow(row)) {
         case Outcome::inserted:
@@ -163,36 +172,69 @@ QString StudentImport::insertSql(const QString& table, const QStringList& column
         + QLatin1Char(')');
 }
 
-// The columns present in a row select one of a few statements, each built once.
-const QString& StudentImport::studentInsertSql(quint32 present)
+// The columns present in a row select one of a few statements, each prepared once a run.
+SqliteStatement& StudentImport::studentInsert(quint32 present)
 {
-    auto it = m_studentInsertSql.constFind(present);
-    if (it != m_studentInsertSql.constEnd())
-        return it.value();
+    auto it = m_studentInserts.constFind(present);
+    if (it != m_studentInserts.constEnd())
+        return **it;
     QStringList columns{QStringLiteral("uuid"), QStringLiteral("id"), QStringLiteral("sync")};
     const QStringList& all = StudentImportRules::columns();
     for (int i = 0; i < all.size(); ++i)
         if (present & (1u << i))
             columns.append(all.at(i));
     columns.append(QStringLiteral("date_enregistrement"));
-    return m_studentInsertSql.insert(present, insertSql(kStudents, columns)).value();
+    auto statement = std::make_shared<SqliteStatement>(*m_db, insertSql(kStudents, columns));
+    return *m_studentInserts.insert(present, std::move(statement)).value();
+}
+
+SqliteStatement& StudentImport::enrolmentInsert()
+{
+    if (!m_enrolmentInsert) {
+        QStringList columns{QStringLiteral("uuid"),        QStringLiteral("id"),
+                            QStringLiteral("sync"),        QStringLiteral("eleve_uuid"),
+                            QStringLiteral("annee_scolaire_uuid"), QStringLiteral("ecole_uuid"),
+                            QStringLiteral("classe_uuid")};
+        if (m_target.salleUuid)
+            columns.append(QStringLiteral("salle_uuid"));
+        m_enrolmentInsert = std::make_unique<SqliteStatement>(*m_db, insertSql(kEnrolments, columns));
+    }
+    return *m_enrolmentInsert;
+}
+
+void StudentImport::bind(SqliteStatement& statement, int index, const QVariant& value)
+{
+    if (value.isNull())
+        statement.bindNull(index);
+    else if (value.metaType().id() == QMetaType::QString)
+        statement.bindText(index, *static_cast<const QString*>(value.constData()));
+    else if (value.metaType().id() == QMetaType::Double)
+        statement.bindReal(index, value.toDouble());
+    else
+        statement.bindInteger(index, value.toLongLong());
 }
 
 QString StudentImport::insertStudent(const SqlRow& values)
 {
     const QString uuid = AppDatabase::newUuid();
-    QVariantList args{uuid, takeId(kStudents), 0};
     quint32 present = 0;
     int index = 0;
     for (const auto& [column, value] : values) {
-        if (isMandatory(column) || !value.isNull()) {
+        if (isMandatory(column) || !value.isNull())
             present |= 1u << index;
-            args.append(value);
-        }
         ++index;
     }
-    args.append(m_registeredAt);
-    m_db->execute(studentInsertSql(present), args);
+    SqliteStatement& insert = studentInsert(present);
+    int parameter = 1;
+    insert.bindText(parameter++, uuid);
+    insert.bindInteger(parameter++, takeId(kStudents));
+    insert.bindInteger(parameter++, 0);
+    index = 0;
+    for (const auto& [column, value] : values)
+        if (present & (1u << index++))
+            bind(insert, parameter++, value);
+    insert.bindText(parameter, m_registeredAt);
+    insert.run();
     m_studentRowsByName[nameKey(values.value(QStringLiteral("nom")), values.value(QStringLiteral("postnom")),
                                 values.value(QStringLiteral("prenom")))]
         .append(m_db->lastInsertRowId());
@@ -201,20 +243,17 @@ QString StudentImport::insertStudent(const SqlRow& values)
 
 void StudentImport::enrol(const QString& studentUuid)
 {
-    if (m_enrolmentInsertSql.isEmpty()) {
-        QStringList columns{QStringLiteral("uuid"),        QStringLiteral("id"),
-                            QStringLiteral("sync"),        QStringLiteral("eleve_uuid"),
-                            QStringLiteral("annee_scolaire_uuid"), QStringLiteral("ecole_uuid"),
-                            QStringLiteral("classe_uuid")};
-        if (m_target.salleUuid)
-            columns.append(QStringLiteral("salle_uuid"));
-        m_enrolmentInsertSql = insertSql(kEnrolments, columns);
-    }
-    QVariantList args{AppDatabase::newUuid(),       takeId(kEnrolments), 0, studentUuid, m_target.anneeScolaireUuid,
-                      m_target.ecoleUuid,           m_target.classeUuid};
+    SqliteStatement& insert = enrolmentInsert();
+    insert.bindText(1, AppDatabase::newUuid());
+    insert.bindInteger(2, takeId(kEnrolments));
+    insert.bindInteger(3, 0);
+    insert.bindText(4, studentUuid);
+    insert.bindText(5, m_target.anneeScolaireUuid);
+    insert.bindText(6, m_target.ecoleUuid);
+    insert.bindText(7, m_target.classeUuid);
     if (m_target.salleUuid)
-        args.append(*m_target.salleUuid);
-    m_db->execute(m_enrolmentInsertSql, args);
+        insert.bindText(8, *m_target.salleUuid);
+    insert.run();
     if (m_enrolmentRowsByStudent)
         (*m_enrolmentRowsByStudent)[studentUuid].append(m_db->lastInsertRowId());
 }

@@ -2,12 +2,14 @@
 
 #include "database/import_eleves_result.h"
 #include "database/sql_row.h"
+#include "database/sqlite_statement.h"
 #include "database/student_import_rules.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class SqliteDatabase;
@@ -42,7 +44,9 @@ private:
     std::optional<QString> findStudent(const SqlRow& values);
     bool isEnrolled(const QString& studentUuid);
     QString insertStudent(const SqlRow& values);
-    const QString& studentInsertSql(quint32 present);
+    SqliteStatement& studentInsert(quint32 present);
+    SqliteStatement& enrolmentInsert();
+    static void bind(SqliteStatement& statement, int index, const QVariant& value);
     static QString insertSql(const QString& table, const QStringList& columns);
     void enrol(const QString& studentUuid);
     qint64 takeId(const QString& table);
@@ -57,6 +61,7 @@ private:
     std::optional<QHash<QString, QList<qint64>>> m_enrolmentRowsByStudent;
     QHash<QString, qint64> m_nextIds;
     std::optional<qint64> m_changesSeen;
-    QHash<quint32, QString> m_studentInsertSql;
-    QString m_enrolmentInsertSql;
+    // Prepared once for a run and dropped at its end, on the worker: the rows of a batch only bind.
+    QHash<quint32, std::shared_ptr<SqliteStatement>> m_studentInserts;
+    std::unique_ptr<SqliteStatement> m_enrolmentInsert;
 };
