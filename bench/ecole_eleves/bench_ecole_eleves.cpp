@@ -1,7 +1,9 @@
 // Opens the students tab of the school page offscreen on a real store holding one class of 50
-// students, then one of 5,000, and prints for each the time from choosing the class to the first
-// painted frame of the list, and the longest single frame while scrolling to the bottom.
-// The cards are built only as they come into view, so both figures should barely grow.
+// students, then one of 5,000, then one of 100,000, and prints for each the time from choosing the
+// class to the first painted frame of the list, the longest single frame while scrolling to the
+// bottom, and the longest time from a key typed in the search ("Nom99", a key at a time, then
+// erased) to the painted list. The cards are built only as they come into view and the search
+// scans one folded text a student, so the figures should barely grow.
 
 #include "database/app_database.h"
 #include "database/sqlite_database.h"
@@ -9,11 +11,13 @@
 #include "pages/school/ecole_detail_page.h"
 #include "pages/school/lazy_card_grid.h"
 #include "pages/school/tab_eleves.h"
+#include "pages/school/tab_header.h"
 #include "support/test_environment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -21,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,6 +81,7 @@ struct Mesure {
     double pireImageMs = 0;
     double p99ImageMs = 0;  // the longest frame leaving out the worst 1 % (machine hiccups)
     int images = 0;
+    double rechercheMs = 0;  // the longest key of the search to its painted frame
 };
 
 Mesure mesurer(int count)
@@ -117,7 +123,17 @@ Mesure mesurer(int count)
     QScrollBar* bar = grid->verticalScrollBar();
     const int step = grid->viewport()->height() / 2;
     std::vector<double> frames;
-    for (int value = 0; value <= bar->maximum(); value += step) {
+    // A long list is scrolled through its first and last 200 steps, with a jump to its middle.
+    std::vector<int> positions;
+    const qint64 maximum = bar->maximum();
+    for (qint64 value = 0; value <= maximum; value += step) {
+        if (value / step == 200 && maximum - value > 200LL * step) {
+            positions.push_back(static_cast<int>(maximum / 2));
+            value = maximum - 200LL * step;
+        }
+        positions.push_back(static_cast<int>(value));
+    }
+    for (const int value : positions) {
         QElapsedTimer frame;
         frame.start();
         bar->setValue(value);
@@ -129,6 +145,20 @@ Mesure mesurer(int count)
         mesure.pireImageMs = std::max(mesure.pireImageMs, ms);
         frames.push_back(ms);
         ++mesure.images;
+    }
+    QLineEdit* search = page->tabEleves()->header()->searchField();
+    const QString typed = QStringLiteral("Nom99");
+    QList<QString> texts;
+    for (qsizetype length = 1; length <= typed.size(); ++length)
+        texts << typed.left(length);
+    for (qsizetype length = typed.size() - 1; length >= 0; --length)
+        texts << typed.left(length);
+    for (const QString& text : texts) {
+        QElapsedTimer key;
+        key.start();
+        search->setText(text);
+        root->grab();
+        mesure.rechercheMs = std::max(mesure.rechercheMs, key.nsecsElapsed() / 1e6);
     }
     std::sort(frames.begin(), frames.end());
     if (!frames.empty())
@@ -147,14 +177,16 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     MyApp::configureToolkit();
     const Mesure petit = mesurer(50);
-    const Mesure grand = mesurer(5000);
-    std::printf("students   first frame (ms)   longest scroll frame (ms)   p99 frame (ms)   frames\n");
-    std::printf("50         %10.1f          %10.2f              %10.2f       %d\n", petit.premiereImageMs,
-                petit.pireImageMs, petit.p99ImageMs, petit.images);
-    std::printf("5000       %10.1f          %10.2f              %10.2f       %d\n", grand.premiereImageMs,
-                grand.pireImageMs, grand.p99ImageMs, grand.images);
+    const Mesure moyen = mesurer(5000);
+    const Mesure grand = mesurer(100000);
+    std::printf("students   first frame (ms)   longest scroll frame (ms)   p99 frame (ms)   frames   longest search key (ms)\n");
+    for (const auto& [count, mesure] : {std::pair{50, petit}, std::pair{5000, moyen}, std::pair{100000, grand}})
+        std::printf("%-10d %10.1f          %10.2f              %10.2f       %-8d %10.2f\n", count, mesure.premiereImageMs,
+                    mesure.pireImageMs, mesure.p99ImageMs, mesure.images, mesure.rechercheMs);
     std::printf("ratio 5000/50: first frame %.2fx, longest frame %.2fx, p99 frame %.2fx (aim: within 2x)\n",
-                grand.premiereImageMs / petit.premiereImageMs, grand.pireImageMs / petit.pireImageMs,
-                grand.p99ImageMs / petit.p99ImageMs);
+                moyen.premiereImageMs / petit.premiereImageMs, moyen.pireImageMs / petit.pireImageMs,
+                moyen.p99ImageMs / petit.p99ImageMs);
+    std::printf("ratio 100000/5000: longest search key %.2fx, p99 frame %.2fx (aim: within 2x)\n",
+                grand.rechercheMs / moyen.rechercheMs, grand.p99ImageMs / moyen.p99ImageMs);
     return 0;
 }
