@@ -269,5 +269,7 @@ QCoro::Task<ImportElevesResult> AppDatabase::importEleves(ImportElevesDemande de
         };
         result = co_await db->run(std::move(job));
     }
+    // Its picture of every student goes on the worker, not on the event loop.
+    co_await db->run([import = std::move(import)](SqliteDatabase&) mutable { import.reset(); });
     co_return result;
 }

@@ -2,7 +2,10 @@
 
 #include "database/app_database.h"
 #include "database/sqlite_database.h"
+#include "database/sqlite_row_reader.h"
 #include "database/sqlite_statement.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +23,22 @@ QString sameStudentQuery()
 const QString kSameEnrolment = QStringLiteral(
     "SELECT uuid FROM dorvel_eleve_salle_annee WHERE rowid = ? AND eleve_uuid = ? AND annee_scolaire_uuid = ? "
     "AND ecole_uuid = ? AND classe_uuid = ? AND salle_uuid IS ?");
+
+// A value of the store as the rows of a query read it: null as empty, numbers as their text.
+QString asText(const PackedRows::Value& value)
+{
+    switch (value.type) {
+    case PackedRows::Type::text:
+        return QString::fromUtf8(value.text.data(), static_cast<qsizetype>(value.text.size()));
+    case PackedRows::Type::integer:
+        return QString::number(value.integer);
+    case PackedRows::Type::real:
+        return QVariant(value.real).toString();
+    case PackedRows::Type::null:
+        break;
+    }
+    return {};
+}
 
 bool isMandatory(const QString& column)
 {
@@ -46,18 +65,32 @@ void StudentImport::refresh()
     m_studentRowsByName.clear();
     m_enrolmentRowsByStudent.reset();
     m_nextIds.clear();
-    const SqlRows students =
-        m_db->query(QStringLiteral("SELECT rowid AS row_id, nom, postnom, prenom FROM dorvel_eleve ORDER BY rowid"));
-    for (const SqlRow& student : students)
-        m_studentRowsByName[nameKey(student.value(QStringLiteral("nom")), student.value(QStringLiteral("postnom")),
-                                    student.value(QStringLiteral("prenom")))]
-            .append(student.integer(QStringLiteral("row_id")).value_or(0));
+    // A piece at a time: the students already stored are never all held as rows.
+    SqliteRowReader reader(*m_db, QStringLiteral("SELECT rowid, nom, postnom, prenom FROM dorvel_eleve ORDER BY rowid"),
+                           {});
+    while (!reader.atEnd()) {
+        const PackedRows students = reader.next(4096);
+        for (qsizetype r = 0; r < students.rowCount(); ++r) {
+            PackedRows::Cursor cursor = students.row(r);
+            const qint64 rowId = cursor.next().integer;
+            const QString nom = asText(cursor.next());
+            const QString postnom = asText(cursor.next());
+            const QString prenom = asText(cursor.next());
+            m_studentRowsByName.emplace(nameKey(nom, postnom, prenom), rowId);
+        }
+    }
 }
 
-QString StudentImport::nameKey(const QVariant& nom, const QVariant& postnom, const QVariant& prenom)
+std::size_t StudentImport::nameKey(const QString& nom, const QString& postnom, const QString& prenom)
 {
     // Only narrows the candidates: a collision costs one more SQL test, never a wrong answer.
-    return nom.toString() + QChar(0x1F) + postnom.toString() + QChar(0x1F) + prenom.toString();
+    return qHash(nom + QChar(0x1F) + postnom + QChar(0x1F) + prenom);
+}
+
+std::size_t StudentImport::nameKey(const SqlRow& values)
+{
+    return nameKey(values.value(QStringLiteral("nom")).toString(), values.value(QStringLiteral("postnom")).toString(),
+                   values.value(QStringLiteral("prenom")).toString());
 }
 
 void StudentImport::run(SqliteDatabase& db, const QList<StudentImportRules::Row>& rows, ImportElevesResult& result)
@@ -108,13 +141,16 @@ StudentImport::Outcome StudentImport::importRow(const StudentImportRules::Row& r
 
 std::optional<QString> StudentImport::findStudent(const SqlRow& values)
 {
-    const auto candidates = m_studentRowsByName.constFind(nameKey(
-        values.value(QStringLiteral("nom")), values.value(QStringLiteral("postnom")),
-        values.value(QStringLiteral("prenom"))));
-    if (candidates == m_studentRowsByName.constEnd())
+    const auto [first, last] = m_studentRowsByName.equal_range(nameKey(values));
+    if (first == last)
         return std::nullopt;
+    // Oldest first, as the rows were read.
+    QList<qint64> candidates;
+    for (auto it = first; it != last; ++it)
+        candidates.append(it->second);
+    std::sort(candidates.begin(), candidates.end());
     static const QString query = sameStudentQuery();
-    for (const qint64 rowId : candidates.value()) {
+    for (const qint64 rowId : candidates) {
         QVariantList args{rowId};
         for (const auto& [column, value] : values)
             args.append(value);
@@ -235,9 +271,7 @@ QString StudentImport::insertStudent(const SqlRow& values)
             bind(insert, parameter++, value);
     insert.bindText(parameter, m_registeredAt);
     insert.run();
-    m_studentRowsByName[nameKey(values.value(QStringLiteral("nom")), values.value(QStringLiteral("postnom")),
-                                values.value(QStringLiteral("prenom")))]
-        .append(m_db->lastInsertRowId());
+    m_studentRowsByName.emplace(nameKey(values), m_db->lastInsertRowId());
     return uuid;
 }
 

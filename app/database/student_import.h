@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class SqliteDatabase;
 
@@ -52,12 +53,14 @@ private:
     qint64 takeId(const QString& table);
     void loadEnrolments();
 
-    static QString nameKey(const QVariant& nom, const QVariant& postnom, const QVariant& prenom);
+    static std::size_t nameKey(const QString& nom, const QString& postnom, const QString& prenom);
+    static std::size_t nameKey(const SqlRow& values);
 
     SqliteDatabase* m_db = nullptr;
     Target m_target;
     QString m_registeredAt;
-    QHash<QString, QList<qint64>> m_studentRowsByName;
+    // By a hash of the three names: a class of hundreds of thousands costs a few words a student.
+    std::unordered_multimap<std::size_t, qint64> m_studentRowsByName;
     std::optional<QHash<QString, QList<qint64>>> m_enrolmentRowsByStudent;
     QHash<QString, qint64> m_nextIds;
     std::optional<qint64> m_changesSeen;

@@ -5,10 +5,7 @@
 // erased) to the painted list. The cards are built only as they come into view and the search
 // scans one folded text a student, so the figures should barely grow.
 
-#include "database/app_database.h"
-#include "database/sqlite_database.h"
-#include "main/my_app.h"
-#include "pages/school/ecole_detail_page.h"
+#include "common/school_page_bench.h"
 #include "pages/school/lazy_card_grid.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_header.h"
@@ -30,21 +27,14 @@
 
 namespace {
 
-const QString kEcole = QStringLiteral("e-bench");
-const QString kAnnee = QStringLiteral("an-bench");
-const QString kSection = QStringLiteral("s-bench");
-const QString kClasse = QStringLiteral("c-bench");
+const QString kEcole = SchoolPageBench::ecole;
+const QString kAnnee = SchoolPageBench::annee;
+const QString kSection = SchoolPageBench::section;
+const QString kClasse = SchoolPageBench::classe;
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 60000)
+bool waitUntil(const std::function<bool()>& condition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return SchoolPageBench::waitUntil(condition, 60000);
 }
 
 QCoro::Task<void> fillStore(int count)
@@ -52,16 +42,7 @@ QCoro::Task<void> fillStore(int count)
     auto db = co_await AppDatabase::instance().database();
     co_await db->run([count](SqliteDatabase& d) {
         d.transaction([&] {
-            d.execute(QStringLiteral("INSERT INTO dorvel_ecole (uuid, id, sync, nom) VALUES (?, 1, 0, 'Bench')"), {kEcole});
-            d.execute(QStringLiteral("INSERT INTO dorvel_annee_scolaire (uuid, id, sync, annee) VALUES (?, 1, 1, '2024-2025')"),
-                      {kAnnee});
-            d.execute(QStringLiteral("INSERT INTO dorvel_section (uuid, id, sync, nom) VALUES (?, 1, 1, 'Scientifique')"),
-                      {kSection});
-            d.execute(QStringLiteral("INSERT INTO dorvel_section_ecole (uuid, id, sync, ecole_uuid, section_uuid) "
-                                     "VALUES ('se', 1, 0, ?, ?)"),
-                      {kEcole, kSection});
-            d.execute(QStringLiteral("INSERT INTO dorvel_classe (uuid, id, sync, section_uuid, nom) VALUES (?, 1, 1, ?, '1A')"),
-                      {kClasse, kSection});
+            SchoolPageBench::insertSchool(d);
             for (int i = 0; i < count; ++i) {
                 const QString eleve = QStringLiteral("el-%1").arg(i);
                 d.execute(QStringLiteral("INSERT INTO dorvel_eleve (uuid, id, sync, nom, postnom, prenom, sexe, date_naissance) "
@@ -90,18 +71,8 @@ Mesure mesurer(int count)
     QCoro::waitFor(AppDatabase::instance().initialize());
     QCoro::waitFor(fillStore(count));
 
-    EcoleAvecRole ecole;
-    ecole.uuid = kEcole;
-    ecole.nom = QStringLiteral("Bench");
-    ecole.role = RoleUtilisateur::administrateur;
-    auto* page = new EcoleDetailPage(ecole);
-    auto root = std::make_unique<MyApp>(page);
-    root->resize(1280, 860);
-    root->show();
-    waitUntil([&] { return !page->chargementFiltres(); });
-    page->_onAnneeChanged(kAnnee);
-    auto section = page->_onSectionChanged(kSection);
-    waitUntil([&] { return page->classes().size() == 1 && !page->elevesEnChargement(); });
+    EcoleDetailPage* page = nullptr;
+    auto root = SchoolPageBench::show(page);
 
     Mesure mesure;
     if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {

@@ -2,14 +2,12 @@
 // screen and previewed, "Importer", "Retour à la liste", then "Nom99" typed in the list's search.
 // Three files: 60 MB of short rows (about 660,000 students), one of 20,000 columns, and one whose
 // name cell holds 1 MB, scrolled down to its card. For each step it prints the longest pause of
-// the event loop (a 1 ms timer notes every turn) and the peak resident memory above what the
-// idle process held before the pick, each beside its aim.
+// the event loop (a 1 ms timer notes every turn; for the typing and the scrolling, the longest key
+// or scroll to its painted frame) and the peak resident memory above what the idle process held
+// before the pick, each beside its aim.
 
 #include "common/process_memory.h"
-#include "database/app_database.h"
-#include "database/sqlite_database.h"
-#include "main/my_app.h"
-#include "pages/school/ecole_detail_page.h"
+#include "common/school_page_bench.h"
 #include "pages/school/lazy_card_grid.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_header.h"
@@ -36,11 +34,6 @@ namespace {
 
 constexpr double kPauseAimMs = 100;
 constexpr double kMemoryAimRatio = 3;
-const QString kEcole = QStringLiteral("e-bench");
-const QString kAnnee = QStringLiteral("an-bench");
-const QString kSection = QStringLiteral("s-bench");
-const QString kClasse = QStringLiteral("c-bench");
-
 // Short rows, as a class list exported from a spreadsheet: about 90 bytes a student.
 qint64 writeShortRows(const QString& path, qint64 bytes)
 {
@@ -100,32 +93,12 @@ qint64 writeLongCell(const QString& path)
 QCoro::Task<void> fillSchool()
 {
     auto db = co_await AppDatabase::instance().database();
-    co_await db->run([](SqliteDatabase& d) {
-        d.transaction([&] {
-            d.execute(QStringLiteral("INSERT INTO dorvel_ecole (uuid, id, sync, nom) VALUES (?, 1, 0, 'Bench')"), {kEcole});
-            d.execute(QStringLiteral("INSERT INTO dorvel_annee_scolaire (uuid, id, sync, annee) VALUES (?, 1, 1, '2025-2026')"),
-                      {kAnnee});
-            d.execute(QStringLiteral("INSERT INTO dorvel_section (uuid, id, sync, nom) VALUES (?, 1, 1, 'Scientifique')"),
-                      {kSection});
-            d.execute(QStringLiteral("INSERT INTO dorvel_section_ecole (uuid, id, sync, ecole_uuid, section_uuid) "
-                                     "VALUES ('se', 1, 0, ?, ?)"),
-                      {kEcole, kSection});
-            d.execute(QStringLiteral("INSERT INTO dorvel_classe (uuid, id, sync, section_uuid, nom) VALUES (?, 1, 1, ?, '1A')"),
-                      {kClasse, kSection});
-        });
-    });
+    co_await db->run([](SqliteDatabase& d) { d.transaction([&] { SchoolPageBench::insertSchool(d); }); });
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30 * 60 * 1000)
+bool waitUntil(const std::function<bool()>& condition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return SchoolPageBench::waitUntil(condition);
 }
 
 // The longest gap between two turns of the event loop while a step runs.
@@ -188,19 +161,9 @@ bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, b
     TestEnvironment env;
     QCoro::waitFor(AppDatabase::instance().initialize());
     QCoro::waitFor(fillSchool());
-    EcoleAvecRole ecole;
-    ecole.uuid = kEcole;
-    ecole.nom = QStringLiteral("Bench");
-    ecole.role = RoleUtilisateur::administrateur;
-    auto* page = new EcoleDetailPage(ecole);
-    auto root = std::make_unique<MyApp>(page);
-    root->resize(1280, 860);
-    root->show();
-    waitUntil([&] { return !page->chargementFiltres(); });
-    page->_onAnneeChanged(kAnnee);
-    auto section = page->_onSectionChanged(kSection);
-    waitUntil([&] { return page->classes().size() == 1 && !page->elevesEnChargement(); });
-    auto classe = page->_onClasseChanged(kClasse);
+    EcoleDetailPage* page = nullptr;
+    auto root = SchoolPageBench::show(page);
+    auto classe = page->_onClasseChanged(SchoolPageBench::classe);
     waitUntil([&] { return !page->elevesEnChargement() && page->tabEleves(); });
     auto opened = page->_ouvrirImportEleves();
     auto* screen = qobject_cast<ImportElevesPage*>(page->contenu(OngletConfig::Onglet::eleves));
@@ -236,23 +199,31 @@ bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, b
     std::printf("  %lld rows read, %lld students listed\n", static_cast<long long>(rows),
                 static_cast<long long>(page->eleves().size()));
 
+    // A key, or a scroll of half a screen, to its painted frame; the event loop turns in between.
+    qint64 longestStep = 0;
+    const auto step = [&](const std::function<void()>& action) {
+        QElapsedTimer clock;
+        clock.start();
+        action();
+        root->grab();
+        longestStep = std::max(longestStep, clock.elapsed());
+        QCoreApplication::processEvents();
+    };
     if (search) {
         QLineEdit* field = page->tabEleves()->header()->searchField();
         watch.start();
-        for (const QChar c : QStringLiteral("Nom99")) {
-            QTest::keyClicks(field, QString(c));
-            root->grab();
-        }
-        run.print("\"Nom99\" typed in the search", watch.stop(), watch.elapsed());
+        for (const QChar c : QStringLiteral("Nom99"))
+            step([&] { QTest::keyClicks(field, QString(c)); });
+        watch.stop();
+        run.print("\"Nom99\" typed in the search", longestStep, watch.elapsed());
         std::printf("  %lld students shown\n", static_cast<long long>(page->tabEleves()->shown().size()));
     } else {
         LazyCardGrid* grid = page->tabEleves()->grid();
         watch.start();
-        for (QScrollBar* bar = grid->verticalScrollBar(); bar->value() < bar->maximum();) {
-            bar->setValue(std::min(bar->maximum(), bar->value() + grid->viewport()->height() / 2));
-            root->grab();
-        }
-        run.print("scrolled down to the last card", watch.stop(), watch.elapsed());
+        for (QScrollBar* bar = grid->verticalScrollBar(); bar->value() < bar->maximum();)
+            step([&] { bar->setValue(std::min(bar->maximum(), bar->value() + grid->viewport()->height() / 2)); });
+        watch.stop();
+        run.print("scrolled down to the last card", longestStep, watch.elapsed());
     }
     root.reset();
     QCoreApplication::processEvents();
