@@ -30,6 +30,10 @@ public:
     const ListeEleves& eleves() const { return m_eleves; }
     const SqlRows& cours() const { return m_cours; }
     const SqlRows& frais() const { return m_frais; }
+    // The error text of a list's latest load when it failed.
+    const std::optional<QString>& elevesEchec() const { return m_elevesEchec; }
+    const std::optional<QString>& coursEchec() const { return m_coursEchec; }
+    const std::optional<QString>& fraisEchec() const { return m_fraisEchec; }
 
 Q_SIGNALS:
     // Before the lists are drawn again with the new students.
@@ -47,4 +51,7 @@ private:
     ListeEleves m_eleves;
     SqlRows m_cours;
     SqlRows m_frais;
+    std::optional<QString> m_elevesEchec;
+    std::optional<QString> m_coursEchec;
+    std::optional<QString> m_fraisEchec;
 };

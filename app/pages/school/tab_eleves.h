@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class LazyCardGrid;
 class QPushButton;
@@ -24,6 +25,7 @@ public:
     struct Config {
         bool estAdmin = false;
         bool chargement = false;  // the page's list is still pending
+        std::optional<QString> echec;  // the list's load failed, with this reason
         ListeEleves eleves;
         bool classeSelectionnee = false;
         std::function<void()> onAjouter;
