@@ -569,7 +569,7 @@ private Q_SLOTS:
             QCOMPARE(centeredText(page->tabEleves()), QStringLiteral("Aucun élève ne correspond à la recherche."));
             return;
         }
-        page->tabEleves()->grid()->refresh();
+        QVERIFY(waitUntil([&] { return page->tabEleves()->grid()->builtCount() == found.size(); }));
         QCOMPARE(shownNames(page), found);
     }
 
@@ -610,10 +610,11 @@ private Q_SLOTS:
         QCOMPARE(page->eleves().at(count - 1).nomComplet(), QStringLiteral("Nom02499 Po Prénom0"));
         QCOMPARE(page->eleves().at(2100).dateNaissance, QStringLiteral("07/03/2012"));
         QCOMPARE(page->tabEleves()->grid()->count(), count);
-        QCOMPARE(shownNames(page).first(), QStringLiteral("Nom00000 Po Prénom0"));
+        QVERIFY(waitUntil([&] { return page->tabEleves()->grid()->builtCount() > 0; }));
+        QCOMPARE(shownNames(page).value(0), QStringLiteral("Nom00000 Po Prénom0"));
         QTest::keyClicks(page->tabEleves()->header()->searchField(), QStringLiteral("nom02499 po prenom"));
         QCOMPARE(page->tabEleves()->shown(), QList<qsizetype>{count - 1});
-        page->tabEleves()->grid()->refresh();
+        QVERIFY(waitUntil([&] { return page->tabEleves()->grid()->builtCount() == 1; }));
         QCOMPARE(shownNames(page), QStringList{QStringLiteral("Nom02499 Po Prénom0")});
         // The last student opens with its own record.
         page->_ouvrirDetailEleve(page->eleves().at(count - 1));
