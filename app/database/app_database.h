@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -175,6 +176,11 @@ public:
     // Students with their enrolment and the points their messages of the year deduct
     // (total_points_retranches).
     QCoro::Task<SqlRows> getElevesByFiltres(FiltresEleves filtres);
+    // The same students read a piece at a time, so that a class of many thousands holds neither
+    // the connection nor the event loop for long: each piece (its column names and rows) goes to
+    // recevoir on the event loop as soon as it is read; recevoir answers false to stop reading.
+    using RecevoirEleves = std::function<bool(const QStringList& colonnes, const PackedRows& lignes)>;
+    QCoro::Task<void> getElevesByFiltresParMorceaux(FiltresEleves filtres, RecevoirEleves recevoir);
 
     struct ClasseAnnee {
         QString anneeScolaireUuid;

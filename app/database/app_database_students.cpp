@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 
 #include "database/display_date_text.h"
+#include "database/sqlite_row_reader.h"
 #include "database/student_import.h"
 #include "platform/core/clock.h"
 
@@ -12,6 +13,8 @@ const QString kStudentPhotos = QStringLiteral("dorvel_photo_eleve");
 
 // Rows per worker job of an import: other statements get the connection between two batches.
 constexpr int kImportBatch = 250;
+// Students per piece of a long list: a few milliseconds of reading, and as much to take in.
+constexpr qsizetype kStudentsPiece = 2048;
 
 QVariant orNull(const std::optional<QString>& value)
 {
@@ -120,12 +123,14 @@ void moveEnrolmentsNow(SqliteDatabase& db, const AppDatabase::AffectationSalle& 
             AppDatabase::markRowPendingSyncNow(db, kEnrolments, *uuid);
 }
 
-} // namespace
+struct StudentsQuery {
+    QString sql;
+    QVariantList args;
+};
 
-QCoro::Task<SqlRows> AppDatabase::getElevesByFiltres(FiltresEleves filtres)
+StudentsQuery studentsQuery(const AppDatabase::FiltresEleves& filtres)
 {
-    auto db = co_await database();
-    QString sql = QStringLiteral(
+    StudentsQuery query{QStringLiteral(
         "SELECT e.uuid, e.nom, e.postnom, e.prenom, e.sexe, e.date_naissance, e.photo, e.lieux_naissance, "
         "e.adresse, e.nom_pere, e.nom_mere, e.nom_tuteur, e.telephone_1, e.telephone_2, e.email_tuteur, "
         "e.matricule_epst, c.nom AS classe_nom, esa.salle_uuid, s.num_salle AS salle_nom, "
@@ -136,15 +141,55 @@ QCoro::Task<SqlRows> AppDatabase::getElevesByFiltres(FiltresEleves filtres)
         "INNER JOIN dorvel_eleve_salle_annee esa ON esa.eleve_uuid = e.uuid "
         "INNER JOIN dorvel_classe c ON c.uuid = esa.classe_uuid "
         "LEFT JOIN dorvel_salle s ON s.uuid = esa.salle_uuid "
-        "WHERE esa.ecole_uuid = ? AND esa.annee_scolaire_uuid = ? AND c.section_uuid = ? AND esa.classe_uuid = ?");
-    QVariantList args{filtres.ecoleUuid, filtres.anneeScolaireUuid, filtres.sectionUuid, filtres.classeUuid};
+        "WHERE esa.ecole_uuid = ? AND esa.annee_scolaire_uuid = ? AND c.section_uuid = ? AND esa.classe_uuid = ?"),
+                        {filtres.ecoleUuid, filtres.anneeScolaireUuid, filtres.sectionUuid, filtres.classeUuid}};
     if (filtres.salleUuid) {
-        sql += QStringLiteral(" AND esa.salle_uuid = ?");
-        args.append(*filtres.salleUuid);
+        query.sql += QStringLiteral(" AND esa.salle_uuid = ?");
+        query.args.append(*filtres.salleUuid);
     }
-    sql += QStringLiteral(" ORDER BY e.nom, e.postnom, e.prenom");
-    SqlRows rows = co_await db->query(sql, args);
+    query.sql += QStringLiteral(" ORDER BY e.nom, e.postnom, e.prenom");
+    return query;
+}
+
+} // namespace
+
+QCoro::Task<SqlRows> AppDatabase::getElevesByFiltres(FiltresEleves filtres)
+{
+    auto db = co_await database();
+    const StudentsQuery students = studentsQuery(filtres);
+    SqlRows rows = co_await db->query(students.sql, students.args);
     co_return rows;
+}
+
+QCoro::Task<void> AppDatabase::getElevesByFiltresParMorceaux(FiltresEleves filtres, RecevoirEleves recevoir)
+{
+    auto db = co_await database();
+    // Only the worker touches the reader: made by the first job, dropped by the last one.
+    auto reading = std::make_shared<std::unique_ptr<SqliteRowReader>>();
+    const StudentsQuery students = studentsQuery(filtres);
+    std::exception_ptr failure;
+    try {
+        for (bool more = true; more;) {
+            auto job = [reading, students](SqliteDatabase& d) {
+                if (!*reading)
+                    *reading = std::make_unique<SqliteRowReader>(d, students.sql, students.args);
+                std::pair<QStringList, PackedRows> piece{(*reading)->columns(), (*reading)->next(kStudentsPiece)};
+                if ((*reading)->atEnd())
+                    reading->reset();
+                return piece;
+            };
+            const std::pair<QStringList, PackedRows> piece = co_await db->run(std::move(job));
+            more = *reading != nullptr;
+            if (!piece.second.isEmpty() || !more)
+                more = recevoir(piece.first, piece.second) && more;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (*reading)
+        co_await db->run([reading](SqliteDatabase&) { reading->reset(); });
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<SqlRows> AppDatabase::getElevesByClasseEtAnnee(ClasseAnnee filtres)
@@ -215,13 +260,16 @@ QCoro::Task<ImportElevesResult> AppDatabase::importEleves(ImportElevesDemande de
         StudentImport::Target{demande.anneeScolaireUuid, demande.classeUuid, demande.ecoleUuid, demande.salleUuid},
         registeredAt);
     ImportElevesResult result;
-    for (qsizetype start = 0; start < demande.lignes.size(); start += kImportBatch) {
-        const QList<LigneImport> batch = demande.lignes.mid(start, kImportBatch);
-        auto job = [import, batch, result](SqliteDatabase& d) mutable {
-            import->run(d, batch, result);
+    const ImportLignes lignes = demande.lignes;
+    for (qsizetype start = 0; start < lignes.size(); start += kImportBatch) {
+        // The rows become maps on the worker, and only of the columns the import reads.
+        auto job = [import, lignes, start, result](SqliteDatabase& d) mutable {
+            import->run(d, lignes.mid(start, kImportBatch, StudentImportRules::columns()), result);
             return result;
         };
         result = co_await db->run(std::move(job));
     }
+    // Its picture of every student goes on the worker, not on the event loop.
+    co_await db->run([import = std::move(import)](SqliteDatabase&) mutable { import.reset(); });
     co_return result;
 }

@@ -61,23 +61,37 @@ void ImportLignes::appendMap(const Ligne& ligne)
 
 ImportLignes::Ligne ImportLignes::at(qsizetype index) const
 {
-    Ligne ligne;
-    PackedRows::Cursor cursor = m_rows->row(index);
-    for (const QString& key : m_keys) {
-        const PackedRows::Value value = cursor.next();
-        if (value.type == PackedRows::Type::text)
-            ligne.insert(ligne.cend(), key,
-                         QString::fromUtf8(value.text.data(), static_cast<qsizetype>(value.text.size())));
-    }
-    return ligne;
+    return mid(index, 1).value(0);
 }
 
 QList<ImportLignes::Ligne> ImportLignes::mid(qsizetype start, qsizetype count) const
 {
+    return rows(start, count, QList<bool>(m_keys.size(), true));
+}
+
+QList<ImportLignes::Ligne> ImportLignes::mid(qsizetype start, qsizetype count, const QStringList& only) const
+{
+    QList<bool> wanted(m_keys.size());
+    for (qsizetype k = 0; k < m_keys.size(); ++k)
+        wanted[k] = only.contains(m_keys.at(k));
+    return rows(start, count, wanted);
+}
+
+QList<ImportLignes::Ligne> ImportLignes::rows(qsizetype start, qsizetype count, const QList<bool>& wanted) const
+{
     const qsizetype end = count < 0 ? size() : std::min(size(), start + count);
     QList<Ligne> lignes;
     lignes.reserve(std::max<qsizetype>(0, end - start));
-    for (qsizetype i = start; i < end; ++i)
-        lignes.append(at(i));
+    for (qsizetype i = start; i < end; ++i) {
+        Ligne ligne;
+        PackedRows::Cursor cursor = m_rows->row(i);
+        for (qsizetype k = 0; k < m_keys.size(); ++k) {
+            const PackedRows::Value value = cursor.next();
+            if (wanted.at(k) && value.type == PackedRows::Type::text)
+                ligne.insert(ligne.cend(), m_keys.at(k),
+                             QString::fromUtf8(value.text.data(), static_cast<qsizetype>(value.text.size())));
+        }
+        lignes.append(std::move(ligne));
+    }
     return lignes;
 }

@@ -34,8 +34,11 @@ public:
     Ligne operator[](qsizetype index) const { return at(index); }
     // count -1: up to the last row.
     QList<Ligne> mid(qsizetype start, qsizetype count = -1) const;
+    // The same rows holding only these names: a file of thousands of columns makes small maps.
+    QList<Ligne> mid(qsizetype start, qsizetype count, const QStringList& only) const;
 
 private:
+    QList<Ligne> rows(qsizetype start, qsizetype count, const QList<bool>& wanted) const;
     void startWith(const QStringList& names);
     void appendMap(const Ligne& ligne);
 

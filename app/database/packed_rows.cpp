@@ -38,8 +38,15 @@ void PackedRows::startRow()
     // A row's first value may open a new block: reading moves on past the end of this one.
     if (m_blocks.empty())
         room(0);
-    m_rowStarts.push_back({m_blocks.size() - 1, m_blocks.back().used});
+    m_rowStarts.push_back({static_cast<std::uint32_t>(m_blocks.size() - 1), static_cast<std::uint32_t>(m_blocks.back().used)});
 }
+
+// A value starts with one byte: its type in the low two bits and, for a short text, its length
+// in the six others; a longer text puts kLongText there and its length in the next four bytes.
+// Most cells of a student list are a few letters or empty: they cost one byte more than their text.
+constexpr unsigned kTypeBits = 2;
+constexpr unsigned kTypeMask = (1u << kTypeBits) - 1;
+constexpr std::size_t kLongText = 0xFF >> kTypeBits;
 
 void PackedRows::appendTagged(Type type, const void* payload, std::size_t size)
 {
@@ -66,12 +73,19 @@ void PackedRows::appendReal(double value)
 
 void PackedRows::appendText(std::string_view text)
 {
+    const auto type = static_cast<unsigned>(Type::text);
+    if (text.size() < kLongText) {
+        char* at = room(1 + text.size());
+        *at = static_cast<char>(type | (text.size() << kTypeBits));
+        if (!text.empty())
+            std::memcpy(at + 1, text.data(), text.size());
+        return;
+    }
     const auto length = static_cast<std::uint32_t>(text.size());
     char* at = room(1 + sizeof length + text.size());
-    *at = static_cast<char>(Type::text);
+    *at = static_cast<char>(type | (kLongText << kTypeBits));
     std::memcpy(at + 1, &length, sizeof length);
-    if (!text.empty())
-        std::memcpy(at + 1 + sizeof length, text.data(), text.size());
+    std::memcpy(at + 1 + sizeof length, text.data(), text.size());
 }
 
 PackedRows::Cursor PackedRows::row(qsizetype index) const
@@ -88,8 +102,9 @@ PackedRows::Value PackedRows::Cursor::next()
         m_offset = 0;
     }
     const char* at = m_rows->m_blocks[m_block].bytes.get() + m_offset;
+    const auto tag = static_cast<unsigned char>(*at);
     Value value;
-    value.type = static_cast<Type>(*at);
+    value.type = static_cast<Type>(tag & kTypeMask);
     ++at;
     switch (value.type) {
     case Type::null:
@@ -104,6 +119,12 @@ PackedRows::Value PackedRows::Cursor::next()
         m_offset += 1 + sizeof(double);
         break;
     case Type::text: {
+        const std::size_t shortLength = tag >> kTypeBits;
+        if (shortLength < kLongText) {
+            value.text = std::string_view(at, shortLength);
+            m_offset += 1 + shortLength;
+            break;
+        }
         const auto length = load<std::uint32_t>(at);
         value.text = std::string_view(at + sizeof length, length);
         m_offset += 1 + sizeof length + length;

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -59,9 +60,10 @@ private:
         std::size_t capacity = 0;
         std::size_t used = 0;
     };
+    // A value is at most the 64 MiB a file may hold: blocks and offsets fit in 32 bits.
     struct Place {
-        std::size_t block;
-        std::size_t offset;
+        std::uint32_t block;
+        std::uint32_t offset;
     };
 
     char* room(std::size_t size);

@@ -106,6 +106,23 @@ sqlite3_stmt* SqliteDatabase::prepare(const QString& sql)
     return statement;
 }
 
+sqlite3_stmt* SqliteDatabase::prepareOwn(const QString& sql)
+{
+    if (!m_db)
+        throw SqliteError(SQLITE_MISUSE, QStringLiteral("database closed"), sql);
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(statement);
+        throw SqliteError(rc, message, sql);
+    }
+    if (!statement)
+        throw SqliteError(SQLITE_MISUSE, QStringLiteral("empty statement"), sql);
+    return statement;
+}
+
 void SqliteDatabase::bind(sqlite3_stmt* statement, const QVariantList& args, const QString& sql)
 {
     const int expected = sqlite3_bind_parameter_count(statement);

@@ -51,8 +51,11 @@ public:
 
 private:
     friend class SqliteStatement;
+    friend class SqliteRowReader;
 
     sqlite3_stmt* prepare(const QString& sql);
+    // A statement of its own, not one of the cached ones: its owner finalizes it.
+    sqlite3_stmt* prepareOwn(const QString& sql);
     void bind(sqlite3_stmt* statement, const QVariantList& args, const QString& sql);
     struct ResultColumns {
         QStringList names;

@@ -5,19 +5,9 @@
 
 #include <sqlite3.h>
 
-SqliteStatement::SqliteStatement(SqliteDatabase& db, const QString& sql) : m_sql(sql)
+SqliteStatement::SqliteStatement(SqliteDatabase& db, const QString& sql)
+    : m_statement(db.prepareOwn(sql)), m_sql(sql)
 {
-    if (!db.m_db)
-        throw SqliteError(SQLITE_MISUSE, QStringLiteral("database closed"), sql);
-    const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db.m_db, utf8.constData(), static_cast<int>(utf8.size()), &m_statement, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db.m_db));
-        sqlite3_finalize(m_statement);
-        throw SqliteError(rc, message, sql);
-    }
-    if (!m_statement)
-        throw SqliteError(SQLITE_MISUSE, QStringLiteral("empty statement"), sql);
 }
 
 SqliteStatement::~SqliteStatement()

@@ -2,6 +2,10 @@
 
 #include "database/app_database.h"
 #include "database/sqlite_database.h"
+#include "database/sqlite_row_reader.h"
+#include "database/sqlite_statement.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +23,22 @@ QString sameStudentQuery()
 const QString kSameEnrolment = QStringLiteral(
     "SELECT uuid FROM dorvel_eleve_salle_annee WHERE rowid = ? AND eleve_uuid = ? AND annee_scolaire_uuid = ? "
     "AND ecole_uuid = ? AND classe_uuid = ? AND salle_uuid IS ?");
+
+// A value of the store as the rows of a query read it: null as empty, numbers as their text.
+QString asText(const PackedRows::Value& value)
+{
+    switch (value.type) {
+    case PackedRows::Type::text:
+        return QString::fromUtf8(value.text.data(), static_cast<qsizetype>(value.text.size()));
+    case PackedRows::Type::integer:
+        return QString::number(value.integer);
+    case PackedRows::Type::real:
+        return QVariant(value.real).toString();
+    case PackedRows::Type::null:
+        break;
+    }
+    return {};
+}
 
 bool isMandatory(const QString& column)
 {
@@ -45,18 +65,32 @@ void StudentImport::refresh()
     m_studentRowsByName.clear();
     m_enrolmentRowsByStudent.reset();
     m_nextIds.clear();
-    const SqlRows students =
-        m_db->query(QStringLiteral("SELECT rowid AS row_id, nom, postnom, prenom FROM dorvel_eleve ORDER BY rowid"));
-    for (const SqlRow& student : students)
-        m_studentRowsByName[nameKey(student.value(QStringLiteral("nom")), student.value(QStringLiteral("postnom")),
-                                    student.value(QStringLiteral("prenom")))]
-            .append(student.integer(QStringLiteral("row_id")).value_or(0));
+    // A piece at a time: the students already stored are never all held as rows.
+    SqliteRowReader reader(*m_db, QStringLiteral("SELECT rowid, nom, postnom, prenom FROM dorvel_eleve ORDER BY rowid"),
+                           {});
+    while (!reader.atEnd()) {
+        const PackedRows students = reader.next(4096);
+        for (qsizetype r = 0; r < students.rowCount(); ++r) {
+            PackedRows::Cursor cursor = students.row(r);
+            const qint64 rowId = cursor.next().integer;
+            const QString nom = asText(cursor.next());
+            const QString postnom = asText(cursor.next());
+            const QString prenom = asText(cursor.next());
+            m_studentRowsByName.emplace(nameKey(nom, postnom, prenom), rowId);
+        }
+    }
 }
 
-QString StudentImport::nameKey(const QVariant& nom, const QVariant& postnom, const QVariant& prenom)
+std::size_t StudentImport::nameKey(const QString& nom, const QString& postnom, const QString& prenom)
 {
     // Only narrows the candidates: a collision costs one more SQL test, never a wrong answer.
-    return nom.toString() + QChar(0x1F) + postnom.toString() + QChar(0x1F) + prenom.toString();
+    return qHash(nom + QChar(0x1F) + postnom + QChar(0x1F) + prenom);
+}
+
+std::size_t StudentImport::nameKey(const SqlRow& values)
+{
+    return nameKey(values.value(QStringLiteral("nom")).toString(), values.value(QStringLiteral("postnom")).toString(),
+                   values.value(QStringLiteral("prenom")).toString());
 }
 
 void StudentImport::run(SqliteDatabase& db, const QList<StudentImportRules::Row>& rows, ImportElevesResult& result)
@@ -66,6 +100,14 @@ void StudentImport::run(SqliteDatabase& db, const QList<StudentImportRules::Row>
         refresh();
     // The picture is only trusted again if this run completes.
     m_changesSeen.reset();
+    struct DropStatements {
+        StudentImport& import;
+        ~DropStatements()
+        {
+            import.m_studentInserts.clear();
+            import.m_enrolmentInsert.reset();
+        }
+    } dropStatements{*this};
     for (const StudentImportRules::Row& row : rows) {
         switch (importRow(row)) {
         case Outcome::inserted:
@@ -99,13 +141,16 @@ StudentImport::Outcome StudentImport::importRow(const StudentImportRules::Row& r
 
 std::optional<QString> StudentImport::findStudent(const SqlRow& values)
 {
-    const auto candidates = m_studentRowsByName.constFind(nameKey(
-        values.value(QStringLiteral("nom")), values.value(QStringLiteral("postnom")),
-        values.value(QStringLiteral("prenom"))));
-    if (candidates == m_studentRowsByName.constEnd())
+    const auto [first, last] = m_studentRowsByName.equal_range(nameKey(values));
+    if (first == last)
         return std::nullopt;
+    // Oldest first, as the rows were read.
+    QList<qint64> candidates;
+    for (auto it = first; it != last; ++it)
+        candidates.append(it->second);
+    std::sort(candidates.begin(), candidates.end());
     static const QString query = sameStudentQuery();
-    for (const qint64 rowId : candidates.value()) {
+    for (const qint64 rowId : candidates) {
         QVariantList args{rowId};
         for (const auto& [column, value] : values)
             args.append(value);
@@ -163,58 +208,86 @@ QString StudentImport::insertSql(const QString& table, const QStringList& column
         + QLatin1Char(')');
 }
 
-// The columns present in a row select one of a few statements, each built once.
-const QString& StudentImport::studentInsertSql(quint32 present)
+// The columns present in a row select one of a few statements, each prepared once a run.
+SqliteStatement& StudentImport::studentInsert(quint32 present)
 {
-    auto it = m_studentInsertSql.constFind(present);
-    if (it != m_studentInsertSql.constEnd())
-        return it.value();
+    auto it = m_studentInserts.constFind(present);
+    if (it != m_studentInserts.constEnd())
+        return **it;
     QStringList columns{QStringLiteral("uuid"), QStringLiteral("id"), QStringLiteral("sync")};
     const QStringList& all = StudentImportRules::columns();
     for (int i = 0; i < all.size(); ++i)
         if (present & (1u << i))
             columns.append(all.at(i));
     columns.append(QStringLiteral("date_enregistrement"));
-    return m_studentInsertSql.insert(present, insertSql(kStudents, columns)).value();
+    auto statement = std::make_shared<SqliteStatement>(*m_db, insertSql(kStudents, columns));
+    return *m_studentInserts.insert(present, std::move(statement)).value();
 }
 
-QString StudentImport::insertStudent(const SqlRow& values)
+SqliteStatement& StudentImport::enrolmentInsert()
 {
-    const QString uuid = AppDatabase::newUuid();
-    QVariantList args{uuid, takeId(kStudents), 0};
-    quint32 present = 0;
-    int index = 0;
-    for (const auto& [column, value] : values) {
-        if (isMandatory(column) || !value.isNull()) {
-            present |= 1u << index;
-            args.append(value);
-        }
-        ++index;
-    }
-    args.append(m_registeredAt);
-    m_db->execute(studentInsertSql(present), args);
-    m_studentRowsByName[nameKey(values.value(QStringLiteral("nom")), values.value(QStringLiteral("postnom")),
-                                values.value(QStringLiteral("prenom")))]
-        .append(m_db->lastInsertRowId());
-    return uuid;
-}
-
-void StudentImport::enrol(const QString& studentUuid)
-{
-    if (m_enrolmentInsertSql.isEmpty()) {
+    if (!m_enrolmentInsert) {
         QStringList columns{QStringLiteral("uuid"),        QStringLiteral("id"),
                             QStringLiteral("sync"),        QStringLiteral("eleve_uuid"),
                             QStringLiteral("annee_scolaire_uuid"), QStringLiteral("ecole_uuid"),
                             QStringLiteral("classe_uuid")};
         if (m_target.salleUuid)
             columns.append(QStringLiteral("salle_uuid"));
-        m_enrolmentInsertSql = insertSql(kEnrolments, columns);
+        m_enrolmentInsert = std::make_unique<SqliteStatement>(*m_db, insertSql(kEnrolments, columns));
     }
-    QVariantList args{AppDatabase::newUuid(),       takeId(kEnrolments), 0, studentUuid, m_target.anneeScolaireUuid,
-                      m_target.ecoleUuid,           m_target.classeUuid};
+    return *m_enrolmentInsert;
+}
+
+void StudentImport::bind(SqliteStatement& statement, int index, const QVariant& value)
+{
+    if (value.isNull())
+        statement.bindNull(index);
+    else if (value.metaType().id() == QMetaType::QString)
+        statement.bindText(index, *static_cast<const QString*>(value.constData()));
+    else if (value.metaType().id() == QMetaType::Double)
+        statement.bindReal(index, value.toDouble());
+    else
+        statement.bindInteger(index, value.toLongLong());
+}
+
+QString StudentImport::insertStudent(const SqlRow& values)
+{
+    const QString uuid = AppDatabase::newUuid();
+    quint32 present = 0;
+    int index = 0;
+    for (const auto& [column, value] : values) {
+        if (isMandatory(column) || !value.isNull())
+            present |= 1u << index;
+        ++index;
+    }
+    SqliteStatement& insert = studentInsert(present);
+    int parameter = 1;
+    insert.bindText(parameter++, uuid);
+    insert.bindInteger(parameter++, takeId(kStudents));
+    insert.bindInteger(parameter++, 0);
+    index = 0;
+    for (const auto& [column, value] : values)
+        if (present & (1u << index++))
+            bind(insert, parameter++, value);
+    insert.bindText(parameter, m_registeredAt);
+    insert.run();
+    m_studentRowsByName.emplace(nameKey(values), m_db->lastInsertRowId());
+    return uuid;
+}
+
+void StudentImport::enrol(const QString& studentUuid)
+{
+    SqliteStatement& insert = enrolmentInsert();
+    insert.bindText(1, AppDatabase::newUuid());
+    insert.bindInteger(2, takeId(kEnrolments));
+    insert.bindInteger(3, 0);
+    insert.bindText(4, studentUuid);
+    insert.bindText(5, m_target.anneeScolaireUuid);
+    insert.bindText(6, m_target.ecoleUuid);
+    insert.bindText(7, m_target.classeUuid);
     if (m_target.salleUuid)
-        args.append(*m_target.salleUuid);
-    m_db->execute(m_enrolmentInsertSql, args);
+        insert.bindText(8, *m_target.salleUuid);
+    insert.run();
     if (m_enrolmentRowsByStudent)
         (*m_enrolmentRowsByStudent)[studentUuid].append(m_db->lastInsertRowId());
 }

@@ -2,13 +2,16 @@
 
 #include "database/import_eleves_result.h"
 #include "database/sql_row.h"
+#include "database/sqlite_statement.h"
 #include "database/student_import_rules.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 class SqliteDatabase;
 
@@ -42,21 +45,26 @@ private:
     std::optional<QString> findStudent(const SqlRow& values);
     bool isEnrolled(const QString& studentUuid);
     QString insertStudent(const SqlRow& values);
-    const QString& studentInsertSql(quint32 present);
+    SqliteStatement& studentInsert(quint32 present);
+    SqliteStatement& enrolmentInsert();
+    static void bind(SqliteStatement& statement, int index, const QVariant& value);
     static QString insertSql(const QString& table, const QStringList& columns);
     void enrol(const QString& studentUuid);
     qint64 takeId(const QString& table);
     void loadEnrolments();
 
-    static QString nameKey(const QVariant& nom, const QVariant& postnom, const QVariant& prenom);
+    static std::size_t nameKey(const QString& nom, const QString& postnom, const QString& prenom);
+    static std::size_t nameKey(const SqlRow& values);
 
     SqliteDatabase* m_db = nullptr;
     Target m_target;
     QString m_registeredAt;
-    QHash<QString, QList<qint64>> m_studentRowsByName;
+    // By a hash of the three names: a class of hundreds of thousands costs a few words a student.
+    std::unordered_multimap<std::size_t, qint64> m_studentRowsByName;
     std::optional<QHash<QString, QList<qint64>>> m_enrolmentRowsByStudent;
     QHash<QString, qint64> m_nextIds;
     std::optional<qint64> m_changesSeen;
-    QHash<quint32, QString> m_studentInsertSql;
-    QString m_enrolmentInsertSql;
+    // Prepared once for a run and dropped at its end, on the worker: the rows of a batch only bind.
+    QHash<quint32, std::shared_ptr<SqliteStatement>> m_studentInserts;
+    std::unique_ptr<SqliteStatement> m_enrolmentInsert;
 };

@@ -1,19 +1,20 @@
 // Opens the students tab of the school page offscreen on a real store holding one class of 50
-// students, then one of 5,000, and prints for each the time from choosing the class to the first
-// painted frame of the list, and the longest single frame while scrolling to the bottom.
-// The cards are built only as they come into view, so both figures should barely grow.
+// students, then one of 5,000, then one of 100,000, and prints for each the time from choosing the
+// class to the first painted frame of the list, the longest single frame while scrolling to the
+// bottom, and the longest time from a key typed in the search ("Nom99", a key at a time, then
+// erased) to the painted list. The cards are built only as they come into view and the search
+// scans one folded text a student, so the figures should barely grow.
 
-#include "database/app_database.h"
-#include "database/sqlite_database.h"
-#include "main/my_app.h"
-#include "pages/school/ecole_detail_page.h"
+#include "common/school_page_bench.h"
 #include "pages/school/lazy_card_grid.h"
 #include "pages/school/tab_eleves.h"
+#include "pages/school/tab_header.h"
 #include "support/test_environment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -21,25 +22,19 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
 
-const QString kEcole = QStringLiteral("e-bench");
-const QString kAnnee = QStringLiteral("an-bench");
-const QString kSection = QStringLiteral("s-bench");
-const QString kClasse = QStringLiteral("c-bench");
+const QString kEcole = SchoolPageBench::ecole;
+const QString kAnnee = SchoolPageBench::annee;
+const QString kSection = SchoolPageBench::section;
+const QString kClasse = SchoolPageBench::classe;
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 60000)
+bool waitUntil(const std::function<bool()>& condition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return SchoolPageBench::waitUntil(condition, 60000);
 }
 
 QCoro::Task<void> fillStore(int count)
@@ -47,16 +42,7 @@ QCoro::Task<void> fillStore(int count)
     auto db = co_await AppDatabase::instance().database();
     co_await db->run([count](SqliteDatabase& d) {
         d.transaction([&] {
-            d.execute(QStringLiteral("INSERT INTO dorvel_ecole (uuid, id, sync, nom) VALUES (?, 1, 0, 'Bench')"), {kEcole});
-            d.execute(QStringLiteral("INSERT INTO dorvel_annee_scolaire (uuid, id, sync, annee) VALUES (?, 1, 1, '2024-2025')"),
-                      {kAnnee});
-            d.execute(QStringLiteral("INSERT INTO dorvel_section (uuid, id, sync, nom) VALUES (?, 1, 1, 'Scientifique')"),
-                      {kSection});
-            d.execute(QStringLiteral("INSERT INTO dorvel_section_ecole (uuid, id, sync, ecole_uuid, section_uuid) "
-                                     "VALUES ('se', 1, 0, ?, ?)"),
-                      {kEcole, kSection});
-            d.execute(QStringLiteral("INSERT INTO dorvel_classe (uuid, id, sync, section_uuid, nom) VALUES (?, 1, 1, ?, '1A')"),
-                      {kClasse, kSection});
+            SchoolPageBench::insertSchool(d);
             for (int i = 0; i < count; ++i) {
                 const QString eleve = QStringLiteral("el-%1").arg(i);
                 d.execute(QStringLiteral("INSERT INTO dorvel_eleve (uuid, id, sync, nom, postnom, prenom, sexe, date_naissance) "
@@ -76,6 +62,7 @@ struct Mesure {
     double pireImageMs = 0;
     double p99ImageMs = 0;  // the longest frame leaving out the worst 1 % (machine hiccups)
     int images = 0;
+    double rechercheMs = 0;  // the longest key of the search to its painted frame
 };
 
 Mesure mesurer(int count)
@@ -84,18 +71,8 @@ Mesure mesurer(int count)
     QCoro::waitFor(AppDatabase::instance().initialize());
     QCoro::waitFor(fillStore(count));
 
-    EcoleAvecRole ecole;
-    ecole.uuid = kEcole;
-    ecole.nom = QStringLiteral("Bench");
-    ecole.role = RoleUtilisateur::administrateur;
-    auto* page = new EcoleDetailPage(ecole);
-    auto root = std::make_unique<MyApp>(page);
-    root->resize(1280, 860);
-    root->show();
-    waitUntil([&] { return !page->chargementFiltres(); });
-    page->_onAnneeChanged(kAnnee);
-    auto section = page->_onSectionChanged(kSection);
-    waitUntil([&] { return page->classes().size() == 1 && !page->elevesEnChargement(); });
+    EcoleDetailPage* page = nullptr;
+    auto root = SchoolPageBench::show(page);
 
     Mesure mesure;
     if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
@@ -117,7 +94,17 @@ Mesure mesurer(int count)
     QScrollBar* bar = grid->verticalScrollBar();
     const int step = grid->viewport()->height() / 2;
     std::vector<double> frames;
-    for (int value = 0; value <= bar->maximum(); value += step) {
+    // A long list is scrolled through its first and last 200 steps, with a jump to its middle.
+    std::vector<int> positions;
+    const qint64 maximum = bar->maximum();
+    for (qint64 value = 0; value <= maximum; value += step) {
+        if (value / step == 200 && maximum - value > 200LL * step) {
+            positions.push_back(static_cast<int>(maximum / 2));
+            value = maximum - 200LL * step;
+        }
+        positions.push_back(static_cast<int>(value));
+    }
+    for (const int value : positions) {
         QElapsedTimer frame;
         frame.start();
         bar->setValue(value);
@@ -129,6 +116,20 @@ Mesure mesurer(int count)
         mesure.pireImageMs = std::max(mesure.pireImageMs, ms);
         frames.push_back(ms);
         ++mesure.images;
+    }
+    QLineEdit* search = page->tabEleves()->header()->searchField();
+    const QString typed = QStringLiteral("Nom99");
+    QList<QString> texts;
+    for (qsizetype length = 1; length <= typed.size(); ++length)
+        texts << typed.left(length);
+    for (qsizetype length = typed.size() - 1; length >= 0; --length)
+        texts << typed.left(length);
+    for (const QString& text : texts) {
+        QElapsedTimer key;
+        key.start();
+        search->setText(text);
+        root->grab();
+        mesure.rechercheMs = std::max(mesure.rechercheMs, key.nsecsElapsed() / 1e6);
     }
     std::sort(frames.begin(), frames.end());
     if (!frames.empty())
@@ -147,14 +148,16 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     MyApp::configureToolkit();
     const Mesure petit = mesurer(50);
-    const Mesure grand = mesurer(5000);
-    std::printf("students   first frame (ms)   longest scroll frame (ms)   p99 frame (ms)   frames\n");
-    std::printf("50         %10.1f          %10.2f              %10.2f       %d\n", petit.premiereImageMs,
-                petit.pireImageMs, petit.p99ImageMs, petit.images);
-    std::printf("5000       %10.1f          %10.2f              %10.2f       %d\n", grand.premiereImageMs,
-                grand.pireImageMs, grand.p99ImageMs, grand.images);
+    const Mesure moyen = mesurer(5000);
+    const Mesure grand = mesurer(100000);
+    std::printf("students   first frame (ms)   longest scroll frame (ms)   p99 frame (ms)   frames   longest search key (ms)\n");
+    for (const auto& [count, mesure] : {std::pair{50, petit}, std::pair{5000, moyen}, std::pair{100000, grand}})
+        std::printf("%-10d %10.1f          %10.2f              %10.2f       %-8d %10.2f\n", count, mesure.premiereImageMs,
+                    mesure.pireImageMs, mesure.p99ImageMs, mesure.images, mesure.rechercheMs);
     std::printf("ratio 5000/50: first frame %.2fx, longest frame %.2fx, p99 frame %.2fx (aim: within 2x)\n",
-                grand.premiereImageMs / petit.premiereImageMs, grand.pireImageMs / petit.pireImageMs,
-                grand.p99ImageMs / petit.p99ImageMs);
+                moyen.premiereImageMs / petit.premiereImageMs, moyen.pireImageMs / petit.pireImageMs,
+                moyen.p99ImageMs / petit.p99ImageMs);
+    std::printf("ratio 100000/5000: longest search key %.2fx, p99 frame %.2fx (aim: within 2x)\n",
+                grand.rechercheMs / moyen.rechercheMs, grand.p99ImageMs / moyen.p99ImageMs);
     return 0;
 }

@@ -1,54 +1,234 @@
-// Picks a 50 MB CSV student list on the import screen, as a user would, and waits for its
-// preview. Prints the longest pause of the event loop meanwhile (a 1 ms timer notes every turn)
-// and the peak resident memory above what the idle process held before the pick, each beside
-// its aim.
+// Imports student lists on the school page as a user would: the file picked on the import
+// screen and previewed, "Importer", "Retour à la liste", then "Nom99" typed in the list's search.
+// Three files: 60 MB of short rows (about 660,000 students), one of 20,000 columns, and one whose
+// name cell holds 1 MB, scrolled down to its card. For each step it prints the longest pause of
+// the event loop (a 1 ms timer notes every turn; for the typing and the scrolling, the longest key
+// or scroll to its painted frame) and the peak resident memory above what the idle process held
+// before the pick, each beside its aim.
 
 #include "common/process_memory.h"
-#include "database/app_database.h"
+#include "common/school_page_bench.h"
+#include "pages/school/lazy_card_grid.h"
+#include "pages/school/tab_eleves.h"
+#include "pages/school/tab_header.h"
 #include "pages/student/import_eleves_page.h"
+#include "platform/ui/busy_button.h"
 #include "platform/ui/file_picker.h"
 #include "support/test_environment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
-constexpr qint64 kFileBytes = 50LL * 1000 * 1000;
 constexpr double kPauseAimMs = 100;
 constexpr double kMemoryAimRatio = 3;
-
-// Seventeen columns, every one the import reads, with accents and the odd quoted field.
-qint64 writeStudentList(const QString& path)
+// Short rows, as a class list exported from a spreadsheet: about 90 bytes a student.
+qint64 writeShortRows(const QString& path, qint64 bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return -1;
-    file.write("nom;postnom;prenom;sexe;date_naissance;lieux_naissance;nom_pere;nom_mere;nom_tuteur;adresse;"
-               "telephone_1;telephone_2;email_tuteur;matricule_epst;province_origine_id;territoire_origine_id;"
-               "date_inscription\n");
-    for (int i = 0; file.size() < kFileBytes; ++i) {
-        const QString line =
-            QStringLiteral("Nom%1;Postnom%2;Prénom%3;%4;%5/%6/2012;Lubumbashi;Père %1;Mère %1;Tuteur %7;"
-                           "\"Avenue %8; Kampemba\";0812%1;+243 99 %1;tuteur%1@exemple.cd;EPST-%1;%9;%10;01/09/2025\n")
-                .arg(i, 7, 10, QLatin1Char('0'))
-                .arg(i % 97)
-                .arg(i % 89)
-                .arg(i % 2 ? QStringLiteral("F") : QStringLiteral("M"))
-                .arg(1 + i % 28)
-                .arg(1 + i % 12)
-                .arg(i % 500)
-                .arg(i % 300)
-                .arg(1 + i % 26)
-                .arg(1 + i % 140);
-        file.write(line.toUtf8());
+    file.write("nom;postnom;prenom;sexe;date_naissance;lieux_naissance;telephone_1;matricule_epst\n");
+    QByteArray chunk;
+    for (int i = 0; file.size() + chunk.size() < bytes; ++i) {
+        chunk += QStringLiteral("Nom%1;Postnom%2;Prénom%3;%4;%5/%6/2012;Lubumbashi;0812%1;EPST-%1\n")
+                     .arg(i, 7, 10, QLatin1Char('0'))
+                     .arg(i % 97)
+                     .arg(i % 89)
+                     .arg(i % 2 ? QStringLiteral("F") : QStringLiteral("M"))
+                     .arg(1 + i % 28)
+                     .arg(1 + i % 12)
+                     .toUtf8();
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
     }
+    file.write(chunk);
     return file.size();
+}
+
+// 20,000 columns: the seventeen the import reads among many it ignores, most cells empty.
+qint64 writeWideRows(const QString& path, int rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    constexpr int kColumns = 20000;
+    QByteArray header = "nom;postnom;prenom;sexe";
+    for (int c = 4; c < kColumns; ++c)
+        header += ";colonne_" + QByteArray::number(c);
+    file.write(header + '\n');
+    const QByteArray empties(kColumns - 5, ';');
+    for (int i = 0; i < rows; ++i)
+        file.write(QStringLiteral("Large%1;Po;Jean;M;x").arg(i, 5, 10, QLatin1Char('0')).toUtf8() + empties + "\n");
+    return file.size();
+}
+
+// A few students, one of whom has a name of 1 MB, last in name order.
+qint64 writeLongCell(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    file.write("nom;postnom;prenom;sexe\n");
+    for (int i = 0; i < 40; ++i)
+        file.write(QStringLiteral("Court%1;Po;Jean;M\n").arg(i, 2, 10, QLatin1Char('0')).toUtf8());
+    file.write("Z" + QByteArray(1 << 20, 'z') + ";Po;Jean;F\n");
+    return file.size();
+}
+
+QCoro::Task<void> fillSchool()
+{
+    auto db = co_await AppDatabase::instance().database();
+    co_await db->run([](SqliteDatabase& d) { d.transaction([&] { SchoolPageBench::insertSchool(d); }); });
+}
+
+bool waitUntil(const std::function<bool()>& condition)
+{
+    return SchoolPageBench::waitUntil(condition);
+}
+
+// The longest gap between two turns of the event loop while a step runs.
+class PauseWatch {
+public:
+    PauseWatch()
+    {
+        m_turns.setTimerType(Qt::PreciseTimer);
+        m_turns.setInterval(1);
+        QObject::connect(&m_turns, &QTimer::timeout, [this] { note(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_turns.start();
+    }
+    qint64 stop()
+    {
+        note();
+        m_turns.stop();
+        return m_longest;
+    }
+    qint64 elapsed() const { return m_clock.elapsed(); }
+
+private:
+    void note()
+    {
+        m_longest = std::max(m_longest, m_clock.elapsed() - m_last);
+        m_last = m_clock.elapsed();
+    }
+    QTimer m_turns;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+struct Run {
+    qint64 fileBytes = 0;
+    qint64 idle = 0;
+    bool withinAims = true;
+
+    void print(const char* step, qint64 pauseMs, qint64 ms)
+    {
+        const double peakMiB = double(ProcessMemory::statusField("VmHWM") - idle) / (1024 * 1024);
+        const double fileMiB = double(fileBytes) / (1024 * 1024);
+        std::printf("  %-34s %7lld ms   longest pause %5lld ms (aim: under %.0f)   peak %7.1f MiB = %5.2fx the file "
+                    "(aim: at most %.0fx)\n",
+                    step, static_cast<long long>(ms), static_cast<long long>(pauseMs), kPauseAimMs, peakMiB,
+                    peakMiB / fileMiB, kMemoryAimRatio);
+        std::fflush(stdout);
+        withinAims = withinAims && pauseMs < kPauseAimMs && peakMiB <= kMemoryAimRatio * fileMiB;
+    }
+};
+
+// Picks, previews, imports and returns to the list; then types the search, or scrolls to the end.
+bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, bool search)
+{
+    TestEnvironment env;
+    QCoro::waitFor(AppDatabase::instance().initialize());
+    QCoro::waitFor(fillSchool());
+    EcoleDetailPage* page = nullptr;
+    auto root = SchoolPageBench::show(page);
+    auto classe = page->_onClasseChanged(SchoolPageBench::classe);
+    waitUntil([&] { return !page->elevesEnChargement() && page->tabEleves(); });
+    auto opened = page->_ouvrirImportEleves();
+    auto* screen = qobject_cast<ImportElevesPage*>(page->contenu(OngletConfig::Onglet::eleves));
+    if (!screen)
+        return false;
+    FilePicker::setChooser([path](QWidget*, QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
+    QCoreApplication::processEvents();
+
+    std::printf("%s: %.1f MiB\n", title, double(fileBytes) / (1024 * 1024));
+    Run run{fileBytes, ProcessMemory::idleResident()};
+    PauseWatch watch;
+
+    watch.start();
+    await(screen->_choisirFichier());
+    root->grab();
+    run.print("picked, read and previewed", watch.stop(), watch.elapsed());
+    if (screen->rows().isEmpty())
+        return false;
+    const qsizetype rows = screen->rows().size();
+
+    watch.start();
+    QTest::mouseClick(screen->importButton(), Qt::LeftButton);
+    waitUntil([&] { return screen->finishButton()->isVisible(); });
+    root->grab();
+    run.print("imported", watch.stop(), watch.elapsed());
+
+    watch.start();
+    QTest::mouseClick(screen->finishButton(), Qt::LeftButton);
+    waitUntil([&] { return !page->importElevesOuvert() && !page->elevesEnChargement() && page->tabEleves()
+                           && page->tabEleves()->grid(); });
+    root->grab();
+    run.print("\"Retour à la liste\"", watch.stop(), watch.elapsed());
+    std::printf("  %lld rows read, %lld students listed\n", static_cast<long long>(rows),
+                static_cast<long long>(page->eleves().size()));
+
+    // A key, or a scroll of half a screen, to its painted frame; the event loop turns in between.
+    qint64 longestStep = 0;
+    const auto step = [&](const std::function<void()>& action) {
+        QElapsedTimer clock;
+        clock.start();
+        action();
+        root->grab();
+        longestStep = std::max(longestStep, clock.elapsed());
+        QCoreApplication::processEvents();
+    };
+    if (search) {
+        QLineEdit* field = page->tabEleves()->header()->searchField();
+        watch.start();
+        for (const QChar c : QStringLiteral("Nom99"))
+            step([&] { QTest::keyClicks(field, QString(c)); });
+        watch.stop();
+        run.print("\"Nom99\" typed in the search", longestStep, watch.elapsed());
+        std::printf("  %lld students shown\n", static_cast<long long>(page->tabEleves()->shown().size()));
+    } else {
+        LazyCardGrid* grid = page->tabEleves()->grid();
+        watch.start();
+        for (QScrollBar* bar = grid->verticalScrollBar(); bar->value() < bar->maximum();)
+            step([&] { bar->setValue(std::min(bar->maximum(), bar->value() + grid->viewport()->height() / 2)); });
+        watch.stop();
+        run.print("scrolled down to the last card", longestStep, watch.elapsed());
+    }
+    root.reset();
+    QCoreApplication::processEvents();
+    FilePicker::setChooser({});
+    return run.withinAims;
 }
 
 } // namespace
@@ -57,53 +237,22 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TestEnvironment env;
-    const QString path = env.path(QStringLiteral("eleves.csv"));
-    const qint64 size = writeStudentList(path);
-    if (size <= 0) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    MyApp::configureToolkit();
+    TestEnvironment files;
+    const QString shortRows = files.path(QStringLiteral("eleves.csv"));
+    const QString wide = files.path(QStringLiteral("colonnes.csv"));
+    const QString longCell = files.path(QStringLiteral("cellule.csv"));
+    const qint64 shortBytes = writeShortRows(shortRows, 60LL * 1000 * 1000);
+    const qint64 wideBytes = writeWideRows(wide, 1150);
+    const qint64 longBytes = writeLongCell(longCell);
+    if (shortBytes <= 0 || wideBytes <= 0 || longBytes <= 0) {
+        std::fprintf(stderr, "cannot write the files\n");
         return 1;
     }
-    FilePicker::setChooser([path](QWidget*, QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
-
-    ImportElevesPage page(QStringLiteral("e-1"), QStringLiteral("y-1"), QStringLiteral("c-1"), QStringLiteral("r-1"),
-                          QStringLiteral("2025-2026"), QStringLiteral("Secondaire"), QStringLiteral("1re"),
-                          QStringLiteral("A"), true, [] {}, [](bool) -> QCoro::Task<> { co_return; });
-    page.resize(1000, 900);
-    page.show();
-    QCoreApplication::processEvents();
-
-    const qint64 idle = ProcessMemory::idleResident();
-    QElapsedTimer clock;
-    qint64 lastTurn = 0;
-    qint64 longestPause = 0;
-    QTimer turns;
-    turns.setTimerType(Qt::PreciseTimer);
-    turns.setInterval(1);
-    QObject::connect(&turns, &QTimer::timeout, [&] {
-        longestPause = std::max(longestPause, clock.elapsed() - lastTurn);
-        lastTurn = clock.elapsed();
-    });
-    clock.start();
-    turns.start();
-    await(page._choisirFichier());
-    QCoreApplication::processEvents();  // the preview's first paint
-    longestPause = std::max(longestPause, clock.elapsed() - lastTurn);
-    const qint64 totalMs = clock.elapsed();
-    turns.stop();
-    const qint64 peak = ProcessMemory::statusField("VmHWM");
-
-    if (page.rows().isEmpty() || page.errorText()) {
-        std::fprintf(stderr, "the file was not read: %s\n", qPrintable(page.errorText().value_or(QString())));
-        return 1;
-    }
-    const double fileMiB = double(size) / (1024 * 1024);
-    const double peakMiB = double(peak - idle) / (1024 * 1024);
-    std::printf("file: %.1f MiB, %lld rows, picked, read and previewed in %lld ms\n", fileMiB,
-                static_cast<long long>(page.rows().size()), static_cast<long long>(totalMs));
-    std::printf("longest event-loop pause: %lld ms (aim: under %.0f ms)\n", static_cast<long long>(longestPause),
-                kPauseAimMs);
-    std::printf("peak memory above the idle process: %.1f MiB, %.2fx the file (aim: at most %.0fx)\n", peakMiB,
-                peakMiB / fileMiB, kMemoryAimRatio);
+    bool within = importOnThePage("60 MB of short rows", shortRows, shortBytes, true);
+    QFile::remove(shortRows);
+    within = importOnThePage("20,000 columns", wide, wideBytes, false) && within;
+    within = importOnThePage("one name of 1 MB", longCell, longBytes, false) && within;
+    std::printf("%s\n", within ? "every step within its aims" : "some step beyond its aims");
     return 0;
 }

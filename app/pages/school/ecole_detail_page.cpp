@@ -313,17 +313,27 @@ QString EcoleDetailPage::_formaterDate(const std::optional<QString>& date)
     return EcoleListes::formaterDate(date);
 }
 
-QCoro::Task<QList<EleveItem>> EcoleDetailPage::_chargerEleves()
+QCoro::Task<ListeEleves> EcoleDetailPage::_chargerEleves()
 {
     const std::optional<QString> annee = anneeUuid();
     const std::optional<QString> section = sectionUuid();
     const std::optional<QString> classe = classeUuid();
-    if (!annee || !section || !classe)
-        co_return QList<EleveItem>{};
     const QString ecoleUuid = m_ecole.uuid;
-    const SqlRows rows = co_await AppDatabase::instance().getElevesByFiltres(
-        {*annee, *classe, ecoleUuid, *section, salleUuid()});
-    co_return EcoleListes::elevesDepuis(rows, {ecoleUuid, annee, section, classe});
+    ListeEleves eleves({ecoleUuid, annee, section, classe});
+    if (!annee || !section || !classe)
+        co_return eleves;
+    // A newer load or the page's end stops this one's reading between two pieces.
+    const quint64 chargement = ++m_chargementsEleves;
+    const QPointer<EcoleDetailPage> page(this);
+    auto recevoir = [page, chargement, eleves](const QStringList& colonnes, const PackedRows& lignes) mutable {
+        if (!page || page->m_chargementsEleves != chargement)
+            return false;
+        eleves.ajouter(colonnes, lignes);
+        return true;
+    };
+    co_await AppDatabase::instance().getElevesByFiltresParMorceaux({*annee, *classe, ecoleUuid, *section, salleUuid()},
+                                                                   std::move(recevoir));
+    co_return eleves;
 }
 
 void EcoleDetailPage::_rechargerEleves()
@@ -334,10 +344,9 @@ void EcoleDetailPage::_rechargerEleves()
 // The open record takes its freshly read row, or the next redraw would put stale fields back.
 void EcoleDetailPage::relireEleveSelectionne()
 {
-    if (m_eleveSelectionne)
-        for (const EleveItem& eleve : m_listes.eleves())
-            if (eleve.uuid && eleve.uuid == m_eleveSelectionne->uuid)
-                m_eleveSelectionne = eleve;
+    if (m_eleveSelectionne && m_eleveSelectionne->uuid)
+        if (std::optional<EleveItem> relu = m_listes.eleves().parUuid(*m_eleveSelectionne->uuid))
+            m_eleveSelectionne = std::move(relu);
 }
 
 void EcoleDetailPage::_rechargerCours()

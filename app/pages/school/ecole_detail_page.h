@@ -78,7 +78,7 @@ public:
     bool elevesEnChargement() const { return m_listes.elevesEnChargement(); }
     bool coursEnChargement() const { return m_listes.coursEnChargement(); }
     bool fraisEnChargement() const { return m_listes.fraisEnChargement(); }
-    const QList<EleveItem>& eleves() const { return m_listes.eleves(); }
+    const ListeEleves& eleves() const { return m_listes.eleves(); }
     const SqlRows& cours() const { return m_listes.cours(); }
     const SqlRows& frais() const { return m_listes.frais(); }
     // "Date inconnue" for nothing; a-b-c (before any "T") becomes c/b/a; anything else unchanged.
@@ -130,7 +130,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
     // The students of the filters as they stand when it starts. Tests slow it down to race loads.
-    virtual QCoro::Task<QList<EleveItem>> _chargerEleves();
+    virtual QCoro::Task<ListeEleves> _chargerEleves();
 
 private:
     using Contenu = TabArea::Contenu;
@@ -163,6 +163,7 @@ private:
     bool m_importElevesOuvert = false;
     bool m_synchronisationEnCours = false;
     std::optional<EleveItem> m_eleveSelectionne;
+    quint64 m_chargementsEleves = 0;
     std::optional<CoursItem> m_coursSelectionne;
 
     bool m_started = false;

@@ -25,43 +25,7 @@ QString EcoleListes::formaterDate(const std::optional<QString>& date)
     return *date;
 }
 
-QList<EleveItem> EcoleListes::elevesDepuis(const SqlRows& rows, const Contexte& contexte)
-{
-    QList<EleveItem> eleves;
-    eleves.reserve(rows.size());
-    for (const SqlRow& row : rows) {
-        EleveItem eleve;
-        eleve.nom = row.textOr(QStringLiteral("nom"));
-        eleve.postnom = row.textOr(QStringLiteral("postnom"));
-        eleve.prenom = row.textOr(QStringLiteral("prenom"));
-        eleve.dateNaissance = formaterDate(row.text(QStringLiteral("date_naissance")));
-        eleve.classeNom = row.textOr(QStringLiteral("classe_nom"));
-        eleve.sexe = row.textOr(QStringLiteral("sexe"));
-        if (!row.isNull(QStringLiteral("photo")))
-            eleve.photo = row.value(QStringLiteral("photo")).toByteArray();
-        eleve.uuid = row.text(QStringLiteral("uuid"));
-        eleve.salleUuid = row.text(QStringLiteral("salle_uuid"));
-        eleve.lieuxNaissance = row.text(QStringLiteral("lieux_naissance"));
-        eleve.adresse = row.text(QStringLiteral("adresse"));
-        eleve.nomPere = row.text(QStringLiteral("nom_pere"));
-        eleve.nomMere = row.text(QStringLiteral("nom_mere"));
-        eleve.nomTuteur = row.text(QStringLiteral("nom_tuteur"));
-        eleve.telephone1 = row.text(QStringLiteral("telephone_1"));
-        eleve.telephone2 = row.text(QStringLiteral("telephone_2"));
-        eleve.emailTuteur = row.text(QStringLiteral("email_tuteur"));
-        eleve.matriculeEpst = row.text(QStringLiteral("matricule_epst"));
-        eleve.ecoleUuid = contexte.ecoleUuid;
-        eleve.anneeUuid = contexte.anneeUuid;
-        eleve.sectionUuid = contexte.sectionUuid;
-        eleve.classeUuid = contexte.classeUuid;
-        eleve.salleNom = row.text(QStringLiteral("salle_nom"));
-        eleve.conduiteScore = 100 - static_cast<int>(row.integer(QStringLiteral("total_points_retranches")).value_or(0));
-        eleves << eleve;
-    }
-    return eleves;
-}
-
-QCoro::Task<void> EcoleListes::afficherEleves(QCoro::Task<QList<EleveItem>> chargement)
+QCoro::Task<void> EcoleListes::afficherEleves(QCoro::Task<ListeEleves> chargement)
 {
     const StillShown shown(this);
     m_elevesChargement = true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/sql_row.h"
-#include "mocks/eleve_item.h"
+#include "pages/school/liste_eleves.h"
 #include "platform/ui/pending_list.h"
 
 #include <QList>
@@ -17,25 +17,17 @@ class EcoleListes : public QObject {
     Q_OBJECT
 
 public:
-    // What a students row says, with the filters it was read for.
-    struct Contexte {
-        QString ecoleUuid;
-        std::optional<QString> anneeUuid;
-        std::optional<QString> sectionUuid;
-        std::optional<QString> classeUuid;
-    };
-    static QList<EleveItem> elevesDepuis(const SqlRows& rows, const Contexte& contexte);
     // "Date inconnue" for nothing; a-b-c (before any "T") becomes c/b/a; anything else unchanged.
     static QString formaterDate(const std::optional<QString>& date);
 
-    QCoro::Task<void> afficherEleves(QCoro::Task<QList<EleveItem>> chargement);
+    QCoro::Task<void> afficherEleves(QCoro::Task<ListeEleves> chargement);
     QCoro::Task<void> afficherCours(QCoro::Task<SqlRows> chargement);
     QCoro::Task<void> afficherFrais(QCoro::Task<SqlRows> chargement);
 
     bool elevesEnChargement() const { return m_elevesChargement; }
     bool coursEnChargement() const { return m_coursChargement; }
     bool fraisEnChargement() const { return m_fraisChargement; }
-    const QList<EleveItem>& eleves() const { return m_eleves; }
+    const ListeEleves& eleves() const { return m_eleves; }
     const SqlRows& cours() const { return m_cours; }
     const SqlRows& frais() const { return m_frais; }
     // The error text of a list's latest load when it failed.
@@ -50,13 +42,13 @@ Q_SIGNALS:
     void changed();
 
 private:
-    PendingList<QList<EleveItem>> m_elevesLoads;
+    PendingList<ListeEleves> m_elevesLoads;
     PendingList<SqlRows> m_coursLoads;
     PendingList<SqlRows> m_fraisLoads;
     bool m_elevesChargement = false;
     bool m_coursChargement = false;
     bool m_fraisChargement = false;
-    QList<EleveItem> m_eleves;
+    ListeEleves m_eleves;
     SqlRows m_cours;
     SqlRows m_frais;
     std::optional<QString> m_elevesEchec;

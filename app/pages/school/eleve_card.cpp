@@ -14,6 +14,15 @@
 
 namespace {
 
+// More than two lines of the widest card hold: a longer text is cut before it is laid out, so
+// that a very long imported value costs no more than the card can show.
+constexpr qsizetype kLongestShown = 400;
+
+QString shownPart(const QString& text)
+{
+    return text.left(kLongestShown);
+}
+
 int scoreOf(const EleveItem& eleve)
 {
     return eleve.conduiteScore.value_or(100);
@@ -56,7 +65,7 @@ EleveCard::EleveCard(EleveItem eleve, std::function<void(const EleveItem&)> onOu
     column->setSpacing(6);
     QFont nameFont = Theme::titleMedium();
     nameFont.setWeight(QFont::Bold);
-    auto* name = new ElidedLabel(m_eleve.nomComplet(), 2, right);
+    auto* name = new ElidedLabel(shownPart(m_eleve.nomComplet()), 2, right);
     name->setObjectName(QStringLiteral("eleveNom"));
     name->setFont(nameFont);
     name->setFixedHeight(QFontMetrics(nameFont).lineSpacing() * 2 + 2);
@@ -65,7 +74,7 @@ EleveCard::EleveCard(EleveItem eleve, std::function<void(const EleveItem&)> onOu
                               colors.onSurfaceVariant, right));
 
     const QColor sex = sexColor(m_eleve.sexe);
-    auto* pill = new PlainLabel(QStringLiteral("Sexe : ") + m_eleve.sexe, right);
+    auto* pill = new PlainLabel(QStringLiteral("Sexe : ") + shownPart(m_eleve.sexe), right);
     pill->setObjectName(QStringLiteral("sexePill"));
     QFont pillFont = Theme::bodySmall();
     pillFont.setWeight(QFont::Bold);

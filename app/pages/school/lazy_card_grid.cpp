@@ -2,25 +2,25 @@
 
 #include <QScrollBar>
 
+#include <limits>
+
 namespace {
 // Rows kept built beyond the visible ones, above and below, so that a short scroll shows no gap.
 constexpr int kBufferRows = 2;
+// What one step of the wheel or of the arrows scrolls.
+constexpr int kScrollStep = 20;
 }
 
 LazyCardGrid::LazyCardGrid(int count, int cardHeight, ColumnsFor columnsFor, Builder builder, QWidget* parent)
-    : QScrollArea(parent), m_count(count), m_cardHeight(cardHeight), m_columnsFor(std::move(columnsFor)),
-      m_builder(std::move(builder)), m_canvas(new QWidget)
+    : QAbstractScrollArea(parent), m_count(count), m_cardHeight(cardHeight), m_columnsFor(std::move(columnsFor)),
+      m_builder(std::move(builder))
 {
     setObjectName(QStringLiteral("lazyCardGrid"));
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_canvas->setObjectName(QStringLiteral("gridCanvas"));
-    setWidget(m_canvas);
-    // The grid shows the tab area's colour behind its cards (setWidget turns the filling on).
-    m_canvas->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(kScrollStep);
+    // The grid shows the tab area's colour behind its cards.
     viewport()->setAutoFillBackground(false);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LazyCardGrid::refresh);
 }
 
 int LazyCardGrid::rowCount() const
@@ -28,20 +28,31 @@ int LazyCardGrid::rowCount() const
     return (m_count + m_columns - 1) / m_columns;
 }
 
-int LazyCardGrid::rowTop(int row) const
+qint64 LazyCardGrid::rowTop(int row) const
 {
-    return margin + row * (m_cardHeight + spacing);
+    return margin + static_cast<qint64>(row) * (m_cardHeight + spacing);
+}
+
+qint64 LazyCardGrid::contentHeight() const
+{
+    const int rows = rowCount();
+    return rows == 0 ? 2 * margin : rowTop(rows) - spacing + margin;
 }
 
 void LazyCardGrid::resizeEvent(QResizeEvent* event)
 {
-    QScrollArea::resizeEvent(event);
+    QAbstractScrollArea::resizeEvent(event);
     refresh();
 }
 
 void LazyCardGrid::showEvent(QShowEvent* event)
 {
-    QScrollArea::showEvent(event);
+    QAbstractScrollArea::showEvent(event);
+    refresh();
+}
+
+void LazyCardGrid::scrollContentsBy(int, int)
+{
     refresh();
 }
 
@@ -51,19 +62,20 @@ void LazyCardGrid::refresh()
     if (width <= 0)
         return;
     const int columns = qMax(1, m_columnsFor ? m_columnsFor(width) : 1);
-    const bool relayout = width != m_laidOutWidth || columns != m_columns;
     m_columns = columns;
-    m_laidOutWidth = width;
     const int rows = rowCount();
-    const int height = rows == 0 ? 2 * margin : rowTop(rows) - spacing + margin;
-    if (m_canvas->size() != QSize(width, height))
-        m_canvas->resize(width, height);
+    const int viewHeight = viewport()->height();
+    QScrollBar* bar = verticalScrollBar();
+    const qint64 maximum = qMax<qint64>(0, contentHeight() - viewHeight);
+    bar->setPageStep(viewHeight);
+    // Setting the range may move the value, which comes back here: the rest reads it afresh.
+    bar->setRange(0, static_cast<int>(qMin<qint64>(maximum, std::numeric_limits<int>::max())));
 
-    const int top = verticalScrollBar()->value();
-    const int bottom = top + viewport()->height();
-    const int stride = m_cardHeight + spacing;
-    const int firstRow = qMax(0, (top - margin) / stride - kBufferRows);
-    const int lastRow = qMin(rows - 1, (bottom - margin) / stride + kBufferRows);
+    const qint64 top = bar->value();
+    const qint64 bottom = top + viewHeight;
+    const qint64 stride = m_cardHeight + spacing;
+    const int firstRow = static_cast<int>(qMax<qint64>(0, (top - margin) / stride - kBufferRows));
+    const int lastRow = static_cast<int>(qMin<qint64>(rows - 1, (bottom - margin) / stride + kBufferRows));
     const int first = firstRow * columns;
     const int last = qMin(m_count - 1, (lastRow + 1) * columns - 1);
 
@@ -83,14 +95,13 @@ void LazyCardGrid::refresh()
         const bool fresh = card == nullptr;
         if (fresh) {
             card = m_builder(index);
-            card->setParent(m_canvas);
+            card->setParent(viewport());
             m_cards.insert(index, card);
         }
-        if (fresh || relayout) {
-            const int row = index / columns;
-            const int column = index % columns;
-            card->setGeometry(margin + column * (cardWidth + spacing), rowTop(row), cardWidth, m_cardHeight);
-        }
+        const int row = index / columns;
+        const int column = index % columns;
+        card->setGeometry(margin + column * (cardWidth + spacing), static_cast<int>(rowTop(row) - top), cardWidth,
+                          m_cardHeight);
         if (fresh)
             card->show();
     }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QHash>
-#include <QScrollArea>
 
 #include <functional>
 
 // A scrolling grid of equal cards that builds each card only when its row comes into view and
 // lets go of rows far out of view, so that a list of thousands opens as fast as a short one.
-class LazyCardGrid : public QScrollArea {
+// The cards sit straight in the viewport, placed by the scroll position: no widget as tall as
+// the whole list, so that hundreds of thousands of rows scroll to their very end.
+class LazyCardGrid : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
@@ -24,23 +26,24 @@ public:
     int builtCount() const { return static_cast<int>(m_cards.size()); }
     // The card at that position when it is built, else none.
     QWidget* cardAt(int index) const { return m_cards.value(index); }
+    // The height of the whole grid, margins included.
+    qint64 contentHeight() const;
     // Builds the visible rows now (the grid otherwise does it when it is laid out or scrolled).
     void refresh();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     int rowCount() const;
-    int rowTop(int row) const;
+    qint64 rowTop(int row) const;
 
     int m_count;
     int m_cardHeight;
     ColumnsFor m_columnsFor;
     Builder m_builder;
     int m_columns = 1;
-    int m_laidOutWidth = -1;
-    QWidget* m_canvas;
     QHash<int, QWidget*> m_cards;
 };

@@ -47,32 +47,13 @@ void TabEleves::setConfig(Config config)
 {
     // A redraw of the page for another list's sake keeps these cards and their scroll position.
     const bool memeListe = m_body && config.chargement == m_config.chargement && config.echec == m_config.echec
-                           && config.eleves.constData() == m_config.eleves.constData()
+                           && config.eleves.memeListe(m_config.eleves)
                            && config.eleves.size() == m_config.eleves.size();
     m_config = std::move(config);
     if (m_ajouter)
         m_ajouter->setEnabled(m_config.classeSelectionnee);
     if (!memeListe)
         redrawBody();
-}
-
-QString TabEleves::searchText(const EleveItem& eleve)
-{
-    const QStringList parts{eleve.nomComplet(), eleve.dateNaissance, eleve.sexe, eleve.salleNom.value_or(QString()),
-                            eleve.matriculeEpst.value_or(QString())};
-    return parts.join(QLatin1Char(' ')).toLower();
-}
-
-QList<EleveItem> TabEleves::filtrer(const QList<EleveItem>& eleves, const QString& recherche)
-{
-    const QString query = recherche.trimmed().toLower();
-    if (query.isEmpty())
-        return eleves;
-    QList<EleveItem> kept;
-    for (const EleveItem& eleve : eleves)
-        if (searchText(eleve).contains(query))
-            kept << eleve;
-    return kept;
 }
 
 LazyCardGrid* TabEleves::grid() const
@@ -97,18 +78,21 @@ void TabEleves::redrawBody()
         setBody(StateFrame::message(QStringLiteral("Aucun élève pour les filtres sélectionnés.")));
         return;
     }
-    m_shown = filtrer(m_config.eleves, m_header->searchField()->text());
+    m_shown = m_config.eleves.filtrer(m_header->searchField()->text());
     if (m_shown.isEmpty()) {
         setBody(StateFrame::message(QStringLiteral("Aucun élève ne correspond à la recherche.")));
         return;
     }
-    const QList<EleveItem> eleves = m_shown;
+    const ListeEleves eleves = m_config.eleves;
+    const QList<qsizetype> shown = m_shown;
     const auto onOuvrir = m_config.onOuvrirEleve;
     const auto onAffecter = m_config.onAffecterSalle;
     setBody(new LazyCardGrid(
-        static_cast<int>(eleves.size()), EleveCard::cardHeight,
+        static_cast<int>(shown.size()), EleveCard::cardHeight,
         [](int width) { return width >= wideGridWidth ? 2 : 1; },
-        [eleves, onOuvrir, onAffecter](int index) { return new EleveCard(eleves[index], onOuvrir, onAffecter); }));
+        [eleves, shown, onOuvrir, onAffecter](int index) {
+            return new EleveCard(eleves.at(shown[index]), onOuvrir, onAffecter);
+        }));
 }
 
 void TabEleves::setBody(QWidget* body)

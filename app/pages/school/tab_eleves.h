@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mocks/eleve_item.h"
+#include "pages/school/liste_eleves.h"
 
 #include <QList>
 #include <QPointer>
@@ -15,16 +16,17 @@ class QVBoxLayout;
 class TabHeader;
 
 // The students tab: its header with the search and, for managers, "Importer" and "Ajouter", then
-// the students of the page's filters as cards. The search filters the loaded list only.
+// the students of the page's filters as cards. The search filters the loaded list only, without
+// regard to accents or case.
 class TabEleves : public QWidget {
     Q_OBJECT
 
 public:
     struct Config {
         bool estAdmin = false;
-        bool chargement = false;
-        std::optional<QString> echec;  // the list's load failed, with this reason  // the page's list is still pending
-        QList<EleveItem> eleves;
+        bool chargement = false;  // the page's list is still pending
+        std::optional<QString> echec;  // the list's load failed, with this reason
+        ListeEleves eleves;
         bool classeSelectionnee = false;
         std::function<void()> onAjouter;
         std::function<void()> onImporter;
@@ -39,16 +41,13 @@ public:
     // A redraw of the page: new arguments, the search text kept.
     void setConfig(Config config);
 
-    // Name, birth date, sex, room and registration number, lower-cased, joined by blanks.
-    static QString searchText(const EleveItem& eleve);
-    static QList<EleveItem> filtrer(const QList<EleveItem>& eleves, const QString& recherche);
-
     TabHeader* header() const { return m_header; }
     QPushButton* ajouterButton() const { return m_ajouter; }
     QPushButton* importerButton() const { return m_importer; }
     QWidget* body() const { return m_body; }
     LazyCardGrid* grid() const;
-    const QList<EleveItem>& shown() const { return m_shown; }
+    // The positions in the list of the students the search keeps, in order.
+    const QList<qsizetype>& shown() const { return m_shown; }
 
 private:
     void redrawBody();
@@ -60,5 +59,5 @@ private:
     QPushButton* m_importer = nullptr;
     QVBoxLayout* m_column;
     QPointer<QWidget> m_body;
-    QList<EleveItem> m_shown;
+    QList<qsizetype> m_shown;
 };

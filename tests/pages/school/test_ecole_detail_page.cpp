@@ -11,6 +11,7 @@
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/import_eleves_page.h"
 #include "pages/student/tab_infos.h"
+#include "platform/ui/file_picker.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
 #include "pages/student/nouvel_eleve_page.h"
@@ -36,6 +37,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QWheelEvent>
 #include <QProgressBar>
@@ -81,16 +83,21 @@ public:
     int loads = 0;
 
 protected:
-    QCoro::Task<QList<EleveItem>> _chargerEleves() override
+    QCoro::Task<ListeEleves> _chargerEleves() override
     {
         const int number = ++loads;
-        QCoro::Task<QList<EleveItem>> real = EcoleDetailPage::_chargerEleves();
+        QCoro::Task<ListeEleves> real = EcoleDetailPage::_chargerEleves();
         if (number == 1) {
             QTimer timer;
             timer.setSingleShot(true);
             timer.start(300);
             co_await qCoro(&timer, &QTimer::timeout);
-            co_return QList<EleveItem>{EleveItem{.nom = QStringLiteral("Ancien")}};
+            PackedRows ancien;
+            ancien.startRow();
+            ancien.appendText("Ancien");
+            ListeEleves eleves;
+            eleves.ajouter({QStringLiteral("nom")}, ancien);
+            co_return eleves;
         }
         co_return co_await std::move(real);
     }
@@ -590,6 +597,103 @@ private Q_SLOTS:
         page->_rechargerEleves();
         QVERIFY(waitUntil([&] { return settled(page); }));
         QCOMPARE(page->tabEleves()->header()->searchField()->text(), QStringLiteral("zz"));
+    }
+
+    // The names of the cards the list shows, in order (only the built ones: the first screens).
+    static QStringList shownNames(EcoleDetailPage* page)
+    {
+        QStringList names;
+        LazyCardGrid* grid = page->tabEleves() ? page->tabEleves()->grid() : nullptr;
+        for (int i = 0; grid && i < grid->count(); ++i)
+            if (auto* card = qobject_cast<EleveCard*>(grid->cardAt(i)))
+                names << card->eleve().nomComplet();
+        return names;
+    }
+
+    void searchIgnoresAccentsAndCase_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        const QString grace = QStringLiteral("Amisi Po Grâce");
+        const QString elodie = QStringLiteral("Ékofo Po Élodie");
+        QTest::newRow("plain letters find the accented name") << "grace" << QStringList{grace};
+        QTest::newRow("upper case with its accent") << "GRÂCE" << QStringList{grace};
+        QTest::newRow("another accent on the same letter") << "gràce" << QStringList{grace};
+        QTest::newRow("blanks around") << "  grAce " << QStringList{grace};
+        QTest::newRow("capital with an accent") << "elodie" << QStringList{elodie};
+        QTest::newRow("start of the name") << "éKO" << QStringList{elodie};
+        QTest::newRow("both by their shared postnom") << "PO" << QStringList{grace, elodie};
+        QTest::newRow("another letter stays another letter") << "grice" << QStringList{};
+    }
+
+    void searchIgnoresAccentsAndCase()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        addEleve(QStringLiteral("Amisi"), QStringLiteral("Grâce"), QStringLiteral("F"), kSalle12A);
+        addEleve(QStringLiteral("Ékofo"), QStringLiteral("Élodie"), QStringLiteral("F"), std::nullopt);
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page));
+        // Key by key, accented letters included, as a keyboard types them.
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, page->tabEleves()->header()->searchField(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        QCOMPARE(page->tabEleves()->header()->searchField()->text(), typed);
+        if (found.isEmpty()) {
+            QCOMPARE(centeredText(page->tabEleves()), QStringLiteral("Aucun élève ne correspond à la recherche."));
+            return;
+        }
+        QVERIFY(waitUntil([&] { return page->tabEleves()->grid()->builtCount() == found.size(); }));
+        QCOMPARE(shownNames(page), found);
+    }
+
+    // A class larger than one piece of the store's reading comes back whole and in name order
+    // when the import screen's "Retour à la liste" closes it, and the search looks through all of it.
+    void importedClassReturnsWholeToTheList()
+    {
+        constexpr int count = 2500;
+        QByteArray csv = "nom;postnom;prenom;sexe;date_naissance\n";
+        for (int i = count - 1; i >= 0; --i)
+            csv += QStringLiteral("Nom%1;Po;Prénom%2;%3;07/03/2012\n")
+                       .arg(i, 5, 10, QLatin1Char('0'))
+                       .arg(i % 7)
+                       .arg(i % 2 ? QStringLiteral("F") : QStringLiteral("M"))
+                       .toUtf8();
+        const QString path = env->path(QStringLiteral("classe.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(csv);
+        file.close();
+        FilePicker::setChooser([path](QWidget*, QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
+
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page));
+        auto opened = page->_ouvrirImportEleves();
+        auto* screen = qobject_cast<ImportElevesPage*>(page->contenu(OngletConfig::Onglet::eleves));
+        QVERIFY(screen);
+        await(screen->_choisirFichier());
+        FilePicker::setChooser({});
+        QTest::mouseClick(screen->importButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return screen->finishButton()->isVisible(); }, 60000));
+        QTest::mouseClick(screen->finishButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !page->importElevesOuvert() && settled(page) && page->tabEleves(); }));
+
+        QCOMPARE(page->eleves().size(), count);
+        QCOMPARE(page->eleves().first().nomComplet(), QStringLiteral("Nom00000 Po Prénom0"));
+        QCOMPARE(page->eleves().at(count - 1).nomComplet(), QStringLiteral("Nom02499 Po Prénom0"));
+        QCOMPARE(page->eleves().at(2100).dateNaissance, QStringLiteral("07/03/2012"));
+        QCOMPARE(page->tabEleves()->grid()->count(), count);
+        QVERIFY(waitUntil([&] { return page->tabEleves()->grid()->builtCount() > 0; }));
+        QCOMPARE(shownNames(page).value(0), QStringLiteral("Nom00000 Po Prénom0"));
+        QTest::keyClicks(page->tabEleves()->header()->searchField(), QStringLiteral("nom02499 po prenom"));
+        QCOMPARE(page->tabEleves()->shown(), QList<qsizetype>{count - 1});
+        QVERIFY(waitUntil([&] { return page->tabEleves()->grid()->builtCount() == 1; }));
+        QCOMPARE(shownNames(page), QStringList{QStringLiteral("Nom02499 Po Prénom0")});
+        // The last student opens with its own record.
+        page->_ouvrirDetailEleve(page->eleves().at(count - 1));
+        QCOMPARE(page->eleveSelectionne()->nom, QStringLiteral("Nom02499"));
     }
 
     // The store refuses the room's insert, then the student's move: each is said in red with
