@@ -15,7 +15,9 @@
 #include "platform/ui/print_preview.h"
 #include "support/pdf_tools.h"
 #include "platform/ui/text_form_field.h"
+#include "support/file_size_limit.h"
 #include "support/screenshots.h"
+#include "support/small_file_system.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 
@@ -557,6 +559,69 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
         QVERIFY(messages.last().text.startsWith(QStringLiteral("Échec de l'enregistrement du paiement : ")));
         QCOMPARE(messages.last().background, std::optional<QColor>(MeaningColors::failure()));
+        // The dialog stays, with the amount typed, for another try.
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->montantField()->text(), QStringLiteral("10"));
+        QVERIFY(!messages.last().text.contains(QStringLiteral("sql")));
+    }
+
+    // A disk that fills before the payment is written (a real small file system filled to the
+    // brim, or the file-size limit where mounting is not allowed): the message says so in French
+    // without the statement, the dialog stays with the amount typed, and once there is room the
+    // same press saves it.
+    void fullDiskKeepsThePaymentDialog_data()
+    {
+        QTest::addColumn<bool>("realFileSystem");
+        QTest::addColumn<QString>("said");
+        // A write past the file-size limit is an I/O error to SQLite, not a full disk.
+        QTest::newRow("full file system") << true
+                                          << "Espace disque insuffisant : l'enregistrement n'a pas été fait.";
+        QTest::newRow("file size limit") << false
+                                         << "Le disque a refusé l'écriture (plein ou défaillant) : l'enregistrement n'a "
+                                            "pas été fait.";
+    }
+
+    void fullDiskKeepsThePaymentDialog()
+    {
+        QFETCH(bool, realFileSystem);
+        QFETCH(QString, said);
+        std::unique_ptr<SmallFileSystem> disk;
+        if (realFileSystem) {
+            await(AppDatabase::instance().fermerEtRenommer());
+            disk = std::make_unique<SmallFileSystem>(env->path(QStringLiteral("var")), 4 * 1024 * 1024);
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->whyNotMounted()));
+            await(AppDatabase::instance().initialize());
+        }
+        addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection();
+        PaiementDialog* dialog = openPaiement(section, 0);
+        dialog->montantField()->setText(QStringLiteral("12,5"));
+        // Every page of the payment must then find room of its own.
+        StoreSql::query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        {
+            std::optional<FileSizeLimit> limit;
+            if (disk)
+                disk->fill();
+            else
+                limit.emplace(8 * 1024);
+            click(dialog, QStringLiteral("enregistrerButton"));
+            QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        }
+        QCOMPARE(messages.last().text, QStringLiteral("Échec de l'enregistrement du paiement : ") + said);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->montantField()->text(), QStringLiteral("12,5"));
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("enregistrerButton"))->isEnabled());
+        if (disk)
+            disk->makeRoom();
+        click(dialog, QStringLiteral("enregistrerButton"));
+        QVERIFY(waitUntil([&] { return section->cards().size() == 1 && card(section, 0)->paiementLines().size() == 1; }));
+        QVERIFY(!openDialog(QStringLiteral("paiementDialog")));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT montant FROM dorvel_paiement")).size(), 1);
+        if (disk) {
+            root.reset();
+            await(AppDatabase::instance().fermerEtRenommer());
+        }
     }
 
     void reductionAddedChangedAndDeleted()
