@@ -1,6 +1,8 @@
 #include "database/app_database.h"
 
 #include "database/display_date_text.h"
+#include "database/error_text.h"
+#include "database/import_eleves_interrompu.h"
 #include "database/student_import.h"
 #include "platform/core/clock.h"
 
@@ -217,8 +219,14 @@ QCoro::Task<ImportElevesResult> AppDatabase::importEleves(ImportElevesDemande de
     ImportElevesResult result;
     for (qsizetype start = 0; start < demande.lignes.size(); start += kImportBatch) {
         const QList<LigneImport> batch = demande.lignes.mid(start, kImportBatch);
-        auto job = [import, batch, result](SqliteDatabase& d) mutable {
-            import->run(d, batch, result);
+        const qsizetype total = demande.lignes.size();
+        auto job = [import, batch, result, total](SqliteDatabase& d) mutable {
+            try {
+                import->run(d, batch, result);
+            } catch (const std::exception& error) {
+                // The counts so far go with the error: the rows before it stay written.
+                throw ImportElevesInterrompu(errorText(error), result, total);
+            }
             return result;
         };
         result = co_await db->run(std::move(job));
