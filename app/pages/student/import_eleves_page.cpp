@@ -93,18 +93,32 @@ QString shownInPreview(const QString& value)
     return value.left(cut) + QStringLiteral("…");
 }
 
-// What the worker gives back: the rows read, or the reader's error.
+// What the worker gives back: the rows read and the first of them as the preview shows them,
+// or the reader's error.
 struct Lecture {
     StudentFileReader::Contenu contenu;
+    QList<ImportElevesPage::Ligne> apercu;
     std::optional<QString> erreur;
 };
+
+// Decoding and cutting a long value takes time: it is done beside the window.
+QList<ImportElevesPage::Ligne> apercuDe(const ImportLignes& lignes)
+{
+    QList<ImportElevesPage::Ligne> apercu = lignes.mid(0, ImportElevesPage::tailleApercu);
+    for (ImportElevesPage::Ligne& ligne : apercu)
+        for (QString& value : ligne)
+            value = shownInPreview(value);
+    return apercu;
+}
 
 Lecture lire(const QByteArray& bytes, bool csv)
 {
     try {
-        return {csv ? StudentFileReader::parseCsv(bytes) : StudentFileReader::parseExcel(bytes), std::nullopt};
+        StudentFileReader::Contenu contenu = csv ? StudentFileReader::parseCsv(bytes) : StudentFileReader::parseExcel(bytes);
+        QList<ImportElevesPage::Ligne> apercu = apercuDe(contenu.lignes);
+        return {std::move(contenu), std::move(apercu), std::nullopt};
     } catch (const std::exception& error) {
-        return {{}, ::errorText(error)};
+        return {{}, {}, ::errorText(error)};
     }
 }
 
@@ -367,7 +381,7 @@ void ImportElevesPage::fillTable()
         }
         m_table->setHorizontalHeaderItem(c, header);
         for (int r = 0; r < m_preview.size(); ++r) {
-            auto* item = new QTableWidgetItem(shownInPreview(m_preview.at(r).value(name)));
+            auto* item = new QTableWidgetItem(m_preview.at(r).value(name));
             if (skipped)
                 item->setForeground(muted);
             m_table->setItem(r, c, item);
@@ -476,7 +490,7 @@ QCoro::Task<> ImportElevesPage::_choisirFichier()
     m_columns = std::move(lecture.contenu.colonnes);
     m_rows = std::move(lecture.contenu.lignes);
     m_unclosedQuoteLine = lecture.contenu.guillemetNonFerme;
-    m_preview = m_rows.mid(0, tailleApercu);
+    m_preview = std::move(lecture.apercu);
     const QStringList& read = StudentImportRules::columns();
     for (const QString& column : m_columns)
         if (!read.contains(column))
