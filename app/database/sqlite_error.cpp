@@ -31,7 +31,10 @@ QString SqliteError::displayText() const
     case SQLITE_NOMEM:
         return QStringLiteral("Mémoire insuffisante : l'opération n'a pas été faite.");
     case SQLITE_CONSTRAINT:
-        return QStringLiteral("L'enregistrement contredit une règle de la base de données locale : il n'a pas été fait.");
+        // The rule's own words (a trigger's, or the column that a unique key names) say which.
+        return QStringLiteral("L'enregistrement contredit une règle de la base de données locale (%1) : il n'a pas été "
+                              "fait.")
+            .arg(message());
     default:
         // SQLite's words stay: they are what tells one fault from another.
         return QStringLiteral("Erreur de la base de données locale (code %1) : %2").arg(m_code).arg(message());

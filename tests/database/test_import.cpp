@@ -248,7 +248,7 @@ private Q_SLOTS:
     {
         auto db = await(store.database());
         await(db->execute("CREATE TRIGGER refuse_boom BEFORE INSERT ON dorvel_eleve "
-                          "WHEN NEW.nom = 'Boom' BEGIN SELECT RAISE(FAIL, 'database or disk is full'); END"));
+                          "WHEN NEW.nom = 'Boom' BEGIN SELECT RAISE(FAIL, 'refusé'); END"));
         QList<Row> rows;
         for (int i = 0; i < 600; ++i)
             rows.append(row(i == 400 ? QStringLiteral("Boom") : "Nom" + QString::number(i), "Postnom", "Prenom"));
@@ -260,8 +260,8 @@ private Q_SLOTS:
         } catch (const ImportElevesInterrompu& stopped) {
             compare(stopped.dejaTraites(), 398, 1, 1);
             QCOMPARE(errorText(stopped),
-                     QStringLiteral("L'enregistrement contredit une règle de la base de données locale : il n'a pas été "
-                                    "fait. L'importation s'est arrêtée après 400 ligne(s) sur 600 : les 398 élève(s) déjà "
+                     QStringLiteral("L'enregistrement contredit une règle de la base de données locale (refusé) : il n'a "
+                                    "pas été fait. L'importation s'est arrêtée après 400 ligne(s) sur 600 : les 398 élève(s) déjà "
                                     "enregistré(s) le restent ; les lignes suivantes n'ont pas été importées."));
         }
         QCOMPARE(count("dorvel_eleve"), 398);

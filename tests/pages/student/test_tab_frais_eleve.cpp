@@ -548,6 +548,19 @@ private Q_SLOTS:
         QCOMPARE(resumeOf(section, "USD")->valeur("Total frais"), QStringLiteral("0"));
     }
 
+    // Enter in the amount saves the payment; it never cancels what was typed.
+    void enterSavesThePayment()
+    {
+        addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection();
+        PaiementDialog* dialog = openPaiement(section, 0);
+        QTest::keyClicks(dialog->montantField()->input(), QStringLiteral("20"));
+        QTest::keyClick(dialog->montantField()->input(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return section->cards().size() == 1 && card(section, 0)->paiementLines().size() == 1; }));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT montant FROM dorvel_paiement")).first().textOr("montant"),
+                 QStringLiteral("20"));
+    }
+
     void failedPaymentShowsTheError()
     {
         addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
