@@ -3,6 +3,7 @@
 // and the peak resident memory above what the idle process held before the pick, each beside
 // its aim.
 
+#include "common/event_loop_pauses.h"
 #include "common/process_memory.h"
 #include "database/app_database.h"
 #include "pages/student/import_eleves_page.h"
@@ -10,11 +11,8 @@
 #include "support/test_environment.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -74,23 +72,13 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     const qint64 idle = ProcessMemory::idleResident();
-    QElapsedTimer clock;
-    qint64 lastTurn = 0;
-    qint64 longestPause = 0;
-    QTimer turns;
-    turns.setTimerType(Qt::PreciseTimer);
-    turns.setInterval(1);
-    QObject::connect(&turns, &QTimer::timeout, [&] {
-        longestPause = std::max(longestPause, clock.elapsed() - lastTurn);
-        lastTurn = clock.elapsed();
-    });
-    clock.start();
-    turns.start();
+    EventLoopPauses pauses;
+    pauses.start();
     await(page._choisirFichier());
     QCoreApplication::processEvents();  // the preview's first paint
-    longestPause = std::max(longestPause, clock.elapsed() - lastTurn);
-    const qint64 totalMs = clock.elapsed();
-    turns.stop();
+    pauses.stop();
+    const qint64 longestPause = pauses.longestMs();
+    const qint64 totalMs = pauses.elapsedMs();
     const qint64 peak = ProcessMemory::statusField("VmHWM");
 
     if (page.rows().isEmpty() || page.errorText()) {

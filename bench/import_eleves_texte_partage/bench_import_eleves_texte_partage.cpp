@@ -4,6 +4,7 @@
 // size, the outcome, the peak resident memory above the idle process and the longest pause of
 // the event loop (a 1 ms timer notes every turn), each beside its aim.
 
+#include "common/event_loop_pauses.h"
 #include "common/process_memory.h"
 #include "database/app_database.h"
 #include "pages/student/import_eleves_page.h"
@@ -12,12 +13,9 @@
 #include "support/workbook_fixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTableWidget>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -68,28 +66,17 @@ Measure pickOnTheScreen(const QString& path, qint64 fileBytes)
     QCoreApplication::processEvents();
 
     const qint64 idle = ProcessMemory::idleResident();
-    QElapsedTimer clock;
-    qint64 lastTurn = 0;
-    qint64 longestPause = 0;
-    QTimer turns;
-    turns.setTimerType(Qt::PreciseTimer);
-    turns.setInterval(1);
-    QObject::connect(&turns, &QTimer::timeout, [&] {
-        longestPause = std::max(longestPause, clock.elapsed() - lastTurn);
-        lastTurn = clock.elapsed();
-    });
-    clock.start();
-    turns.start();
+    EventLoopPauses pauses;
+    pauses.start();
     await(page._choisirFichier());
     page.repaint();  // the preview's first paint, long cells and all
     QCoreApplication::processEvents();
-    longestPause = std::max(longestPause, clock.elapsed() - lastTurn);
+    pauses.stop();
     Measure measure;
-    measure.totalMs = clock.elapsed();
-    turns.stop();
+    measure.totalMs = pauses.elapsedMs();
     measure.fileBytes = fileBytes;
     measure.peakMiB = double(ProcessMemory::statusField("VmHWM") - idle) / (1024 * 1024);
-    measure.longestPauseMs = longestPause;
+    measure.longestPauseMs = pauses.longestMs();
     measure.outcome = page.errorText() ? *page.errorText()
                                        : QStringLiteral("%1 ligne(s) lue(s), aperçu de %2 caractère(s) pour la première cellule")
                                              .arg(page.rows().size())

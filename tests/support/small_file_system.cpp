@@ -1,5 +1,10 @@
 #include "support/small_file_system.h"
 
+#include "database/app_database.h"
+#include "support/test_environment.h"
+
+#include <QTest>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -20,6 +25,25 @@ SmallFileSystem::SmallFileSystem(const QString& folder, qint64 bytes)
         m_mounted = true;
     else
         m_whyNot = QStringLiteral("cannot mount a small file system on %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+std::unique_ptr<SmallFileSystem> SmallFileSystem::underTheStore(const QString& workingFolder, qint64 bytes)
+{
+    await(AppDatabase::instance().fermerEtRenommer());
+    auto fileSystem = std::make_unique<SmallFileSystem>(workingFolder + QStringLiteral("/var"), bytes);
+    await(AppDatabase::instance().initialize());
+    return fileSystem;
+}
+
+void SmallFileSystem::addFullDiskRows()
+{
+    QTest::addColumn<bool>("realFileSystem");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("full file system") << true << QStringLiteral("Espace disque insuffisant : l'enregistrement n'a pas été fait.");
+    // A write past the file-size limit is an I/O error to SQLite, not a full disk.
+    QTest::newRow("file size limit") << false
+                                     << QStringLiteral("Le disque a refusé l'écriture (plein ou défaillant) : "
+                                                       "l'enregistrement n'a pas été fait.");
 }
 
 SmallFileSystem::~SmallFileSystem()

@@ -584,14 +584,7 @@ private Q_SLOTS:
     // same press saves it.
     void fullDiskKeepsThePaymentDialog_data()
     {
-        QTest::addColumn<bool>("realFileSystem");
-        QTest::addColumn<QString>("said");
-        // A write past the file-size limit is an I/O error to SQLite, not a full disk.
-        QTest::newRow("full file system") << true
-                                          << "Espace disque insuffisant : l'enregistrement n'a pas été fait.";
-        QTest::newRow("file size limit") << false
-                                         << "Le disque a refusé l'écriture (plein ou défaillant) : l'enregistrement n'a "
-                                            "pas été fait.";
+        SmallFileSystem::addFullDiskRows();
     }
 
     void fullDiskKeepsThePaymentDialog()
@@ -600,11 +593,9 @@ private Q_SLOTS:
         QFETCH(QString, said);
         std::unique_ptr<SmallFileSystem> disk;
         if (realFileSystem) {
-            await(AppDatabase::instance().fermerEtRenommer());
-            disk = std::make_unique<SmallFileSystem>(env->path(QStringLiteral("var")), 4 * 1024 * 1024);
+            disk = SmallFileSystem::underTheStore(env->root(), 4 * 1024 * 1024);
             if (!disk->isMounted())
                 QSKIP(qPrintable(disk->whyNotMounted()));
-            await(AppDatabase::instance().initialize());
         }
         addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
         TabFraisEleve* section = showSection();
