@@ -6,6 +6,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -117,7 +118,7 @@ void PaiementDialog::enregistrer()
         return;
     }
     const QString observation = m_observation->toPlainText().trimmed();
-    sauver({*montant, date, observation.isEmpty() ? std::nullopt : std::optional<QString>(observation)});
+    UnawaitedTask::start(sauver({*montant, date, observation.isEmpty() ? std::nullopt : std::optional<QString>(observation)}));
 }
 
 QCoro::Task<> PaiementDialog::sauver(Saisie saisie)
