@@ -1,6 +1,8 @@
 #include "database/app_database.h"
 
 #include "database/display_date_text.h"
+#include "database/error_text.h"
+#include "database/import_eleves_interrompu.h"
 #include "database/sqlite_row_reader.h"
 #include "database/student_import.h"
 #include "platform/core/clock.h"
@@ -261,10 +263,16 @@ QCoro::Task<ImportElevesResult> AppDatabase::importEleves(ImportElevesDemande de
         registeredAt);
     ImportElevesResult result;
     const ImportLignes lignes = demande.lignes;
-    for (qsizetype start = 0; start < lignes.size(); start += kImportBatch) {
+    const qsizetype total = lignes.size();
+    for (qsizetype start = 0; start < total; start += kImportBatch) {
         // The rows become maps on the worker, and only of the columns the import reads.
-        auto job = [import, lignes, start, result](SqliteDatabase& d) mutable {
-            import->run(d, lignes.mid(start, kImportBatch, StudentImportRules::columns()), result);
+        auto job = [import, lignes, start, result, total](SqliteDatabase& d) mutable {
+            try {
+                import->run(d, lignes.mid(start, kImportBatch, StudentImportRules::columns()), result);
+            } catch (const std::exception& error) {
+                // The counts so far go with the error: the rows before it stay written.
+                throw ImportElevesInterrompu(errorText(error), result, total);
+            }
             return result;
         };
         result = co_await db->run(std::move(job));

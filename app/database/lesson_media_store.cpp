@@ -6,11 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +26,55 @@ void requirePlainFolderName(const QString& name)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
         || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         throw StateError(QStringLiteral("Identifiant invalide pour le dossier des médias : ") + name);
+}
+
+// The copy is made here rather than by the library so that the system's reason for a refused
+// write is known: a full disk is said plainly, other failures keep the system's words.
+int copyBytes(const QString& source, const QString& target)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    struct stat info {};
+    if (::fstat(in, &info) != 0)
+        return errno;
+    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                           info.st_mode & 0777);
+    if (out < 0)
+        return errno;
+    const auto closeOut = qScopeGuard([out] { ::close(out); });
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t n = ::write(out, buffer.constData() + written, size_t(got - written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno;
+            written += n;
+        }
+    }
+}
+
+void copyMedia(const QString& source, const QString& target)
+{
+    const int error = copyBytes(source, target);
+    if (error == 0)
+        return;
+    QFile::remove(target);
+    if (error == ENOSPC || error == EFBIG || error == EDQUOT)
+        throw AppError(QStringLiteral("Espace disque insuffisant : le média « %1 » n'a pas été copié.")
+                           .arg(QFileInfo(source).fileName()));
+    throw StateError(QStringLiteral("Impossible de copier le média ") + source + QStringLiteral(" : ")
+                     + QString::fromLocal8Bit(std::strerror(error)));
 }
 
 } // namespace
@@ -119,10 +175,7 @@ void LessonMediaStore::copyReplacing(const QString& source, const QString& targe
     // under the media's own name.
     const QString temporary = targetInfo.absolutePath() + QStringLiteral("/.")
         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".part");
-    QFile file(source);
-    if (!file.copy(temporary))
-        throw StateError(QStringLiteral("Impossible de copier le média ") + source + QStringLiteral(" : ")
-                         + file.errorString());
+    copyMedia(source, temporary);
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
                             std::filesystem::path(target.toStdU16String()), error);
@@ -204,12 +257,7 @@ LessonMediaStore::Placement LessonMediaStore::placeAll(const Slots& sources, con
             throw StateError(QStringLiteral("Impossible de créer le dossier des médias ") + folder);
         for (Copy& copy : copies) {
             copy.temporary = temporaryIn(dir, QStringLiteral(".part"));
-            QFile file(copy.source);
-            if (!file.copy(copy.temporary)) {
-                QFile::remove(copy.temporary);
-                throw StateError(QStringLiteral("Impossible de copier le média ") + copy.source + QStringLiteral(" : ")
-                                 + file.errorString());
-            }
+            copyMedia(copy.source, copy.temporary);
             placement.m_temporaries.append(copy.temporary);
         }
         for (const Copy& copy : copies) {

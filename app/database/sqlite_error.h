@@ -10,7 +10,10 @@ public:
     // The file or its folder refuses writing (read-only, no room, cannot be created), as
     // opposed to a file that cannot be read as a database.
     bool refusesWriting() const;
+    // What the user is told, in French, without the statement.
     QString displayText() const override;
+    // SQLite's own words and the statement, for the debug output.
+    QString technicalText() const;
 
 private:
     int m_code;

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString kDefaultSex = QStringLiteral("M");
@@ -122,11 +124,11 @@ QVariant valueOf(const StudentImportRules::Row& row, const ColumnRule& rule)
     case Kind::sex:
         return StudentImportRules::text(row, rule.column).value_or(kDefaultSex);
     case Kind::integer: {
-        const auto number = StudentImportRules::integer(row.value(rule.column));
+        const auto number = StudentImportRules::integer(StudentImportRules::field(row, rule.column));
         return number ? QVariant::fromValue(*number) : QVariant();
     }
     case Kind::date:
-        return orNull(StudentImportRules::date(row.value(rule.column)));
+        return orNull(StudentImportRules::date(StudentImportRules::field(row, rule.column)));
     case Kind::text:
         break;
     }
@@ -146,9 +148,20 @@ const QStringList& StudentImportRules::columns()
     return all;
 }
 
+QString StudentImportRules::field(const Row& row, const QString& key)
+{
+    QString value = row.value(key);
+    const auto isControl = [](QChar c) {
+        return c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r';
+    };
+    if (std::any_of(value.cbegin(), value.cend(), isControl))
+        value.removeIf(isControl);
+    return value;
+}
+
 std::optional<QString> StudentImportRules::text(const Row& row, const QString& key)
 {
-    const QString trimmed = row.value(key).trimmed();
+    const QString trimmed = field(row, key).trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     return trimmed;

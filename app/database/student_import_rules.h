@@ -20,7 +20,10 @@ public:
     // blank.
     static std::optional<SqlRow> read(const Row& row);
 
-    // The trimmed text; none when empty or absent.
+    // The row's text for the key without its control characters (tab and line breaks stay):
+    // bytes that are no text never reach a name, nor make a blank name look filled.
+    static QString field(const Row& row, const QString& key);
+    // The trimmed field; none when empty or absent.
     static std::optional<QString> text(const Row& row, const QString& key);
     // A decimal integer, sign allowed; none for anything else ("12.0" included).
     static std::optional<qint64> integer(const QString& text);

@@ -1,4 +1,6 @@
 #include "database/app_database.h"
+#include "database/error_text.h"
+#include "database/import_eleves_interrompu.h"
 #include "database/sqlite_error.h"
 #include "database/student_import.h"
 #include "database/student_import_rules.h"
@@ -207,6 +209,26 @@ private Q_SLOTS:
         QCOMPARE(query("SELECT MAX(id) AS m FROM dorvel_eleve_salle_annee").first().integer("m"), 2);
     }
 
+    // Bytes that are no text (NUL, escape, DEL and the like) are taken out before the rules:
+    // a name of NULs alone is missing; tab and line breaks stay.
+    void controlCharactersAreTakenOut()
+    {
+        const QChar nul(u'\0');
+        Row nameOfNuls = row(QString(3, nul), "x", "y");
+        Row nulInside = row(QStringLiteral("Nu") + nul + QStringLiteral("l"), "Ka\tbongo", QStringLiteral("Jean\x1b[0m\x7f"));
+        nulInside.insert("telephone_1", QStringLiteral("0990\x01" "000000"));
+        nulInside.insert("province_origine_id", QStringLiteral("1") + nul + QStringLiteral("2"));
+        nulInside.insert("adresse", QStringLiteral("Avenue 1\nKampemba\x85"));
+        compare(import({nameOfNuls, nulInside}), 1, 0, 1);
+        const SqlRow stored = query("SELECT * FROM dorvel_eleve").first();
+        QCOMPARE(stored.text("nom"), QStringLiteral("Nul"));
+        QCOMPARE(stored.text("postnom"), QStringLiteral("Ka\tbongo"));
+        QCOMPARE(stored.text("prenom"), QStringLiteral("Jean[0m"));
+        QCOMPARE(stored.text("telephone_1"), QStringLiteral("0990000000"));
+        QCOMPARE(stored.integer("province_origine_id"), std::optional<qint64>(12));
+        QCOMPARE(stored.text("adresse"), QStringLiteral("Avenue 1\nKampemba"));
+    }
+
     void aFailingRowEndsTheImportAndKeepsTheRowsBefore()
     {
         auto db = await(store.database());
@@ -214,10 +236,36 @@ private Q_SLOTS:
                           "WHEN (SELECT nom FROM dorvel_eleve WHERE uuid = NEW.eleve_uuid) = 'Boom' "
                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         QVERIFY_THROWS_EXCEPTION(
-            SqliteError, import({row("Avant", "A", "A"), row("Boom", "B", "B"), row("Apres", "C", "C")}));
+            ImportElevesInterrompu, import({row("Avant", "A", "A"), row("Boom", "B", "B"), row("Apres", "C", "C")}));
         QCOMPARE(query("SELECT nom FROM dorvel_eleve").size(), 1);
         QCOMPARE(query("SELECT nom FROM dorvel_eleve").first().text("nom"), QStringLiteral("Avant"));
         QCOMPARE(count("dorvel_eleve_salle_annee"), 1);
+    }
+
+    // A row that fails after some batches: the error says why, in French and without the
+    // statement, and carries what the rows before it gave.
+    void aStoppedImportSaysHowFarItWent()
+    {
+        auto db = await(store.database());
+        await(db->execute("CREATE TRIGGER refuse_boom BEFORE INSERT ON dorvel_eleve "
+                          "WHEN NEW.nom = 'Boom' BEGIN SELECT RAISE(FAIL, 'refusé'); END"));
+        QList<Row> rows;
+        for (int i = 0; i < 600; ++i)
+            rows.append(row(i == 400 ? QStringLiteral("Boom") : "Nom" + QString::number(i), "Postnom", "Prenom"));
+        rows[10] = row("Nom9", "Postnom", "Prenom");
+        rows[11] = row("", "Postnom", "Prenom");
+        try {
+            import(rows);
+            QFAIL("the import went through");
+        } catch (const ImportElevesInterrompu& stopped) {
+            compare(stopped.dejaTraites(), 398, 1, 1);
+            QCOMPARE(errorText(stopped),
+                     QStringLiteral("L'enregistrement contredit une règle de la base de données locale (refusé) : il n'a "
+                                    "pas été fait. L'importation s'est arrêtée après 400 ligne(s) sur 600 : les 398 élève(s) déjà "
+                                    "enregistré(s) le restent ; les lignes suivantes n'ont pas été importées."));
+        }
+        QCOMPARE(count("dorvel_eleve"), 398);
+        QCOMPARE(count("dorvel_eleve_salle_annee"), 398);
     }
 
     void writesBetweenTwoBatchesAreSeen()

@@ -1,4 +1,5 @@
 #include "database/app_database.h"
+#include "database/error_text.h"
 #include "database/state_error.h"
 #include "support/file_size_limit.h"
 #include "support/store_sql.h"
@@ -184,16 +185,17 @@ private Q_SLOTS:
         const QString small = writeSource("sources/resume.pdf", "petit");
         const QString large = writeSource("sources/video.mp4", QByteArray(1024 * 1024, 'v'));
         const QString media = QDir(AppDatabase::databasesFolder()).filePath("media");
-        bool failed = false;
+        QString failure;
         {
             FileSizeLimit fullDisk(256 * 1024);
             try {
                 await(store().insertLecon(lesson({small, large}, QStringLiteral("r1"))));
-            } catch (const StateError&) {
-                failed = true;
+            } catch (const std::exception& error) {
+                failure = errorText(error);
             }
         }
-        QVERIFY(failed);
+        // Said plainly, as the user reads it.
+        QCOMPARE(failure, QStringLiteral("Espace disque insuffisant : le média « video.mp4 » n'a pas été copié."));
         QVERIFY(!QFileInfo::exists(media));
         QCOMPARE(query("SELECT COUNT(*) AS n FROM dorvel_lecon").first().integer("n"), 0);
 
@@ -206,16 +208,16 @@ private Q_SLOTS:
         const QString other = writeSource("sources/autre/cours.mp4", QByteArray(1024 * 1024, 'w'));
         AppDatabase::LeconModifiee edit = sameLessonAgain(uuid, storedLesson(uuid), QStringLiteral("r1"));
         edit.medias = edit.medias.mid(0, 2) + AppDatabase::MediasLecon{other};
-        failed = false;
+        failure.clear();
         {
             FileSizeLimit fullDisk(256 * 1024);
             try {
                 await(store().updateLecon(edit));
-            } catch (const StateError&) {
-                failed = true;
+            } catch (const std::exception& error) {
+                failure = errorText(error);
             }
         }
-        QVERIFY(failed);
+        QCOMPARE(failure, QStringLiteral("Espace disque insuffisant : le média « cours.mp4 » n'a pas été copié."));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"resume.pdf", "video.mp4"}));
     }
 

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <qcoro/qcorotimer.h>
 
 class TestSqlLayer : public QObject {
@@ -31,6 +33,38 @@ private:
     }
 
 private Q_SLOTS:
+    // The user reads SQLite's failures in French, never with the statement; the statement stays
+    // in the technical form for the debug output.
+    void failuresInTheUsersWords_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QString full = QStringLiteral("Espace disque insuffisant : l'enregistrement n'a pas été fait.");
+        QTest::newRow("full disk") << SQLITE_FULL << "database or disk is full" << full;
+        QTest::newRow("write refused by the disk") << SQLITE_IOERR_WRITE << "disk I/O error"
+                                                   << "Le disque a refusé l'écriture (plein ou défaillant) : "
+                                                      "l'enregistrement n'a pas été fait.";
+        QTest::newRow("read-only") << SQLITE_READONLY << "attempt to write a readonly database"
+                                   << "La base de données locale refuse l'écriture : l'enregistrement n'a pas été fait.";
+        QTest::newRow("damaged") << SQLITE_CORRUPT << "database disk image is malformed"
+                                 << "La base de données locale est endommagée : l'opération n'a pas été faite.";
+        QTest::newRow("other") << SQLITE_ERROR << "no such table: dorvel_paiement"
+                               << "Erreur de la base de données locale (code 1) : no such table: dorvel_paiement";
+    }
+
+    void failuresInTheUsersWords()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        const QString sql = QStringLiteral("INSERT INTO \"dorvel_paiement\" (uuid) VALUES (?)");
+        const SqliteError error(code, message, sql);
+        QCOMPARE(error.displayText(), shown);
+        QVERIFY(error.technicalText().contains(sql));
+        QVERIFY(error.technicalText().contains(message));
+    }
+
     void init()
     {
         env = std::make_unique<TestEnvironment>();

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -260,6 +262,24 @@ private Q_SLOTS:
         QCOMPARE(error->error(), QStringLiteral("La clé de protection des identifiants ne peut pas être lue : ") + key
                                      + QStringLiteral("."));
         QVERIFY(env->server().requests().isEmpty());
+    }
+
+    // A pipe in place of the key would hold the start in open() before the first page: the start
+    // goes on to the same page as for a key its owner may not read.
+    void keyThatIsAPipeShowsWhyOnTheErrorPage()
+    {
+        const InsertUtilisateurResult user = registerLocalUser();
+        await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), QStringLiteral("XYZ7890")));
+        const QString key = CredentialProtector::keyPath();
+        QVERIFY(QFile::remove(key));
+        QCOMPARE(::mkfifo(QFile::encodeName(key).constData(), 0600), 0);
+        StartupGate* gate = startGate();
+        auto* error = qobject_cast<ErrorPage*>(settledPage(gate));
+        QVERIFY(error);
+        QCOMPARE(error->error(), QStringLiteral("La clé de protection des identifiants ne peut pas être lue : ") + key
+                                     + QStringLiteral("."));
+        QVERIFY(env->server().requests().isEmpty());
+        QVERIFY(QFile::remove(key));
     }
 
     void rowsWithoutLocalUserGoToTheHomeWithoutVerification()

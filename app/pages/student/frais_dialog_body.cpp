@@ -99,6 +99,9 @@ void FraisDialogBody::terminer(int hauteurMax, std::function<void()> enregistrer
     cancel->setProperty("flat", true);
     auto* save = new QPushButton(QStringLiteral("Enregistrer"), m_dialog);
     save->setObjectName(QStringLiteral("enregistrerButton"));
+    // Enter in a field saves: it must never press "Annuler" and lose what was typed.
+    cancel->setAutoDefault(false);
+    save->setDefault(true);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(save);

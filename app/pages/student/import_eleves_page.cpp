@@ -1,6 +1,7 @@
 #include "pages/student/import_eleves_page.h"
 
 #include "database/error_text.h"
+#include "database/import_eleves_interrompu.h"
 #include "database/student_import_rules.h"
 #include "pages/student/import_eleves_resume.h"
 #include "pages/student/student_entry_parts.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/busy_button.h"
 #include "platform/ui/file_picker.h"
 #include "platform/ui/material_icon.h"
+#include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
@@ -78,19 +80,46 @@ constexpr int kMaxColumnWidth = 320;
 constexpr int kMeasuredColumns = 200;
 constexpr int kUniformColumnWidth = 150;
 constexpr int kNamedIgnoredColumns = 10;
+// A preview cell shows the start of a long value: laying out and measuring a text of
+// millions of characters would hold the window for seconds.
+constexpr qsizetype kShownCharacters = 300;
 
-// What the worker gives back: the rows read, or the reader's error.
+QString shownInPreview(const QString& value)
+{
+    if (value.size() <= kShownCharacters)
+        return value;
+    qsizetype cut = kShownCharacters;
+    if (value.at(cut - 1).isHighSurrogate())
+        --cut;
+    return value.left(cut) + QStringLiteral("…");
+}
+
+// What the worker gives back: the rows read and the first of them as the preview shows them,
+// or the reader's error.
 struct Lecture {
     StudentFileReader::Contenu contenu;
+    QList<ImportElevesPage::Ligne> apercu;
     std::optional<QString> erreur;
 };
+
+// Decoding and cutting a long value takes time: it is done beside the window.
+QList<ImportElevesPage::Ligne> apercuDe(const ImportLignes& lignes)
+{
+    QList<ImportElevesPage::Ligne> apercu = lignes.mid(0, ImportElevesPage::tailleApercu);
+    for (ImportElevesPage::Ligne& ligne : apercu)
+        for (QString& value : ligne)
+            value = shownInPreview(value);
+    return apercu;
+}
 
 Lecture lire(const QByteArray& bytes, bool csv)
 {
     try {
-        return {csv ? StudentFileReader::parseCsv(bytes) : StudentFileReader::parseExcel(bytes), std::nullopt};
+        StudentFileReader::Contenu contenu = csv ? StudentFileReader::parseCsv(bytes) : StudentFileReader::parseExcel(bytes);
+        QList<ImportElevesPage::Ligne> apercu = apercuDe(contenu.lignes);
+        return {std::move(contenu), std::move(apercu), std::nullopt};
     } catch (const std::exception& error) {
-        return {{}, ::errorText(error)};
+        return {{}, {}, ::errorText(error)};
     }
 }
 
@@ -113,7 +142,7 @@ QString namesOf(const QStringList& columns)
 {
     QStringList shown;
     for (const QString& name : columns.mid(0, kNamedIgnoredColumns))
-        shown << (name.isEmpty() ? QStringLiteral("(sans en-tête)") : name);
+        shown << (name.isEmpty() ? QStringLiteral("(sans en-tête)") : shownInPreview(name));
     QString text = shown.join(QStringLiteral(", "));
     if (columns.size() > kNamedIgnoredColumns)
         text += QStringLiteral(" et %1 autre(s)").arg(columns.size() - kNamedIgnoredColumns);
@@ -300,6 +329,12 @@ QWidget* ImportElevesPage::buildPreview()
     m_ignoredLabel->setObjectName(QStringLiteral("colonnesNonImportees"));
     m_ignoredLabel->setWordWrap(true);
     column->addWidget(m_ignoredLabel);
+    m_unclosedQuoteLabel = new PlainLabel(QString(), m_previewSection);
+    m_unclosedQuoteLabel->setObjectName(QStringLiteral("guillemetNonFerme"));
+    m_unclosedQuoteLabel->setWordWrap(true);
+    m_unclosedQuoteLabel->setFont(Theme::bodyMedium());
+    m_unclosedQuoteLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::css(MeaningColors::warning())));
+    column->addWidget(m_unclosedQuoteLabel);
     m_import = StudentEntryParts::filledBusyButton(
         MaterialIcon::icon(MaterialIcon::Kind::upload, Theme::colors().onPrimary, 18), QStringLiteral("Importer"),
         m_previewSection);
@@ -317,6 +352,7 @@ void ImportElevesPage::resetState()
     m_preview.clear();
     m_columns.clear();
     m_ignoredColumns.clear();
+    m_unclosedQuoteLine.reset();
     fillTable();
 }
 
@@ -335,7 +371,7 @@ void ImportElevesPage::fillTable()
     for (int c = 0; c < m_columns.size(); ++c) {
         const QString& name = m_columns.at(c);
         const bool skipped = ignored.contains(name);
-        auto* header = new QTableWidgetItem(name);
+        auto* header = new QTableWidgetItem(shownInPreview(name));
         if (skipped) {
             // The header's style sheet sets its font: the cross is what shows the column is left out.
             QFont font = m_table->horizontalHeader()->font();
@@ -396,6 +432,8 @@ void ImportElevesPage::redraw()
     m_ignoredLabel->setVisible(!m_ignoredColumns.isEmpty());
     m_ignoredLabel->setText(QStringLiteral("Colonnes non importées (marquées d’une croix) : ") + namesOf(m_ignoredColumns)
                             + QStringLiteral("."));
+    m_unclosedQuoteLabel->setVisible(m_unclosedQuoteLine.has_value());
+    m_unclosedQuoteLabel->setText(unclosedQuoteText());
     if (m_importing) {
         m_import->setText(QStringLiteral("Importation..."));
         m_import->setBusy(true);
@@ -409,7 +447,7 @@ void ImportElevesPage::redraw()
     }
     if (m_result && !m_summary) {
         m_summary = new ImportElevesResume(*m_result, m_ignoredColumns.isEmpty() ? QString() : namesOf(m_ignoredColumns),
-                                           m_summarySection);
+                                           unclosedQuoteText(), m_summarySection);
         m_summaryColumn->insertWidget(0, m_summary);
     }
     m_summarySection->setVisible(m_result.has_value() && !m_importing);
@@ -454,7 +492,8 @@ QCoro::Task<> ImportElevesPage::_choisirFichier()
     m_fileName = name;
     m_columns = std::move(lecture.contenu.colonnes);
     m_rows = std::move(lecture.contenu.lignes);
-    m_preview = m_rows.mid(0, tailleApercu);
+    m_unclosedQuoteLine = lecture.contenu.guillemetNonFerme;
+    m_preview = std::move(lecture.apercu);
     const QStringList& read = StudentImportRules::columns();
     for (const QString& column : m_columns)
         if (!read.contains(column))
@@ -473,6 +512,7 @@ QCoro::Task<> ImportElevesPage::_importer()
     redraw();
     StillShown shown(this);
     std::optional<QString> failure;
+    bool dejaInseres = false;
     try {
         const ImportElevesResult result = co_await AppDatabase::instance().importEleves(
             {.anneeScolaireUuid = m_anneeUuid, .classeUuid = m_classeUuid, .ecoleUuid = m_ecoleUuid, .lignes = m_rows,
@@ -481,15 +521,28 @@ QCoro::Task<> ImportElevesPage::_importer()
             co_return;
         m_result = result;
         m_aInsere = m_aInsere || result.inseres > 0;
+    } catch (const ImportElevesInterrompu& stopped) {
+        failure = stopped.displayText();
+        dejaInseres = stopped.dejaTraites().inseres > 0;
     } catch (const std::exception& error) {
         failure = ::errorText(error);
     }
     if (!shown)
         co_return;
+    // The rows stored before a failure stay: the list must show them on the way back.
+    m_aInsere = m_aInsere || dejaInseres;
     if (failure)
         m_errorText = QStringLiteral("Erreur lors de l'importation : ") + *failure;
     m_importing = false;
     redraw();
+}
+
+QString ImportElevesPage::unclosedQuoteText() const
+{
+    if (!m_unclosedQuoteLine)
+        return {};
+    return QStringLiteral("Guillemet non fermé à partir de la ligne %1 : les lignes suivantes n'ont pas été lues.")
+        .arg(*m_unclosedQuoteLine);
 }
 
 StudentFileReader::Contenu ImportElevesPage::_parseCsv(const QByteArray& bytes)

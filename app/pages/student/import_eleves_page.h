@@ -54,6 +54,9 @@ public:
     const QStringList& columns() const { return m_columns; }
     // The file's columns that the import does not read, in file order.
     const QStringList& ignoredColumns() const { return m_ignoredColumns; }
+    // Where a quote of the CSV file opened that never closes, said under the preview and in
+    // the summary; empty when every quote closes.
+    QString unclosedQuoteText() const;
     const std::optional<QString>& errorText() const { return m_errorText; }
     bool isImporting() const { return m_importing; }
     const std::optional<ImportElevesResult>& result() const { return m_result; }
@@ -66,6 +69,7 @@ public:
     QLabel* previewTitle() const { return m_previewTitle; }
     QLabel* errorLabel() const { return m_errorLabel; }
     QLabel* ignoredColumnsLabel() const { return m_ignoredLabel; }
+    QLabel* unclosedQuoteLabel() const { return m_unclosedQuoteLabel; }
     QLabel* fileNameLabel() const { return m_fileLabel; }
     ImportElevesResume* summary() const { return m_summary; }
 
@@ -92,6 +96,7 @@ private:
     QList<Ligne> m_preview;
     QStringList m_columns;
     QStringList m_ignoredColumns;
+    std::optional<qsizetype> m_unclosedQuoteLine;
     std::optional<QString> m_errorText;
     bool m_importing = false;
     quint64 m_pick = 0;  // the latest pick: an older one that ends later is dropped
@@ -108,6 +113,7 @@ private:
     QLabel* m_previewTitle;
     QTableWidget* m_table;
     QLabel* m_ignoredLabel;
+    QLabel* m_unclosedQuoteLabel;
     BusyButton* m_import;
     QWidget* m_summarySection;
     QVBoxLayout* m_summaryColumn;

@@ -40,7 +40,7 @@ QFont bold(QFont font)
 } // namespace
 
 ImportElevesResume::ImportElevesResume(const ImportElevesResult& result, const QString& ignoredColumns,
-                                       QWidget* parent)
+                                       const QString& unclosedQuote, QWidget* parent)
     : QFrame(parent), m_success(result.inseres > 0), m_total(result.inseres + result.doublons + result.manquants)
 {
     const ColorScheme& colors = Theme::colors();
@@ -73,6 +73,13 @@ ImportElevesResume::ImportElevesResume(const ImportElevesResult& result, const Q
         m_ignoredText = QStringLiteral("Colonnes ignorées : ") + ignoredColumns;
         auto* note = text(m_ignoredText, Theme::bodyMedium(), kDuplicate, this);
         note->setObjectName(QStringLiteral("colonnesIgnorees"));
+        note->setWordWrap(true);
+        column->addWidget(note);
+    }
+    if (!unclosedQuote.isEmpty()) {
+        m_unclosedQuoteText = unclosedQuote;
+        auto* note = text(unclosedQuote, Theme::bodyMedium(), kDuplicate, this);
+        note->setObjectName(QStringLiteral("guillemetNonFerme"));
         note->setWordWrap(true);
         column->addWidget(note);
     }

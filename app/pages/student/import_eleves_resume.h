@@ -10,9 +10,10 @@ class ImportElevesResume : public QFrame {
     Q_OBJECT
 
 public:
-    // ignoredColumns: the file's columns that the import did not read, named under the counts.
+    // ignoredColumns: the file's columns that the import did not read, named under the counts;
+    // unclosedQuote: where the file's reading stopped on a quote that never closes.
     explicit ImportElevesResume(const ImportElevesResult& result, const QString& ignoredColumns = QString(),
-                                QWidget* parent = nullptr);
+                                const QString& unclosedQuote = QString(), QWidget* parent = nullptr);
 
     // Whether the card shows the success look (something was inserted).
     bool isSuccess() const { return m_success; }
@@ -21,6 +22,7 @@ public:
     int total() const { return m_total; }
     // "Colonnes ignorées : …", empty when every column was read.
     QString ignoredColumnsText() const { return m_ignoredText; }
+    QString unclosedQuoteText() const { return m_unclosedQuoteText; }
 
 private:
     void addLine(QWidget* icon, const QString& label, const QColor& color, int count, const QString& explanation);
@@ -29,4 +31,5 @@ private:
     int m_total;
     QStringList m_labels;
     QString m_ignoredText;
+    QString m_unclosedQuoteText;
 };

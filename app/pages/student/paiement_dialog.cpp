@@ -6,6 +6,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -19,8 +20,8 @@
 #include <qcoro/qcorosignal.h>
 
 PaiementDialog::PaiementDialog(const QString& nomFrais, std::optional<qint64> resteCents, const QString& devise,
-                               QWidget* parent)
-    : QDialog(parent), m_resteCents(resteCents), m_devise(devise)
+                               Enregistrement enregistrement, QWidget* parent)
+    : QDialog(parent), m_resteCents(resteCents), m_devise(devise), m_enregistrement(std::move(enregistrement))
 {
     setObjectName(QStringLiteral("paiementDialog"));
     setWindowTitle(QStringLiteral("Ajouter un paiement"));
@@ -80,6 +81,8 @@ PaiementDialog::PaiementDialog(const QString& nomFrais, std::optional<qint64> re
                                      .arg(Theme::css(colors.surfaceContainerLowest), Theme::css(colors.outline)));
     fields->addWidget(m_observation);
     body.terminer(440, [this] { enregistrer(); });
+    m_save = findChild<QPushButton*>(QStringLiteral("enregistrerButton"));
+    m_cancel = findChild<QPushButton*>(QStringLiteral("cancelButton"));
     m_montant->input()->setFocus();
 }
 
@@ -115,8 +118,35 @@ void PaiementDialog::enregistrer()
         return;
     }
     const QString observation = m_observation->toPlainText().trimmed();
-    m_saisie = {*montant, date, observation.isEmpty() ? std::nullopt : std::optional<QString>(observation)};
+    UnawaitedTask::start(sauver({*montant, date, observation.isEmpty() ? std::nullopt : std::optional<QString>(observation)}));
+}
+
+QCoro::Task<> PaiementDialog::sauver(Saisie saisie)
+{
+    if (m_saving)
+        co_return;
+    m_saving = true;
+    m_save->setEnabled(false);
+    m_cancel->setEnabled(false);
+    QPointer<PaiementDialog> alive(this);
+    const Enregistrement enregistrement = m_enregistrement;
+    const bool saved = !enregistrement || co_await enregistrement(saisie);
+    if (!alive)
+        co_return;
+    m_saving = false;
+    m_save->setEnabled(true);
+    m_cancel->setEnabled(true);
+    if (!saved)
+        co_return;
+    m_saisie = saisie;
     accept();
+}
+
+void PaiementDialog::reject()
+{
+    // A payment being written is not abandoned halfway by Esc: the dialog closes once it is done.
+    if (!m_saving)
+        QDialog::reject();
 }
 
 void PaiementDialog::choisirDate()
@@ -142,9 +172,10 @@ void PaiementDialog::choisirDate()
 
 QCoro::Task<std::optional<PaiementDialog::Saisie>> PaiementDialog::demander(QWidget* parent, QString nomFrais,
                                                                            std::optional<qint64> resteCents,
-                                                                           QString devise)
+                                                                           QString devise, Enregistrement enregistrement)
 {
-    QPointer<PaiementDialog> dialog = new PaiementDialog(nomFrais, resteCents, devise, parent);
+    QPointer<PaiementDialog> dialog =
+        new PaiementDialog(nomFrais, resteCents, devise, std::move(enregistrement), parent);
     dialog->open();
     const int result = co_await qCoro(static_cast<QDialog*>(dialog.data()), &QDialog::finished);
     if (!dialog)

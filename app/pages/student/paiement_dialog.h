@@ -5,13 +5,16 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class QPlainTextEdit;
+class QPushButton;
 class TextFormField;
 
 // "Ajouter un paiement": the amount (at most what remains, when the fee has a cost), the date
-// and an optional observation. Only a valid entry closes it with "Enregistrer".
+// and an optional observation. Only a valid entry that was saved closes it with "Enregistrer":
+// when the save fails the dialog stays, with what was typed.
 class PaiementDialog : public QDialog {
     Q_OBJECT
 
@@ -22,22 +25,31 @@ public:
         std::optional<QString> observation;
     };
 
-    PaiementDialog(const QString& nomFrais, std::optional<qint64> resteCents, const QString& devise,
-                   QWidget* parent = nullptr);
+    // Saves an entry (and says why when it cannot); whether it was saved.
+    using Enregistrement = std::function<QCoro::Task<bool>(Saisie)>;
 
+    PaiementDialog(const QString& nomFrais, std::optional<qint64> resteCents, const QString& devise,
+                   Enregistrement enregistrement, QWidget* parent = nullptr);
+
+    // The entry saved; none when the dialog was cancelled.
     static QCoro::Task<std::optional<Saisie>> demander(QWidget* parent, QString nomFrais,
-                                                       std::optional<qint64> resteCents, QString devise);
+                                                       std::optional<qint64> resteCents, QString devise,
+                                                       Enregistrement enregistrement);
 
     TextFormField* montantField() const { return m_montant; }
     TextFormField* dateField() const { return m_date; }
     QPlainTextEdit* observationEdit() const { return m_observation; }
     QString resteText() const { return m_resteText; }
+    bool isSaving() const { return m_saving; }
 
     // The typed day as dd/MM/yyyy; none when blank or not a real day.
     static std::optional<QString> dateSaisie(const QString& typed);
 
+    void reject() override;
+
 private:
     void enregistrer();
+    QCoro::Task<> sauver(Saisie saisie);
     void choisirDate();
 
     std::optional<qint64> m_resteCents;
@@ -46,5 +58,9 @@ private:
     TextFormField* m_montant;
     TextFormField* m_date;
     QPlainTextEdit* m_observation;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_cancel = nullptr;
+    Enregistrement m_enregistrement;
+    bool m_saving = false;
     Saisie m_saisie;
 };

@@ -62,7 +62,7 @@ public:
 
     void addRow() { m_lignes.append(m_values); }
 
-    StudentFileReader::Contenu take() { return {std::move(m_colonnes), std::move(m_lignes)}; }
+    StudentFileReader::Contenu take() { return {std::move(m_colonnes), std::move(m_lignes), std::nullopt}; }
 
 private:
     QStringList m_colonnes;
@@ -134,7 +134,7 @@ StudentFileReader::Contenu StudentFileReader::parseCsv(const QByteArray& bytes)
         text = text.sliced(3);
     std::optional<RowBuilder> builder;
     qsizetype records = 0;
-    CsvReader::forEachRecord(text, CsvReader::separatorOf(text), [&](const QList<QByteArray>& fields) {
+    const auto unclosedQuote = CsvReader::forEachRecord(text, CsvReader::separatorOf(text), [&](const QList<QByteArray>& fields) {
         ++records;
         if (!builder) {
             QStringList header;
@@ -157,7 +157,9 @@ StudentFileReader::Contenu StudentFileReader::parseCsv(const QByteArray& bytes)
     });
     if (records < 2)
         return {};
-    return builder->take();
+    Contenu contenu = builder->take();
+    contenu.guillemetNonFerme = unclosedQuote;
+    return contenu;
 }
 
 StudentFileReader::Contenu StudentFileReader::parseExcel(const QByteArray& bytes)

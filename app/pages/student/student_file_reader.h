@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Turns a student list file (CSV, or the first sheet of an xlsx workbook) into rows: one map
 // per data line from each header name to the line's trimmed value, blank lines left out.
 // Header names are trimmed, lower-cased and have their blanks turned into "_"; a name that
@@ -18,6 +20,9 @@ public:
     struct Contenu {
         QStringList colonnes;  // the header names, each once, in header order
         ImportLignes lignes;
+        // CSV: the line where a quote opened that never closes; the lines after it were read
+        // into that one field.
+        std::optional<qsizetype> guillemetNonFerme;
     };
 
     // Unicode white space and U+FEFF removed at both ends.

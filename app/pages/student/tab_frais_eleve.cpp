@@ -235,20 +235,23 @@ QCoro::Task<void> TabFraisEleve::_ajouterPaiement(SqlRow frais, std::optional<qi
     }
     StillShown alive(this);
     const EleveItem eleve = m_eleve;
-    const std::optional<PaiementDialog::Saisie> saisie =
-        co_await PaiementDialog::demander(this, frais.textOr(QStringLiteral("nom")), resteCents, devise);
-    if (!saisie || !alive || !eleve.uuid || !eleve.anneeUuid)
-        co_return;
-    try {
-        co_await AppDatabase::instance().insertPaiement({*eleve.anneeUuid, saisie->date, *eleve.uuid,
-                                                         frais.textOr(QStringLiteral("uuid")), saisie->montant,
-                                                         saisie->observation});
-    } catch (...) {
-        if (alive)
+    const QString fraisUuid = frais.textOr(QStringLiteral("uuid"));
+    // Written while the dialog is open: after a failure it stays, with the amount typed.
+    const auto enregistrer = [eleve, fraisUuid](PaiementDialog::Saisie saisie) -> QCoro::Task<bool> {
+        if (!eleve.uuid || !eleve.anneeUuid)
+            co_return true;
+        try {
+            co_await AppDatabase::instance().insertPaiement(
+                {*eleve.anneeUuid, saisie.date, *eleve.uuid, fraisUuid, saisie.montant, saisie.observation});
+        } catch (...) {
             RecordMessage::showFailure(QStringLiteral("Échec de l'enregistrement du paiement : "));
-        co_return;
-    }
-    if (!alive)
+            co_return false;
+        }
+        co_return true;
+    };
+    const std::optional<PaiementDialog::Saisie> saisie =
+        co_await PaiementDialog::demander(this, frais.textOr(QStringLiteral("nom")), resteCents, devise, enregistrer);
+    if (!saisie || !alive)
         co_return;
     co_await _rafraichir();
 }

@@ -17,6 +17,11 @@
 #include <stdexcept>
 
 #if defined(Q_OS_UNIX)
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -25,8 +30,6 @@ namespace {
 const QString kPrefix = QStringLiteral("dvp1:");
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOthersRights = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 std::mutex keyMutex;
 
@@ -62,11 +65,51 @@ CredentialKeyError unreadable(const QString& path)
                               + shown(path) + QStringLiteral("."));
 }
 
+CredentialKeyError keptFromOthersError(const QString& path)
+{
+    return CredentialKeyError(
+        QStringLiteral("La clé de protection des identifiants est lisible par d'autres utilisateurs et ses droits "
+                       "ne peuvent pas être restreints : ")
+        + shown(path) + QStringLiteral("."));
+}
+
 CredentialKeyError unwritable(const QString& path)
 {
     return CredentialKeyError(QStringLiteral("La clé de protection des identifiants ne peut pas être écrite : ")
                               + shown(path) + QStringLiteral("."));
 }
+
+#if defined(Q_OS_UNIX)
+// The key is opened without waiting: a pipe or a device in its place would otherwise hold the
+// start in open() until someone writes to it. Only a regular file is a key.
+std::optional<QByteArray> readKeyFile(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat link {};
+        if (errno == ENOENT && ::lstat(native.constData(), &link) != 0)
+            return std::nullopt;
+        throw unreadable(path);
+    }
+    const auto closeKey = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw unreadable(path);
+    // A key others may read is no secret: it is made the owner's alone, or refused.
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        throw keptFromOthersError(path);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        throw unreadable(path);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw unreadable(path);
+    return bytes;
+}
+#else
+constexpr QFileDevice::Permissions kOthersRights = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // A key others may read is no secret: it is made the owner's alone, or refused.
 void keepToOwner(const QString& path)
@@ -74,10 +117,7 @@ void keepToOwner(const QString& path)
     if (!(QFile::permissions(path) & kOthersRights))
         return;
     if (!QFile::setPermissions(path, kOwnerOnly))
-        throw CredentialKeyError(
-            QStringLiteral("La clé de protection des identifiants est lisible par d'autres utilisateurs et ses droits "
-                           "ne peuvent pas être restreints : ")
-            + shown(path) + QStringLiteral("."));
+        throw keptFromOthersError(path);
 }
 
 // The key file's bytes, whatever their number; nothing when there is no key file.
@@ -86,7 +126,7 @@ std::optional<QByteArray> readKeyFile(const QString& path)
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return std::nullopt;
-    if (info.isDir())
+    if (!info.isFile())
         throw unreadable(path);
     keepToOwner(path);
     QFile file(path);
@@ -97,6 +137,7 @@ std::optional<QByteArray> readKeyFile(const QString& path)
         throw unreadable(path);
     return bytes;
 }
+#endif
 
 bool isKey(const std::optional<QByteArray>& bytes)
 {

@@ -19,6 +19,13 @@ public:
         }
     }
 
+    std::optional<qsizetype> unclosedQuoteLine() const
+    {
+        if (!m_unclosedQuote)
+            return std::nullopt;
+        return 1 + m_bytes.first(*m_unclosedQuote).count(kLineFeed);
+    }
+
 private:
     void record(QList<QByteArray>& fields)
     {
@@ -50,12 +57,13 @@ private:
 
     QByteArray quotedField()
     {
-        ++m_pos;  // the opening quote
+        const qsizetype opening = m_pos++;
         QByteArray value;
         for (;;) {
             const qsizetype close = m_bytes.indexOf(kQuote, m_pos);
             if (close < 0) {
                 // An unclosed quote takes the rest of the bytes as they stand.
+                m_unclosedQuote = opening;
                 value += m_bytes.sliced(m_pos);
                 m_pos = m_bytes.size();
                 return value;
@@ -78,13 +86,16 @@ private:
     const QByteArrayView m_bytes;
     const char m_separator;
     qsizetype m_pos = 0;
+    std::optional<qsizetype> m_unclosedQuote;
 };
 
 } // namespace
 
-void CsvReader::forEachRecord(QByteArrayView bytes, char separator, const RecordHandler& onRecord)
+std::optional<qsizetype> CsvReader::forEachRecord(QByteArrayView bytes, char separator, const RecordHandler& onRecord)
 {
-    CsvScanner(bytes, separator).run(onRecord);
+    CsvScanner scanner(bytes, separator);
+    scanner.run(onRecord);
+    return scanner.unclosedQuoteLine();
 }
 
 char CsvReader::separatorOf(QByteArrayView bytes)

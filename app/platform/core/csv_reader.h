@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 // Splits CSV bytes into records. Fields may be quoted with double quotes, inside which
 // separators and line feeds belong to the field and two double quotes stand for one. A record
@@ -19,7 +20,9 @@ public:
     // (valid while they are); the list is only valid during the call. An empty line gives one
     // empty field, except after the last line feed, where it gives no record.
     using RecordHandler = std::function<void(const QList<QByteArray>& fields)>;
-    static void forEachRecord(QByteArrayView bytes, char separator, const RecordHandler& onRecord);
+    // The line (1 for the first) where a quote opened that never closes: its field took the rest
+    // of the bytes. None when every quote closes.
+    static std::optional<qsizetype> forEachRecord(QByteArrayView bytes, char separator, const RecordHandler& onRecord);
 
     // ';' when the first line holds one, else ','.
     static char separatorOf(QByteArrayView bytes);

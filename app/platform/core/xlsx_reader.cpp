@@ -319,6 +319,7 @@ private:
         std::optional<QString> text = cellText(type, format, value, inlineText);
         if (!text)
             return std::nullopt;
+        countText(text->size());
         return XlsxReader::Cell{column, std::move(*text)};
     }
 
@@ -373,9 +374,19 @@ private:
         return m_sharedStrings.at(index);
     }
 
+    // Counted before the rows are used: a text shared by every cell is held once here, but each
+    // cell's copy is its own once it is trimmed or encoded.
+    void countText(qsizetype size)
+    {
+        m_textSize += size;
+        if (m_textSize > XlsxReader::maxSheetText)
+            fail(QStringLiteral("le texte des cellules dépasse 64 Mio une fois le classeur décompressé."));
+    }
+
     const QStringList& m_sharedStrings;
     const QList<NumberKind>& m_kinds;
     bool m_date1904;
+    qint64 m_textSize = 0;
 };
 
 // The format code without what never decides the kind: quoted and escaped text, fill and

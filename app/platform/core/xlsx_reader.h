@@ -19,6 +19,9 @@ public:
 
     // Uncompressed ceiling of every part read from the archive.
     static constexpr qint64 maxPartSize = 64LL * 1024 * 1024;
+    // Ceiling of the text of all cells together, in characters: a shared text that many cells
+    // name would otherwise make a small workbook many times the size of its largest part.
+    static constexpr qint64 maxSheetText = maxPartSize;
 
     struct Cell {
         int column = 0;  // 0 for column A
@@ -34,7 +37,8 @@ public:
     // its whole text (every run joined); an integer its digits; another number its shortest
     // decimal form; a date or date and time yyyy-MM-ddTHH:mm:ss.zzzZ (a plain date at
     // midnight), read from the day count in universal time; a time HH:mm:ss; a boolean "true"
-    // or "false". Throws Error when the content is no workbook or has no sheet.
+    // or "false". Throws Error when the content is no workbook, has no sheet, or when its cells
+    // hold more than maxSheetText characters together.
     static QList<Row> firstSheet(const QByteArray& content);
 
     // How a cell number shows under a number format.

@@ -7,7 +7,9 @@
 #include "pages/student/student_info_line.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/file_picker.h"
+#include "support/file_size_limit.h"
 #include "support/screenshots.h"
+#include "support/small_file_system.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 #include "support/workbook_fixture.h"
@@ -244,6 +246,14 @@ private Q_SLOTS:
             worksheet_write_string(sheet, 1, 0, "Kabongo", nullptr);
         });
         QTest::newRow("students on the second sheet") << "eleves.xlsx" << true << secondSheet << empty;
+        QByteArray manyCells = "<row><c t=\"s\"><v>1</v></c></row>";
+        for (int r = 0; r < 300; ++r)
+            manyCells += "<row><c t=\"s\"><v>0</v></c></row>";
+        const QByteArray amplified = WorkbookFixture::handMadeWorkbook(
+            manyCells, "<si><t>" + QByteArray(16 * 1024 * 1024, 'x') + "</t></si><si><t>nom</t></si>");
+        QTest::newRow("one shared text that 300 cells name")
+            << "eleves.xlsx" << true << amplified
+            << "Erreur lors de la lecture : le texte des cellules dépasse 64 Mio une fois le classeur décompressé.";
     }
 
     void readingFailures()
@@ -263,6 +273,42 @@ private Q_SLOTS:
         QVERIFY(page->rows().isEmpty());
         QVERIFY(!page->importButton()->isVisible());
         QCOMPARE(page->fileNameLabel()->text(), QStringLiteral("Aucun fichier sélectionné"));
+    }
+
+    // A long cell shows its start in the preview; the row keeps it whole for the import.
+    void longCellIsCutInThePreview()
+    {
+        const QString longName = QStringLiteral("N") + QString(200000, u'a');
+        const QByteArray book = WorkbookFixture::handMadeWorkbook(
+            "<row><c t=\"s\"><v>1</v></c><c t=\"s\"><v>2</v></c><c t=\"s\"><v>3</v></c></row>"
+            "<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>2</v></c><c t=\"s\"><v>3</v></c></row>",
+            "<si><t>" + longName.toUtf8() + "</t></si><si><t>nom</t></si><si><t>postnom</t></si><si><t>prenom</t></si>");
+        showPage();
+        pick(QStringLiteral("eleves.xlsx"), book);
+        QVERIFY(!page->errorText());
+        QCOMPARE(page->rows().at(0).value(QStringLiteral("nom")), longName);
+        const QString shown = page->previewTable()->item(0, 0)->text();
+        QCOMPARE(shown, longName.left(300) + QStringLiteral("…"));
+        QCOMPARE(page->previewTable()->item(0, 1)->text(), QStringLiteral("postnom"));
+        importNow();
+        QCOMPARE(page->result()->inseres, 1);
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT nom FROM dorvel_eleve")).first().textOr(QStringLiteral("nom")), longName);
+    }
+
+    // The rows a quote that never closes swallowed are not lost unnamed: the preview and the
+    // summary say where the quote opened.
+    void unclosedQuoteIsSaidWhereItOpened()
+    {
+        showPage();
+        pick(QStringLiteral("eleves.csv"), QByteArray("nom;postnom;prenom\nA;B;C\nD;\"E;F\nG;H;I\nJ;K;L\n"));
+        const QString said =
+            QStringLiteral("Guillemet non fermé à partir de la ligne 3 : les lignes suivantes n'ont pas été lues.");
+        QVERIFY(page->unclosedQuoteLabel()->isVisible());
+        QCOMPARE(page->unclosedQuoteLabel()->text(), said);
+        importNow();
+        QCOMPARE(page->summary()->unclosedQuoteText(), said);
+        pick(QStringLiteral("eleves.csv"), csvOfStudents(2));
+        QVERIFY(!page->unclosedQuoteLabel()->isVisible());
     }
 
     void capitalExtensionIsCsv()
@@ -302,6 +348,58 @@ private Q_SLOTS:
         QCOMPARE(page->rows().size(), 3);
         QVERIFY(page->importButton()->isEnabled());
         QVERIFY(page->backButton()->isEnabled());
+    }
+
+    // The disk fills in the middle of a long import (a real small file system, or the file-size
+    // limit where mounting is not allowed): the message says so in French, without the
+    // statement, and how far the import went; the rows stored before stay, and the way back
+    // reloads the list.
+    void fullDiskStopsTheImportAndSaysHowFar_data()
+    {
+        SmallFileSystem::addFullDiskRows();
+    }
+
+    void fullDiskStopsTheImportAndSaysHowFar()
+    {
+        QFETCH(bool, realFileSystem);
+        QFETCH(QString, said);
+        std::unique_ptr<SmallFileSystem> disk;
+        if (realFileSystem) {
+            disk = SmallFileSystem::underTheStore(env->root(), 4 * 1024 * 1024);
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->whyNotMounted()));
+        }
+        constexpr int kRows = 5000;
+        showPage();
+        pick(QStringLiteral("eleves.csv"), csvOfStudents(kRows));
+        StoreSql::query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        {
+            std::optional<FileSizeLimit> limit;
+            if (disk)
+                disk->fill(256 * 1024);
+            else
+                limit.emplace(256 * 1024);
+            importNow();
+        }
+        if (disk)
+            disk->makeRoom();
+        const int stored = countOf(QStringLiteral("dorvel_eleve"));
+        QVERIFY2(stored > 0 && stored < kRows, qPrintable(QString::number(stored)));
+        QCOMPARE(countOf(QStringLiteral("dorvel_eleve_salle_annee")), stored);
+        QVERIFY(!page->result());
+        QCOMPARE(page->errorText(),
+                 QStringLiteral("Erreur lors de l'importation : ") + said
+                     + QStringLiteral(" L'importation s'est arrêtée après %1 ligne(s) sur %2 : les %1 élève(s) déjà "
+                                      "enregistré(s) le restent ; les lignes suivantes n'ont pas été importées.")
+                           .arg(stored)
+                           .arg(kRows));
+        QTest::mouseClick(page->backButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !finished.isEmpty(); }));
+        QCOMPARE(finished, QList<bool>{true});
+        if (disk) {
+            page.reset();
+            await(AppDatabase::instance().fermerEtRenommer());
+        }
     }
 
     void contextCardAndBack()

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(std::optional<qsizetype>)
+
 namespace {
 
 using Ligne = StudentFileReader::Ligne;
@@ -83,6 +85,32 @@ private Q_SLOTS:
         QCOMPARE(rows[0].value("nom"), QStringLiteral("A\"b"));
         QCOMPARE(rows[0].value("postnom"), QStringLiteral("Cd"));
         QCOMPARE(rows[0].value("prenom"), QStringLiteral("open"));
+    }
+
+    // A quote that never closes takes the rest of the file into one field: the reader says on
+    // which line it opened. A quote inside a field, or one closed on a later line, is no such quote.
+    void unclosedQuoteLine_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<std::optional<qsizetype>>("line");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("opened on line 3") << QByteArray("nom;postnom;prenom\nA;B;C\nD;\"E;F\nG;H;I\nJ;K;L\n")
+                                          << std::optional<qsizetype>(3) << 2;
+        QTest::newRow("after a byte-order mark") << QByteArray("\xEF\xBB\xBFnom;postnom\n\"A;B\n") << std::optional<qsizetype>(2)
+                                                 << 1;
+        QTest::newRow("closed on a later line") << QByteArray("nom;adresse\nA;\"1\n2\"\nB;3\n") << std::optional<qsizetype>()
+                                                << 2;
+        QTest::newRow("quote inside a field") << QByteArray("nom;postnom\nA\"b;C\n") << std::optional<qsizetype>() << 1;
+    }
+
+    void unclosedQuoteLine()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(std::optional<qsizetype>, line);
+        QFETCH(int, rows);
+        const StudentFileReader::Contenu read = StudentFileReader::parseCsv(csv);
+        QCOMPARE(read.guillemetNonFerme, line);
+        QCOMPARE(read.lignes.size(), rows);
     }
 
     void duplicateHeaderKeepsFirstPlaceAndLastValue()

@@ -15,7 +15,9 @@
 #include "platform/ui/print_preview.h"
 #include "support/pdf_tools.h"
 #include "platform/ui/text_form_field.h"
+#include "support/file_size_limit.h"
 #include "support/screenshots.h"
+#include "support/small_file_system.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 
@@ -546,6 +548,19 @@ private Q_SLOTS:
         QCOMPARE(resumeOf(section, "USD")->valeur("Total frais"), QStringLiteral("0"));
     }
 
+    // Enter in the amount saves the payment; it never cancels what was typed.
+    void enterSavesThePayment()
+    {
+        addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection();
+        PaiementDialog* dialog = openPaiement(section, 0);
+        QTest::keyClicks(dialog->montantField()->input(), QStringLiteral("20"));
+        QTest::keyClick(dialog->montantField()->input(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return section->cards().size() == 1 && card(section, 0)->paiementLines().size() == 1; }));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT montant FROM dorvel_paiement")).first().textOr("montant"),
+                 QStringLiteral("20"));
+    }
+
     void failedPaymentShowsTheError()
     {
         addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
@@ -557,6 +572,60 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
         QVERIFY(messages.last().text.startsWith(QStringLiteral("Échec de l'enregistrement du paiement : ")));
         QCOMPARE(messages.last().background, std::optional<QColor>(MeaningColors::failure()));
+        // The dialog stays, with the amount typed, for another try.
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->montantField()->text(), QStringLiteral("10"));
+        QVERIFY(!messages.last().text.contains(QStringLiteral("sql")));
+    }
+
+    // A disk that fills before the payment is written (a real small file system filled to the
+    // brim, or the file-size limit where mounting is not allowed): the message says so in French
+    // without the statement, the dialog stays with the amount typed, and once there is room the
+    // same press saves it.
+    void fullDiskKeepsThePaymentDialog_data()
+    {
+        SmallFileSystem::addFullDiskRows();
+    }
+
+    void fullDiskKeepsThePaymentDialog()
+    {
+        QFETCH(bool, realFileSystem);
+        QFETCH(QString, said);
+        std::unique_ptr<SmallFileSystem> disk;
+        if (realFileSystem) {
+            disk = SmallFileSystem::underTheStore(env->root(), 4 * 1024 * 1024);
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->whyNotMounted()));
+        }
+        addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection();
+        PaiementDialog* dialog = openPaiement(section, 0);
+        dialog->montantField()->setText(QStringLiteral("12,5"));
+        // Every page of the payment must then find room of its own.
+        StoreSql::query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        {
+            std::optional<FileSizeLimit> limit;
+            if (disk)
+                disk->fill();
+            else
+                limit.emplace(8 * 1024);
+            click(dialog, QStringLiteral("enregistrerButton"));
+            QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        }
+        QCOMPARE(messages.last().text, QStringLiteral("Échec de l'enregistrement du paiement : ") + said);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->montantField()->text(), QStringLiteral("12,5"));
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("enregistrerButton"))->isEnabled());
+        if (disk)
+            disk->makeRoom();
+        click(dialog, QStringLiteral("enregistrerButton"));
+        QVERIFY(waitUntil([&] { return section->cards().size() == 1 && card(section, 0)->paiementLines().size() == 1; }));
+        QVERIFY(!openDialog(QStringLiteral("paiementDialog")));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT montant FROM dorvel_paiement")).size(), 1);
+        if (disk) {
+            root.reset();
+            await(AppDatabase::instance().fermerEtRenommer());
+        }
     }
 
     void reductionAddedChangedAndDeleted()

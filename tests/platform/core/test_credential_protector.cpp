@@ -10,6 +10,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray readFile(const QString& path)
@@ -143,6 +146,49 @@ private Q_SLOTS:
         }
         QCOMPARE(readFile(path), key);
         QCOMPARE(keyFolderListing(), QStringList{QStringLiteral("credential.key")});
+    }
+
+    // Only a regular file is a key: a pipe, a device or a folder in its place is a key that
+    // cannot be read, said at once (a pipe nobody writes to would hold open() for good), and
+    // left where it is.
+    void keyThatIsNoFileIsAnErrorAndLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "fifo";
+        QTest::newRow("endless device") << "zero";
+        QTest::newRow("empty device") << "null";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void keyThatIsNoFileIsAnErrorAndLeftAlone()
+    {
+        QFETCH(QString, kind);
+        TestEnvironment env;
+        const QString path = CredentialProtector::keyPath();
+        const QString sealed = CredentialProtector::protect(QStringLiteral("AB12CD3"));
+        QVERIFY(QFile::remove(path));
+        const QByteArray native = QFile::encodeName(path);
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/") + kind, path));
+
+        const QString expected =
+            QStringLiteral("La clé de protection des identifiants ne peut pas être lue : ") + path + QStringLiteral(".");
+        QCOMPARE(failureOf([&] { CredentialProtector::unprotect(sealed); }), expected);
+        QCOMPARE(failureOf([&] { CredentialProtector::protect(QStringLiteral("XY98ZW7")); }), expected);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("credential.key")});
+        struct stat info {};
+        QCOMPARE(::lstat(native.constData(), &info), 0);
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(S_ISFIFO(info.st_mode));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(S_ISDIR(info.st_mode));
+        else
+            QVERIFY(S_ISLNK(info.st_mode));
     }
 
     // A key that cannot be written whole (a full disk) is an error, and no key is left: no code

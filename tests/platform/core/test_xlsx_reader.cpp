@@ -251,6 +251,36 @@ private Q_SLOTS:
         QVERIFY(book.size() < 1024 * 1024);
         QCOMPARE(errorOf(book), QStringLiteral("l'élément « xl/worksheets/sheet1.xml » dépasse 64 Mio une fois décompressé."));
     }
+
+    // One shared text that many cells name: a small file that would expand to gigabytes is
+    // refused once all cells' text together passes the ceiling of one part; up to it, it is read.
+    void sharedTextNamedByManyCells_data()
+    {
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("four quarters of the ceiling") << 4 << false;
+        QTest::newRow("one cell more") << 5 << true;
+        QTest::newRow("three hundred cells") << 300 << true;
+    }
+
+    void sharedTextNamedByManyCells()
+    {
+        QFETCH(int, cells);
+        QFETCH(bool, refused);
+        const QByteArray text(XlsxReader::maxSheetText / 4, 'a');
+        QByteArray sheet;
+        for (int r = 0; r < cells; ++r)
+            sheet += "<row r=\"" + QByteArray::number(r + 1) + "\"><c t=\"s\"><v>0</v></c></row>";
+        const QByteArray book = WorkbookFixture::handMadeWorkbook(sheet, "<si><t>" + text + "</t></si>");
+        QVERIFY(book.size() < 1024 * 1024);
+        if (refused) {
+            QCOMPARE(errorOf(book), QStringLiteral("le texte des cellules dépasse 64 Mio une fois le classeur décompressé."));
+            return;
+        }
+        const QList<XlsxReader::Row> rows = XlsxReader::firstSheet(book);
+        QCOMPARE(rows.size(), cells);
+        QCOMPARE(rows.last().cells.first().text.size(), text.size());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestXlsxReader)
