@@ -28,7 +28,7 @@ public:
         QByteArray body;
         QByteArray contentType = QByteArrayLiteral("application/json");
         std::chrono::milliseconds delay{0};
-        QList<std::pair<QByteArray, QByteArray>> headers;
+        QList<std::pair<QByteArray, QByteArray>> headers{};
         // Only the first cutAfter bytes are sent before the connection closes, while the
         // Content-Length still announces the whole body: an answer cut short.
         std::optional<qint64> cutAfter{};
