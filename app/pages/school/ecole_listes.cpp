@@ -1,18 +1,11 @@
 #include "pages/school/ecole_listes.h"
 
+#include "database/display_date_text.h"
 #include "platform/ui/still_shown.h"
-
-#include <QStringList>
 
 QString EcoleListes::formaterDate(const std::optional<QString>& date)
 {
-    if (!date || date->trimmed().isEmpty())
-        return QStringLiteral("Date inconnue");
-    const QString day = date->section(QLatin1Char('T'), 0, 0);
-    const QStringList parts = day.split(QLatin1Char('-'));
-    if (parts.size() == 3)
-        return parts[2] + QLatin1Char('/') + parts[1] + QLatin1Char('/') + parts[0];
-    return *date;
+    return DisplayDateText::shown(date, QStringLiteral("Date inconnue"));
 }
 
 QList<EleveItem> EcoleListes::elevesDepuis(const SqlRows& rows, const Contexte& contexte)
