@@ -57,7 +57,7 @@ QString loggedAnswer(const JsonResponse& response)
     return capture.text();
 }
 
-const QByteArray kJpegHead("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01", 20);
+const QByteArray kJpegHead = QByteArrayLiteral("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01");
 
 } // namespace
 
@@ -483,11 +483,11 @@ private Q_SLOTS:
 
         const Json decoded = Json::parse(body.toStdString());
         QVERIFY(response.data);
-        const Json& data = decoded["data"];
-        const bool listThere = data.is_object() && data.contains("t") && data["t"].is_array();
+        const Json& data = decoded.at("data");
+        const bool listThere = data.is_object() && data.contains("t") && data.at("t").is_array();
         QCOMPARE(wanted, listThere);
         if (listThere) {
-            QCOMPARE(QString::fromStdString(taken.dump()), QString::fromStdString(data["t"].dump()));
+            QCOMPARE(QString::fromStdString(taken.dump()), QString::fromStdString(data.at("t").dump()));
             QCOMPARE(QString::fromStdString((*response.data)["data"]["t"].dump()), QStringLiteral("[]"));
         } else {
             QCOMPARE(QString::fromStdString(response.data->dump()), QString::fromStdString(decoded.dump()));
@@ -534,9 +534,9 @@ private Q_SLOTS:
         const Json parsed = Json::parse(body.toStdString());
         const Json decoded = parsed.is_object() ? parsed : Json{{"data", parsed}};
         QVERIFY(response.data);
-        const bool listThere = parsed.is_object() && parsed["data"].is_array();
+        const bool listThere = parsed.is_object() && parsed.contains("data") && parsed.at("data").is_array();
         if (listThere) {
-            QCOMPARE(QString::fromStdString(taken.dump()), QString::fromStdString(decoded["data"].dump()));
+            QCOMPARE(QString::fromStdString(taken.dump()), QString::fromStdString(decoded.at("data").dump()));
             QCOMPARE(QString::fromStdString((*response.data)["data"].dump()), QStringLiteral("[]"));
             QVERIFY(members.count(QStringLiteral("data")) == members.size());
         } else {
