@@ -148,6 +148,23 @@ private Q_SLOTS:
         QCOMPARE(describe(response.body), bodyText);
     }
 
+    // Tests run side by side: a closed port stays closed (no server of another test can start
+    // listening there), and a port held for a server process still lets that server take it.
+    void heldPortsStayOurs()
+    {
+        const int closed = LocalTestServer::closedPort();
+        QVERIFY(closed > 0);
+        const LocalTestServer late(QStringLiteral("127.0.0.1"), closed);
+        QCOMPARE(late.port(), -1);
+
+        const int forAServer = LocalTestServer::portForAServer();
+        QVERIFY(forAServer > 0);
+        const LocalTestServer server(QStringLiteral("127.0.0.1"), forAServer);
+        QCOMPARE(server.port(), forAServer);
+        const LocalTestServer another(QStringLiteral("127.0.0.1"), 0);
+        QVERIFY(another.port() != forAServer && another.port() != closed);
+    }
+
     void pathReachesTheSameAddressWithOrWithoutSlash()
     {
         await(client.get(QStringLiteral("ecole/search?nom=a%20b")));

@@ -88,8 +88,12 @@ public:
     // A long-running server keeps no record.
     void setRecording(bool recording);
 
-    // A port on this machine where nothing listens.
+    // A port on this machine where nothing listens, ever, while the test program runs: a
+    // connection there is refused.
     static int closedPort();
+    // A port held for a server process the test starts (and starts again) there: only a server
+    // that shares its port, as cpp-httplib binds, can take it.
+    static int portForAServer();
 
 private:
     void serve(const httplib::Request& request, httplib::Response& response);
