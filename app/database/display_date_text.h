@@ -12,4 +12,8 @@ public:
     static std::optional<QString> toStored(const QString& displayed);
     // The same conversion, any other text kept as it is.
     static QString toStoredOrUnchanged(const QString& displayed);
+    // How every screen and document shows a stored date: y-m-d, with or without a time after
+    // "T", as d/m/y from its three parts as they are; `missing` for no date or a blank text; any
+    // other text unchanged.
+    static QString shown(const std::optional<QString>& stored, const QString& missing);
 };

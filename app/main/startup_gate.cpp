@@ -20,7 +20,7 @@
 
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 const QString StartupGate::kNoInternetText =
     QStringLiteral("Pas de connexion internet — les données seront chargées au prochain démarrage.");
@@ -94,7 +94,7 @@ QCoro::Task<AppStartState> StartupGate::_loadWithMinDelay()
     minimum.setTimerType(Qt::PreciseTimer);
     minimum.setSingleShot(true);
     minimum.start(m_options.minimumSplash);
-    co_await qCoro(&minimum, &QTimer::timeout);
+    co_await minimum;
     co_return co_await std::move(tasks);
 }
 

@@ -29,8 +29,8 @@ public:
     struct Config {
         QString label;
         Look look = Look::field;
-        QIcon icon;         // in the list's entries (field) or beside the caption (card); none when null
-        QString noneLabel;  // the first entry, standing for no value; none when empty
+        QIcon icon{};         // in the list's entries (field) or beside the caption (card); none when null
+        QString noneLabel{};  // the first entry, standing for no value; none when empty
     };
 
     explicit FilterDropdown(Config config, QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,14 +107,19 @@ private Q_SLOTS:
         const QString uuid = await(store().insertLecon(lesson({picture}, QStringLiteral("r1"))));
         const SqlRow stored = storedLesson(uuid);
         const QString copy = *stored.text("path_media_1");
-        const QDateTime copiedAt = QFileInfo(copy).lastModified();
+        // Dated long ago: a file written again now cannot keep that date.
+        const QDateTime longAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+        {
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
         QFile::remove(picture);  // a copy from the source would now fail
 
-        QTest::qWait(20);
         await(store().updateLecon(sameLessonAgain(uuid, stored, QStringLiteral("r1"))));
         QCOMPARE(storedLesson(uuid).text("path_media_1"), copy);
         QCOMPARE(readAll(copy), QByteArray("PNG bytes"));
-        QCOMPARE(QFileInfo(copy).lastModified(), copiedAt);
+        QCOMPARE(QFileInfo(copy).lastModified().toUTC(), longAgo);
         QCOMPARE(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList({"tableau.png"}));
     }
 

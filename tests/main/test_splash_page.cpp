@@ -2,7 +2,21 @@
 #include "main/splash_page.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
+
+namespace {
+
+QVariantAnimation* entranceOf(const SplashPage& splash)
+{
+    for (QVariantAnimation* animation : splash.findChildren<QVariantAnimation*>())
+        if (animation->duration() == SplashPage::entranceMs)
+            return animation;
+    return nullptr;
+}
+
+} // namespace
 
 class TestSplashPage : public QObject {
     Q_OBJECT
@@ -16,12 +30,20 @@ private Q_SLOTS:
         QCOMPARE(splash.scale(), 0.4);
         QCOMPARE(splash.slide(), 0.15);
         splash.show();
+        // Held a third of the way in, whatever the machine's pace, then let go.
+        QVariantAnimation* entrance = entranceOf(splash);
+        QVERIFY(entrance);
+        QCOMPARE(entrance->state(), QAbstractAnimation::Running);
+        entrance->pause();
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
-        QTest::qWait(400);
+        entrance->setCurrentTime(SplashPage::entranceMs / 3);
         const qreal midFade = splash.fade();
         QVERIFY(midFade > 0.0 && midFade < 1.0);
         QVERIFY(splash.slide() < 0.15);
-        QTRY_COMPARE_WITH_TIMEOUT(splash.controllerValue(), 1.0, 3000);
+        QSignalSpy finished(entrance, &QAbstractAnimation::finished);
+        entrance->resume();
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(splash.controllerValue(), 1.0);
         QCOMPARE(splash.fade(), 1.0);
         QCOMPARE(splash.scale(), 1.0);
         QCOMPARE(splash.slide(), 0.0);

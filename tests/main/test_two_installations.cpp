@@ -34,7 +34,7 @@ namespace {
 // and started again between the steps.
 class DevServerProcess {
 public:
-    explicit DevServerProcess(const QString& dataFile) : m_dataFile(dataFile), m_port(LocalTestServer::closedPort()) {}
+    explicit DevServerProcess(const QString& dataFile) : m_dataFile(dataFile), m_port(LocalTestServer::portForAServer()) {}
     ~DevServerProcess() { stop(); }
 
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }

@@ -57,7 +57,7 @@ QString loggedAnswer(const JsonResponse& response)
     return capture.text();
 }
 
-const QByteArray kJpegHead("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01", 20);
+const QByteArray kJpegHead = QByteArrayLiteral("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01");
 
 } // namespace
 
@@ -146,6 +146,23 @@ private Q_SLOTS:
         QCOMPARE(describe(response.data), data);
         QCOMPARE(describe(response.error), error);
         QCOMPARE(describe(response.body), bodyText);
+    }
+
+    // Tests run side by side: a closed port stays closed (no server of another test can start
+    // listening there), and a port held for a server process still lets that server take it.
+    void heldPortsStayOurs()
+    {
+        const int closed = LocalTestServer::closedPort();
+        QVERIFY(closed > 0);
+        const LocalTestServer late(QStringLiteral("127.0.0.1"), closed);
+        QCOMPARE(late.port(), -1);
+
+        const int forAServer = LocalTestServer::portForAServer();
+        QVERIFY(forAServer > 0);
+        const LocalTestServer server(QStringLiteral("127.0.0.1"), forAServer);
+        QCOMPARE(server.port(), forAServer);
+        const LocalTestServer another(QStringLiteral("127.0.0.1"), 0);
+        QVERIFY(another.port() != forAServer && another.port() != closed);
     }
 
     void pathReachesTheSameAddressWithOrWithoutSlash()
@@ -483,11 +500,11 @@ private Q_SLOTS:
 
         const Json decoded = Json::parse(body.toStdString());
         QVERIFY(response.data);
-        const Json& data = decoded["data"];
-        const bool listThere = data.is_object() && data.contains("t") && data["t"].is_array();
+        const Json& data = decoded.at("data");
+        const bool listThere = data.is_object() && data.contains("t") && data.at("t").is_array();
         QCOMPARE(wanted, listThere);
         if (listThere) {
-            QCOMPARE(QString::fromStdString(taken.dump()), QString::fromStdString(data["t"].dump()));
+            QCOMPARE(QString::fromStdString(taken.dump()), QString::fromStdString(data.at("t").dump()));
             QCOMPARE(QString::fromStdString((*response.data)["data"]["t"].dump()), QStringLiteral("[]"));
         } else {
             QCOMPARE(QString::fromStdString(response.data->dump()), QString::fromStdString(decoded.dump()));
@@ -534,9 +551,9 @@ private Q_SLOTS:
         const Json parsed = Json::parse(body.toStdString());
         const Json decoded = parsed.is_object() ? parsed : Json{{"data", parsed}};
         QVERIFY(response.data);
-        const bool listThere = parsed.is_object() && parsed["data"].is_array();
+        const bool listThere = parsed.is_object() && parsed.contains("data") && parsed.at("data").is_array();
         if (listThere) {
-            QCOMPARE(QString::fromStdString(taken.dump()), QString::fromStdString(decoded["data"].dump()));
+            QCOMPARE(QString::fromStdString(taken.dump()), QString::fromStdString(decoded.at("data").dump()));
             QCOMPARE(QString::fromStdString((*response.data)["data"].dump()), QStringLiteral("[]"));
             QVERIFY(members.count(QStringLiteral("data")) == members.size());
         } else {

@@ -5,7 +5,11 @@
 #include "services/statistiques_ecole_service.h"
 #include "support/server_test_environment.h"
 
+#include <QScopeGuard>
 #include <QTest>
+
+#include <atomic>
+#include <future>
 
 using namespace std::chrono_literals;
 
@@ -146,14 +150,25 @@ private Q_SLOTS:
         addPupilRow(QStringLiteral("s-changed"), QStringLiteral("f1"), 2, -6);
         addPupilRow(QStringLiteral("s-del"), QStringLiteral("f1"), -3, 5);
         addPupilRow(QStringLiteral("s-del-kept"), QStringLiteral("f1"), -4, 5);
-        // s-changed is waiting when selected; the local row turns positive before the answer lands.
-        env->server().answerJson(QStringLiteral("POST"), kApi + QStringLiteral("/statistiques-ecole/bulk"), 200,
-                                 R"([{"uuid":"s-new","new_sync":20},{"uuid":"s-changed","new_sync":21},
-                               {"uuid":"s-del","id":-3},{"uuid":"s-del-kept","id":4},{"uuid":"ghost","new_sync":1}])",
-                                 300ms);
+        // s-changed is waiting when selected; the local row turns positive before the answer lands:
+        // the server holds its answer until the edit is in.
+        std::atomic<bool> received = false;
+        std::promise<void> edited;
+        const std::shared_future<void> editDone = edited.get_future().share();
+        auto release = qScopeGuard([&edited] { edited.set_value(); });
+        env->server().handle(QStringLiteral("POST"), kApi + QStringLiteral("/statistiques-ecole/bulk"),
+                             [&received, editDone](const LocalTestServer::Request&) {
+                                 received = true;
+                                 editDone.wait();
+                                 return LocalTestServer::Answer{200, QByteArrayLiteral(
+                                     R"([{"uuid":"s-new","new_sync":20},{"uuid":"s-changed","new_sync":21},
+                               {"uuid":"s-del","id":-3},{"uuid":"s-del-kept","id":4},{"uuid":"ghost","new_sync":1}])")};
+                             });
         auto sending = service.envoyerEnAttente();
-        QTest::qWait(100);
+        QTRY_VERIFY(received);
         exec(QStringLiteral("UPDATE statistiques_ecole SET sync = 30 WHERE uuid = 's-changed'"));
+        release.dismiss();
+        edited.set_value();
         const StatistiquesEcoleEnvoiResult result = await(std::move(sending));
 
         QCOMPARE(describe(result), QStringLiteral("(4, 2)"));

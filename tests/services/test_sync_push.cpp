@@ -3,9 +3,10 @@
 
 #include "platform/core/credential_protector.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
-#include <thread>
+#include <future>
 
 namespace {
 
@@ -17,6 +18,17 @@ QStringList uuidsOf(const Json& rows)
     for (const Json& row : rows)
         uuids.append(QString::fromStdString(row["uuid"].get<std::string>()));
     return uuids;
+}
+
+// Runs an edit in the store, then tells the waiting server thread; a failed edit tells it too,
+// and the checks that follow then fail.
+QCoro::Task<void> editThenTell(std::shared_ptr<SqlConnection> db, QString sql, std::promise<void>& done)
+{
+    try {
+        co_await db->execute(std::move(sql));
+    } catch (const std::exception&) {
+    }
+    done.set_value();
 }
 
 } // namespace
@@ -197,12 +209,21 @@ private Q_SLOTS:
         QFETCH(qint64, pending);
         for (const QString& uuid : {QStringLiteral("x-edited"), QStringLiteral("x-untouched")})
             f.insert(table, {{"uuid", uuid}, {"id", uuid == QLatin1String("x-edited") ? 2 : 3}, {"sync", pending}});
+        // The server holds its answer until the edit, made on the test's thread, is in the store.
         bool editing = true;
+        std::promise<void> edited;
         f.env->server().handle(QStringLiteral("POST"), path, [&](const LocalTestServer::Request&) {
             if (editing) {
-                QMetaObject::invokeMethod(qApp, [&] { f.db->execute(edit); }, Qt::QueuedConnection);
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 editing = false;
+                std::future<void> landed = edited.get_future();
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [&] {
+                        auto editDone = editThenTell(f.db, edit, edited);
+                        Q_UNUSED(editDone);
+                    },
+                    Qt::QueuedConnection);
+                landed.wait();
             }
             const Json stamps = Json::array({Json{{"uuid", "x-edited"}, {"new_sync", 40}},
                                              Json{{"uuid", "x-untouched"}, {"new_sync", 40}}});

@@ -228,18 +228,39 @@ void LocalTestServer::sendPieces(const Answer& answer, httplib::Response& respon
                                   });
 }
 
-int LocalTestServer::closedPort()
+namespace {
+
+// A loopback port bound and never listened on, held until the test program ends: the kernel
+// hands it to no other socket, so nothing can start listening there between two tests.
+int heldPort(bool shared)
 {
-    // Bound without listening, then closed: the port was free a moment ago and nothing
-    // listens there now.
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (held < 0)
+        return -1;
+    const int yes = 1;
+    if (shared)
+        ::setsockopt(held, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof(yes));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     socklen_t length = sizeof(address);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
+    if (::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+        || ::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(held);
+        return -1;
+    }
     return ntohs(address.sin_port);
+}
+
+} // namespace
+
+int LocalTestServer::closedPort()
+{
+    return heldPort(false);
+}
+
+int LocalTestServer::portForAServer()
+{
+    return heldPort(true);
 }

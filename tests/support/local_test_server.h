@@ -28,7 +28,7 @@ public:
         QByteArray body;
         QByteArray contentType = QByteArrayLiteral("application/json");
         std::chrono::milliseconds delay{0};
-        QList<std::pair<QByteArray, QByteArray>> headers;
+        QList<std::pair<QByteArray, QByteArray>> headers{};
         // Only the first cutAfter bytes are sent before the connection closes, while the
         // Content-Length still announces the whole body: an answer cut short.
         std::optional<qint64> cutAfter{};
@@ -90,8 +90,12 @@ public:
     // A request whose body is larger is refused (413) before it is read.
     void setMaxBodyBytes(std::size_t bytes);
 
-    // A port on this machine where nothing listens.
+    // A port on this machine where nothing listens, ever, while the test program runs: a
+    // connection there is refused.
     static int closedPort();
+    // A port held for a server process the test starts (and starts again) there: only a server
+    // that shares its port, as cpp-httplib binds, can take it.
+    static int portForAServer();
 
 private:
     void serve(const httplib::Request& request, httplib::Response& response);

@@ -242,7 +242,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        m_port = LocalTestServer::closedPort();
+        m_port = LocalTestServer::portForAServer();
         m_process.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
         m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), dataFile()});
         m_process.setStandardOutputFile(QProcess::nullDevice());

@@ -12,13 +12,13 @@
 #include "support/test_environment.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <qcoro/qcorotimer.h>
 
@@ -215,13 +215,17 @@ private Q_SLOTS:
         QVERIFY(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(entering->graphicsEffect());
         QVERIFY(effect);
-        QElapsedTimer clock;
-        clock.start();
-        QTRY_VERIFY_WITH_TIMEOUT(effect->opacity() > 0.2 && effect->opacity() < 0.8, 200);
+        // Held midway, whatever the machine's pace, then let go.
+        auto* animation = window.findChild<QVariantAnimation*>();
+        QVERIFY(animation);
+        QCOMPARE(animation->duration(), 200);
+        animation->pause();
+        animation->setCurrentTime(100);
+        QVERIFY(effect->opacity() > 0.2 && effect->opacity() < 0.8);
         const qreal pictureOpacity = static_cast<QGraphicsOpacityEffect*>(picture->graphicsEffect())->opacity();
         QVERIFY(std::abs(pictureOpacity + effect->opacity() - 1) < 0.15);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<QLabel*>(QStringLiteral("crossFadePicture")), 1000);
-        QVERIFY(clock.elapsed() >= 180);
+        animation->resume();
+        QTRY_VERIFY(!window.findChild<QLabel*>(QStringLiteral("crossFadePicture")));
         QVERIFY(!entering->graphicsEffect());
     }
 
@@ -236,7 +240,7 @@ private Q_SLOTS:
         CrossFade(hidden, &window).into(entering, 50);
         QVERIFY(!window.findChild<QLabel*>(QStringLiteral("crossFadePicture")));
         QVERIFY(entering->graphicsEffect());
-        QTRY_VERIFY_WITH_TIMEOUT(!entering->graphicsEffect(), 1000);
+        QTRY_VERIFY(!entering->graphicsEffect());
     }
 
     void pickedPictureIsScaledAndEncoded()

@@ -1,16 +1,12 @@
 #include "pages/course/cours_dates.h"
 
+#include "database/display_date_text.h"
+
 #include <QStringList>
 
 QString CoursDates::formatDate(const std::optional<QString>& stored)
 {
-    if (!stored || stored->trimmed().isEmpty())
-        return QStringLiteral("--");
-    const QString day = stored->section(QLatin1Char('T'), 0, 0);
-    const QStringList parts = day.split(QLatin1Char('-'));
-    if (parts.size() != 3)
-        return *stored;
-    return parts.at(2) + QLatin1Char('/') + parts.at(1) + QLatin1Char('/') + parts.at(0);
+    return DisplayDateText::shown(stored, QStringLiteral("--"));
 }
 
 std::optional<QDate> CoursDates::parseDisplay(const QString& shown)

@@ -88,7 +88,8 @@ void CoursDetailPage::redrawResume()
     if (!m_card)
         return;
     auto* card = new CoursResumeCard(m_cours);
-    m_card->parentWidget()->layout()->replaceWidget(m_card, card);
+    // The layout hands back the old card's item, which is then ours to delete.
+    delete m_card->parentWidget()->layout()->replaceWidget(m_card, card);
     m_card->deleteLater();
     m_card = card;
 }

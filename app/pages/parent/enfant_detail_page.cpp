@@ -1,6 +1,7 @@
 #include "pages/parent/enfant_detail_page.h"
 
 #include "database/app_database.h"
+#include "database/display_date_text.h"
 #include "database/error_text.h"
 #include "main/my_app.h"
 #include "pages/parent/enfant_tab_bar.h"
@@ -112,13 +113,7 @@ void EnfantDetailPage::showEvent(QShowEvent* event)
 
 QString EnfantDetailPage::_formatIsoDateToDisplay(const std::optional<QString>& text)
 {
-    if (!text || text->trimmed().isEmpty())
-        return QStringLiteral("—");
-    const QString date = text->section(QLatin1Char('T'), 0, 0);
-    const QStringList parts = date.split(QLatin1Char('-'));
-    if (parts.size() != 3)
-        return *text;
-    return parts[2] + QLatin1Char('/') + parts[1] + QLatin1Char('/') + parts[0];
+    return DisplayDateText::shown(text, QStringLiteral("—"));
 }
 
 PaiementEleveItem EnfantDetailPage::_paiementDepuis(const SqlRow& row)

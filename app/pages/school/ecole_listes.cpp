@@ -1,9 +1,8 @@
 #include "pages/school/ecole_listes.h"
 
+#include "database/display_date_text.h"
 #include "database/error_text.h"
 #include "platform/ui/still_shown.h"
-
-#include <QStringList>
 
 namespace {
 
@@ -16,13 +15,7 @@ std::optional<QString> echecDe(const std::exception_ptr& failure)
 
 QString EcoleListes::formaterDate(const std::optional<QString>& date)
 {
-    if (!date || date->trimmed().isEmpty())
-        return QStringLiteral("Date inconnue");
-    const QString day = date->section(QLatin1Char('T'), 0, 0);
-    const QStringList parts = day.split(QLatin1Char('-'));
-    if (parts.size() == 3)
-        return parts[2] + QLatin1Char('/') + parts[1] + QLatin1Char('/') + parts[0];
-    return *date;
+    return DisplayDateText::shown(date, QStringLiteral("Date inconnue"));
 }
 
 QCoro::Task<void> EcoleListes::afficherEleves(QCoro::Task<ListeEleves> chargement)

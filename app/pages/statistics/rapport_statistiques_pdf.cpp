@@ -222,11 +222,6 @@ PdfNodePtr celluleTexte(const QString& valeur)
     return PdfText::make(valeur, styleCellule);
 }
 
-PdfNodePtr celluleNombre(qint64 valeur)
-{
-    return PdfText::make(QString::number(valeur), styleCellule, PdfAlign::center);
-}
-
 PdfNodePtr celluleTriple(qint64 total, qint64 milieu, qint64 filles)
 {
     return cotesACotes({sousCellule(QString::number(total), styleCellule), sousCellule(QString::number(milieu), styleCellule),

@@ -512,7 +512,8 @@ void StatistiqueEcoleFormPage::actualiserNiveaux()
         row->addWidget(texte, 1);
         disposition->addWidget(note, 1, Qt::AlignTop);
     }
-    m_niveauxColonne->replaceWidget(m_niveaux, remplacant);
+    // The layout hands back the old list's item, which is then ours to delete.
+    delete m_niveauxColonne->replaceWidget(m_niveaux, remplacant);
     m_niveaux->hide();
     m_niveaux->deleteLater();
     m_niveaux = remplacant;

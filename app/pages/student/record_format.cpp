@@ -1,19 +1,13 @@
 #include "pages/student/record_format.h"
 
+#include "database/display_date_text.h"
 #include "platform/core/clock.h"
-
-#include <QStringList>
 
 #include <cmath>
 
 QString RecordFormat::date(const std::optional<QString>& stored)
 {
-    if (!stored || stored->isEmpty())
-        return QString();
-    const QStringList parts = stored->split(QLatin1Char('-'));
-    if (parts.size() != 3)
-        return *stored;
-    return parts.at(2) + QLatin1Char('/') + parts.at(1) + QLatin1Char('/') + parts.at(0);
+    return DisplayDateText::shown(stored, QString());
 }
 
 QString RecordFormat::today()

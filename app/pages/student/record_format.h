@@ -7,7 +7,7 @@
 // How the student record writes dates, amounts and the conduct grade.
 class RecordFormat {
 public:
-    // A stored a-b-c date shown c/b/a; "" for none; any other text unchanged.
+    // A stored date as every screen shows it (DisplayDateText::shown), "" for none.
     static QString date(const std::optional<QString>& stored);
     // Today, local time, as dd/MM/yyyy with the year without leading zeros.
     static QString today();

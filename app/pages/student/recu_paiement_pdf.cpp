@@ -1,5 +1,6 @@
 #include "pages/student/recu_paiement_pdf.h"
 
+#include "database/display_date_text.h"
 #include "pages/student/record_format.h"
 
 #include "platform/core/clock.h"
@@ -40,17 +41,6 @@ qint64 totalCentimes(const SqlRows& lignes)
     for (const SqlRow& ligne : lignes)
         total += enCentimes(ligne.real(QStringLiteral("montant")).value_or(0));
     return total;
-}
-
-// y-m-d is shown d/m/y; any other text as it is.
-QString dateAffichee(const std::optional<QString>& date)
-{
-    if (!date || date->isEmpty())
-        return {};
-    const QStringList parts = date->split(QLatin1Char('-'));
-    if (parts.size() == 3)
-        return parts[2] + QLatin1Char('/') + parts[1] + QLatin1Char('/') + parts[0];
-    return *date;
 }
 
 std::optional<QString> texteNettoye(const std::optional<SqlRow>& ligne, const QString& colonne)
@@ -127,7 +117,7 @@ PdfDocument RecuPaiementPdf::document(const Entree& entree)
     const std::optional<QString> adresse = texteNettoye(entree.ecole, QStringLiteral("adresse"));
     const QString& monnaie = entree.monnaie;
     const qint64 montant = enCentimes(entree.paiement.real(QStringLiteral("montant")).value_or(0));
-    const QString date = dateAffichee(entree.paiement.text(QStringLiteral("date_paiement")));
+    const QString date = DisplayDateText::shown(entree.paiement.text(QStringLiteral("date_paiement")), QString());
     const std::optional<QString> observation = entree.paiement.text(QStringLiteral("observation"));
     const QString nomFrais = entree.frais.textOr(QStringLiteral("nom"));
     const std::optional<double> cout = entree.frais.real(QStringLiteral("cout"));

@@ -17,7 +17,7 @@ public:
         QString confirmLabel;
         QString cancelLabel = QStringLiteral("Annuler");
         // A pictogram over the title; both then stand centred.
-        QIcon icon;
+        QIcon icon{};
         // Both buttons side by side at the right, the cancelling one first.
         bool buttonsTogether = false;
     };

@@ -20,12 +20,12 @@ public:
 
     struct Options {
         QString label;
-        QString helper;
-        QString hint;
+        QString helper{};
+        QString hint{};
         int maxLength = 0;          // 0: no limit
         bool showCounter = false;
         bool digitsOnly = false;
-        Validator validator;
+        Validator validator{};
     };
 
     explicit TextFormField(Options options, QWidget* parent = nullptr);

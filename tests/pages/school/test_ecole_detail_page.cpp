@@ -31,8 +31,8 @@
 #include "support/store_sql.h"
 #include "widgets/filter_dropdown.h"
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
-#include <qcoro/qcorotimer.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,6 +41,7 @@
 #include <QLabel>
 #include <QWheelEvent>
 #include <QProgressBar>
+#include <QPromise>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QLineEdit>
@@ -79,8 +80,18 @@ EcoleAvecRole ecoleAvec(RoleUtilisateur role)
 // Holds back the first students load so that a later, quicker one overtakes it.
 class SlowFirstLoadPage : public EcoleDetailPage {
 public:
-    using EcoleDetailPage::EcoleDetailPage;
+    explicit SlowFirstLoadPage(EcoleAvecRole ecole) : EcoleDetailPage(std::move(ecole)) { m_firstLoadHeld.start(); }
+    ~SlowFirstLoadPage() override { endFirstLoad(); }
     int loads = 0;
+    // Kept apart from the page: the held load may end after the page is gone.
+    std::shared_ptr<bool> firstLoadEnded = std::make_shared<bool>(false);
+
+    // The first load answers only now.
+    void endFirstLoad()
+    {
+        if (!m_firstLoadHeld.future().isFinished())
+            m_firstLoadHeld.finish();
+    }
 
 protected:
     QCoro::Task<ListeEleves> _chargerEleves() override
@@ -88,10 +99,9 @@ protected:
         const int number = ++loads;
         QCoro::Task<ListeEleves> real = EcoleDetailPage::_chargerEleves();
         if (number == 1) {
-            QTimer timer;
-            timer.setSingleShot(true);
-            timer.start(300);
-            co_await qCoro(&timer, &QTimer::timeout);
+            const std::shared_ptr<bool> ended = firstLoadEnded;
+            co_await m_firstLoadHeld.future();
+            *ended = true;
             PackedRows ancien;
             ancien.startRow();
             ancien.appendText("Ancien");
@@ -101,6 +111,9 @@ protected:
         }
         co_return co_await std::move(real);
     }
+
+private:
+    QPromise<void> m_firstLoadHeld;
 };
 
 } // namespace
@@ -535,7 +548,9 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page->salles().size() == 2 && settled(page); }));
         QCOMPARE(page->eleves().size(), 1);
         QCOMPARE(page->eleves().first().nom, QStringLiteral("Kabila"));
-        runFor(400);  // the slow first load ends now, and is dropped
+        page->endFirstLoad();  // the slow first load ends now, and is dropped
+        QVERIFY(waitUntil([ended = page->firstLoadEnded] { return *ended; }));
+        runFor(20);
         QCOMPARE(page->eleves().size(), 1);
         QCOMPARE(page->eleves().first().nom, QStringLiteral("Kabila"));
     }

@@ -215,6 +215,8 @@ private Q_SLOTS:
         QTest::addRow("iso") << std::optional<QString>(QStringLiteral("2025-03-05")) << QStringLiteral("05/03/2025");
         QTest::addRow("no leading zeros") << std::optional<QString>(QStringLiteral("2024-1-2")) << QStringLiteral("2/1/2024");
         QTest::addRow("slashes kept") << std::optional<QString>(QStringLiteral("2024/01/02")) << QStringLiteral("2024/01/02");
+        QTest::addRow("date and time") << std::optional<QString>(QStringLiteral("2024-03-05T10:00")) << QStringLiteral("05/03/2024");
+        QTest::addRow("blank") << std::optional<QString>(QStringLiteral("  ")) << QString();
     }
 
     void dateDisplay()
