@@ -1,6 +1,6 @@
 #include "config/app_mode.h"
 #include "database/app_database.h"
-#include "main/dev_server_process.h"
+#include "main/installations_test.h"
 #include "main/my_app.h"
 #include "main/ui_wait.h"
 #include "services/api_client.h"
@@ -21,29 +21,6 @@ using StoreSql::query;
 using namespace std::chrono_literals;
 
 namespace {
-
-// One installation: its own working folder (so its own store) and its own token.
-struct Installation {
-    QString folder;
-    std::optional<QString> token;
-    QString userUuid;
-};
-
-Json dataOf(const JsonResponse& response)
-{
-    return response.data && response.data->contains("data") ? response.data->at("data") : Json();
-}
-
-qint64 countOf(const QString& sql, const QVariantList& args = {})
-{
-    return query(sql, args).first().begin()->second.toLongLong();
-}
-
-QString firstText(const QString& sql, const QVariantList& args = {})
-{
-    const SqlRows rows = query(sql, args);
-    return rows.isEmpty() ? QString() : rows.first().begin()->second.toString();
-}
 
 qint64 syncOf(const QString& table, const QString& uuid)
 {
@@ -108,48 +85,14 @@ private:
 // two children in the school, and a member of staff (cashier in one school, teacher in a second
 // one). Each store gets every row its user may see, whatever the order in which the server
 // stamped them, and keeps what its user typed until it is sent.
-class TestThreeInstallations : public QObject {
+class TestThreeInstallations : public InstallationsTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<DevServerProcess> server;
-    Installation* current = nullptr;
     Installation school;
     Installation parent;
     Installation staff;
 
-    void use(Installation& installation)
-    {
-        if (current)
-            current->token = ApiClient::instance().token;
-        await(AppDatabase::instance().fermer());
-        QDir::setCurrent(installation.folder);
-        AppMode::instance().resetForTests();
-        ApiClient::instance().token = installation.token;
-        current = &installation;
-    }
-
-    // Registration and code validation, as the identification pages do them.
-    bool registerUser(Installation& installation, const QString& nom, const QString& telephone)
-    {
-        use(installation);
-        const InsertUtilisateurResult user = await(AppDatabase::instance().insertUtilisateur(
-            {nom, QStringLiteral("Kinshasa"), telephone, QString(), std::nullopt}));
-        installation.userUuid = user.uuid;
-        await(AppDatabase::instance().updateCodeValidation(user.uuid, telephone, QStringLiteral("DORVEL1")));
-        const JsonResponse verified = await(ApiClient::instance().post(
-            QStringLiteral("/utilisateur/verify"),
-            Json{{"telephone", telephone.toStdString()}, {"uuid", user.uuid.toStdString()}, {"code_validation", "DORVEL1"}}));
-        if (verified.statusCode != 200)
-            return false;
-        ApiClient::instance().token = QString::fromStdString(dataOf(verified)["token"].get<std::string>());
-        QString erreur;
-        await(SyncService::instance().syncIfNeeded([&](const QString& e) { erreur = e; }, [] {}, [](const QString&) {}));
-        return erreur.isEmpty() && cycle();
-    }
-
-    bool cycle() { return await(SyncService::instance().triggerAffectationSyncNow()); }
 
     // The school as the join wizard finds it, and the request it sends with the next cycle.
     bool requestToJoin(Installation& member, const QString& ecole, const QString& sigle, const QString& role,
@@ -250,36 +193,18 @@ private Q_SLOTS:
 
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<DevServerProcess>(env->path(QStringLiteral("serveur/dev_server.db")));
-        QVERIFY(server->start());
-        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
-        ApiClient::instance().setTimeout(10s);
-        const std::pair<Installation*, const char*> folders[] = {{&school, "ecole"}, {&parent, "parent"}, {&staff, "personnel"}};
-        for (const auto& [installation, folder] : folders) {
-            *installation = Installation();
-            installation->folder = env->path(QString::fromLatin1(folder));
-            QDir().mkpath(installation->folder);
-        }
-        current = nullptr;
+        QVERIFY(startServer());
+        prepare(school, QStringLiteral("ecole"));
+        prepare(parent, QStringLiteral("parent"));
+        prepare(staff, QStringLiteral("personnel"));
     }
 
-    void cleanup()
-    {
-        await(AppDatabase::instance().fermer());
-        QDir::setCurrent(env->root());
-        ApiClient::instance().token.reset();
-        ApiClient::instance().setTimeout(30s);
-        server.reset();
-        qunsetenv("DORVEL_SERVER_URL");
-        AppMode::instance().resetForTests();
-        env.reset();
-    }
+    void cleanup() { stopServer(); }
 
     void everyScopeGetsItsEarlierRowsAndUnsentEditsAreKept()
     {
         AppDatabase& store = AppDatabase::instance();
-        QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")));
+        QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) && cycle());
         // School B first: its rows bear the server's lowest stamps.
         const QString ecoleB = createSchool(QStringLiteral("École Bel-Air"), QStringLiteral("EBA"));
         const QString bea = addPupil(ecoleB, QStringLiteral("Lukusa"), QStringLiteral("Béatrice"));
@@ -299,9 +224,9 @@ private Q_SLOTS:
         QCOMPARE(countOf("SELECT COUNT(*) FROM dorvel_paiement WHERE sync <= 0"), 0);
 
         // The parent joins Élodie, the member of staff is the cashier of school A.
-        QVERIFY(registerUser(parent, QStringLiteral("Jean Ngoyi"), QStringLiteral("+243820000002")));
+        QVERIFY(registerUser(parent, QStringLiteral("Jean Ngoyi"), QStringLiteral("+243820000002")) && cycle());
         QVERIFY(requestToJoin(parent, ecoleA, QStringLiteral("CSSE"), QStringLiteral("Parent"), elodie));
-        QVERIFY(registerUser(staff, QStringLiteral("Caissière Tshala"), QStringLiteral("+243830000003")));
+        QVERIFY(registerUser(staff, QStringLiteral("Caissière Tshala"), QStringLiteral("+243830000003")) && cycle());
         QVERIFY(requestToJoin(staff, ecoleA, QStringLiteral("CSSE"), QStringLiteral("Caissier")));
         QVERIFY(approveAll());
         use(parent);
@@ -380,7 +305,7 @@ private Q_SLOTS:
     // or none of it.
     void anEditKilledHalfWayLeavesAllOrNothing()
     {
-        QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")));
+        QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) && cycle());
         const QString ecole = createSchool(QStringLiteral("Complexe scolaire Saint-Éloi"), QStringLiteral("CSSE"));
         const QString elodie = addPupil(ecole, QStringLiteral("Ngoyi"), QStringLiteral("Élodie"));
         QVERIFY(cycle());

@@ -42,6 +42,16 @@ private:
 
     void answerTablesBySchool(std::map<std::string, Json> answers) { tablesAnswers = std::move(answers); }
 
+    // Runs a cycle; answers the stamps that the fee costs and the messages asked beyond.
+    std::pair<qint64, qint64> costAndMessageStamps()
+    {
+        f.env->server().clearRequests();
+        if (!f.runCycle() || f.countTo(p("/cout-frais/sync")) != 1 || f.countTo(p("/message/sync")) != 1)
+            return {-1, -1};
+        return {f.bodiesTo(p("/cout-frais/sync")).first()["sync"].get<qint64>(),
+                f.bodiesTo(p("/message/sync")).first()["sync"].get<qint64>()};
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -128,24 +138,16 @@ private Q_SLOTS:
                    Json::array({Json{{"action", "I"}, {"uuid", "c1"}, {"id", 1}, {"sync", 30}, {"frais_uuid", "f1"}}}));
         f.answerOk(QStringLiteral("POST"), p("/message/sync"),
                    Json::array({Json{{"uuid", "m1"}, {"id", 1}, {"sync", 31}, {"niveau_uuid", "A"}}}));
-        QVERIFY(f.runCycle());
-        QVERIFY(f.bodiesTo(p("/cout-frais/sync")).first()["sync"] == 0);
-        QVERIFY(f.bodiesTo(p("/message/sync")).first()["sync"] == 0);
+        QCOMPARE(costAndMessageStamps(), (std::pair<qint64, qint64>(0, 0)));
 
         // Rows of this school pushed since then do not move the stamps.
         f.insert(QStringLiteral("dorvel_cout_frais"), {{"uuid", QStringLiteral("c9")}, {"id", 9}, {"sync", 90}, {"frais_uuid", QStringLiteral("f1")}});
         f.insert(QStringLiteral("dorvel_message"), {{"uuid", QStringLiteral("m9")}, {"id", 9}, {"sync", 91}, {"niveau_uuid", QStringLiteral("A")}});
-        f.env->server().clearRequests();
-        QVERIFY(f.runCycle());
-        QVERIFY(f.bodiesTo(p("/cout-frais/sync")).first()["sync"] == 30);
-        QVERIFY(f.bodiesTo(p("/message/sync")).first()["sync"] == 31);
+        QCOMPARE(costAndMessageStamps(), (std::pair<qint64, qint64>(30, 31)));
 
         f.insert(QStringLiteral("dorvel_frais"), {{"uuid", QStringLiteral("f2")}, {"id", 2}, {"sync", 4}, {"ecole_uuid", QStringLiteral("A")}});
         f.insert(QStringLiteral("dorvel_section_ecole"), {{"uuid", QStringLiteral("sec")}, {"id", 1}, {"sync", 5}, {"ecole_uuid", QStringLiteral("A")}});
-        f.env->server().clearRequests();
-        QVERIFY(f.runCycle());
-        QVERIFY(f.bodiesTo(p("/cout-frais/sync")).first()["sync"] == 0);
-        QVERIFY(f.bodiesTo(p("/message/sync")).first()["sync"] == 0);
+        QCOMPARE(costAndMessageStamps(), (std::pair<qint64, qint64>(0, 0)));
     }
 
     // A pulled row meets a local row: only one without unsent changes takes it.
