@@ -6,6 +6,7 @@
 #include "main/instance_lock.h"
 #include "main/my_app.h"
 #include "main/startup_gate.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QApplication>
 
@@ -50,7 +51,7 @@ int dorvel_app_main(int argc, char** argv)
     // Held until the process ends, before anything reads the store's folder.
     InstanceLock lock(AppDatabase::databasesFolder());
     std::unique_ptr<MyApp> root;
-    startApplication(root, lock);
+    UnawaitedTask::start(startApplication(root, lock));
     const int code = application.exec();
     root.reset();
     return code;

@@ -8,8 +8,6 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
-QPointer<ScaffoldMessenger> MyApp::s_messenger;
-
 MyApp::MyApp(QWidget* home, QWidget* parent)
     : QWidget(parent), m_navigator(new Navigator(this)), m_messenger(nullptr)
 {
@@ -20,18 +18,18 @@ MyApp::MyApp(QWidget* home, QWidget* parent)
     layout->addWidget(m_navigator);
     m_navigator->setRoot(home);
     m_messenger = new ScaffoldMessenger(this);
-    s_messenger = m_messenger;
+    ScaffoldMessenger::setWindowMessenger(m_messenger);
 }
 
 MyApp::~MyApp()
 {
-    if (s_messenger == m_messenger)
-        s_messenger = nullptr;
+    if (ScaffoldMessenger::windowMessenger() == m_messenger)
+        ScaffoldMessenger::setWindowMessenger(nullptr);
 }
 
 ScaffoldMessenger* MyApp::scaffoldMessengerKey()
 {
-    return s_messenger.data();
+    return ScaffoldMessenger::windowMessenger();
 }
 
 void MyApp::configureToolkit()

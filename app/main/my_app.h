@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 class Navigator;
@@ -26,5 +25,4 @@ public:
 private:
     Navigator* m_navigator;
     ScaffoldMessenger* m_messenger;
-    static QPointer<ScaffoldMessenger> s_messenger;
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
+#include "platform/ui/unawaited_task.h"
 #include "services/api_client.h"
 #include "services/sync_service.h"
 #include "services/verified_token.h"
@@ -64,7 +65,7 @@ void StartupGate::_refresh()
         m_splash = new SplashPage(QString());
         showPage(m_splash);
     }
-    _follow(run);
+    UnawaitedTask::start(_follow(run));
 }
 
 QCoro::Task<void> StartupGate::_follow(quint64 run)

@@ -1,6 +1,7 @@
 #include "widgets/eleve_avatar.h"
 
 #include "platform/ui/still_shown.h"
+#include "platform/ui/unawaited_task.h"
 #include "services/picture_download.h"
 
 #include <QPainter>
@@ -41,7 +42,7 @@ void EleveAvatar::_chargerAdresse(const QString& adresse)
         m_picture = QImage(url.isLocalFile() ? url.toLocalFile() : adresse);
         return;
     }
-    _telecharger(url);
+    UnawaitedTask::start(_telecharger(url));
 }
 
 QCoro::Task<void> EleveAvatar::_telecharger(QUrl url)

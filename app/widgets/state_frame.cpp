@@ -2,6 +2,7 @@
 
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
+#include "platform/ui/meaning_colors.h"
 #include "platform/ui/theme.h"
 
 #include <QVBoxLayout>
@@ -56,6 +57,15 @@ PlainLabel* StateFrame::message(const QString& text, QWidget* parent)
     return StateFrame::text(text, {.objectName = QStringLiteral("centeredMessage"),
                                    .font = Theme::bodyLarge(),
                                    .color = Theme::colors().onSurfaceVariant,
+                                   .margin = 24},
+                            parent);
+}
+
+PlainLabel* StateFrame::failure(const QString& text, QWidget* parent)
+{
+    return StateFrame::text(text, {.objectName = QStringLiteral("failureMessage"),
+                                   .font = Theme::bodyLarge(),
+                                   .color = MeaningColors::failure(),
                                    .margin = 24},
                             parent);
 }

@@ -51,6 +51,9 @@ public:
     // A list's text in the muted colour with 24 around it (an empty list, a search that keeps
     // nothing, a missing choice), named "centeredMessage".
     static PlainLabel* message(const QString& text, QWidget* parent = nullptr);
+    // A load's failure in the failure colour with 24 around it, named "failureMessage": where
+    // the list would be, so that it never reads as an empty one.
+    static PlainLabel* failure(const QString& text, QWidget* parent = nullptr);
     // Puts `frame` in `host` (with that stretch) in place of `current`, which is out of sight at
     // once and deleted later (the caller may be one of its own slots).
     static void replace(QVBoxLayout* host, QPointer<QWidget>& current, QWidget* frame, int stretch = 0);

@@ -140,6 +140,11 @@ void LocalTestServer::setRecording(bool recording)
     m_recording = recording;
 }
 
+void LocalTestServer::setMaxBodyBytes(std::size_t bytes)
+{
+    m_server->set_payload_max_length(bytes);
+}
+
 LocalTestServer::Answer LocalTestServer::answerFor(const Request& request)
 {
     Handler handler;

@@ -87,6 +87,8 @@ public:
     void clearRequests();
     // A long-running server keeps no record.
     void setRecording(bool recording);
+    // A request whose body is larger is refused (413) before it is read.
+    void setMaxBodyBytes(std::size_t bytes);
 
     // A port on this machine where nothing listens.
     static int closedPort();

@@ -41,9 +41,9 @@ std::string tokenOf(DevServer& server, const std::string& user)
     return answer["data"]["token"].get<std::string>();
 }
 
-void bulk(DevServer& server, const char* resource, const Json& rows)
+void bulk(DevServer& server, const std::string& token, const char* resource, const Json& rows)
 {
-    server.respond(request("POST", QStringLiteral("/demo/api/%1/bulk").arg(QLatin1String(resource)), rows));
+    server.respond(bearing(request("POST", QStringLiteral("/demo/api/%1/bulk").arg(QLatin1String(resource)), rows), token));
 }
 
 Json pull(DevServer& server, const std::string& token, const std::string& school, const Json& extra = Json::object())
@@ -69,44 +69,52 @@ std::set<std::string> uuidsOf(const Json& rows)
     return uuids;
 }
 
+std::string roleUuid(DevServer& server, const char* nom)
+{
+    const Json droits = answerOf(server.respond(request("GET", "/demo/dorvel/get_reference_data")))["data"]["dorvel_droit"];
+    for (const Json& droit : droits)
+        if (droit["nom"] == nom)
+            return droit["uuid"].get<std::string>();
+    return std::string();
+}
+
 const std::string kEcole = "ecole-se";
 const std::string kAnne = "eleve-anne";
 const std::string kPaul = "eleve-paul";
 
-// A school with two enrolled pupils, a payment and marks for each, an administrator and a
-// parent of Anne whose assignment is approved.
+// A school with two enrolled pupils, a payment and marks for each, an administrator (its
+// creator) and a parent of Anne whose assignment the administrator approved.
 void seedSchool(DevServer& server)
 {
-    const Json droits = answerOf(server.respond(request("GET", "/demo/dorvel/get_reference_data")))["data"]["dorvel_droit"];
-    auto role = [&](const char* nom) {
-        for (const Json& droit : droits)
-            if (droit["nom"] == nom)
-                return droit["uuid"].get<std::string>();
-        return std::string();
+    auto role = [&](const char* nom) { return roleUuid(server, nom); };
+    const std::string admin = tokenOf(server, "u-admin");
+    auto assign = [&](const std::string& token, const Json& affectation) {
+        server.respond(bearing(request("POST", "/demo/dorvel/affectation", Json{{"affectations", Json::array({affectation})}}), token));
     };
-    server.respond(request("POST", "/demo/dorvel/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Saint-Éloi"}, {"sigle", "SE"}}));
-    bulk(server, "salle", Json::array({Json{{"uuid", "salle-1"}, {"id", 1}, {"ecole_uuid", kEcole}}}));
-    bulk(server, "eleve", Json::array({Json{{"uuid", kAnne}, {"id", 1}, {"nom", "Ngoyi"}, {"prenom", "Élodie"}, {"nom_pere", "Jean"}},
+    server.respond(bearing(
+        request("POST", "/demo/dorvel/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Saint-Éloi"}, {"sigle", "SE"}}), admin));
+    assign(admin, Json{{"uuid", "aff-admin"}, {"id", 1}, {"utilisateur_uuid", "u-admin"}, {"ecole_uuid", kEcole},
+                       {"droit_uuid", role("Administrateur")}, {"date_affectation", "2026-09-01"}});
+    const Json parent{{"uuid", "aff-parent"}, {"id", 2}, {"utilisateur_uuid", "u-parent"}, {"ecole_uuid", kEcole},
+                      {"droit_uuid", role("Parent")}, {"code", kAnne}};
+    assign(tokenOf(server, "u-parent"), parent);
+    Json approved = parent;
+    approved["date_affectation"] = "2026-09-02";
+    assign(admin, approved);
+    assign(tokenOf(server, "u-waiting"), Json{{"uuid", "aff-waiting"}, {"id", 3}, {"utilisateur_uuid", "u-waiting"},
+                                              {"ecole_uuid", kEcole}, {"droit_uuid", role("Parent")}, {"code", kPaul}});
+    bulk(server, admin, "salle", Json::array({Json{{"uuid", "salle-1"}, {"id", 1}, {"ecole_uuid", kEcole}}}));
+    bulk(server, admin, "eleve", Json::array({Json{{"uuid", kAnne}, {"id", 1}, {"nom", "Ngoyi"}, {"prenom", "Élodie"}, {"nom_pere", "Jean"}},
                                        Json{{"uuid", kPaul}, {"id", 2}, {"nom", "Kasa"}, {"prenom", "Paul"}, {"nom_pere", "Pierre"}}}));
-    bulk(server, "eleve-salle-annee",
+    bulk(server, admin, "eleve-salle-annee",
          Json::array({Json{{"uuid", "esa-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"ecole_uuid", kEcole}, {"classe_uuid", "c"}},
                       Json{{"uuid", "esa-paul"}, {"id", 2}, {"eleve_uuid", kPaul}, {"ecole_uuid", kEcole}, {"classe_uuid", "c"}}}));
-    bulk(server, "paiement", Json::array({Json{{"uuid", "pay-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"montant", 50.0}},
+    bulk(server, admin, "paiement", Json::array({Json{{"uuid", "pay-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"montant", 50.0}},
                                           Json{{"uuid", "pay-paul"}, {"id", 2}, {"eleve_uuid", kPaul}, {"montant", 70.0}}}));
-    bulk(server, "type-evaluation", Json::array({Json{{"uuid", "type-1"}, {"id", 1}, {"ecole_uuid", kEcole}}}));
-    bulk(server, "evaluation", Json::array({Json{{"uuid", "eval-1"}, {"id", 1}, {"type_evaluation_uuid", "type-1"}}}));
-    bulk(server, "cote", Json::array({Json{{"uuid", "cote-1"}, {"id", 1}, {"evaluation_uuid", "eval-1"},
+    bulk(server, admin, "type-evaluation", Json::array({Json{{"uuid", "type-1"}, {"id", 1}, {"ecole_uuid", kEcole}}}));
+    bulk(server, admin, "evaluation", Json::array({Json{{"uuid", "eval-1"}, {"id", 1}, {"type_evaluation_uuid", "type-1"}}}));
+    bulk(server, admin, "cote", Json::array({Json{{"uuid", "cote-1"}, {"id", 1}, {"evaluation_uuid", "eval-1"},
                                            {"cotes", Json{{kAnne, 12.0}, {kPaul, 15.0}}.dump()}}}));
-    server.respond(request("POST", "/demo/dorvel/affectation",
-                           Json{{"affectations", Json::array({Json{{"uuid", "aff-admin"}, {"id", 1}, {"utilisateur_uuid", "u-admin"},
-                                                                   {"ecole_uuid", kEcole}, {"droit_uuid", role("Administrateur")},
-                                                                   {"date_affectation", "2026-09-01"}},
-                                                              Json{{"uuid", "aff-parent"}, {"id", 2}, {"utilisateur_uuid", "u-parent"},
-                                                                   {"ecole_uuid", kEcole}, {"droit_uuid", role("Parent")},
-                                                                   {"code", kAnne}, {"date_affectation", "2026-09-02"}},
-                                                              Json{{"uuid", "aff-waiting"}, {"id", 3}, {"utilisateur_uuid", "u-waiting"},
-                                                                   {"ecole_uuid", kEcole}, {"droit_uuid", role("Parent")},
-                                                                   {"code", kPaul}}})}}));
 }
 
 } // namespace
@@ -126,19 +134,21 @@ private Q_SLOTS:
         {
             DevStore store(file);
             DevServer server(QStringLiteral("DORVEL1"), &store);
+            token = tokenOf(server, "u-1");
             const Json ecole{{"uuid", "e-1"}, {"id", 1}, {"sync", 0}, {"nom", "Lycée Wima"}, {"sigle", "LW"}};
-            const Json answer = answerOf(server.respond(request("POST", "/demo/dorvel/ecole", ecole)));
+            const Json answer = answerOf(server.respond(bearing(request("POST", "/demo/dorvel/ecole", ecole), token)));
             firstStamp = answer["data"]["new_sync"].get<qint64>();
             const Json users{{"utilisateurs", Json::array({Json{{"uuid", "u-1"}, {"id", 1}, {"nom", "Awa"},
                                                                  {"code_validation", "secret"}}})}};
-            server.respond(request("POST", "/demo/dorvel/utilisateur", users));
-            token = tokenOf(server, "u-1");
-            server.respond(request("POST", "/demo/dorvel/affectation",
-                                   Json{{"uuid", "a-1"}, {"id", 1}, {"utilisateur_uuid", "u-1"}, {"ecole_uuid", "e-1"},
-                                        {"droit_uuid", "d"}, {"date_affectation", "2026-09-01"}}));
-            server.respond(request("POST", "/demo/api/classe/bulk", Json::array({Json{{"uuid", "c-1"}, {"id", 1}}})));
+            server.respond(bearing(request("POST", "/demo/dorvel/utilisateur", users), token));
+            server.respond(bearing(request("POST", "/demo/dorvel/affectation",
+                                           Json{{"uuid", "a-1"}, {"id", 1}, {"utilisateur_uuid", "u-1"}, {"ecole_uuid", "e-1"},
+                                                {"droit_uuid", roleUuid(server, "Administrateur")},
+                                                {"date_affectation", "2026-09-01"}}),
+                                   token));
+            bulk(server, token, "salle", Json::array({Json{{"uuid", "s-1"}, {"id", 1}, {"ecole_uuid", "e-1"}}}));
             // A deletion the server takes is forgotten for good.
-            server.respond(request("POST", "/demo/api/classe/bulk", Json::array({Json{{"uuid", "c-1"}, {"id", -1}, {"sync", -3}}})));
+            bulk(server, token, "salle", Json::array({Json{{"uuid", "s-1"}, {"id", -1}, {"sync", -3}}}));
         }
         DevStore store(file);
         DevServer server(QStringLiteral("DORVEL1"), &store);
@@ -148,10 +158,10 @@ private Q_SLOTS:
         // The token given before the restart still opens the school to its administrator.
         const Json pulled = answerOf(server.respond(bearing(
             request("POST", "/demo/dorvel/sync/tables",
-                    Json{{"ecole_uuid", "e-1"}, {"tables", Json::array({Json{{"table", "dorvel_classe"}, {"sync", 0}}})}}),
+                    Json{{"ecole_uuid", "e-1"}, {"tables", Json::array({Json{{"table", "dorvel_salle"}, {"sync", 0}}})}}),
             token)));
         QCOMPARE(pulled["status"].get<std::string>(), std::string("ok"));
-        QVERIFY(pulled["data"]["dorvel_classe"].empty());
+        QVERIFY(pulled["data"]["dorvel_salle"].empty());
         // Tokens are kept as their hash only.
         for (const QString& part : {file, file + QStringLiteral("-wal")}) {
             QFile stored(part);
@@ -164,7 +174,8 @@ private Q_SLOTS:
             if (stored.open(QIODevice::ReadOnly))
                 QVERIFY(!stored.readAll().contains("secret"));
         }
-        const Json next = answerOf(server.respond(request("POST", "/demo/dorvel/ecole", Json{{"uuid", "e-2"}, {"nom", "Autre"}})));
+        const Json next =
+            answerOf(server.respond(bearing(request("POST", "/demo/dorvel/ecole", Json{{"uuid", "e-2"}, {"nom", "Autre"}}), token)));
         QCOMPARE(next["data"]["new_sync"].get<qint64>(), firstStamp + 4);
     }
 
@@ -175,11 +186,13 @@ private Q_SLOTS:
         seedSchool(server);
         const Json schools = answerOf(server.respond(request("GET", "/demo/dorvel/ecole/search", Json(), "query=saint-eloi")));
         QCOMPARE(uuidsOf(schools["data"]), std::set<std::string>{kEcole});
-        const Json pupils = answerOf(server.respond(
-            request("GET", "/demo/dorvel/eleve/search", Json(), QString::fromStdString("ecole_uuid=" + kEcole + "&nom_eleve=ELODIE"))));
+        const std::string token = tokenOf(server, "u-parent");
+        const Json pupils = answerOf(server.respond(bearing(
+            request("GET", "/demo/dorvel/eleve/search", Json(), QString::fromStdString("ecole_uuid=" + kEcole + "&nom_eleve=ELODIE")),
+            token)));
         QCOMPARE(uuidsOf(pupils["data"]), std::set<std::string>{kAnne});
-        const Json elsewhere = answerOf(server.respond(
-            request("GET", "/demo/dorvel/eleve/search", Json(), QStringLiteral("ecole_uuid=autre&nom_eleve=elodie"))));
+        const Json elsewhere = answerOf(server.respond(bearing(
+            request("GET", "/demo/dorvel/eleve/search", Json(), QStringLiteral("ecole_uuid=autre&nom_eleve=elodie")), token)));
         QVERIFY(elsewhere["data"].empty());
     }
 
@@ -227,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(pending(tokenOf(server, "u-waiting")), 200);
 
         // Messages to a pupil reach the pupil's parents and staff only.
-        bulk(server, "message", Json::array({Json{{"uuid", "m-paul"}, {"niveau_uuid", kPaul}, {"objet", "Absence"}},
+        bulk(server, tokenOf(server, "u-admin"), "message", Json::array({Json{{"uuid", "m-paul"}, {"niveau_uuid", kPaul}, {"objet", "Absence"}},
                                              Json{{"uuid", "m-salle"}, {"niveau_uuid", "salle-1"}, {"objet", "Sortie"}}}));
         const Json levels{{"sync", 0}, {"niveau_uuid", Json::array({kAnne, kPaul, "salle-1"})}};
         const Json toParent = answerOf(server.respond(bearing(request("POST", "/demo/dorvel/message/sync", levels), parent)));
@@ -266,7 +279,7 @@ private Q_SLOTS:
         const Json deletion{{"uuid", "f-1"}, {"id", -1}, {"utilisateur_uuid", "u-other"}};
         QCOMPARE(server.respond(bearing(request("POST", "/demo/api/info-ecole/bulk", Json::array({deletion})), other)).status, 403);
 
-        const Json sheets = answerOf(server.respond(request("POST", "/demo/api/info-ecole/sync", Json{{"sync", 0}})));
+        const Json sheets = answerOf(server.respond(bearing(request("POST", "/demo/api/info-ecole/sync", Json{{"sync", 0}}), other)));
         QVERIFY(sheets["data"][0]["utilisateur_uuid"] == "u-owner");
         QVERIFY(sheets["data"][0]["nom_etablissement"] == "EP Lumière");
     }

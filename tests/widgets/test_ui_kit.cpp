@@ -87,8 +87,11 @@ private Q_SLOTS:
         PendingList<QStringList> list;
         std::optional<std::optional<QStringList>> slow;
         std::optional<std::optional<QStringList>> fast;
-        auto runSlow = [&]() -> QCoro::Task<void> { slow = co_await list.load(listAfter(200ms, {"ancien"})); };
-        auto runFast = [&]() -> QCoro::Task<void> { fast = co_await list.load(listAfter(20ms, {"récent"})); };
+        const auto valueOf = [](const auto& outcome) {
+            return outcome ? std::optional<QStringList>(outcome->value) : std::nullopt;
+        };
+        auto runSlow = [&]() -> QCoro::Task<void> { slow = valueOf(co_await list.load(listAfter(200ms, {"ancien"}))); };
+        auto runFast = [&]() -> QCoro::Task<void> { fast = valueOf(co_await list.load(listAfter(20ms, {"récent"}))); };
         runSlow();
         runFast();
         QVERIFY(list.isPending());
@@ -98,11 +101,14 @@ private Q_SLOTS:
         QVERIFY(!list.isPending());
     }
 
-    void failedLoadReadsAsEmpty()
+    void failedLoadKeepsItsError()
     {
         PendingList<QStringList> list;
-        const std::optional<QStringList> result = await(list.load(failingAfter(10ms)));
-        QCOMPARE(result, std::optional<QStringList>(QStringList()));
+        const auto result = await(list.load(failingAfter(10ms)));
+        QVERIFY(result.has_value());
+        QVERIFY(result->failure);
+        QVERIFY(result->value.isEmpty());
+        QVERIFY(!list.isPending());
     }
 
     void stillShownFollowsTheScreen()

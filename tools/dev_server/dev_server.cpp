@@ -37,27 +37,57 @@ std::string stableUuid(const std::string& name)
     return QUuid::createUuidV5(space, QString::fromStdString(name)).toString(QUuid::WithoutBraces).toStdString();
 }
 
-qint64 integerOf(const Json& value)
-{
-    if (value.is_number_integer() || value.is_number_unsigned())
-        return value.get<qint64>();
-    if (value.is_number_float())
-        return static_cast<qint64>(value.get<double>());
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>()).toLongLong();
-    return 0;
-}
-
-std::string textOf(const Json& object, const char* key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+using DevRows::integerOf;
+using DevRows::isApproved;
+using DevRows::isFamilyRole;
+using DevRows::roleName;
+using DevRows::textOf;
 
 Json withAction(Json row)
 {
     row["action"] = "I";
     return row;
+}
+
+// Deeper than any body of the protocol (lists of rows whose marks may be an object): a deeper
+// body is refused before it is parsed, so that none can exhaust the stack of a request's thread.
+constexpr int kMaxJsonDepth = 32;
+
+bool nestedDeeperThan(const QByteArray& body, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : body) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit)
+                return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// Registration, its code and the public lists answer anyone; everything else needs a token.
+bool isOpen(const QString& method, const QString& path)
+{
+    static const QRegularExpression userPhoto(QStringLiteral("^/utilisateur/[^/]+/photo$"));
+    if (method == QLatin1String("GET"))
+        return path == QLatin1String("/get_reference_data") || path == QLatin1String("/get_etd_data")
+            || path == QLatin1String("/ecole/search");
+    return method == QLatin1String("POST")
+        && (path == QLatin1String("/utilisateur") || path == QLatin1String("/utilisateur/verify")
+            || path == QLatin1String("/utilisateur/code_validation") || userPhoto.match(path).hasMatch());
 }
 
 Json parseBody(const QByteArray& body)
@@ -113,28 +143,7 @@ std::string tokenKey(const QByteArray& token)
     return QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex().toStdString();
 }
 
-bool isApproved(const Json& affectation)
-{
-    return !textOf(affectation, "date_affectation").empty() && textOf(affectation, "date_revocation").empty()
-        && integerOf(affectation.value("id", Json())) >= 0;
-}
-
-// The role names of the reference list, by the role's uuid, lower-cased.
-std::string roleName(const Json& affectation, const Json& droits)
-{
-    const std::string droit = textOf(affectation, "droit_uuid");
-    for (const Json& row : droits)
-        if (textOf(row, "uuid") == droit)
-            return QString::fromStdString(textOf(row, "nom")).toLower().toStdString();
-    return std::string();
-}
-
-bool isFamilyRole(const std::string& role)
-{
-    return role == "parent" || role == "tuteur";
-}
-
-Json refusal(const char* message)
+Json refusal(const std::string& message)
 {
     return Json{{"status", "error"}, {"message", message}};
 }
@@ -143,6 +152,22 @@ const char* const kUnknownToken = "Session inconnue : identifiez-vous de nouveau
 const char* const kNoAssignment = "Accès refusé : aucune affectation approuvée dans cette école.";
 const char* const kNotYourChild = "Accès refusé : cet élève n’est pas rattaché à votre compte.";
 const char* const kForeignSheet = "Modification refusée : cette fiche appartient à un autre utilisateur.";
+const char* const kForeignDraft = "Modification refusée : ce brouillon appartient à un autre utilisateur.";
+const char* const kNotYourAccount = "Modification refusée : ce compte ne change qu’à la demande de son titulaire.";
+const char* const kNotVerified = "Code de validation incorrect.";
+const char* const kRowRefusedPhoto = "Modification refusée : cette photo n’est pas de votre ressort.";
+
+// The largest bodies of the protocol are the photos of a statistics sheet (three pictures, or a
+// deleted sheet sent back with its pictures as lists of bytes).
+constexpr std::size_t kMaxBodyBytes = 40u * 1024 * 1024;
+// The join wizard lists a few pupils to choose from; a search never lists a whole school.
+constexpr std::size_t kMaxPupilMatches = 30;
+constexpr qsizetype kMinPupilQuery = 2;
+
+Answer notVerified()
+{
+    return json(200, Json{{"status", "ok"}, {"message", kNotVerified}, {"data", Json{{"verified", false}}}});
+}
 
 // The marks of one pupil only, in the form they came in (a JSON text or an object).
 Json marksOfChild(Json row, const std::string& child)
@@ -177,6 +202,7 @@ DevServer::DevServer(QString validationCode, DevStore* store) : m_code(std::move
 void DevServer::install(LocalTestServer& server)
 {
     server.setRecording(false);
+    server.setMaxBodyBytes(kMaxBodyBytes);
     server.setFallback([this](const LocalTestServer::Request& request) { return respond(request); });
 }
 
@@ -199,12 +225,20 @@ Answer DevServer::respond(const LocalTestServer::Request& request)
 
 Answer DevServer::route(const QString& method, const QString& path, const LocalTestServer::Request& request)
 {
-    static const QRegularExpression photoPath(QStringLiteral("^/(utilisateur|ecole|eleve)/[^/]+/photo$"));
+    static const QRegularExpression photoPath(QStringLiteral("^/(utilisateur|ecole|eleve)/([^/]+)/photo$"));
     static const QRegularExpression bulkPath(QStringLiteral("^/([a-z-]+)/bulk$"));
     static const QRegularExpression mediaPath(QStringLiteral("^/salle/[^/]+/media$"));
     static const QRegularExpression elevePhotosPath(QStringLiteral("^/ecole/[^/]+/photos-eleves/sync$"));
     static const QRegularExpression draftPath(QStringLiteral("^/info-ecole/brouillons/([^/]+)/(photos|commit)$"));
-    const Json body = parseBody(request.body);
+    if (!isOpen(method, path)) {
+        QMutexLocker lock(&m_mutex);
+        if (!requester(request))
+            return json(401, refusal(kUnknownToken));
+    }
+    const bool multipart = request.header("Content-Type").startsWith("multipart/");
+    if (!multipart && nestedDeeperThan(request.body, kMaxJsonDepth))
+        return refused(400, "Corps JSON trop imbriqué.");
+    const Json body = multipart ? Json() : parseBody(request.body);
 
     if (method == QLatin1String("GET")) {
         if (path == QLatin1String("/get_reference_data"))
@@ -228,19 +262,19 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
         if (path == QLatin1String("/utilisateur/code_validation"))
             return json(200, Json{{"status", "ok"}, {"message", "Code envoyé."}});
         if (path == QLatin1String("/utilisateur"))
-            return pushOne("dorvel_utilisateur", "utilisateurs", body);
+            return pushOne(request, "dorvel_utilisateur", "utilisateurs", body);
         if (path == QLatin1String("/ecole"))
-            return pushOne("dorvel_ecole", "ecoles", body);
+            return pushOne(request, "dorvel_ecole", "ecoles", body);
         if (path == QLatin1String("/affectation"))
-            return pushOne("dorvel_affectation", "affectations", body);
+            return pushOne(request, "dorvel_affectation", "affectations", body);
         if (path == QLatin1String("/sync/tables"))
             return syncTables(request, body);
         if (path == QLatin1String("/cout-frais/sync"))
-            return coutFrais(body);
+            return coutFrais(request, body);
         if (path == QLatin1String("/message/sync"))
             return messages(request, body);
         if (const auto match = photoPath.match(path); match.hasMatch())
-            return photo(match.captured(1), request);
+            return photo(match.captured(1), match.captured(2).toStdString(), request);
         if (path == QLatin1String("/info-ecole/brouillons"))
             return brouillon(request, body);
         if (const auto match = draftPath.match(path); match.hasMatch()) {
@@ -261,7 +295,7 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
         if (path == QLatin1String("/statistiques-ecole-personnel/sync"))
             return statistiquesSync("statistiques_ecole_personnel", body);
         if (const auto match = bulkPath.match(path); match.hasMatch())
-            return bulk(match.captured(1), body);
+            return bulk(request, match.captured(1), body);
     }
     return json(404, Json{{"detail", "Not Found"}});
 }
@@ -320,14 +354,118 @@ Json DevServer::rowsAfter(const std::string& table, qint64 stamp, const std::fun
     return rows;
 }
 
-Answer DevServer::pushOne(const std::string& table, const std::string& payloadKey, const Json& body)
+Answer DevServer::pushOne(const LocalTestServer::Request& request, const std::string& table,
+                          const std::string& payloadKey, const Json& body)
 {
     if (!body.is_object())
         return refused(400, "Corps JSON attendu.");
+    const bool list = body.contains(payloadKey);
+    const Json rows = list ? body[payloadKey] : Json::array({body});
+    if (!rows.is_array())
+        return refused(400, "Liste de lignes attendue.");
     QMutexLocker lock(&m_mutex);
-    if (body.contains(payloadKey))
-        return ok(storeRows(table, body[payloadKey], false));
-    return ok(storeRow(table, body));
+    const std::optional<std::string> user = requester(request);
+    Json accepted = Json::array();
+    std::optional<Answer> refusedAnswer;
+    for (const Json& row : rows) {
+        if (!row.is_object())
+            continue;
+        std::variant<Json, Answer> outcome = admitted(user, table, row);
+        if (const Answer* answer = std::get_if<Answer>(&outcome)) {
+            if (!refusedAnswer)
+                refusedAnswer = *answer;
+            continue;
+        }
+        accepted.push_back(std::get<Json>(std::move(outcome)));
+    }
+    // A refused row is left out of the answer, so that its device keeps it waiting; a send refused
+    // whole stores nothing.
+    if (refusedAnswer && accepted.empty())
+        return *refusedAnswer;
+    Json answered = Json::array();
+    for (const Json& row : accepted) {
+        const bool first = !DevRows::find(m_tables, table, textOf(row, "uuid"));
+        answered.push_back(storeRow(table, row));
+        if (table == "dorvel_ecole" && first && user)
+            rememberAuthor(table, textOf(answered.back(), "uuid"), *user);
+    }
+    if (list)
+        return ok(answered);
+    return ok(answered.empty() ? Json::object() : answered.at(0));
+}
+
+std::variant<DevServer::Json, Answer> DevServer::admitted(const std::optional<std::string>& user, const std::string& table,
+                                                          const Json& row) const
+{
+    if (table == "dorvel_utilisateur") {
+        // Registration is open; an account once verified changes at its owner's hands only.
+        const std::string uuid = textOf(row, "uuid");
+        if ((user && *user == uuid) || !everVerified(uuid))
+            return row;
+        return user ? json(403, refusal(kNotYourAccount)) : json(401, refusal(kUnknownToken));
+    }
+    if (!user)
+        return json(401, refusal(kUnknownToken));
+    const DevWriteRules rules = rulesFor(*user);
+    if (table == "dorvel_ecole") {
+        if (const std::optional<std::string> why = rules.refusalOfSchool(row))
+            return json(403, refusal(*why));
+        return row;
+    }
+    std::variant<Json, std::string> assignment = rules.admittedAssignment(row);
+    if (const std::string* why = std::get_if<std::string>(&assignment))
+        return json(403, refusal(*why));
+    return std::get<Json>(std::move(assignment));
+}
+
+// Who first sent a school (its creator) or a message (its writer).
+void DevServer::rememberAuthor(const std::string& table, const std::string& uuid, const std::string& user)
+{
+    const std::string key = DevWriteRules::authorKey(table, uuid);
+    Rows& authors = m_tables[DevWriteRules::kAuthors];
+    if (uuid.empty() || authors.count(key))
+        return;
+    const Json author{{"utilisateur_uuid", user}};
+    authors[key] = author;
+    if (m_store)
+        m_store->save(DevWriteRules::kAuthors, key, author, m_lastStamp);
+}
+
+bool DevServer::everVerified(const std::string& user) const
+{
+    if (const auto tokens = m_tables.find(kTokens); tokens != m_tables.end())
+        for (const auto& [key, owner] : tokens->second)
+            if (textOf(owner, "utilisateur_uuid") == user)
+                return true;
+    return false;
+}
+
+// The telephone an account was registered with, or first verified with when its row has not come.
+std::optional<std::string> DevServer::telephoneOf(const std::string& user) const
+{
+    if (const Json* row = DevRows::find(m_tables, "dorvel_utilisateur", user))
+        return textOf(*row, "telephone");
+    if (const auto tokens = m_tables.find(kTokens); tokens != m_tables.end())
+        for (const auto& [key, owner] : tokens->second)
+            if (textOf(owner, "utilisateur_uuid") == user && owner.contains("telephone"))
+                return textOf(owner, "telephone");
+    return std::nullopt;
+}
+
+bool DevServer::namesUser(const std::string& user) const
+{
+    for (const char* table : {"dorvel_affectation", "info_ecole"})
+        if (const auto rows = m_tables.find(table); rows != m_tables.end())
+            for (const auto& [uuid, row] : rows->second)
+                if (textOf(row, "utilisateur_uuid") == user)
+                    return true;
+    return false;
+}
+
+DevWriteRules DevServer::rulesFor(const std::string& user) const
+{
+    static const Json droits = referenceData()["dorvel_droit"];
+    return DevWriteRules(m_tables, droits, user);
 }
 
 Answer DevServer::verify(const Json& body)
@@ -335,20 +473,26 @@ Answer DevServer::verify(const Json& body)
     if (!body.is_object() || textOf(body, "telephone").empty() || textOf(body, "uuid").empty())
         return refused(400, "Téléphone et identifiant requis.");
     if (QString::fromStdString(textOf(body, "code_validation")) != m_code)
-        return json(200, Json{{"status", "ok"}, {"message", "Code de validation incorrect."},
-                              {"data", Json{{"verified", false}}}});
+        return notVerified();
+    const std::string user = textOf(body, "uuid");
+    const QString telephone = QString::fromStdString(textOf(body, "telephone")).trimmed();
     const QByteArray token = "dev-"
         + QCryptographicHash::hash(QUuid::createUuid().toByteArray(), QCryptographicHash::Sha256).toHex();
     // Only the token's hash is kept, so that the file of rows holds no usable credential.
-    const Json owner{{"utilisateur_uuid", textOf(body, "uuid")}};
+    const Json owner{{"utilisateur_uuid", user}, {"telephone", telephone.toStdString()}};
     QMutexLocker lock(&m_mutex);
+    // A token only for the telephone the account was registered with. An account whose row has
+    // not come yet gets one while no row of the server names it, and keeps that telephone.
+    const std::optional<std::string> registered = telephoneOf(user);
+    if (registered ? QString::fromStdString(*registered).trimmed() != telephone : namesUser(user))
+        return notVerified();
     m_tables[kTokens][tokenKey(token)] = owner;
     if (m_store)
         m_store->save(kTokens, tokenKey(token), owner, m_lastStamp);
     return ok(Json{{"verified", true}, {"token", token.toStdString()}});
 }
 
-Answer DevServer::photo(const QString& owner, const LocalTestServer::Request& request)
+Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, const LocalTestServer::Request& request)
 {
     Json row = Json::object();
     for (const LocalTestServer::Part& part : request.parts)
@@ -357,12 +501,24 @@ Answer DevServer::photo(const QString& owner, const LocalTestServer::Request& re
     if (!request.part(QStringLiteral("photo")))
         return refused(400, "Fichier photo manquant.");
     row.erase("sync");
-    if (row.contains("id"))
-        row["id"] = integerOf(row["id"]);
-    else
-        row["id"] = m_lastStamp + 1;
+    // The address says whose photo it is.
+    const std::string ownerField = owner.toStdString() + "_uuid";
+    row[ownerField] = ownerUuid;
+    const std::string table = "photo_" + owner.toStdString();
     QMutexLocker lock(&m_mutex);
-    return ok(storeRow("photo_" + owner.toStdString(), row));
+    const std::optional<std::string> user = requester(request);
+    // A user's photo is sent at registration, before its code: open until the account is verified.
+    bool allowed = owner == QLatin1String("utilisateur") ? (user && *user == ownerUuid) || !everVerified(ownerUuid) : bool(user);
+    if (user && owner == QLatin1String("ecole"))
+        allowed = !rulesFor(*user).refusalOfSchool(Json{{"uuid", ownerUuid}});
+    if (user && owner == QLatin1String("eleve"))
+        allowed = rulesFor(*user).mayWritePupil(ownerUuid);
+    if (const Json* stored = DevRows::find(m_tables, table, textOf(row, "uuid")))
+        allowed = allowed && textOf(*stored, ownerField.c_str()) == ownerUuid;
+    if (!allowed)
+        return user ? json(403, refusal(kRowRefusedPhoto)) : json(401, refusal(kUnknownToken));
+    row["id"] = row.contains("id") ? integerOf(row["id"]) : m_lastStamp + 1;
+    return ok(storeRow(table, row));
 }
 
 Answer DevServer::affectationsOfSchool(const LocalTestServer::Request& request) const
@@ -461,7 +617,7 @@ std::set<std::string> DevServer::studentsOf(const std::string& school) const
 
 // The rows of one table that belong to the school, and for a parent only the child's.
 Json DevServer::scopedRows(const std::string& table, qint64 stamp, const std::string& school,
-                           const std::optional<std::string>& child) const
+                           const std::optional<std::string>& child, const std::string& user) const
 {
     const std::set<std::string> schools{school};
     auto inSet = [](const std::set<std::string>& set, const Json& row, const char* column) {
@@ -488,6 +644,9 @@ Json DevServer::scopedRows(const std::string& table, qint64 stamp, const std::st
     } else if (table == "dorvel_cours_classe" || table == "dorvel_cours_salle_annee") {
         const std::set<std::string> rooms = uuidsWhere("dorvel_salle", "ecole_uuid", schools);
         keep = [=](const Json& row) { return textOf(row, "salle_uuid").empty() || inSet(rooms, row, "salle_uuid"); };
+    } else if (table == "dorvel_affectation" && child) {
+        // A parent or tutor learns of its own requests only, not of the school's members.
+        keep = [=](const Json& row) { return inSet(schools, row, "ecole_uuid") && textOf(row, "utilisateur_uuid") == user; };
     } else if (table.rfind("dorvel_", 0) == 0) {
         keep = [=](const Json& row) { return inSet(schools, row, "ecole_uuid"); };
     } else {
@@ -526,19 +685,28 @@ Answer DevServer::syncTables(const LocalTestServer::Request& request, const Json
         const std::string table = textOf(asked, "table");
         if (table.empty())
             continue;
-        data[table] = scopedRows(table, integerOf(asked.value("sync", Json())), school, child);
+        data[table] = scopedRows(table, integerOf(asked.value("sync", Json())), school, child, *user);
     }
     return ok(data);
 }
 
-Answer DevServer::coutFrais(const Json& body) const
+Answer DevServer::coutFrais(const LocalTestServer::Request& request, const Json& body) const
 {
     if (!body.is_object())
         return refused(400, "Corps JSON attendu.");
     const Json fees = body.value("frais_uuid", Json::array());
     QMutexLocker lock(&m_mutex);
-    return ok(rowsAfter("dorvel_cout_frais", integerOf(body.value("sync", Json())),
-                        [&](const Json& row) { return inList(fees, textOf(row, "frais_uuid")); }));
+    const std::optional<std::string> user = requester(request);
+    if (!user)
+        return json(401, refusal(kUnknownToken));
+    // The costs of the fees of the schools the user belongs to.
+    auto ofMySchool = [&](const std::string& fee) {
+        const Json* frais = DevRows::find(m_tables, "dorvel_frais", fee);
+        return frais && scopeOf(*user, textOf(*frais, "ecole_uuid")).member;
+    };
+    return ok(rowsAfter("dorvel_cout_frais", integerOf(body.value("sync", Json())), [&](const Json& row) {
+        return inList(fees, textOf(row, "frais_uuid")) && ofMySchool(textOf(row, "frais_uuid"));
+    }));
 }
 
 Answer DevServer::messages(const LocalTestServer::Request& request, const Json& body) const
@@ -576,14 +744,44 @@ Answer DevServer::messages(const LocalTestServer::Request& request, const Json& 
     return json(200, Json{{"status", "ok"}, {"data", rows}, {"count", rows.size()}});
 }
 
-Answer DevServer::bulk(const QString& resource, const Json& body)
+Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& resource, const Json& body)
 {
     if (!body.is_array())
         return refused(400, "Liste de lignes attendue.");
-    QString table = resource;
-    table.replace(QLatin1Char('-'), QLatin1Char('_'));
+    QString name = resource;
+    name.replace(QLatin1Char('-'), QLatin1Char('_'));
+    const std::string table = "dorvel_" + name.toStdString();
+    if (!DevWriteRules::isBulkTable(table))
+        return refused(404, "Table inconnue : " + resource.toStdString() + ".");
     QMutexLocker lock(&m_mutex);
-    return ok(storeRows("dorvel_" + table.toStdString(), body, true));
+    const std::optional<std::string> user = requester(request);
+    if (!user)
+        return json(401, refusal(kUnknownToken));
+    const DevWriteRules rules = rulesFor(*user);
+    // Each row is judged on what the server held before the send. A refused row is left out of
+    // the answer, so that its device keeps it waiting; a send refused whole stores nothing.
+    Json accepted = Json::array();
+    std::optional<std::string> why;
+    for (const Json& row : body) {
+        if (!row.is_object())
+            continue;
+        if (std::optional<std::string> refusedRow = rules.refusalOfBulkRow(table, row)) {
+            why = why ? why : refusedRow;
+            continue;
+        }
+        accepted.push_back(row);
+    }
+    if (why && accepted.empty())
+        return json(403, refusal(*why));
+    std::vector<std::string> written;
+    if (table == "dorvel_message")
+        for (const Json& row : accepted)
+            if (!DevRows::find(m_tables, table, textOf(row, "uuid")))
+                written.push_back(textOf(row, "uuid"));
+    const Json answered = storeRows(table, accepted, true);
+    for (const std::string& message : written)
+        rememberAuthor(table, message, *user);
+    return ok(answered);
 }
 
 Answer DevServer::searchEcoles(const LocalTestServer::Request& request) const
@@ -611,6 +809,8 @@ Answer DevServer::searchEleves(const LocalTestServer::Request& request) const
     const QString nom = formValue(request, QStringLiteral("nom_eleve")).trimmed();
     if (ecole.empty() || nom.isEmpty())
         return refused(400, "Paramètres ecole_uuid et nom_eleve requis.");
+    if (nom.size() < kMinPupilQuery)
+        return refused(400, "Saisissez au moins deux lettres du nom de l’élève.");
     const Json classes = referenceData()["dorvel_classe"];
     auto className = [&](const std::string& classe) {
         for (const Json& row : classes)
@@ -620,6 +820,8 @@ Answer DevServer::searchEleves(const LocalTestServer::Request& request) const
     };
     Json found = Json::array();
     auto consider = [&](const Json& eleve, const Json& classe) {
+        if (found.size() >= kMaxPupilMatches)
+            return;
         if (memberContains(eleve, "nom", nom) || memberContains(eleve, "postnom", nom)
             || memberContains(eleve, "prenom", nom))
             found.push_back(Json{{"uuid", eleve.value("uuid", Json())},
@@ -672,23 +874,32 @@ Answer DevServer::brouillon(const LocalTestServer::Request& request, const Json&
     if (!body.is_object() || textOf(body, "uuid").empty())
         return refused(400, "Fiche école attendue.");
     QMutexLocker lock(&m_mutex);
-    if (const auto refusedAnswer = refusedForSheet(requester(request), textOf(body, "uuid")))
+    const std::optional<std::string> user = requester(request);
+    if (const auto refusedAnswer = refusedForSheet(user, textOf(body, "uuid")))
         return *refusedAnswer;
+    // A sheet is its sender's own.
+    if (const std::string owner = textOf(body, "utilisateur_uuid"); !owner.empty() && owner != *user)
+        return json(403, refusal(kForeignSheet));
     const std::string draft = std::to_string(++m_lastDraft);
-    m_brouillons[draft] = body;
+    m_brouillons[draft] = Brouillon{body, *user};
     return ok(Json{{"draft_id", draft}});
 }
 
 Answer DevServer::photosBrouillon(const std::string& draft, const LocalTestServer::Request& request)
 {
+    // Photos go back to the devices as base64 text, made before the lock is taken.
+    std::map<std::string, std::string> photos;
+    for (const LocalTestServer::Part& part : request.parts)
+        if (part.name.startsWith(QLatin1String("photo_")))
+            photos[part.name.toStdString()] = part.content.toBase64().toStdString();
     QMutexLocker lock(&m_mutex);
     const auto found = m_brouillons.find(draft);
     if (found == m_brouillons.end())
         return refused(404, "Brouillon introuvable.");
-    // Photos go back to the devices as base64 text.
-    for (const LocalTestServer::Part& part : request.parts)
-        if (part.name.startsWith(QLatin1String("photo_")))
-            found->second[part.name.toStdString()] = part.content.toBase64().toStdString();
+    if (requester(request) != found->second.author)
+        return json(403, refusal(kForeignDraft));
+    for (auto& [column, photo] : photos)
+        found->second.sheet[column] = std::move(photo);
     return ok(Json::object());
 }
 
@@ -698,9 +909,12 @@ Answer DevServer::commitBrouillon(const LocalTestServer::Request& request, const
     const auto found = m_brouillons.find(draft);
     if (found == m_brouillons.end())
         return refused(404, "Brouillon introuvable.");
-    if (const auto refusedAnswer = refusedForSheet(requester(request), textOf(found->second, "uuid")))
+    const std::optional<std::string> user = requester(request);
+    if (user != found->second.author)
+        return json(403, refusal(kForeignDraft));
+    if (const auto refusedAnswer = refusedForSheet(user, textOf(found->second.sheet, "uuid")))
         return *refusedAnswer;
-    Json row = found->second;
+    Json row = found->second.sheet;
     m_brouillons.erase(found);
     // A sheet sent again keeps the photos of its earlier send unless it brought new ones.
     const std::string uuid = textOf(row, "uuid");

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "dev_rows.h"
 #include "dev_store.h"
+#include "dev_write_rules.h"
 #include "support/local_test_server.h"
 
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 
 // The REST server's behaviour: keeps the rows it receives (in memory, and in its store when it
 // has one, so that a restart finds them), stamps them, and answers identification, code
@@ -29,7 +32,7 @@ public:
     LocalTestServer::Answer respond(const LocalTestServer::Request& request);
 
 private:
-    using Rows = std::map<std::string, Json>; // uuid -> row
+    using Rows = DevRows::Rows;
 
     LocalTestServer::Answer route(const QString& method, const QString& path, const LocalTestServer::Request& request);
 
@@ -37,15 +40,24 @@ private:
     Json storeRows(const std::string& table, const Json& rows, bool bulk);
     Json rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keep) const;
 
-    LocalTestServer::Answer pushOne(const std::string& table, const std::string& payloadKey, const Json& body);
+    LocalTestServer::Answer pushOne(const LocalTestServer::Request& request, const std::string& table,
+                                    const std::string& payloadKey, const Json& body);
+    // Why one row of a bucket push may not be stored, or the row as it may be.
+    std::variant<Json, LocalTestServer::Answer> admitted(const std::optional<std::string>& user, const std::string& table,
+                                                         const Json& row) const;
+    void rememberAuthor(const std::string& table, const std::string& uuid, const std::string& user);
+    bool everVerified(const std::string& user) const;
+    std::optional<std::string> telephoneOf(const std::string& user) const;
+    // Whether a row of the server (an assignment, a sheet) names this user.
+    bool namesUser(const std::string& user) const;
     LocalTestServer::Answer verify(const Json& body);
-    LocalTestServer::Answer photo(const QString& owner, const LocalTestServer::Request& request);
+    LocalTestServer::Answer photo(const QString& owner, const std::string& ownerUuid, const LocalTestServer::Request& request);
     LocalTestServer::Answer affectationsOfSchool(const LocalTestServer::Request& request) const;
     LocalTestServer::Answer pendingAffectation(const LocalTestServer::Request& request) const;
     LocalTestServer::Answer syncTables(const LocalTestServer::Request& request, const Json& body) const;
-    LocalTestServer::Answer coutFrais(const Json& body) const;
+    LocalTestServer::Answer coutFrais(const LocalTestServer::Request& request, const Json& body) const;
     LocalTestServer::Answer messages(const LocalTestServer::Request& request, const Json& body) const;
-    LocalTestServer::Answer bulk(const QString& resource, const Json& body);
+    LocalTestServer::Answer bulk(const LocalTestServer::Request& request, const QString& resource, const Json& body);
     LocalTestServer::Answer searchEcoles(const LocalTestServer::Request& request) const;
     LocalTestServer::Answer searchEleves(const LocalTestServer::Request& request) const;
     // School statistics sheets: a draft, its photos, its commit; the rows of one sheet in bulk.
@@ -59,6 +71,7 @@ private:
 
     // Who asks: the user whose token the request bears (tokens are kept as their hash).
     std::optional<std::string> requester(const LocalTestServer::Request& request) const;
+    DevWriteRules rulesFor(const std::string& user) const;
     // What a user may see of a school: everything for a member of its staff, only the
     // children of the assignments for a parent or tutor; nothing without an approved assignment.
     struct Scope {
@@ -70,7 +83,7 @@ private:
     std::set<std::string> studentsOf(const std::string& school) const;
     std::set<std::string> uuidsWhere(const std::string& table, const char* column, const std::set<std::string>& values) const;
     Json scopedRows(const std::string& table, qint64 stamp, const std::string& school,
-                    const std::optional<std::string>& child) const;
+                    const std::optional<std::string>& child, const std::string& user) const;
     // The owner of a statistics sheet on the server, when the server holds it.
     std::optional<std::string> ownerOfSheet(const std::string& sheet) const;
     std::optional<LocalTestServer::Answer> refusedForSheet(const std::optional<std::string>& user,
@@ -85,8 +98,12 @@ private:
 
     QString m_code;
     mutable QMutex m_mutex;
-    std::map<std::string, Rows> m_tables;
-    std::map<std::string, Json> m_brouillons; // draft id -> sheet row
+    DevRows::Tables m_tables;
+    struct Brouillon {
+        Json sheet;
+        std::string author;
+    };
+    std::map<std::string, Brouillon> m_brouillons; // draft id -> sheet row and who sent it
     qint64 m_lastDraft = 0;
     qint64 m_lastStamp = 0;
     DevStore* m_store = nullptr;

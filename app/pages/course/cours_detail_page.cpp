@@ -15,6 +15,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -70,8 +71,7 @@ CoursDetailPage::CoursDetailPage(CoursItem cours, bool integre, std::function<vo
     m_root->setContentsMargins(0, 0, 0, 0);
     m_root->setSpacing(0);
     showCurrentView();
-    auto loading = _chargerPeriodes();
-    Q_UNUSED(loading);
+    UnawaitedTask::start(_chargerPeriodes());
 }
 
 void CoursDetailPage::setCours(const CoursItem& cours)

@@ -8,6 +8,7 @@
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "widgets/two_line_elider.h"
 
 #include <QImageReader>
@@ -77,8 +78,7 @@ QCoro::Task<void> MediaPreview::_open()
 void MediaPreview::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
-    auto opening = _open();
-    Q_UNUSED(opening);
+    UnawaitedTask::start(_open());
 }
 
 void MediaPreview::resizeEvent(QResizeEvent* event)

@@ -20,6 +20,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "widgets/state_frame.h"
 
 #include <QComboBox>
@@ -106,8 +107,7 @@ NouvelleEvaluationPage::NouvelleEvaluationPage(Config config, QWidget* parent)
     m_body->addWidget(StateFrame::loading(40, 4, kHigher));
     outer->addWidget(bodyHolder, 1);
     refreshButtons();
-    auto loading = _initialiser();
-    Q_UNUSED(loading);
+    UnawaitedTask::start(_initialiser());
 }
 
 QWidget* NouvelleEvaluationPage::buildHeader()
@@ -128,8 +128,7 @@ QWidget* NouvelleEvaluationPage::buildHeader()
                                          MaterialIcon::icon(MaterialIcon::Kind::check, c.onPrimary, 18), header);
     m_headerSave->setObjectName(QStringLiteral("enregistrerEnTete"));
     connect(m_headerSave, &QPushButton::clicked, this, [this] {
-        auto task = _enregistrer();
-        Q_UNUSED(task);
+        UnawaitedTask::start(_enregistrer());
     });
     header->row()->addWidget(m_headerSave);
     return header;
@@ -264,8 +263,7 @@ QWidget* NouvelleEvaluationPage::buildForm()
                                    MaterialIcon::icon(MaterialIcon::Kind::check, c.onPrimary, 18), content);
     m_save->setObjectName(QStringLiteral("enregistrer"));
     connect(m_save, &QPushButton::clicked, this, [this] {
-        auto task = _enregistrer();
-        Q_UNUSED(task);
+        UnawaitedTask::start(_enregistrer());
     });
     actions->addWidget(cancel);
     actions->addWidget(m_save);
@@ -358,8 +356,7 @@ QWidget* NouvelleEvaluationPage::buildTypeField()
                                                  QStringLiteral("Ajouter un type"), holder);
     add->setObjectName(QStringLiteral("ajouterType"));
     connect(add, &QToolButton::clicked, this, [this] {
-        auto task = _ajouterTypeEvaluation();
-        Q_UNUSED(task);
+        UnawaitedTask::start(_ajouterTypeEvaluation());
     });
     row->addWidget(add);
     column->addLayout(row);
@@ -416,14 +413,15 @@ QCoro::Task<void> NouvelleEvaluationPage::_ajouterTypeEvaluation()
     if (m_ajoutType || m_chargement)
         co_return;
     const StillShown shown(this);
+    const std::optional<QString> ecoleUuid = m_config.ecoleUuid;
     const std::optional<QString> nom = co_await AjoutTypeEvaluationDialog::ask(this);
-    if (!shown || !nom || !m_config.ecoleUuid)
+    if (!shown || !nom || !ecoleUuid)
         co_return;
     m_ajoutType = true;
     QList<TypeEval> types;
     try {
-        co_await AppDatabase::instance().insertTypeEvaluation(*m_config.ecoleUuid, *nom);
-        const SqlRows rows = co_await AppDatabase::instance().getTypesEvaluationByEcole(m_config.ecoleUuid);
+        co_await AppDatabase::instance().insertTypeEvaluation(*ecoleUuid, *nom);
+        const SqlRows rows = co_await AppDatabase::instance().getTypesEvaluationByEcole(ecoleUuid);
         for (const SqlRow& row : rows)
             types << TypeEval{row.textOr(QStringLiteral("uuid")), row.textOr(QStringLiteral("nom"))};
     } catch (...) {
@@ -527,6 +525,7 @@ QCoro::Task<void> NouvelleEvaluationPage::_enregistrer()
     saved.cotes = cotes;
     saved.periodeUuid = periode;
     saved.uuid = uuid;
-    if (m_config.onEnregistre)
-        m_config.onEnregistre(saved);
+    // The copy is called: closing the form deletes the page, and with it its own callback.
+    if (config.onEnregistre)
+        config.onEnregistre(saved);
 }

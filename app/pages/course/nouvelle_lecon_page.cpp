@@ -15,6 +15,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -175,8 +176,7 @@ QWidget* NouvelleLeconPage::buildMediaColumn()
     for (int numero = 1; numero <= slotCount; ++numero) {
         const auto pick = [this, numero](_MediaAction action) {
             return [this, numero, action] {
-                auto task = _choisirMedia(numero, action);
-                Q_UNUSED(task);
+                UnawaitedTask::start(_choisirMedia(numero, action));
             };
         };
         auto* slot = new MediaSlot(numero, {pick(_MediaAction::gallery), pick(_MediaAction::file),
@@ -199,8 +199,7 @@ QWidget* NouvelleLeconPage::buildMediaColumn()
                                    MaterialIcon::icon(MaterialIcon::Kind::check, c.onPrimary, 18), holder);
     m_save->setObjectName(QStringLiteral("enregistrer"));
     connect(m_save, &QPushButton::clicked, this, [this] {
-        auto task = _enregistrer();
-        Q_UNUSED(task);
+        UnawaitedTask::start(_enregistrer());
     });
     actions->addWidget(m_cancel);
     actions->addWidget(m_save);

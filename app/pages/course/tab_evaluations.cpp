@@ -8,6 +8,7 @@
 #include "pages/course/floating_action_area.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,8 +63,7 @@ TabEvaluations::TabEvaluations(Config config, QWidget* parent)
     layout->addWidget(m_listArea);
     connect(m_listArea->button(), &QPushButton::clicked, this, &TabEvaluations::_ajouterEvaluation);
     redraw();
-    auto loading = _rechargerEvaluations();
-    Q_UNUSED(loading);
+    UnawaitedTask::start(_rechargerEvaluations());
 }
 
 void TabEvaluations::setConfig(Config config)
@@ -74,8 +74,7 @@ void TabEvaluations::setConfig(Config config)
     m_listArea->button()->setEnabled(m_config.periodeUuid.has_value());
     if (!changed)
         return;
-    auto loading = _rechargerEvaluations();
-    Q_UNUSED(loading);
+    UnawaitedTask::start(_rechargerEvaluations());
 }
 
 EvaluationItem TabEvaluations::evaluationFromRow(const SqlRow& row)

@@ -9,6 +9,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -72,8 +73,7 @@ TabInfoCours::TabInfoCours(CoursItem cours, std::function<void()> onCoursModifie
     column->addLayout(heading);
     const auto editer = [this](QCoro::Task<void> (TabInfoCours::*action)()) {
         return [this, action] {
-            auto task = (this->*action)();
-            Q_UNUSED(task);
+            UnawaitedTask::start((this->*action)());
         };
     };
     m_enseignantTile = new InfoTile(MaterialIcon::pixmap(MaterialIcon::Kind::person, c.onSurfaceVariant, 22),

@@ -10,6 +10,7 @@
 #include "pages/course/lecon_detail_page.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -58,8 +59,7 @@ TabLecons::TabLecons(Config config, QWidget* parent)
     m_stack->addWidget(m_listArea);
     connect(m_listArea->button(), &QPushButton::clicked, this, &TabLecons::_ajouterLecon);
     redraw();
-    auto loading = _rechargerLecons();
-    Q_UNUSED(loading);
+    UnawaitedTask::start(_rechargerLecons());
 }
 
 void TabLecons::setConfig(Config config)
@@ -71,8 +71,7 @@ void TabLecons::setConfig(Config config)
     if (!changed)
         return;
     m_leconAffichee.reset();
-    auto loading = _rechargerLecons();
-    Q_UNUSED(loading);
+    UnawaitedTask::start(_rechargerLecons());
 }
 
 LeconItem TabLecons::leconFromRow(const SqlRow& row, int numero)

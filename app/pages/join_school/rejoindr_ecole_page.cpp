@@ -15,6 +15,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
+#include "platform/ui/unawaited_task.h"
 #include "services/api_client.h"
 #include "widgets/responsive_scaffold.h"
 
@@ -119,7 +120,7 @@ RejoindrEcolePage::RejoindrEcolePage(QWidget* parent) : QWidget(parent)
     });
     connect(m_bottomBar, &JoinWizardBottomBar::soumettreClicked, this, [this] {
         if (_etape == kEtapeRecap)
-            _soumettre();
+            UnawaitedTask::start(_soumettre());
     });
 
     ResponsiveScaffold::Config config;
@@ -131,7 +132,7 @@ RejoindrEcolePage::RejoindrEcolePage(QWidget* parent) : QWidget(parent)
     // delete the shortcut while it fires.
     config.onSave = [this] {
         if (_etape == kEtapeRecap && !_envoi)
-            _soumettre();
+            UnawaitedTask::start(_soumettre());
     };
     m_scaffold = new ResponsiveScaffold(std::move(config), this);
     auto* page = new QVBoxLayout(this);

@@ -8,6 +8,7 @@
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "services/api_client.h"
 
 #include <QAction>
@@ -78,8 +79,8 @@ JoinWizardSearchStep::JoinWizardSearchStep(Texts texts, const QString& text,
             onTextChanged(value);
     });
     connect(m_clear, &QToolButton::clicked, m_field, &QLineEdit::clear);
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { _lancerRecherche(); });
-    connect(m_search, &QPushButton::clicked, this, [this] { _lancerRecherche(); });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { UnawaitedTask::start(_lancerRecherche()); });
+    connect(m_search, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_lancerRecherche()); });
 }
 
 void JoinWizardSearchStep::setErreur(std::optional<QString> erreur)

@@ -4,6 +4,7 @@
 #include "widgets/flow_layout.h"
 #include "pages/new_school/liste_deroulante.h"
 #include "platform/ui/still_shown.h"
+#include "platform/ui/unawaited_task.h"
 
 namespace {
 
@@ -28,8 +29,12 @@ NouvelleEcoleLocalisationFields::NouvelleEcoleLocalisationFields(QWidget* parent
                                                     Kind::dashboard, this);
     for (QComboBox* box : {m_provinceBox, m_territoireBox, m_secteurBox})
         flow->addWidget(box);
-    connect(m_provinceBox, &QComboBox::activated, this, [this](int i) { _onProvinceChanged(idAt(m_provinceBox, i)); });
-    connect(m_territoireBox, &QComboBox::activated, this, [this](int i) { _onTerritoireChanged(idAt(m_territoireBox, i)); });
+    connect(m_provinceBox, &QComboBox::activated, this, [this](int i) {
+        UnawaitedTask::start(_onProvinceChanged(idAt(m_provinceBox, i)));
+    });
+    connect(m_territoireBox, &QComboBox::activated, this, [this](int i) {
+        UnawaitedTask::start(_onTerritoireChanged(idAt(m_territoireBox, i)));
+    });
     connect(m_secteurBox, &QComboBox::activated, this, [this](int i) { _onSecteurChanged(idAt(m_secteurBox, i)); });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "widgets/responsive_scaffold.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ NouvelleEcolePage::NouvelleEcolePage(QWidget* parent)
     config.selectedIndex = 0;
     config.onSave = [this] {
         if (m_etape == 2 && !m_enregistrement)
-            _soumettre();
+            UnawaitedTask::start(_soumettre());
     };
     m_scaffold = new ResponsiveScaffold(config, this);
     auto* column = new QVBoxLayout(this);
@@ -79,8 +80,8 @@ void NouvelleEcolePage::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    _chargerSections();
-    m_infos->localisation()->_chargerProvinces();
+    UnawaitedTask::start(_chargerSections());
+    UnawaitedTask::start(m_infos->localisation()->_chargerProvinces());
 }
 
 void NouvelleEcolePage::resizeEvent(QResizeEvent* event)
@@ -340,9 +341,13 @@ NouvelleEcoleActionBar* NouvelleEcolePage::buildActionBar()
     if (m_etape >= 1)
         actions.precedent = [this] { QMetaObject::invokeMethod(this, [this] { _precedent(); }, Qt::QueuedConnection); };
     if (m_etape <= 1)
-        actions.suivant = [this] { QMetaObject::invokeMethod(this, [this] { _suivant(); }, Qt::QueuedConnection); };
+        actions.suivant = [this] {
+            QMetaObject::invokeMethod(this, [this] { UnawaitedTask::start(_suivant()); }, Qt::QueuedConnection);
+        };
     if (m_etape == 2)
-        actions.soumettre = [this] { QMetaObject::invokeMethod(this, [this] { _soumettre(); }, Qt::QueuedConnection); };
+        actions.soumettre = [this] {
+            QMetaObject::invokeMethod(this, [this] { UnawaitedTask::start(_soumettre()); }, Qt::QueuedConnection);
+        };
     return new NouvelleEcoleActionBar(actions);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "widgets/dashboard_buttons.h"
 
 #include <QEvent>
@@ -49,7 +50,7 @@ NouvelleEcolePhotoField::NouvelleEcolePhotoField(QWidget* parent)
     column->addWidget(m_preview);
     auto* galerie = DashboardButtons::outlined(Kind::photoLibrary, QStringLiteral("Galerie"), this);
     galerie->setObjectName(QStringLiteral("galerieButton"));
-    connect(galerie, &QPushButton::clicked, this, [this] { _choisirDansGalerie(); });
+    connect(galerie, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_choisirDansGalerie()); });
     column->addWidget(galerie);
 }
 

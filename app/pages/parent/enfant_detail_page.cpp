@@ -18,6 +18,7 @@
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "widgets/eleve_avatar.h"
 #include "widgets/responsive_scaffold.h"
 #include "widgets/state_frame.h"
@@ -106,8 +107,7 @@ void EnfantDetailPage::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    auto load = _chargerDonnees();
-    Q_UNUSED(load);
+    UnawaitedTask::start(_chargerDonnees());
 }
 
 QString EnfantDetailPage::_formatIsoDateToDisplay(const std::optional<QString>& text)
@@ -417,8 +417,7 @@ void EnfantDetailPage::_envoyerMessage()
     // Closed means gone for the page, even before the deletion has run.
     connect(sheet, &MessageEcoleSheet::closed, this, [this] { m_sheet = nullptr; });
     connect(sheet, &MessageEcoleSheet::envoyer, this, [this, sheet] {
-        auto task = _onEnvoyer(QPointer<MessageEcoleSheet>(sheet));
-        Q_UNUSED(task);
+        UnawaitedTask::start(_onEnvoyer(QPointer<MessageEcoleSheet>(sheet)));
     });
     sheet->open();
 }

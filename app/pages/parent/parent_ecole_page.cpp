@@ -10,6 +10,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "widgets/responsive_scaffold.h"
 #include "widgets/state_frame.h"
 
@@ -79,8 +80,7 @@ void ParentEcolePage::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    auto load = _chargerDonnees();
-    Q_UNUSED(load);
+    UnawaitedTask::start(_chargerDonnees());
 }
 
 QCoro::Task<void> ParentEcolePage::_chargerDonnees(std::optional<QString> anneeUuid)
@@ -90,14 +90,15 @@ QCoro::Task<void> ParentEcolePage::_chargerDonnees(std::optional<QString> anneeU
     m_erreur.reset();
     redraw();
     const std::optional<QString> voulue = anneeUuid ? anneeUuid : m_anneeUuid;
+    const QString ecoleUuid = m_ecole.uuid;
     QList<AnneeOption> options;
     std::optional<QString> choix;
     SqlRows enfants;
     std::optional<QString> erreur;
     try {
-        options = anneeOptions(co_await AppDatabase::instance().getAnneesScolairesByEcole(m_ecole.uuid));
+        options = anneeOptions(co_await AppDatabase::instance().getAnneesScolairesByEcole(ecoleUuid));
         choix = choisirAnnee(options, voulue);
-        enfants = co_await AppDatabase::instance().getEnfantsParentByEcole(m_ecole.uuid, choix);
+        enfants = co_await AppDatabase::instance().getEnfantsParentByEcole(ecoleUuid, choix);
     } catch (...) {
         erreur = errorText(std::current_exception());
     }
@@ -257,8 +258,7 @@ QWidget* ParentEcolePage::_buildSelecteurAnnee()
         const QString uuid = box->itemData(index).toString();
         if (uuid.isEmpty() || (m_anneeUuid && uuid == *m_anneeUuid))
             return;
-        auto load = _chargerDonnees(uuid);
-        Q_UNUSED(load);
+        UnawaitedTask::start(_chargerDonnees(uuid));
     });
     m_anneeBox = box;
     margins->addWidget(field);
@@ -298,8 +298,8 @@ void ParentEcolePage::_ouvrirEnfant(const EleveItem& eleve)
     if (!navigator)
         return;
     // Nothing waits for the child's page, and coming back reloads nothing.
-    auto pushed = navigator->push(new EnfantDetailPage(eleve, m_ecole.uuid, m_anneeUuid, _labelAnneeSelectionnee()));
-    Q_UNUSED(pushed);
+    auto* enfant = new EnfantDetailPage(eleve, m_ecole.uuid, m_anneeUuid, _labelAnneeSelectionnee());
+    UnawaitedTask::start(navigator->push(enfant));
 }
 
 void ParentEcolePage::setBody(QWidget* body)

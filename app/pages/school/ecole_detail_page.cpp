@@ -15,6 +15,7 @@
 #include "pages/school/tab_frais.h"
 #include "pages/school/tab_utilisateurs.h"
 #include "pages/student/eleve_detail_page.h"
+#include "pages/student/record_message.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/focus_path.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "services/sync_service.h"
 #include "widgets/responsive_scaffold.h"
 
@@ -50,12 +52,6 @@ QWidget* divider(bool vertical)
     else
         line->setFixedHeight(1);
     return line;
-}
-
-template <typename T>
-void lancer(QCoro::Task<T>&& task)
-{
-    Q_UNUSED(task);
 }
 
 } // namespace
@@ -143,7 +139,7 @@ void EcoleDetailPage::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    lancer(_initialiserFiltres());
+    UnawaitedTask::start(_initialiserFiltres());
 }
 
 void EcoleDetailPage::resizeEvent(QResizeEvent* event)
@@ -165,23 +161,25 @@ FilterState EcoleDetailPage::filterState()
     // A filter change closes the open record: typed changes go only once the user agrees.
     state.onAnneeChanged = [page](std::optional<QString> uuid) {
         if (page)
-            lancer(page->apresAbandonDesModifications([page, uuid] { page->_onAnneeChanged(uuid); }));
+            UnawaitedTask::start(page->apresAbandonDesModifications([page, uuid] { page->_onAnneeChanged(uuid); }));
     };
     state.onSectionChanged = [page](std::optional<QString> uuid) {
         if (page)
-            lancer(page->apresAbandonDesModifications([page, uuid] { lancer(page->_onSectionChanged(uuid)); }));
+            UnawaitedTask::start(page->apresAbandonDesModifications(
+                [page, uuid] { UnawaitedTask::start(page->_onSectionChanged(uuid)); }));
     };
     state.onClasseChanged = [page](std::optional<QString> uuid) {
         if (page)
-            lancer(page->apresAbandonDesModifications([page, uuid] { lancer(page->_onClasseChanged(uuid)); }));
+            UnawaitedTask::start(page->apresAbandonDesModifications(
+                [page, uuid] { UnawaitedTask::start(page->_onClasseChanged(uuid)); }));
     };
     state.onSalleChanged = [page](std::optional<QString> uuid) {
         if (page)
-            lancer(page->apresAbandonDesModifications([page, uuid] { page->_onSalleChanged(uuid); }));
+            UnawaitedTask::start(page->apresAbandonDesModifications([page, uuid] { page->_onSalleChanged(uuid); }));
     };
     state.onAjouterSalle = [page] {
         if (page)
-            lancer(page->_ajouterSalle());
+            UnawaitedTask::start(page->_ajouterSalle());
     };
     return state;
 }
@@ -320,7 +318,7 @@ QCoro::Task<QList<EleveItem>> EcoleDetailPage::_chargerEleves()
 
 void EcoleDetailPage::_rechargerEleves()
 {
-    lancer(m_listes.afficherEleves(_chargerEleves()));
+    UnawaitedTask::start(m_listes.afficherEleves(_chargerEleves()));
 }
 
 // The open record takes its freshly read row, or the next redraw would put stale fields back.
@@ -335,15 +333,16 @@ void EcoleDetailPage::relireEleveSelectionne()
 void EcoleDetailPage::_rechargerCours()
 {
     if (!classeUuid() || !anneeUuid()) {
-        lancer(m_listes.afficherCours(aucuneLigne()));
+        UnawaitedTask::start(m_listes.afficherCours(aucuneLigne()));
         return;
     }
-    lancer(m_listes.afficherCours(AppDatabase::instance().getCoursByClasseAndAnnee({*anneeUuid(), *classeUuid(), salleUuid()})));
+    UnawaitedTask::start(m_listes.afficherCours(
+        AppDatabase::instance().getCoursByClasseAndAnnee({*anneeUuid(), *classeUuid(), salleUuid()})));
 }
 
 void EcoleDetailPage::_rechargerFrais()
 {
-    lancer(m_listes.afficherFrais(
+    UnawaitedTask::start(m_listes.afficherFrais(
         AppDatabase::instance().getFraisByFiltres({anneeUuid(), classeUuid(), m_ecole.uuid, sectionUuid()})));
 }
 
@@ -386,14 +385,17 @@ QCoro::Task<void> EcoleDetailPage::_ajouterSalle()
         co_return;
     }
     const StillShown shown(this);
+    const QString ecoleUuid = m_ecole.uuid;
     const std::optional<QString> numero = co_await AjoutSalleDialog::ask(this);
     if (!shown || !numero || numero->isEmpty() || !classeUuid())
         co_return;
     const QString classe = *classeUuid();
     QString salle;
     try {
-        salle = co_await AppDatabase::instance().insertSalle(classe, m_ecole.uuid, *numero);
+        salle = co_await AppDatabase::instance().insertSalle(classe, ecoleUuid, *numero);
     } catch (...) {
+        if (shown)
+            RecordMessage::showFailure(QStringLiteral("Impossible d'ajouter la salle : "));
         co_return;
     }
     if (!shown)
@@ -419,12 +421,15 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirAffectationSalle(EleveItem eleve)
     const StillShown shown(this);
     const QString annee = *anneeUuid();
     const QString classe = *classeUuid();
+    const QString ecoleUuid = m_ecole.uuid;
     const std::optional<QString> salle = co_await AffectationSalleDialog::ask(this, eleve, salles());
     if (!salle || !shown)
         co_return;
     try {
-        co_await AppDatabase::instance().updateEleveSalleAnnee({annee, classe, m_ecole.uuid, *eleve.uuid, salle});
+        co_await AppDatabase::instance().updateEleveSalleAnnee({annee, classe, ecoleUuid, *eleve.uuid, salle});
     } catch (...) {
+        if (shown)
+            RecordMessage::showFailure(QStringLiteral("Impossible d'affecter la salle : "));
         co_return;
     }
     if (shown)
@@ -444,6 +449,8 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirAjoutFrais()
         co_await AppDatabase::instance().insertFrais({anneeUuid(), classeUuid(), reponse->cout, m_ecole.uuid, reponse->nom,
                                                       sectionUuid(), reponse->sigle});
     } catch (...) {
+        if (shown)
+            RecordMessage::showFailure(QStringLiteral("Impossible d'ajouter le frais : "));
         co_return;
     }
     if (shown)
@@ -466,6 +473,8 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirModificationFrais(SqlRow frais)
         co_await AppDatabase::instance().updateFrais({anneeUuid(), classeUuid(), reponse->cout, *uuid, reponse->nom,
                                                       sectionUuid(), reponse->sigle});
     } catch (...) {
+        if (shown)
+            RecordMessage::showFailure(QStringLiteral("Impossible de modifier le frais : "));
         co_return;
     }
     if (shown)
@@ -531,7 +540,7 @@ void EcoleDetailPage::redrawFilters()
     const QPointer<EcoleDetailPage> page(this);
     config.onSynchroniser = [page] {
         if (page)
-            lancer(page->_synchroniserDepuisPanneau());
+            UnawaitedTask::start(page->_synchroniserDepuisPanneau());
     };
     if (config.onglets.size() > 1)
         config.onOngletChoisi = [page](int index) {
@@ -636,15 +645,16 @@ TabEleves::Config EcoleDetailPage::configEleves()
     TabEleves::Config config;
     config.estAdmin = estGestionnaire();
     config.chargement = m_listes.elevesEnChargement();
+    config.echec = m_listes.elevesEchec();
     config.eleves = m_listes.eleves();
     config.classeSelectionnee = classeUuid().has_value();
     config.onAjouter = [page] {
         if (page)
-            lancer(page->_ouvrirAjoutEleve());
+            UnawaitedTask::start(page->_ouvrirAjoutEleve());
     };
     config.onImporter = [page] {
         if (page)
-            lancer(page->_ouvrirImportEleves());
+            UnawaitedTask::start(page->_ouvrirImportEleves());
     };
     config.onOuvrirEleve = [page](const EleveItem& eleve) {
         if (page)
@@ -652,7 +662,7 @@ TabEleves::Config EcoleDetailPage::configEleves()
     };
     config.onAffecterSalle = [page](const EleveItem& eleve) {
         if (page)
-            lancer(page->_ouvrirAffectationSalle(eleve));
+            UnawaitedTask::start(page->_ouvrirAffectationSalle(eleve));
     };
     return config;
 }
@@ -662,6 +672,7 @@ TabCours::Config EcoleDetailPage::configCours()
     const QPointer<EcoleDetailPage> page(this);
     TabCours::Config config;
     config.chargement = m_listes.coursEnChargement();
+    config.echec = m_listes.coursEchec();
     config.cours = m_listes.cours();
     config.salleUuid = salleUuid();
     config.classeUuid = classeUuid();
@@ -679,15 +690,16 @@ TabFrais::Config EcoleDetailPage::configFrais()
     const QPointer<EcoleDetailPage> page(this);
     TabFrais::Config config;
     config.chargement = m_listes.fraisEnChargement();
+    config.echec = m_listes.fraisEchec();
     config.frais = m_listes.frais();
     config.estGestionnaire = estGestionnaire();
     config.onAjouter = [page] {
         if (page)
-            lancer(page->_ouvrirAjoutFrais());
+            UnawaitedTask::start(page->_ouvrirAjoutFrais());
     };
     config.onModifier = [page](const SqlRow& row) {
         if (page)
-            lancer(page->_ouvrirModificationFrais(row));
+            UnawaitedTask::start(page->_ouvrirModificationFrais(row));
     };
     return config;
 }

@@ -37,8 +37,9 @@ FilterState EcoleFiltres::state() const
 QCoro::Task<void> EcoleFiltres::chargerRacines()
 {
     const StillShown shown(this);
+    const QString ecoleUuid = m_ecoleUuid;
     const SqlRows annees = co_await AppDatabase::instance().getAnneesScolaires();
-    const SqlRows sections = co_await AppDatabase::instance().getSectionsByEcole(m_ecoleUuid);
+    const SqlRows sections = co_await AppDatabase::instance().getSectionsByEcole(ecoleUuid);
     if (!shown)
         co_return;
     m_annees = optionsOf(annees, QStringLiteral("annee"));

@@ -1,8 +1,18 @@
 #include "pages/school/ecole_listes.h"
 
+#include "database/error_text.h"
 #include "platform/ui/still_shown.h"
 
 #include <QStringList>
+
+namespace {
+
+std::optional<QString> echecDe(const std::exception_ptr& failure)
+{
+    return failure ? std::optional<QString>(errorText(failure)) : std::nullopt;
+}
+
+} // namespace
 
 QString EcoleListes::formaterDate(const std::optional<QString>& date)
 {
@@ -56,10 +66,11 @@ QCoro::Task<void> EcoleListes::afficherEleves(QCoro::Task<QList<EleveItem>> char
     const StillShown shown(this);
     m_elevesChargement = true;
     Q_EMIT changed();
-    const std::optional<QList<EleveItem>> eleves = co_await m_elevesLoads.load(std::move(chargement));
+    const auto eleves = co_await m_elevesLoads.load(std::move(chargement));
     if (!shown || !eleves)
         co_return;
-    m_eleves = *eleves;
+    m_eleves = eleves->value;
+    m_elevesEchec = echecDe(eleves->failure);
     m_elevesChargement = false;
     Q_EMIT elevesLus();
     Q_EMIT changed();
@@ -70,10 +81,11 @@ QCoro::Task<void> EcoleListes::afficherCours(QCoro::Task<SqlRows> chargement)
     const StillShown shown(this);
     m_coursChargement = true;
     Q_EMIT changed();
-    const std::optional<SqlRows> cours = co_await m_coursLoads.load(std::move(chargement));
+    const auto cours = co_await m_coursLoads.load(std::move(chargement));
     if (!shown || !cours)
         co_return;
-    m_cours = *cours;
+    m_cours = cours->value;
+    m_coursEchec = echecDe(cours->failure);
     m_coursChargement = false;
     Q_EMIT changed();
 }
@@ -83,10 +95,11 @@ QCoro::Task<void> EcoleListes::afficherFrais(QCoro::Task<SqlRows> chargement)
     const StillShown shown(this);
     m_fraisChargement = true;
     Q_EMIT changed();
-    const std::optional<SqlRows> frais = co_await m_fraisLoads.load(std::move(chargement));
+    const auto frais = co_await m_fraisLoads.load(std::move(chargement));
     if (!shown || !frais)
         co_return;
-    m_frais = *frais;
+    m_frais = frais->value;
+    m_fraisEchec = echecDe(frais->failure);
     m_fraisChargement = false;
     Q_EMIT changed();
 }

@@ -38,6 +38,10 @@ public:
     const QList<EleveItem>& eleves() const { return m_eleves; }
     const SqlRows& cours() const { return m_cours; }
     const SqlRows& frais() const { return m_frais; }
+    // The error text of a list's latest load when it failed.
+    const std::optional<QString>& elevesEchec() const { return m_elevesEchec; }
+    const std::optional<QString>& coursEchec() const { return m_coursEchec; }
+    const std::optional<QString>& fraisEchec() const { return m_fraisEchec; }
 
 Q_SIGNALS:
     // Before the lists are drawn again with the new students.
@@ -55,4 +59,7 @@ private:
     QList<EleveItem> m_eleves;
     SqlRows m_cours;
     SqlRows m_frais;
+    std::optional<QString> m_elevesEchec;
+    std::optional<QString> m_coursEchec;
+    std::optional<QString> m_fraisEchec;
 };

@@ -2,6 +2,7 @@
 
 #include "pages/school/eleve_photo_fallback.h"
 #include "platform/ui/still_shown.h"
+#include "platform/ui/unawaited_task.h"
 #include "services/picture_download.h"
 #include "widgets/eleve_avatar.h"
 
@@ -38,7 +39,7 @@ void EleveCardPhoto::chargerAdresse(const QString& adresse)
             montrerInitiales();
         return;
     }
-    telecharger(url);
+    UnawaitedTask::start(telecharger(url));
 }
 
 QCoro::Task<void> EleveCardPhoto::telecharger(QUrl url)

@@ -41,7 +41,7 @@ TabCours::TabCours(Config config, QWidget* parent) : QWidget(parent), m_config(s
 
 void TabCours::setConfig(Config config)
 {
-    const bool memeListe = m_body && config.chargement == m_config.chargement
+    const bool memeListe = m_body && config.chargement == m_config.chargement && config.echec == m_config.echec
                            && config.cours.constData() == m_config.cours.constData()
                            && config.cours.size() == m_config.cours.size() && config.salleUuid == m_config.salleUuid
                            && config.classeUuid == m_config.classeUuid && config.anneeUuid == m_config.anneeUuid;
@@ -74,6 +74,10 @@ void TabCours::redrawBody()
 {
     if (m_config.chargement) {
         setBody(StateFrame::loading());
+        return;
+    }
+    if (m_config.echec) {
+        setBody(StateFrame::failure(QStringLiteral("Impossible de charger les cours : ") + *m_config.echec));
         return;
     }
     if (m_config.cours.isEmpty()) {

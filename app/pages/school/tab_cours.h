@@ -20,6 +20,7 @@ class TabCours : public QWidget {
 public:
     struct Config {
         bool chargement = false;
+        std::optional<QString> echec;  // the list's load failed, with this reason
         SqlRows cours;
         std::optional<QString> salleUuid;
         std::optional<QString> classeUuid;

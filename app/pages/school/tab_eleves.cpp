@@ -46,7 +46,7 @@ TabEleves::TabEleves(Config config, QWidget* parent) : QWidget(parent), m_config
 void TabEleves::setConfig(Config config)
 {
     // A redraw of the page for another list's sake keeps these cards and their scroll position.
-    const bool memeListe = m_body && config.chargement == m_config.chargement
+    const bool memeListe = m_body && config.chargement == m_config.chargement && config.echec == m_config.echec
                            && config.eleves.constData() == m_config.eleves.constData()
                            && config.eleves.size() == m_config.eleves.size();
     m_config = std::move(config);
@@ -85,6 +85,11 @@ void TabEleves::redrawBody()
     if (m_config.chargement) {
         m_shown.clear();
         setBody(StateFrame::loading());
+        return;
+    }
+    if (m_config.echec) {
+        m_shown.clear();
+        setBody(StateFrame::failure(QStringLiteral("Impossible de charger les élèves : ") + *m_config.echec));
         return;
     }
     if (m_config.eleves.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class LazyCardGrid;
 class QPushButton;
@@ -21,7 +22,8 @@ class TabEleves : public QWidget {
 public:
     struct Config {
         bool estAdmin = false;
-        bool chargement = false;  // the page's list is still pending
+        bool chargement = false;
+        std::optional<QString> echec;  // the list's load failed, with this reason  // the page's list is still pending
         QList<EleveItem> eleves;
         bool classeSelectionnee = false;
         std::function<void()> onAjouter;

@@ -34,7 +34,7 @@ TabFrais::TabFrais(Config config, QWidget* parent) : QWidget(parent), m_config(s
 
 void TabFrais::setConfig(Config config)
 {
-    const bool memeListe = m_body && config.chargement == m_config.chargement
+    const bool memeListe = m_body && config.chargement == m_config.chargement && config.echec == m_config.echec
                            && config.frais.constData() == m_config.frais.constData()
                            && config.frais.size() == m_config.frais.size();
     m_config = std::move(config);
@@ -61,6 +61,8 @@ void TabFrais::redrawBody()
     QWidget* body = nullptr;
     if (m_config.chargement) {
         body = StateFrame::loading();
+    } else if (m_config.echec) {
+        body = StateFrame::failure(QStringLiteral("Impossible de charger les frais : ") + *m_config.echec);
     } else if (m_config.frais.isEmpty()) {
         body = StateFrame::message(QStringLiteral("Aucun frais pour les filtres sélectionnés."));
     } else {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class LazyCardGrid;
 class QPushButton;
@@ -19,6 +20,7 @@ class TabFrais : public QWidget {
 public:
     struct Config {
         bool chargement = false;
+        std::optional<QString> echec;  // the list's load failed, with this reason
         SqlRows frais;
         bool estGestionnaire = false;
         std::function<void()> onAjouter;

@@ -1,6 +1,8 @@
 #include "pages/school/tab_utilisateurs.h"
 
 #include "database/app_database.h"
+#include "database/error_text.h"
+#include "pages/student/record_message.h"
 #include "pages/school/icon_title_header.h"
 #include "platform/ui/material_icon.h"
 #include "widgets/elided_label.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "widgets/state_frame.h"
 
 #include <QHBoxLayout>
@@ -51,12 +54,6 @@ QPushButton* outlinedAction(const QString& text, const QColor& color, QWidget* p
                                          "QPushButton:hover { background: %2; }")
                               .arg(Theme::css(color), Theme::css(withAlpha(color, 0.08))));
     return button;
-}
-
-template <typename T>
-void lancer(QCoro::Task<T>&& task)
-{
-    Q_UNUSED(task);
 }
 
 } // namespace
@@ -103,7 +100,7 @@ int TabUtilisateurs::columnsFor(int width)
 
 void TabUtilisateurs::_charger()
 {
-    lancer(afficher());
+    UnawaitedTask::start(afficher());
 }
 
 QCoro::Task<void> TabUtilisateurs::afficher()
@@ -112,11 +109,11 @@ QCoro::Task<void> TabUtilisateurs::afficher()
     QCoro::Task<SqlRows> chargement = AppDatabase::instance().getUtilisateursByEcole(m_ecoleUuid);
     m_chargement = true;
     redraw();
-    // A failed load shows as no user at all.
-    const std::optional<SqlRows> rows = co_await m_loads.load(std::move(chargement));
+    const auto rows = co_await m_loads.load(std::move(chargement));
     if (!shown || !rows)
         co_return;
-    m_utilisateurs = *rows;
+    m_utilisateurs = rows->value;
+    m_echec = rows->failure ? std::optional<QString>(errorText(rows->failure)) : std::nullopt;
     m_chargement = false;
     redraw();
 }
@@ -127,6 +124,8 @@ QCoro::Task<void> TabUtilisateurs::_approuver(QString affectationUuid)
     try {
         co_await AppDatabase::instance().approuverAffectation(affectationUuid);
     } catch (...) {
+        if (shown)
+            RecordMessage::showFailure(QStringLiteral("Impossible d'approuver la demande : "));
         co_return;
     }
     if (shown)
@@ -139,6 +138,8 @@ QCoro::Task<void> TabUtilisateurs::_refuser(QString affectationUuid)
     try {
         co_await AppDatabase::instance().refuserAffectation(affectationUuid);
     } catch (...) {
+        if (shown)
+            RecordMessage::showFailure(QStringLiteral("Impossible de refuser la demande : "));
         co_return;
     }
     if (shown)
@@ -155,7 +156,11 @@ void TabUtilisateurs::redraw()
         column->addWidget(StateFrame::loading(40, 4, {}, body));
     } else {
         column->addWidget(_buildHeader(static_cast<int>(m_utilisateurs.size())));
-        if (m_utilisateurs.isEmpty()) {
+        if (m_echec) {
+            column->addWidget(
+                StateFrame::failure(QStringLiteral("Impossible de charger les utilisateurs : ") + *m_echec, body));
+            column->addStretch(1);
+        } else if (m_utilisateurs.isEmpty()) {
             column->addWidget(StateFrame::message(QStringLiteral("Aucun utilisateur affecté à cette école."), body));
             column->addStretch(1);
         } else {
@@ -262,11 +267,11 @@ QWidget* TabUtilisateurs::_buildUtilisateurCard(const SqlRow& row)
         const QPointer<TabUtilisateurs> tab(this);
         connect(approve, &QPushButton::clicked, this, [tab, affectation] {
             if (tab)
-                lancer(tab->_approuver(affectation));
+                UnawaitedTask::start(tab->_approuver(affectation));
         });
         connect(refuse, &QPushButton::clicked, this, [tab, affectation] {
             if (tab)
-                lancer(tab->_refuser(affectation));
+                UnawaitedTask::start(tab->_refuser(affectation));
         });
         actions->addWidget(approve, 1);
         actions->addWidget(refuse, 1);

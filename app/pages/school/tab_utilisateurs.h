@@ -8,6 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 class QVBoxLayout;
 
 // The users tab: the users assigned to the school with their role and whether it is approved;
@@ -42,6 +44,7 @@ private:
     bool m_estAdmin;
     PendingList<SqlRows> m_loads;
     bool m_chargement = true;
+    std::optional<QString> m_echec;  // why the users could not be read
     SqlRows m_utilisateurs;
     QVBoxLayout* m_column;
     QPointer<QWidget> m_body;

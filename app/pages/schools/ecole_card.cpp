@@ -6,6 +6,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "pages/schools/ecole_image.h"
 #include "pages/schools/info_row.h"
 #include "pages/schools/pending_request_dialog.h"
@@ -142,8 +143,7 @@ void EcoleCard::mouseReleaseEvent(QMouseEvent* event)
     if (m_ecole.approuve) {
         _onEcoleSelected();
     } else {
-        auto dialog = PendingRequestDialog::show(this, m_ecole);
-        Q_UNUSED(dialog);
+        UnawaitedTask::start(PendingRequestDialog::show(this, m_ecole));
     }
 }
 
@@ -156,6 +156,5 @@ void EcoleCard::_onEcoleSelected()
     QWidget* page = parentView ? static_cast<QWidget*>(new ParentEcolePage(m_ecole))
                                : static_cast<QWidget*>(new EcoleDetailPage(m_ecole));
     // The home neither waits for the school's space nor reloads when it closes.
-    auto pushed = navigator->push(page);
-    Q_UNUSED(pushed);
+    UnawaitedTask::start(navigator->push(page));
 }

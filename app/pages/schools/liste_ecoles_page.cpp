@@ -2,6 +2,7 @@
 
 #include "config/app_mode.h"
 #include "database/app_database.h"
+#include "database/error_text.h"
 #include "database/state_error.h"
 #include "main/my_app.h"
 #include "pages/new_school/nouvelle_ecole_page.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "services/sync_service.h"
 #include "widgets/centered_content.h"
 #include "pages/schools/empty_schools_view.h"
@@ -160,8 +162,7 @@ QWidget* ListeEcolesPage::buildAppBar()
     m_syncButton->setToolTip(QStringLiteral("Synchroniser maintenant"));
     m_syncButton->setIcon(MaterialIcon::icon(MaterialIcon::Kind::sync, Theme::colors().onSurfaceVariant, 24));
     connect(m_syncButton, &QToolButton::clicked, this, [this] {
-        auto task = _onSyncManuel();
-        Q_UNUSED(task);
+        UnawaitedTask::start(_onSyncManuel());
     });
     m_syncRing = new ProgressRing(20, 2, Qt::white, syncHolder);
     m_syncRing->setFixedSize(20, 20);
@@ -204,13 +205,11 @@ void ListeEcolesPage::runMenuAction(_MenuAction action)
 {
     switch (action) {
     case _MenuAction::nouvelle: {
-        auto task = _onAjouterEcole();
-        Q_UNUSED(task);
+        UnawaitedTask::start(_onAjouterEcole());
         return;
     }
     case _MenuAction::rejoindre: {
-        auto task = _onRattacherEcole();
-        Q_UNUSED(task);
+        UnawaitedTask::start(_onRattacherEcole());
         return;
     }
     case _MenuAction::statistiques:
@@ -243,8 +242,7 @@ void ListeEcolesPage::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    auto first = reload();
-    Q_UNUSED(first);
+    UnawaitedTask::start(reload());
     SyncService::instance().startAffectationBackgroundSync();
 }
 
@@ -253,11 +251,12 @@ QCoro::Task<void> ListeEcolesPage::reload()
     const StillShown shown(this);
     m_loading = true;
     redrawBody();
-    // A failed load reads as an empty list; a newer load replaces this one.
-    const std::optional<QList<EcoleAvecRole>> result = co_await m_loads.load(_chargerEcoles());
+    // A newer load replaces this one.
+    const auto result = co_await m_loads.load(_chargerEcoles());
     if (!shown || !result)
         co_return;
-    m_ecoles = *result;
+    m_ecoles = result->value;
+    m_echec = result->failure ? std::optional<QString>(errorText(result->failure)) : std::nullopt;
     m_loading = false;
     redrawBody();
 }
@@ -267,6 +266,11 @@ void ListeEcolesPage::redrawBody()
     redrawSyncState();
     if (m_loading) {
         setBody(StateFrame::loading());
+        return;
+    }
+    if (m_echec) {
+        setBody(new StateFrame(StateFrame::failure(QStringLiteral("Impossible de charger les écoles : ") + *m_echec),
+                               StateFrame::Placement::filling()));
         return;
     }
     if (m_ecoles.isEmpty()) {
@@ -279,8 +283,7 @@ void ListeEcolesPage::redrawBody()
     actions.rejoindre = [this] { runMenuAction(_MenuAction::rejoindre); };
     if (!m_syncing)
         actions.synchroniser = [this] {
-            auto task = _onSyncManuel();
-            Q_UNUSED(task);
+            UnawaitedTask::start(_onSyncManuel());
         };
     setBody(new SchoolsDashboard(m_ecoles, m_syncing, std::move(actions)));
 }
@@ -294,8 +297,7 @@ void ListeEcolesPage::redrawSyncState()
         std::function<void()> synchroniser;
         if (!m_syncing)
             synchroniser = [this] {
-                auto task = _onSyncManuel();
-                Q_UNUSED(task);
+                UnawaitedTask::start(_onSyncManuel());
             };
         dashboard->setSyncing(m_syncing, std::move(synchroniser));
     }
@@ -334,8 +336,7 @@ void ListeEcolesPage::_onStatistiquesEcole()
 {
     if (Navigator* navigator = Navigator::of(this)) {
         // Nothing waits for the statistics page, and its closing changes nothing here.
-        auto pushed = navigator->push(new StatistiquesEcolePage);
-        Q_UNUSED(pushed);
+        UnawaitedTask::start(navigator->push(new StatistiquesEcolePage));
     }
 }
 
@@ -355,8 +356,7 @@ QCoro::Task<void> ListeEcolesPage::_onSyncManuel()
     if (!shown)
         co_return;
     m_syncing = false;
-    auto load = reload();
-    Q_UNUSED(load);
+    UnawaitedTask::start(reload());
     if (result)
         showMessage(kSyncDone, MeaningColors::success());
     else
@@ -370,8 +370,7 @@ void ListeEcolesPage::_onTitleTap()
     if (++m_titleTaps < kTapsToSwitch)
         return;
     m_titleTaps = 0;
-    auto task = _confirmerPassageProduction();
-    Q_UNUSED(task);
+    UnawaitedTask::start(_confirmerPassageProduction());
 }
 
 QCoro::Task<void> ListeEcolesPage::_confirmerPassageProduction()

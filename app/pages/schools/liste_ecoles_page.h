@@ -70,6 +70,7 @@ private:
     PendingList<QList<EcoleAvecRole>> m_loads;
     QList<EcoleAvecRole> m_ecoles;
     bool m_loading = true;
+    std::optional<QString> m_echec;  // why the schools could not be read
     bool m_syncing = false;
     bool m_started = false;
     int m_modeListener = 0;

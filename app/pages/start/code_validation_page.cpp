@@ -14,6 +14,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "services/api_client.h"
 #include "services/type_error.h"
 #include "services/verified_token.h"
@@ -130,7 +131,7 @@ CodeValidationPage::CodeValidationPage(AppDatabase& database, QString telephone,
     m_validate->setObjectName(QStringLiteral("validateButton"));
     m_validate->setRingColor(Qt::white);
     column->addWidget(m_validate);
-    connect(m_validate, &QPushButton::clicked, this, [this] { _valider(); });
+    connect(m_validate, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_valider()); });
 
     m_resend = new BusyButton(QStringLiteral("Renvoyer le code"), body);
     m_resend->setObjectName(QStringLiteral("resendButton"));
@@ -139,7 +140,7 @@ CodeValidationPage::CodeValidationPage(AppDatabase& database, QString telephone,
     m_resend->setRingPlace(BusyButton::RingPlace::icon);
     m_resend->setRingColor(colors.primary);
     column->addWidget(m_resend, 0, Qt::AlignHCenter);
-    connect(m_resend, &QPushButton::clicked, this, [this] { _renvoyerCode(); });
+    connect(m_resend, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_renvoyerCode()); });
 }
 
 void CodeValidationPage::showStoredCodeUnreadable()

@@ -17,6 +17,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "services/api_client.h"
 #include "services/type_error.h"
 
@@ -90,7 +91,7 @@ IdentificationPage::IdentificationPage(AppDatabase& database, std::function<void
     column->addWidget(intro);
     m_photoButton = new PhotoBadgeButton(52, body);
     column->addWidget(m_photoButton, 0, Qt::AlignHCenter);
-    connect(m_photoButton, &PhotoBadgeButton::clicked, this, [this] { _capturerPhoto(); });
+    connect(m_photoButton, &PhotoBadgeButton::clicked, this, [this] { UnawaitedTask::start(_capturerPhoto()); });
 
     m_nom = new TextFormField({QStringLiteral("Nom"), {}, {}, 0, false, false,
                                [](const QString& v) { return _validateRequired(v, QStringLiteral("nom")); }},
@@ -113,7 +114,7 @@ IdentificationPage::IdentificationPage(AppDatabase& database, std::function<void
     m_submit = new BusyButton(QStringLiteral("Enregistrer"), body);
     m_submit->setObjectName(QStringLiteral("submitButton"));
     column->addWidget(m_submit);
-    connect(m_submit, &QPushButton::clicked, this, [this] { _submit(); });
+    connect(m_submit, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_submit()); });
 }
 
 std::optional<QString> IdentificationPage::_validateRequired(const QString& value, const QString& fieldName)

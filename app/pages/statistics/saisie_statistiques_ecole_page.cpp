@@ -13,6 +13,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -68,12 +69,10 @@ SaisieStatistiquesEcolePage::SaisieStatistiquesEcolePage(SqlRow ecole, std::opti
                                                     MaterialIcon::icon(MaterialIcon::Kind::sync, c.primary, 18), this);
     m_reconduire->setObjectName(QStringLiteral("reconduire"));
     connect(m_brouillon, &QPushButton::clicked, this, [this] {
-        auto task = _enregistrerBrouillon();
-        Q_UNUSED(task);
+        UnawaitedTask::start(_enregistrerBrouillon());
     });
     connect(m_reconduire, &QPushButton::clicked, this, [this] {
-        auto task = _reconduire();
-        Q_UNUSED(task);
+        UnawaitedTask::start(_reconduire());
     });
 
     using Icone = MaterialIcon::Kind;
@@ -480,12 +479,15 @@ QCoro::Task<void> SaisieStatistiquesEcolePage::_ecrire(bool terminee, QString ec
     setEnregistrement(true);
     surEtapeAffichee();
     const SqlRow valeurs = _valeurs(terminee);
+    const std::optional<QString> existante = m_uuid;
+    const QString ecoleUuid = m_ecole.textOr(QStringLiteral("uuid"));
+    std::optional<QString> ecrite = existante;
     try {
         AppDatabase& store = AppDatabase::instance();
-        if (m_uuid)
-            co_await store.updateStatistiquesEcole(*m_uuid, valeurs);
+        if (existante)
+            co_await store.updateStatistiquesEcole(*existante, valeurs);
         else
-            m_uuid = co_await store.insertStatistiquesEcole(m_ecole.textOr(QStringLiteral("uuid")), valeurs);
+            ecrite = co_await store.insertStatistiquesEcole(ecoleUuid, valeurs);
     } catch (...) {
         if (!shown)
             co_return;
@@ -494,8 +496,10 @@ QCoro::Task<void> SaisieStatistiquesEcolePage::_ecrire(bool terminee, QString ec
         message(echec + errorText(std::current_exception()));
         co_return;
     }
-    if (shown)
-        fermerApresEnregistrement();
+    if (!shown)
+        co_return;
+    m_uuid = ecrite;
+    fermerApresEnregistrement();
 }
 
 QCoro::Task<void> SaisieStatistiquesEcolePage::_reconduire()
@@ -539,18 +543,15 @@ QCoro::Task<void> SaisieStatistiquesEcolePage::_reconduire()
 
 void SaisieStatistiquesEcolePage::surEntete(int cible)
 {
-    auto task = _allerEtape(cible);
-    Q_UNUSED(task);
+    UnawaitedTask::start(_allerEtape(cible));
 }
 
 void SaisieStatistiquesEcolePage::surSuivant()
 {
-    auto task = _continuer();
-    Q_UNUSED(task);
+    UnawaitedTask::start(_continuer());
 }
 
 void SaisieStatistiquesEcolePage::surEnregistrer()
 {
-    auto task = _enregistrerBrouillon();
-    Q_UNUSED(task);
+    UnawaitedTask::start(_enregistrerBrouillon());
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QVBoxLayout>
 
@@ -247,18 +248,15 @@ QCoro::Task<void> SaisieStatistiquesPersonnelPage::_enregistrer()
 
 void SaisieStatistiquesPersonnelPage::surEntete(int cible)
 {
-    auto task = _allerEtape(cible);
-    Q_UNUSED(task);
+    UnawaitedTask::start(_allerEtape(cible));
 }
 
 void SaisieStatistiquesPersonnelPage::surSuivant()
 {
-    auto task = _continuer();
-    Q_UNUSED(task);
+    UnawaitedTask::start(_continuer());
 }
 
 void SaisieStatistiquesPersonnelPage::surEnregistrer()
 {
-    auto task = _enregistrer();
-    Q_UNUSED(task);
+    UnawaitedTask::start(_enregistrer());
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -370,8 +371,7 @@ QWidget* StatistiqueEcoleFormPage::construireEtablissement()
         m_grillePhotos->ajouter(new TuilePhoto(
             slot,
             [this, slot] {
-                auto task = _choisirSourcePhoto(slot);
-                Q_UNUSED(task);
+                UnawaitedTask::start(_choisirSourcePhoto(slot));
             },
             [this, slot] { setPhoto(slot, QByteArray()); }, nullptr));
     column->addWidget(m_grillePhotos);
@@ -644,6 +644,5 @@ void StatistiqueEcoleFormPage::surSuivant()
 
 void StatistiqueEcoleFormPage::surEnregistrer()
 {
-    auto task = _enregistrer();
-    Q_UNUSED(task);
+    UnawaitedTask::start(_enregistrer());
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "services/statistiques_ecole_service.h"
 #include "widgets/centered_content.h"
 #include "widgets/responsive_scaffold.h"
@@ -91,11 +92,11 @@ QWidget* StatistiquesEcolePage::construireContenu()
     erreur->setObjectName(QStringLiteral("erreur"));
 
     StatistiquesGrid::Actions actions;
-    actions.envoyer = [this](const ResumeEcole& r) { lancer(_envoyerEcole(r)); };
-    actions.saisirStatistiques = [this](const ResumeEcole& r) { lancer(_ouvrirSaisieStatistiques(r)); };
-    actions.saisirPersonnel = [this](const ResumeEcole& r) { lancer(_ouvrirSaisiePersonnel(r)); };
-    actions.modifier = [this](const ResumeEcole& r) { lancer(_ouvrirFormulaire(r)); };
-    actions.supprimer = [this](const ResumeEcole& r) { lancer(_confirmerSuppression(r)); };
+    actions.envoyer = [this](const ResumeEcole& r) { UnawaitedTask::start(_envoyerEcole(r)); };
+    actions.saisirStatistiques = [this](const ResumeEcole& r) { UnawaitedTask::start(_ouvrirSaisieStatistiques(r)); };
+    actions.saisirPersonnel = [this](const ResumeEcole& r) { UnawaitedTask::start(_ouvrirSaisiePersonnel(r)); };
+    actions.modifier = [this](const ResumeEcole& r) { UnawaitedTask::start(_ouvrirFormulaire(r)); };
+    actions.supprimer = [this](const ResumeEcole& r) { UnawaitedTask::start(_confirmerSuppression(r)); };
     m_grille = new StatistiquesGrid(std::move(actions));
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("grilleDefilement"));
@@ -133,12 +134,6 @@ QWidget* StatistiquesEcolePage::construireContenu()
     for (QWidget* page : {m_attente, erreur, m_defilement, m_vide})
         m_contenu->addWidget(page);
     return m_contenu;
-}
-
-void StatistiquesEcolePage::lancer(QCoro::Task<void>&& task)
-{
-    auto started = std::move(task);
-    Q_UNUSED(started);
 }
 
 void StatistiquesEcolePage::showEvent(QShowEvent* event)
@@ -202,10 +197,10 @@ void StatistiquesEcolePage::disposer()
     a.typeEcole = [this](std::optional<QString> v) { choisir(&StatistiquesSelection::typeEcole, v); };
     a.annee = [this](std::optional<QString> v) { choisir(&StatistiquesSelection::annee, v); };
     a.trimestre = [this](std::optional<QString> v) { choisir(&StatistiquesSelection::trimestre, v); };
-    a.telecharger = [this] { lancer(_telecharger()); };
-    a.rapport = [this] { lancer(_ouvrirRapport(resumesAffiches())); };
-    a.nouvelleEcole = [this] { lancer(_ouvrirFormulaire(std::nullopt)); };
-    a.envoyer = [this] { lancer(_envoyerToutes()); };
+    a.telecharger = [this] { UnawaitedTask::start(_telecharger()); };
+    a.rapport = [this] { UnawaitedTask::start(_ouvrirRapport(resumesAffiches())); };
+    a.nouvelleEcole = [this] { UnawaitedTask::start(_ouvrirFormulaire(std::nullopt)); };
+    a.envoyer = [this] { UnawaitedTask::start(_envoyerToutes()); };
     m_filtres = new StatistiquesFiltres(large, std::move(a), m_corps);
 
     if (large) {
@@ -293,7 +288,7 @@ QCoro::Task<QList<ResumeEcole>> StatistiquesEcolePage::_chargerStatistiques()
 
 void StatistiquesEcolePage::_actualiser()
 {
-    lancer(charger());
+    UnawaitedTask::start(charger());
 }
 
 QCoro::Task<void> StatistiquesEcolePage::charger()
@@ -414,6 +409,9 @@ QCoro::Task<void> StatistiquesEcolePage::_confirmerSuppression(ResumeEcole resum
     try {
         co_await AppDatabase::instance().supprimerInfoEcole(resume.uuid());
     } catch (...) {
+        if (shown)
+            montrer(QStringLiteral("Suppression impossible : ") + errorText(std::current_exception()),
+                    Theme::colors().error);
         co_return;
     }
     if (shown)

@@ -67,7 +67,6 @@ private:
     QCoro::Task<bool> ouvrirPage(StatistiquesEtapesPage* page);
     QCoro::Task<std::optional<int>> choisirLigne(const SqlRows& rows, bool personnel);
     QCoro::Task<std::optional<SqlRows>> lireLignes(QCoro::Task<SqlRows> lecture);
-    void lancer(QCoro::Task<void>&& task);
 
     StatistiquesSelection m_selection;
     QList<ResumeEcole> m_charges;

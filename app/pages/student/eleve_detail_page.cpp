@@ -15,6 +15,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -93,16 +94,16 @@ EleveDetailPage::EleveDetailPage(EleveItem eleve, bool integre, std::function<vo
     auto* content = new QVBoxLayout;
     content->setContentsMargins(16, 12, 16, 0);
     content->setSpacing(12);
-    m_profil = new ProfilHeader(m_eleve, m_conduiteScore, m_modeEdition, m_nouvellePhoto, [this] { _choisirPhoto(); },
-                                this);
+    const auto choisirPhoto = [this] { UnawaitedTask::start(_choisirPhoto()); };
+    m_profil = new ProfilHeader(m_eleve, m_conduiteScore, m_modeEdition, m_nouvellePhoto, choisirPhoto, this);
     content->addWidget(m_profil);
     content->addWidget(buildSectionButtons());
     page->addLayout(content);
 
     m_sections = new QStackedWidget(this);
     m_sections->setObjectName(QStringLiteral("eleveSections"));
-    m_tabInfos = new TabInfos(m_eleve, m_modeEdition, m_nouvellePhoto, [this] { _choisirPhoto(); },
-                              [this] { _toggleEdition(); }, m_sections);
+    m_tabInfos = new TabInfos(m_eleve, m_modeEdition, m_nouvellePhoto, choisirPhoto,
+                              [this] { UnawaitedTask::start(_toggleEdition()); }, m_sections);
     m_tabFrais = new TabFraisEleve(m_eleve, m_sections);
     m_tabMessage = new TabMessage(m_eleve, m_sections);
     m_sections->addWidget(m_tabInfos);
@@ -159,14 +160,14 @@ QWidget* EleveDetailPage::buildHeaderBar()
 
     m_absence = iconButton(MaterialIcon::icon(MaterialIcon::Kind::eventBusy, colors.onSurfaceVariant),
                            QStringLiteral("Signaler une absence"), QStringLiteral("absenceButton"), plain, bar);
-    connect(m_absence, &QToolButton::clicked, this, [this] { _signalerAbsence(); });
+    connect(m_absence, &QToolButton::clicked, this, [this] { UnawaitedTask::start(_signalerAbsence()); });
     row->addWidget(m_absence);
     m_comportement = iconButton(MaterialIcon::icon(MaterialIcon::Kind::warning, colors.onSurfaceVariant),
                                 QStringLiteral("Signaler un comportement"), QStringLiteral("comportementButton"), plain, bar);
-    connect(m_comportement, &QToolButton::clicked, this, [this] { _signalerComportement(); });
+    connect(m_comportement, &QToolButton::clicked, this, [this] { UnawaitedTask::start(_signalerComportement()); });
     row->addWidget(m_comportement);
     m_edition = iconButton(QIcon(), QString(), QStringLiteral("editionButton"), tonal, bar);
-    connect(m_edition, &QToolButton::clicked, this, [this] { _toggleEdition(); });
+    connect(m_edition, &QToolButton::clicked, this, [this] { UnawaitedTask::start(_toggleEdition()); });
     row->addWidget(m_edition);
     return bar;
 }
@@ -375,7 +376,7 @@ QCoro::Task<void> EleveDetailPage::_signaler(Signalement kind)
     }
     if (!alive)
         co_return;
-    m_tabMessage->_charger();
+    UnawaitedTask::start(m_tabMessage->_charger());
     co_await _actualiserConduiteApresRetrait(points);
     if (alive)
         RecordMessage::show(genre.confirmation + eleve.prenom + QLatin1Char('.'), genre.couleur);

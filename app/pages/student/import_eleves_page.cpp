@@ -11,6 +11,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 #include "widgets/flow_layout.h"
 
 #include <QFrame>
@@ -175,13 +176,13 @@ ImportElevesPage::ImportElevesPage(QString ecoleUuid, QString anneeUuid, QString
 
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (m_aInsere)
-            _terminerImport();  // the list must show the students just added
+            UnawaitedTask::start(_terminerImport());  // the list must show the students just added
         else
             m_onFermer();
     });
-    connect(m_choose, &QPushButton::clicked, this, [this] { _choisirFichier(); });
-    connect(m_import, &QPushButton::clicked, this, [this] { _importer(); });
-    connect(m_finish, &QPushButton::clicked, this, [this] { _terminerImport(); });
+    connect(m_choose, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_choisirFichier()); });
+    connect(m_import, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_importer()); });
+    connect(m_finish, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_terminerImport()); });
     redraw();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -188,7 +189,7 @@ NouvelElevePage::NouvelElevePage(QString ecoleUuid, QString classeUuid, QString 
     refreshSaving();
     fillProvinces();
     fillTerritoires();
-    _chargerProvinces();
+    UnawaitedTask::start(_chargerProvinces());
 }
 
 NouvelElevePage::~NouvelElevePage() = default;
@@ -241,7 +242,7 @@ QWidget* NouvelElevePage::buildPhotoSection()
     texts->addStretch(1);
     row->addLayout(texts, 1);
     column->addLayout(row);
-    connect(m_galerie, &QPushButton::clicked, this, [this] { _choisirDepuisGalerie(); });
+    connect(m_galerie, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_choisirDepuisGalerie()); });
     return card;
 }
 
@@ -256,7 +257,7 @@ QWidget* NouvelElevePage::buildIdentite()
             m_sexe = m_sexeBox->itemData(index).toString();
     });
     m_dateNaissanceField = new DateField(QStringLiteral("Date de naissance"), DateField::Look::boxed);
-    connect(m_dateNaissanceField, &DateField::tapped, this, [this] { _choisirDateNaissance(); });
+    connect(m_dateNaissanceField, &DateField::tapped, this, [this] { UnawaitedTask::start(_choisirDateNaissance()); });
     return grid({makeField(Champ::nom, QStringLiteral("Nom"), true), makeField(Champ::postnom, QStringLiteral("Postnom"), true),
                  makeField(Champ::prenom, QStringLiteral("Prénom"), true), labelled(QStringLiteral("Sexe"), m_sexeBox),
                  m_dateNaissanceField, makeField(Champ::lieuNaissance, QStringLiteral("Lieu de naissance"), false)});
@@ -288,7 +289,7 @@ QWidget* NouvelElevePage::buildScolarite()
         if (m_filling)
             return;
         const QVariant id = index >= 0 ? m_provinceBox->itemData(index) : QVariant();
-        _onProvinceChanged(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
+        UnawaitedTask::start(_onProvinceChanged(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt));
     });
     connect(m_territoireBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_filling)
@@ -297,7 +298,9 @@ QWidget* NouvelElevePage::buildScolarite()
         m_territoireId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
     });
     m_dateInscriptionField = new DateField(QStringLiteral("Date d'inscription"), DateField::Look::boxed);
-    connect(m_dateInscriptionField, &DateField::tapped, this, [this] { _choisirDateInscription(); });
+    connect(m_dateInscriptionField, &DateField::tapped, this, [this] {
+        UnawaitedTask::start(_choisirDateInscription());
+    });
     return grid({makeField(Champ::matriculeEpst, QStringLiteral("Matricule EPST"), false),
                  labelled(QStringLiteral("Province d'origine"), m_provinceBox),
                  labelled(QStringLiteral("Territoire / Ville d'origine"), m_territoireBox), m_dateInscriptionField});
@@ -331,7 +334,7 @@ QWidget* NouvelElevePage::buildActions()
     row->addWidget(m_annuler);
     row->addWidget(m_enregistrer);
     connect(m_annuler, &QPushButton::clicked, this, [this] { m_onFermer(); });
-    connect(m_enregistrer, &QPushButton::clicked, this, [this] { _enregistrer(); });
+    connect(m_enregistrer, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_enregistrer()); });
     return holder;
 }
 

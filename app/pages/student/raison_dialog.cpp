@@ -7,6 +7,7 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/typing_rewrite.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -50,7 +51,7 @@ RaisonDialog::RaisonDialog(Creer creer, QWidget* parent) : QDialog(parent), m_cr
     buttons->addWidget(add);
     column->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(add, &QPushButton::clicked, this, [this] { _ajouter(); });
+    connect(add, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_ajouter()); });
     m_nom->input()->setFocus();
 }
 

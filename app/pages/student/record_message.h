@@ -5,7 +5,8 @@
 
 #include <optional>
 
-// The student record's bottom messages, shown 4 seconds at the bottom of the window.
+// The bottom messages of the student record and of the school page around it, shown 4 seconds
+// at the bottom of the window.
 class RecordMessage {
 public:
     static void show(const QString& text, std::optional<QColor> background = std::nullopt);

@@ -8,6 +8,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -59,7 +60,7 @@ ReductionDialog::ReductionDialog(Config config, QWidget* parent)
                                       QStringLiteral("Ajouter une raison"), content);
     addReason->setObjectName(QStringLiteral("ajouterRaisonButton"));
     addReason->setProperty("flat", true);
-    connect(addReason, &QPushButton::clicked, this, [this] { _ajouterRaison(); });
+    connect(addReason, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_ajouterRaison()); });
     fields->addWidget(addReason, 0, Qt::AlignLeft);
 
     TextFormField::Options montant;
@@ -76,7 +77,7 @@ ReductionDialog::ReductionDialog(Config config, QWidget* parent)
             m_montant->setErrorText(std::nullopt);
     });
     fields->addWidget(m_montant);
-    body.terminer(420, [this] { _enregistrer(); });
+    body.terminer(420, [this] { UnawaitedTask::start(_enregistrer()); });
     if (m_config.nouvelle)
         m_montant->input()->setFocus();
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -62,7 +63,7 @@ TabFraisEleve::TabFraisEleve(EleveItem eleve, QWidget* parent) : QWidget(parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     redraw();
-    _charger();
+    UnawaitedTask::start(_charger());
 }
 
 void TabFraisEleve::setOuvreurApercu(OuvreurApercu ouvreur)
@@ -189,9 +190,13 @@ QWidget* TabFraisEleve::buildContent()
         const std::optional<qint64> reste =
             FraisCalcul::etat(frais, m_paiementsParFrais, m_reductionsParFrais).reste;
         FraisEleveCard::Actions actions;
-        actions.reductions = [this, frais, devise] { _ouvrirReductions(frais, devise); };
-        actions.ajouterPaiement = [this, frais, reste, devise] { _ajouterPaiement(frais, reste, devise); };
-        actions.recu = [this, frais, devise](const SqlRow& paiement) { _ouvrirApercuRecu(frais, paiement, devise); };
+        actions.reductions = [this, frais, devise] { UnawaitedTask::start(_ouvrirReductions(frais, devise)); };
+        actions.ajouterPaiement = [this, frais, reste, devise] {
+            UnawaitedTask::start(_ajouterPaiement(frais, reste, devise));
+        };
+        actions.recu = [this, frais, devise](const SqlRow& paiement) {
+            UnawaitedTask::start(_ouvrirApercuRecu(frais, paiement, devise));
+        };
         auto* card = new FraisEleveCard(frais, devise, m_paiementsParFrais.value(uuid), m_reductionsParFrais.value(uuid),
                                    actions, list);
         cards->addWidget(card);
@@ -212,7 +217,7 @@ bool TabFraisEleve::eventFilter(QObject* watched, QEvent* event)
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->position().toPoint().y() - m_pullStart >= kPullDistance) {
                 m_pullStart = -1;
-                _rafraichir();
+                UnawaitedTask::start(_rafraichir());
                 return true;
             }
         } else if (event->type() == QEvent::MouseButtonRelease) {
@@ -253,11 +258,15 @@ QCoro::Task<void> TabFraisEleve::_ouvrirReductions(SqlRow frais, QString devise)
     const QString uuid = frais.textOr(QStringLiteral("uuid"));
     QPointer<ReductionsDialog> dialog;
     ReductionsDialog::Actions actions;
-    actions.ajouter = [this, &dialog, frais, devise] { _modifierDepuisListe(dialog, frais, devise, std::nullopt); };
-    actions.modifier = [this, &dialog, frais, devise](const SqlRow& reduction) {
-        _modifierDepuisListe(dialog, frais, devise, reduction);
+    actions.ajouter = [this, &dialog, frais, devise] {
+        UnawaitedTask::start(_modifierDepuisListe(dialog, frais, devise, std::nullopt));
     };
-    actions.supprimer = [this, &dialog, frais](const SqlRow& reduction) { _supprimerDepuisListe(dialog, frais, reduction); };
+    actions.modifier = [this, &dialog, frais, devise](const SqlRow& reduction) {
+        UnawaitedTask::start(_modifierDepuisListe(dialog, frais, devise, reduction));
+    };
+    actions.supprimer = [this, &dialog, frais](const SqlRow& reduction) {
+        UnawaitedTask::start(_supprimerDepuisListe(dialog, frais, reduction));
+    };
     dialog = new ReductionsDialog(frais.textOr(QStringLiteral("nom")), devise, m_reductionsParFrais.value(uuid), actions,
                                   this);
     dialog->open();

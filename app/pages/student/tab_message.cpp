@@ -1,6 +1,7 @@
 #include "pages/student/tab_message.h"
 
 #include "database/app_database.h"
+#include "database/error_text.h"
 #include "pages/student/record_format.h"
 #include "pages/student/record_message.h"
 #include "platform/ui/busy_button.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
+#include "widgets/state_frame.h"
 #include "widgets/two_line_elider.h"
 
 #include <QFrame>
@@ -140,7 +143,7 @@ TabMessage::TabMessage(EleveItem eleve, QWidget* parent) : QScrollArea(parent), 
     m_send->setRingColor(colors.onPrimary);
     m_send->setFixedHeight(48);
     column->addWidget(m_send);
-    connect(m_send, &QPushButton::clicked, this, [this] { _envoyer(); });
+    connect(m_send, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_envoyer()); });
 
     column->addSpacing(8);
     column->addWidget(title(QStringLiteral("Historique"), body));
@@ -152,7 +155,7 @@ TabMessage::TabMessage(EleveItem eleve, QWidget* parent) : QScrollArea(parent), 
     column->addStretch(1);
     setWidget(body);
     redrawHistory();
-    _charger();
+    UnawaitedTask::start(_charger());
 }
 
 QString TabMessage::_formatDate(const std::optional<QString>& stored)
@@ -168,10 +171,11 @@ QCoro::Task<void> TabMessage::_charger()
         redrawHistory();
         co_return;
     }
-    const std::optional<SqlRows> rows = co_await m_pending.load(AppDatabase::instance().getMessagesByNiveau(*m_eleve.uuid));
+    const auto rows = co_await m_pending.load(AppDatabase::instance().getMessagesByNiveau(*m_eleve.uuid));
     if (!alive || !rows)
         co_return;
-    m_messages = *rows;
+    m_messages = rows->value;
+    m_echec = rows->failure ? std::optional<QString>(errorText(rows->failure)) : std::nullopt;
     m_chargement = false;
     redrawHistory();
 }
@@ -228,6 +232,11 @@ void TabMessage::redrawHistory()
         auto* ring = new ProgressRing(32, 3, Theme::colors().primary, m_history);
         ring->setObjectName(QStringLiteral("historiqueProgress"));
         m_historyColumn->addWidget(ring, 0, Qt::AlignHCenter);
+        return;
+    }
+    if (m_echec) {
+        m_historyColumn->addWidget(
+            StateFrame::failure(QStringLiteral("Impossible de charger les messages : ") + *m_echec, m_history));
         return;
     }
     if (m_messages.isEmpty()) {

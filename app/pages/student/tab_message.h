@@ -47,6 +47,7 @@ private:
     bool m_chargement = true;
     bool m_envoi = false;
     SqlRows m_messages;
+    std::optional<QString> m_echec;  // why the history could not be read
     PendingList<SqlRows> m_pending;
     TextFormField* m_objet;
     QPlainTextEdit* m_message;

@@ -6,6 +6,7 @@
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -124,7 +125,7 @@ PrintPreview::PrintPreview(DocumentBuilder builder, PageFormat initialFormat, QS
 
     connect(_printButton, &QToolButton::clicked, this, [this] { print(); });
     connect(_shareButton, &QToolButton::clicked, this, [this] { share(); });
-    _charger();
+    UnawaitedTask::start(_charger());
 }
 
 PrintPreview::~PrintPreview()
@@ -141,9 +142,11 @@ QString PrintPreview::errorText() const
 QCoro::Task<> PrintPreview::_charger()
 {
     StillShown shown(this);
+    // The builder's captures must outlive the preview while it builds.
+    const auto builder = _builder;
     QByteArray bytes;
     try {
-        bytes = co_await _builder(_format);
+        bytes = co_await builder(_format);
     } catch (const std::exception& error) {
         if (shown)
             _showError(QString::fromUtf8(error.what()));
@@ -243,6 +246,7 @@ QCoro::Task<> PrintPreview::print()
     if (_loading || _bytes.isEmpty() || !canPrint())
         co_return;
     StillShown shown(this);
+    const auto builder = _builder;
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(_fileName);
     printer->setPageLayout(layoutFor(_format));
@@ -255,7 +259,7 @@ QCoro::Task<> PrintPreview::print()
         co_return;
     QByteArray bytes;
     try {
-        bytes = co_await _builder(formatOf(*printer));
+        bytes = co_await builder(formatOf(*printer));
     } catch (const std::exception& error) {
         if (shown)
             _showStatus(QString::fromUtf8(error.what()), true);

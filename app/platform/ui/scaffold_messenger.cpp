@@ -14,6 +14,18 @@ constexpr int floatingMargin = 16;
 constexpr int fixedMaxWidth = 100000;
 }
 
+QPointer<ScaffoldMessenger> ScaffoldMessenger::s_windowMessenger;
+
+ScaffoldMessenger* ScaffoldMessenger::windowMessenger()
+{
+    return s_windowMessenger.data();
+}
+
+void ScaffoldMessenger::setWindowMessenger(ScaffoldMessenger* messenger)
+{
+    s_windowMessenger = messenger;
+}
+
 ScaffoldMessenger::ScaffoldMessenger(QWidget* window) : QWidget(window), m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);

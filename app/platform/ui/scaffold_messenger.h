@@ -2,6 +2,7 @@
 
 #include "platform/ui/snack_bar_message.h"
 
+#include <QPointer>
 #include <QQueue>
 #include <QWidget>
 
@@ -22,6 +23,10 @@ public:
     void clearSnackBars();
 
     std::optional<SnackBarMessage> current() const { return m_current; }
+
+    // The application window's messenger; none while that window is not there.
+    static ScaffoldMessenger* windowMessenger();
+    static void setWindowMessenger(ScaffoldMessenger* messenger);
     int queuedCount() const { return m_queue.size(); }
 
 Q_SIGNALS:
@@ -40,4 +45,5 @@ private:
     std::optional<SnackBarMessage> m_current;
     QTimer* m_timer;
     QWidget* m_content = nullptr;
+    static QPointer<ScaffoldMessenger> s_windowMessenger;
 };

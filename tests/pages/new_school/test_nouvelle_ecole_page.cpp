@@ -3,6 +3,7 @@
 #include "main/show_root.h"
 #include "main/ui_wait.h"
 #include "pages/new_school/nouvelle_ecole_page.h"
+#include "platform/ui/meaning_colors.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/scaffold_messenger.h"
@@ -408,7 +409,10 @@ private Q_SLOTS:
         runFor(100);
         QVERIFY(!closed);
         QCOMPARE(page->etape(), 2);
-        QVERIFY(messages.isEmpty());
+        // The page says nothing itself; the failure reaches the window's red bottom message.
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("dorvel_salle")), qPrintable(messages.last().text));
+        QCOMPARE(messages.last().background, std::optional<QColor>(MeaningColors::failure()));
         QCOMPARE(page->sallesParClasse().value(key(kPrimaire, QStringLiteral("cl-p1"))), QStringList({QStringLiteral("P1")}));
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT COUNT(*) AS n FROM dorvel_ecole")).first().integer(QStringLiteral("n")), 0);
     }

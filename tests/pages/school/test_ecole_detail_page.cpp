@@ -23,6 +23,7 @@
 #include "pages/school/tab_header.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
+#include "platform/ui/meaning_colors.h"
 #include "platform/ui/navigator.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QWheelEvent>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -513,6 +515,66 @@ private Q_SLOTS:
         page->_rechargerEleves();
         QVERIFY(waitUntil([&] { return settled(page); }));
         QCOMPARE(page->tabEleves()->header()->searchField()->text(), QStringLiteral("zz"));
+    }
+
+    // The store refuses the room's insert, then the student's move: each is said in red with
+    // its reason, and the filters and the list stay as they were.
+    void refusedRoomWritesAreSaid()
+    {
+        addEleve(QStringLiteral("Mbuyi"), QStringLiteral("Fatou"), QStringLiteral("F"), std::nullopt);
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page));
+        for (const QString& table : {QStringLiteral("dorvel_salle"), QStringLiteral("dorvel_eleve_salle_annee")})
+            for (const char* event : {"INSERT", "UPDATE"})
+                StoreSql::execute(QStringLiteral("CREATE TRIGGER refus_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'disque plein'); END")
+                                      .arg(table, QLatin1String(event)));
+        const auto lastFailure = [&](const QString& prefix) {
+            return !messages.isEmpty() && messages.last().text.startsWith(prefix)
+                   && messages.last().text.contains(QStringLiteral("disque plein"))
+                   && messages.last().background == std::optional<QColor>(MeaningColors::failure());
+        };
+
+        QTest::mouseClick(page->panel()->addRoomButton(), Qt::LeftButton);
+        auto* ajout = waitForDialog<AjoutSalleDialog>();
+        QVERIFY(ajout);
+        QTest::keyClicks(ajout->numeroField(), QStringLiteral("14"));
+        QTest::keyClick(ajout->numeroField(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return lastFailure(QStringLiteral("Impossible d'ajouter la salle : ")); }));
+        QCOMPARE(page->salles().size(), 2);
+        QVERIFY(!page->salleUuid());
+
+        LazyCardGrid* grid = page->tabEleves()->grid();
+        QVERIFY(grid);
+        QVERIFY(waitUntil([&] { return grid->builtCount() == 1; }));
+        QTest::mouseClick(qobject_cast<EleveCard*>(grid->cardAt(0))->affecterSalleButton(), Qt::LeftButton);
+        auto* affectation = waitForDialog<AffectationSalleDialog>();
+        QVERIFY(affectation);
+        affectation->salleField()->setCurrentIndex(1);
+        Q_EMIT affectation->salleField()->activated(1);
+        QTest::mouseClick(affectation->affecterButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return lastFailure(QStringLiteral("Impossible d'affecter la salle : ")); }));
+        QVERIFY(!page->eleves().first().salleUuid);
+    }
+
+    // A list that cannot be read shows why where its cards would be, not the empty list's text.
+    void failedStudentLoadShowsTheFailure()
+    {
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        StoreSql::execute(QStringLiteral("DROP TABLE dorvel_eleve_salle_annee"));
+        page->_onAnneeChanged(kAnnee);
+        auto section = page->_onSectionChanged(kScientifique);
+        QVERIFY(waitUntil([&] { return page->classes().size() == 2 && settled(page); }));
+        auto classe = page->_onClasseChanged(kClasse1);
+        QVERIFY(waitUntil([&] { return page->salles().size() == 2 && settled(page); }));
+        // The list's place holds the failure, not the empty list's text.
+        auto* failure = qobject_cast<QLabel*>(page->tabEleves()->body());
+        QVERIFY(failure);
+        QCOMPARE(failure->objectName(), QStringLiteral("failureMessage"));
+        QVERIFY2(failure->text().startsWith(QStringLiteral("Impossible de charger les élèves : "))
+                     && failure->text().contains(QStringLiteral("dorvel_eleve_salle_annee")),
+                 qPrintable(failure->text()));
     }
 
     void roomDialogStoresTrimmedNumberAndSelectsIt()

@@ -8,6 +8,7 @@
 #include "pages/school/tab_frais.h"
 #include "pages/school/tab_utilisateurs.h"
 #include "platform/ui/material_colors.h"
+#include "platform/ui/meaning_colors.h"
 #include "platform/ui/text_form_field.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"
@@ -66,6 +67,14 @@ private:
         row(QStringLiteral("dorvel_droit"), {{"uuid", droit}, {"id", 1}, {"nom", role}});
         row(QStringLiteral("dorvel_affectation"), {{"uuid", QStringLiteral("a-") + uuid}, {"id", 4}, {"sync", 9}, {"ecole_uuid", kEcole},
                                                    {"droit_uuid", droit}, {"utilisateur_uuid", uuid}, {"date_affectation", date}});
+    }
+
+    // Every later insert into or update of the table fails as a full disk would.
+    static void refuseWrites(const QString& table)
+    {
+        for (const char* event : {"INSERT", "UPDATE"})
+            StoreSql::execute(QStringLiteral("CREATE TRIGGER refus_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'disque plein'); END")
+                                  .arg(table, QLatin1String(event)));
     }
 
     static void addSchool()
@@ -291,6 +300,94 @@ private Q_SLOTS:
         TabUtilisateurs tab(kEcole, true);
         QVERIFY(waitUntil([&] { return !tab.enChargement(); }));
         QCOMPARE(tab.findChild<QLabel*>(QStringLiteral("utilisateursCompte"))->text(), QStringLiteral("0 utilisateur"));
+        // Not the empty list's text: the failure with its reason.
+        QVERIFY(!tab.findChild<QLabel*>(QStringLiteral("centeredMessage")));
+        const QString failure = tab.findChild<QLabel*>(QStringLiteral("failureMessage"))->text();
+        QVERIFY2(failure.startsWith(QStringLiteral("Impossible de charger les utilisateurs : "))
+                     && failure.contains(QStringLiteral("dorvel_droit")),
+                 qPrintable(failure));
+    }
+
+    // The store refuses the write: the user reads why in red, and nothing is reloaded.
+    void usersTabRefusedDecisionIsSaid_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("approve") << "approuverButton" << "Impossible d'approuver la demande : ";
+        QTest::newRow("refuse") << "refuserButton" << "Impossible de refuser la demande : ";
+    }
+
+    void usersTabRefusedDecisionIsSaid()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, prefix);
+        addUser(QStringLiteral("u-b"), QStringLiteral("Bijou"), QStringLiteral("Enseignant"), QVariant());
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        page->choisirOnglet(3);
+        QVERIFY(waitUntil([&] { return page->tabUtilisateurs() && !page->tabUtilisateurs()->enChargement(); }));
+        auto* grid = page->tabUtilisateurs()->body()->findChild<LazyCardGrid*>();
+        QVERIFY(waitUntil([&] { return grid->builtCount() == 1; }));
+        refuseWrites(QStringLiteral("dorvel_affectation"));
+        QTest::mouseClick(grid->cardAt(0)->findChild<QPushButton*>(button), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QVERIFY2(messages.last().text.startsWith(prefix) && messages.last().text.contains(QStringLiteral("disque plein")),
+                 qPrintable(messages.last().text));
+        QCOMPARE(messages.last().background, std::optional<QColor>(MeaningColors::failure()));
+        QVERIFY(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_affectation WHERE id = 4")).size() == 1);
+    }
+
+    void refusedFeeWriteIsSaid_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("add") << false << "Impossible d'ajouter le frais : ";
+        QTest::newRow("modify") << true << "Impossible de modifier le frais : ";
+    }
+
+    void refusedFeeWriteIsSaid()
+    {
+        QFETCH(bool, existing);
+        QFETCH(QString, prefix);
+        row(QStringLiteral("dorvel_frais"), {{"uuid", "f-1"}, {"id", 1}, {"sync", 4}, {"ecole_uuid", kEcole}, {"nom", "Minerval"}});
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        page->_onAnneeChanged(kAnnee);
+        page->choisirOnglet(2);
+        QVERIFY(waitUntil([&] { return page->tabFrais() && page->tabFrais()->grid() && settled(page); }));
+        LazyCardGrid* grid = page->tabFrais()->grid();
+        QVERIFY(waitUntil([&] { return grid->builtCount() == 1; }));
+        refuseWrites(QStringLiteral("dorvel_frais"));
+        if (existing)
+            QTest::mouseClick(qobject_cast<FraisCard*>(grid->cardAt(0))->modifierButton(), Qt::LeftButton);
+        else
+            QTest::mouseClick(page->tabFrais()->ajouterButton(), Qt::LeftButton);
+        FraisDialog* dialog = existing ? static_cast<FraisDialog*>(waitForDialog<ModifFraisDialog>())
+                                       : static_cast<FraisDialog*>(waitForDialog<AjoutFraisDialog>());
+        QVERIFY(dialog);
+        fill(dialog, QStringLiteral("Tenue"), QStringLiteral("20"), QStringLiteral("USD"));
+        save(dialog);
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QVERIFY2(messages.last().text.startsWith(prefix) && messages.last().text.contains(QStringLiteral("disque plein")),
+                 qPrintable(messages.last().text));
+        QCOMPARE(messages.last().background, std::optional<QColor>(MeaningColors::failure()));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT nom FROM dorvel_frais")).first().text("nom"),
+                 std::optional<QString>("Minerval"));
+    }
+
+    // A fee list that cannot be read says so where the cards would be.
+    void failedFeeLoadShowsTheFailure()
+    {
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        StoreSql::execute(QStringLiteral("DROP TABLE dorvel_cout_frais"));
+        page->_onAnneeChanged(kAnnee);
+        page->choisirOnglet(2);
+        QVERIFY(waitUntil([&] { return page->tabFrais() && settled(page); }));
+        auto* failure = qobject_cast<QLabel*>(page->tabFrais()->body());
+        QVERIFY(failure);
+        QCOMPARE(failure->objectName(), QStringLiteral("failureMessage"));
+        QVERIFY2(failure->text().startsWith(QStringLiteral("Impossible de charger les frais : ")), qPrintable(failure->text()));
     }
 
     void countsAndRoleColours()

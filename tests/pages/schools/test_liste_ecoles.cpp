@@ -268,7 +268,7 @@ private Q_SLOTS:
             QVERIFY2(title->mapTo(page, QPoint(0, 0)).y() >= iconBottom + 16, qPrintable(QString::number(width)));
         }
 
-        // A failed load is shown like an empty list, without a message.
+        // A failed load says why where the list would be, not as an empty list.
         root.reset();
         addMe();
         addEcole("e-a", "Athénée", "Enseignant", "2024-01-02");
@@ -279,7 +279,12 @@ private Q_SLOTS:
         messages.clear();
         page = showLoadedHome();
         QVERIFY(page);
-        QVERIFY(qobject_cast<EmptySchoolsView*>(page->body()));
+        QVERIFY(!qobject_cast<EmptySchoolsView*>(page->body()));
+        auto* failure = page->body()->findChild<PlainLabel*>("failureMessage");
+        QVERIFY(failure);
+        QVERIFY2(failure->text().startsWith(QStringLiteral("Impossible de charger les écoles : "))
+                     && failure->text().contains(QStringLiteral("dorvel_photo_ecole")),
+                 qPrintable(failure->text()));
         QVERIFY(messages.isEmpty());
     }
 

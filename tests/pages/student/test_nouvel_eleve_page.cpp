@@ -1,11 +1,13 @@
 #include "database/app_database.h"
 #include "main/my_app.h"
+#include "main/show_root.h"
 #include "main/ui_wait.h"
 #include "pages/student/nouvel_eleve_field_grid.h"
 #include "pages/student/nouvel_eleve_page.h"
 #include "pages/student/student_info_line.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/image_picker.h"
+#include "platform/ui/meaning_colors.h"
 #include "platform/ui/text_form_field.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -131,6 +134,21 @@ private Q_SLOTS:
         NouvelElevePage::setDateChooser({});
         ImagePicker::setFileChooser({});
         env.reset();
+    }
+
+    // The provinces come from a task nobody awaits: its failure is said, not an empty list alone.
+    void aProvinceListThatCannotBeReadIsSaidInRed()
+    {
+        std::unique_ptr<MyApp> root;
+        QList<SnackBarMessage> messages;
+        showRoot(root, new QWidget, {900, 700}, messages);
+        StoreSql::execute(QStringLiteral("DROP TABLE dorvel_province"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Tâche interrompue : .*dorvel_province")));
+        showPage();
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QVERIFY2(messages.first().text.contains(QStringLiteral("dorvel_province")), qPrintable(messages.first().text));
+        QCOMPARE(messages.first().background, std::optional<QColor>(MeaningColors::failure()));
+        page.reset();
     }
 
     void requiredNamesStopTheSave_data()
@@ -394,7 +412,6 @@ private Q_SLOTS:
     {
         showPage();
         runFor(50);
-        QCOMPARE(page->provinceBox()->count(), 0);
         QVERIFY(!page->territoireBox()->isEnabled());
     }
 

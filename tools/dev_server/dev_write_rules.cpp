@@ -1,0 +1,282 @@
+#include "dev_write_rules.h"
+
+#include <utility>
+
+namespace {
+
+using DevRows::isApproved;
+using DevRows::isFamilyRole;
+using DevRows::roleName;
+using DevRows::textOf;
+using Json = DevRows::Json;
+
+const char* const kRowRefused = "Modification refusée : votre rôle dans cette école ne permet pas de modifier ces lignes.";
+const char* const kNotYourName = "Affectation refusée : une demande ne peut être faite qu’en son propre nom.";
+const char* const kAdministratorsOnly =
+    "Approbation refusée : seuls les administrateurs de l’école approuvent ou refusent une demande.";
+const char* const kSchoolRefused =
+    "Modification refusée : seuls le créateur et les administrateurs de l’école peuvent la modifier.";
+
+const std::set<std::string> kBulkTables{
+    "dorvel_section_ecole", "dorvel_salle", "dorvel_eleve", "dorvel_eleve_salle_annee", "dorvel_lecon",
+    "dorvel_type_evaluation", "dorvel_evaluation", "dorvel_cote", "dorvel_personnel", "dorvel_fonction",
+    "dorvel_frais", "dorvel_cout_frais", "dorvel_personnel_fonction", "dorvel_paiement", "dorvel_raison_reduction",
+    "dorvel_reduction", "dorvel_message", "dorvel_cours_classe", "dorvel_cours_salle_annee"};
+
+// The tables whose rows name their school.
+const std::set<std::string> kSchoolColumnTables{
+    "dorvel_section_ecole", "dorvel_salle",    "dorvel_eleve_salle_annee", "dorvel_lecon",
+    "dorvel_type_evaluation", "dorvel_personnel", "dorvel_fonction",          "dorvel_frais",
+    "dorvel_raison_reduction"};
+
+const std::set<std::string> kManagers{"administrateur", "promoteur"};
+// Changed on the managers' screens only (the new-school wizard, the fees tab) or on none.
+const std::set<std::string> kManagersOnly{"dorvel_section_ecole", "dorvel_frais",    "dorvel_cout_frais",
+                                          "dorvel_personnel",     "dorvel_fonction", "dorvel_personnel_fonction"};
+// The course file, open to the roles that have the courses tab.
+const std::set<std::string> kCourseTables{"dorvel_lecon", "dorvel_type_evaluation", "dorvel_evaluation",
+                                          "dorvel_cote",  "dorvel_cours_classe",    "dorvel_cours_salle_annee"};
+const std::set<std::string> kCourseRoles{"enseignant", "préfet", "inspecteur", "directeur des études",
+                                         "directeur de discipline"};
+// Payments and reductions, open to the roles whose tables hold the fees.
+const std::set<std::string> kFeeTables{"dorvel_paiement", "dorvel_reduction", "dorvel_raison_reduction"};
+const std::set<std::string> kFeeRoles{"caissier", "inspecteur", "directeur des études", "directeur de discipline"};
+
+// What each role's screens change. The student record (identity, photo, reports, messages) and
+// the rooms are open to every role of the school's staff.
+bool roleWrites(const std::string& role, const std::string& table)
+{
+    if (role.empty() || isFamilyRole(role))
+        return false;
+    if (kManagers.count(role))
+        return true;
+    if (kManagersOnly.count(table))
+        return false;
+    if (kCourseTables.count(table))
+        return kCourseRoles.count(role) > 0;
+    if (kFeeTables.count(table))
+        return kFeeRoles.count(role) > 0;
+    return true;
+}
+
+bool sameText(const Json& a, const Json& b, const char* key)
+{
+    return textOf(a, key) == textOf(b, key);
+}
+
+} // namespace
+
+const std::string DevWriteRules::kAuthors = "_auteurs";
+
+std::string DevWriteRules::authorKey(const std::string& table, const std::string& uuid)
+{
+    return table + '/' + uuid;
+}
+
+DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, std::string user)
+    : m_tables(tables), m_user(std::move(user))
+{
+    if (const auto rows = m_tables.find("dorvel_affectation"); rows != m_tables.end())
+        for (const auto& [uuid, row] : rows->second) {
+            if (textOf(row, "utilisateur_uuid") != m_user || !isApproved(row))
+                continue;
+            const std::string role = roleName(row, droits);
+            m_roles[textOf(row, "ecole_uuid")].insert(role);
+            if (isFamilyRole(role) && !textOf(row, "code").empty())
+                m_children.insert(textOf(row, "code"));
+        }
+    if (const auto rows = m_tables.find("dorvel_eleve_salle_annee"); rows != m_tables.end())
+        for (const auto& [uuid, row] : rows->second)
+            if (!textOf(row, "ecole_uuid").empty())
+                m_pupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));
+}
+
+bool DevWriteRules::isBulkTable(const std::string& table)
+{
+    return kBulkTables.count(table) > 0;
+}
+
+const std::set<std::string>& DevWriteRules::rolesIn(const std::string& school) const
+{
+    static const std::set<std::string> none;
+    const auto found = m_roles.find(school);
+    return found == m_roles.end() ? none : found->second;
+}
+
+bool DevWriteRules::isAdministrator(const std::string& school) const
+{
+    const std::set<std::string>& roles = rolesIn(school);
+    for (const std::string& role : kManagers)
+        if (roles.count(role))
+            return true;
+    return false;
+}
+
+bool DevWriteRules::isCreator(const std::string& school) const
+{
+    const Json* author = DevRows::find(m_tables, kAuthors, authorKey("dorvel_ecole", school));
+    return author && textOf(*author, "utilisateur_uuid") == m_user;
+}
+
+bool DevWriteRules::mayWrite(const std::string& table, const std::string& school) const
+{
+    for (const std::string& role : rolesIn(school))
+        if (roleWrites(role, table))
+            return true;
+    return false;
+}
+
+bool DevWriteRules::mayWriteSomewhere(const std::string& table) const
+{
+    for (const auto& [school, roles] : m_roles)
+        for (const std::string& role : roles)
+            if (roleWrites(role, table))
+                return true;
+    return false;
+}
+
+std::set<std::string> DevWriteRules::schoolOf(const std::string& table, const std::string& uuid) const
+{
+    std::set<std::string> schools;
+    if (const Json* row = DevRows::find(m_tables, table, uuid))
+        for (const std::set<std::string>& anchor : anchorsOf(table, *row))
+            schools.insert(anchor.begin(), anchor.end());
+    return schools;
+}
+
+// A school's pupils are those enrolled there: the pupil rows carry no school.
+std::set<std::string> DevWriteRules::schoolsOfPupil(const std::string& pupil) const
+{
+    const auto found = m_pupilSchools.find(pupil);
+    return pupil.empty() || found == m_pupilSchools.end() ? std::set<std::string>() : found->second;
+}
+
+// A message goes to a school, one of its sections or rooms, or a pupil.
+std::set<std::string> DevWriteRules::schoolsOfLevel(const std::string& level) const
+{
+    if (DevRows::find(m_tables, "dorvel_ecole", level))
+        return {level};
+    std::set<std::string> schools = schoolsOfPupil(level);
+    for (const char* table : {"dorvel_section_ecole", "dorvel_salle"})
+        for (const std::string& school : schoolOf(table, level))
+            schools.insert(school);
+    return schools;
+}
+
+std::vector<std::set<std::string>> DevWriteRules::anchorsOf(const std::string& table, const Json& row) const
+{
+    auto text = [&](const char* key) { return textOf(row, key); };
+    std::vector<std::set<std::string>> anchors;
+    if (kSchoolColumnTables.count(table))
+        anchors.push_back(text("ecole_uuid").empty() ? std::set<std::string>() : std::set<std::string>{text("ecole_uuid")});
+    if (table == "dorvel_eleve")
+        anchors.push_back(schoolsOfPupil(text("uuid")));
+    if (table == "dorvel_eleve_salle_annee" || table == "dorvel_paiement" || table == "dorvel_reduction")
+        anchors.push_back(schoolsOfPupil(text("eleve_uuid")));
+    if (table == "dorvel_lecon" || table == "dorvel_cours_classe" || table == "dorvel_cours_salle_annee")
+        anchors.push_back(schoolOf("dorvel_salle", text("salle_uuid")));
+    if (table == "dorvel_evaluation")
+        anchors.push_back(schoolOf("dorvel_type_evaluation", text("type_evaluation_uuid")));
+    if (table == "dorvel_cote")
+        anchors.push_back(schoolOf("dorvel_evaluation", text("evaluation_uuid")));
+    if (table == "dorvel_cout_frais" || table == "dorvel_paiement" || table == "dorvel_reduction")
+        anchors.push_back(schoolOf("dorvel_frais", text("frais_uuid")));
+    if (table == "dorvel_reduction")
+        anchors.push_back(schoolOf("dorvel_raison_reduction", text("raison_reduction_uuid")));
+    if (table == "dorvel_personnel_fonction") {
+        anchors.push_back(schoolOf("dorvel_personnel", text("personnel_uuid")));
+        anchors.push_back(schoolOf("dorvel_fonction", text("fonction_uuid")));
+    }
+    if (table == "dorvel_cours_salle_annee")
+        anchors.push_back(schoolOf("dorvel_cours_classe", text("cours_classe_uuid")));
+    if (table == "dorvel_message")
+        anchors.push_back(schoolsOfLevel(text("niveau_uuid")));
+    return anchors;
+}
+
+// Every school the row leads to must be one where the caller may write the table (one of them
+// when a pupil is enrolled in several).
+bool DevWriteRules::mayWriteRow(const std::string& table, const Json& row, bool& anchored) const
+{
+    for (const std::set<std::string>& schools : anchorsOf(table, row)) {
+        if (schools.empty())
+            continue;
+        anchored = true;
+        bool allowed = false;
+        for (const std::string& school : schools)
+            allowed = allowed || mayWrite(table, school);
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+// A parent or tutor writes to the school about its own children, and changes only what it wrote.
+bool DevWriteRules::familyMayWriteMessage(const Json& sent, const Json* stored) const
+{
+    if (!m_children.count(textOf(sent, "niveau_uuid")))
+        return false;
+    if (!stored)
+        return true;
+    const Json* author = DevRows::find(m_tables, kAuthors, authorKey("dorvel_message", textOf(sent, "uuid")));
+    return m_children.count(textOf(*stored, "niveau_uuid")) && author && textOf(*author, "utilisateur_uuid") == m_user;
+}
+
+std::optional<std::string> DevWriteRules::refusalOfBulkRow(const std::string& table, const Json& row) const
+{
+    const Json* stored = DevRows::find(m_tables, table, textOf(row, "uuid"));
+    if (table == "dorvel_message" && familyMayWriteMessage(row, stored))
+        return std::nullopt;
+    bool anchored = false;
+    bool allowed = mayWriteRow(table, row, anchored) && (!stored || mayWriteRow(table, *stored, anchored));
+    // A row that leads to no school yet (a pupil sent before its enrolment, an evaluation of no
+    // type) is taken from whoever may write the table in a school of their own.
+    if (allowed && !anchored)
+        allowed = mayWriteSomewhere(table);
+    if (allowed)
+        return std::nullopt;
+    return std::string(kRowRefused);
+}
+
+std::optional<std::string> DevWriteRules::refusalOfSchool(const Json& row) const
+{
+    const std::string school = textOf(row, "uuid");
+    const bool known = DevRows::find(m_tables, "dorvel_ecole", school)
+        || DevRows::find(m_tables, kAuthors, authorKey("dorvel_ecole", school));
+    if (!known || isCreator(school) || isAdministrator(school))
+        return std::nullopt;
+    return std::string(kSchoolRefused);
+}
+
+std::variant<Json, std::string> DevWriteRules::admittedAssignment(const Json& row) const
+{
+    const Json* stored = DevRows::find(m_tables, "dorvel_affectation", textOf(row, "uuid"));
+    const bool own = textOf(row, "utilisateur_uuid") == m_user && (!stored || textOf(*stored, "utilisateur_uuid") == m_user);
+    if (!own) {
+        // Another user's request: only approved or refused, in its school, by the school's administrators.
+        if (!stored || !sameText(row, *stored, "utilisateur_uuid") || !sameText(row, *stored, "ecole_uuid")
+            || !sameText(row, *stored, "droit_uuid") || !sameText(row, *stored, "code"))
+            return std::string(kNotYourName);
+        if (!isAdministrator(textOf(*stored, "ecole_uuid")))
+            return std::string(kAdministratorsOnly);
+        return row;
+    }
+    const std::string school = textOf(row, "ecole_uuid");
+    if (isAdministrator(school) || isCreator(school))
+        return row;
+    // Whoever may not approve keeps only the approval and revocation the server already gave
+    // this very grant.
+    Json pending = row;
+    const bool sameGrant = stored && sameText(row, *stored, "ecole_uuid") && sameText(row, *stored, "droit_uuid")
+        && sameText(row, *stored, "code");
+    const std::string date = sameGrant ? textOf(*stored, "date_affectation") : std::string();
+    pending["date_affectation"] = date.empty() ? Json() : Json(date);
+    if (stored && !textOf(*stored, "date_revocation").empty())
+        pending["date_revocation"] = textOf(*stored, "date_revocation");
+    return pending;
+}
+
+bool DevWriteRules::mayWritePupil(const std::string& pupil) const
+{
+    return !refusalOfBulkRow("dorvel_eleve", Json{{"uuid", pupil}}).has_value();
+}
