@@ -125,6 +125,31 @@ std::optional<QString> marksTextOf(const Cotes& cotes, double maximum)
     return MarksText::encode(cotes);
 }
 
+// The room's settings of a course link: updated and marked for the push, or created.
+void upsertCoursSalleAnneeNow(SqliteDatabase& d, const QString& coursClasseUuid,
+                              const std::optional<QString>& salleUuid, const SqlRow& given)
+{
+    const SqlRows existing =
+        salleUuid ? d.query(QStringLiteral("SELECT uuid FROM dorvel_cours_salle_annee "
+                                           "WHERE cours_classe_uuid = ? AND salle_uuid = ? LIMIT 1"),
+                            {coursClasseUuid, *salleUuid})
+                  : d.query(QStringLiteral("SELECT uuid FROM dorvel_cours_salle_annee "
+                                           "WHERE cours_classe_uuid = ? AND salle_uuid IS NULL LIMIT 1"),
+                            {coursClasseUuid});
+    if (!existing.isEmpty()) {
+        const QString uuid = existing.first().textOr(QStringLiteral("uuid"));
+        d.update(kCoursSalleAnnee, given, QStringLiteral("uuid = ?"), {uuid});
+        AppDatabase::markRowPendingSyncNow(d, kCoursSalleAnnee, uuid);
+        return;
+    }
+    SqlRow row{{QStringLiteral("cours_classe_uuid"), coursClasseUuid}};
+    if (salleUuid)
+        row.insert(QStringLiteral("salle_uuid"), *salleUuid);
+    for (const auto& [column, value] : given)
+        row.insert(column, value);
+    AppDatabase::insertNewRowNow(d, kCoursSalleAnnee, row);
+}
+
 } // namespace
 
 QCoro::Task<SqlRows> AppDatabase::getCoursByClasseAndAnnee(CoursFiltres filtres)
@@ -171,25 +196,7 @@ QCoro::Task<void> AppDatabase::_upsertCoursSalleAnnee(SqlExecutor& executor, QSt
     if (given.isEmpty())
         co_return;
     co_await executor.run([coursClasseUuid, salleUuid, given](SqliteDatabase& d) {
-        const SqlRows existing =
-            salleUuid ? d.query(QStringLiteral("SELECT uuid FROM dorvel_cours_salle_annee "
-                                               "WHERE cours_classe_uuid = ? AND salle_uuid = ? LIMIT 1"),
-                                {coursClasseUuid, *salleUuid})
-                      : d.query(QStringLiteral("SELECT uuid FROM dorvel_cours_salle_annee "
-                                               "WHERE cours_classe_uuid = ? AND salle_uuid IS NULL LIMIT 1"),
-                                {coursClasseUuid});
-        if (!existing.isEmpty()) {
-            const QString uuid = existing.first().textOr(QStringLiteral("uuid"));
-            d.update(kCoursSalleAnnee, given, QStringLiteral("uuid = ?"), {uuid});
-            markRowPendingSyncNow(d, kCoursSalleAnnee, uuid);
-            return;
-        }
-        SqlRow row{{QStringLiteral("cours_classe_uuid"), coursClasseUuid}};
-        if (salleUuid)
-            row.insert(QStringLiteral("salle_uuid"), *salleUuid);
-        for (const auto& [column, value] : given)
-            row.insert(column, value);
-        insertNewRowNow(d, kCoursSalleAnnee, row);
+        d.transaction([&] { upsertCoursSalleAnneeNow(d, coursClasseUuid, salleUuid, given); });
     });
 }
 

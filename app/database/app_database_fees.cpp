@@ -228,11 +228,13 @@ QCoro::Task<void> AppDatabase::updateReduction(ReductionModifiee reduction)
 {
     auto db = co_await database();
     co_await db->run([reduction](SqliteDatabase& d) {
-        d.update(QStringLiteral("dorvel_reduction"),
-                 {{QStringLiteral("raison_reduction_uuid"), reduction.raisonReductionUuid},
-                  {QStringLiteral("montant"), reduction.montant}},
-                 QStringLiteral("uuid = ?"), {reduction.reductionUuid});
-        markRowPendingSyncNow(d, QStringLiteral("dorvel_reduction"), reduction.reductionUuid);
+        d.transaction([&] {
+            d.update(QStringLiteral("dorvel_reduction"),
+                     {{QStringLiteral("raison_reduction_uuid"), reduction.raisonReductionUuid},
+                      {QStringLiteral("montant"), reduction.montant}},
+                     QStringLiteral("uuid = ?"), {reduction.reductionUuid});
+            markRowPendingSyncNow(d, QStringLiteral("dorvel_reduction"), reduction.reductionUuid);
+        });
     });
 }
 

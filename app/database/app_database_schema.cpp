@@ -123,6 +123,7 @@ const ColumnStep kColumnSteps[] = {
     {"dorvel_secteur_chafferie_commune", "uuid", "TEXT"},
     {"dorvel_secteur_chafferie_commune", "sync", "INT DEFAULT 0"},
     {"dorvel_pays", nullptr, nullptr},
+    {"curseur_sync", nullptr, nullptr},
 };
 
 // The creation text SQLite keeps for each table, in one read of the file.
@@ -221,6 +222,7 @@ QCoro::Task<void> AppDatabase::_createSchema(SqlExecutor& executor)
 {
     for (const SchemaDefinition::Table& table : SchemaDefinition::tables())
         co_await executor.execute(table.createStatement());
+    co_await executor.execute(SchemaDefinition::curseurSync().createStatement());
 }
 
 QCoro::Task<void> AppDatabase::_ensureColumnExists(SqlExecutor& executor, QString table, QString column,

@@ -3,6 +3,7 @@
 #include "database/json_sql_value.h"
 #include "database/sqlite_statement.h"
 #include "database/state_error.h"
+#include "database/sync_cursors.h"
 
 #include <nlohmann/json.hpp>
 
@@ -340,23 +341,42 @@ int keep(int* kept)
     return 0;
 }
 
+// The absolute value of a row's stamp, 0 when it carries none.
+qint64 stampOf(const nlohmann::json& row)
+{
+    const nlohmann::json* sync = member(row, "sync");
+    if (!sync)
+        return 0;
+    if (sync->is_number_integer())
+        return qAbs(sync->get<qint64>());
+    if (sync->is_number())
+        return qAbs(static_cast<qint64>(sync->get<double>()));
+    return 0;
+}
+
 // Runs apply(row, uuid, kind) for every object of the list in one transaction; answers the sum.
+// The scope's cursor, when given, moves to the highest stamp of the rows in the same transaction.
 template <typename Apply>
-int applyEach(SqliteDatabase& d, const nlohmann::json& rows, Apply apply)
+int applyEach(SqliteDatabase& d, const nlohmann::json& rows, const std::optional<QString>& cursorScope, Apply apply)
 {
     int applied = 0;
     d.transaction([&] {
         if (!rows.is_array())
             return;
         std::string spelledUuid;
+        qint64 highest = 0;
         for (const nlohmann::json& row : rows) {
             if (!row.is_object())
                 continue;
             const ActionKind kind = actionKindOf(member(row, "action"));
             const std::string_view uuid = uuidOf(row, spelledUuid);
-            if (kind != ActionKind::Skip && !uuid.empty())
-                applied += apply(row, uuid, kind);
+            if (kind == ActionKind::Skip || uuid.empty())
+                continue;
+            applied += apply(row, uuid, kind);
+            highest = std::max(highest, stampOf(row));
         }
+        if (cursorScope && highest > 0)
+            SyncCursors::advanceNow(d, *cursorScope, highest);
     });
     return applied;
 }
@@ -548,10 +568,10 @@ QCoro::Task<SqlRows> AppDatabase::getInfosEcolePourSynchronisation(ZoneStatistiq
         condition.args);
 }
 
-QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows, int* kept)
+QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows, int* kept, std::optional<QString> curseur)
 {
     auto db = co_await database();
-    co_return co_await db->run([rows = std::move(rows), kept](SqliteDatabase& d) {
+    co_return co_await db->run([rows = std::move(rows), kept, curseur](SqliteDatabase& d) {
         PendingLocally pending(d, kInfoEcole);
         SqliteStatement insert(d, insertOrReplace(kInfoEcole, infoEcoleColumns()));
         SqliteStatement deletePupils(d, QStringLiteral("DELETE FROM statistiques_ecole WHERE info_ecole_uuid = ?"));
@@ -562,7 +582,7 @@ QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows, int* ke
         RowWriter removePupils(deletePupils);
         RowWriter removeStaff(deleteStaff);
         RowWriter removeSheet(deleteSheet);
-        return applyEach(d, rows, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
+        return applyEach(d, rows, curseur, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
             if (pending(uuid))
                 return keep(kept);
             if (kind == ActionKind::Write) {
@@ -581,10 +601,10 @@ QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows, int* ke
     });
 }
 
-QCoro::Task<int> AppDatabase::applyStatistiquesEcoleActions(QString infoEcoleUuid, nlohmann::json rows, int* kept)
+QCoro::Task<int> AppDatabase::applyStatistiquesEcoleActions(QString infoEcoleUuid, nlohmann::json rows, int* kept, std::optional<QString> curseur)
 {
     auto db = co_await database();
-    co_return co_await db->run([infoEcoleUuid, rows = std::move(rows), kept](SqliteDatabase& d) {
+    co_return co_await db->run([infoEcoleUuid, rows = std::move(rows), kept, curseur](SqliteDatabase& d) {
         const Sheet sheet{infoEcoleUuid, infoEcoleUuid.toStdString()};
         PendingLocally pending(d, kStatistiques);
         SqliteStatement insert(d, insertOrReplace(kStatistiques, statistiquesColumns()));
@@ -592,7 +612,7 @@ QCoro::Task<int> AppDatabase::applyStatistiquesEcoleActions(QString infoEcoleUui
                                QStringLiteral("DELETE FROM statistiques_ecole WHERE uuid = ? AND info_ecole_uuid = ?"));
         RowWriter write(insert);
         RowWriter removal(remove);
-        return applyEach(d, rows, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
+        return applyEach(d, rows, curseur, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
             if (kind == ActionKind::Write && namesAnotherSheet(row, sheet))
                 return 0;
             if (pending(uuid))
@@ -617,10 +637,10 @@ QCoro::Task<int> AppDatabase::applyStatistiquesEcoleActions(QString infoEcoleUui
 }
 
 QCoro::Task<int> AppDatabase::applyStatistiquesEcolePersonnelActions(QString infoEcoleUuid, nlohmann::json rows,
-                                                                      int* kept)
+                                                                      int* kept, std::optional<QString> curseur)
 {
     auto db = co_await database();
-    co_return co_await db->run([infoEcoleUuid, rows = std::move(rows), kept](SqliteDatabase& d) {
+    co_return co_await db->run([infoEcoleUuid, rows = std::move(rows), kept, curseur](SqliteDatabase& d) {
         const std::string sheet = infoEcoleUuid.toStdString();
         PendingLocally pending(d, kPersonnel);
         SqliteStatement insert(d, insertOrReplace(kPersonnel, personnelColumns()));
@@ -628,7 +648,7 @@ QCoro::Task<int> AppDatabase::applyStatistiquesEcolePersonnelActions(QString inf
                                                  "AND info_ecole_uuid = ?"));
         RowWriter write(insert);
         RowWriter removal(remove);
-        return applyEach(d, rows, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
+        return applyEach(d, rows, curseur, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
             if (pending(uuid))
                 return keep(kept);
             if (kind == ActionKind::Delete) {

@@ -219,12 +219,12 @@ QCoro::Task<QString> AppDatabase::insertEleve(NouvelEleve eleve)
         d.transaction([&] {
             uuid = insertNewRowNow(d, kStudents, newStudentValues(eleve, registeredAt)).uuid;
             insertNewRowNow(d, kEnrolments, enrolmentValues(uuid, eleve));
+            if (eleve.photo)
+                markPhotoPendingNow(d, uuid);
         });
         return uuid;
     };
     const QString uuid = co_await db->run(std::move(job));
-    if (eleve.photo)
-        co_await _markElevePhotoPending(uuid);
     co_return uuid;
 }
 
@@ -238,13 +238,17 @@ QCoro::Task<void> AppDatabase::_markElevePhotoPending(QString eleveUuid)
 QCoro::Task<void> AppDatabase::updateEleve(ModificationEleve eleve)
 {
     auto db = co_await database();
+    // The edit, its mark for the push and the photo's land together: a crash between them
+    // would leave an edit that is never sent.
     auto job = [eleve](SqliteDatabase& d) {
-        d.update(kStudents, editedStudentValues(eleve), QStringLiteral("uuid = ?"), {eleve.uuid});
-        markRowPendingSyncNow(d, kStudents, eleve.uuid);
+        d.transaction([&] {
+            d.update(kStudents, editedStudentValues(eleve), QStringLiteral("uuid = ?"), {eleve.uuid});
+            markRowPendingSyncNow(d, kStudents, eleve.uuid);
+            if (eleve.photo)
+                markPhotoPendingNow(d, eleve.uuid);
+        });
     };
     co_await db->run(std::move(job));
-    if (eleve.photo)
-        co_await _markElevePhotoPending(eleve.uuid);
 }
 
 QCoro::Task<void> AppDatabase::updateEleveSalleAnnee(AffectationSalle affectation)

@@ -195,7 +195,11 @@ QCoro::Task<InsertUtilisateurResult> AppDatabase::insertUtilisateur(NouvelUtilis
 {
     auto db = co_await database();
     const QString stamp = Clock::localIsoTimestamp();
-    auto job = [utilisateur, stamp](SqliteDatabase& d) { return registerLocalUser(d, utilisateur, stamp); };
+    auto job = [utilisateur, stamp](SqliteDatabase& d) {
+        InsertUtilisateurResult result;
+        d.transaction([&] { result = registerLocalUser(d, utilisateur, stamp); });
+        return result;
+    };
     InsertUtilisateurResult result = co_await db->run(std::move(job));
     co_return result;
 }
@@ -309,8 +313,11 @@ QCoro::Task<void> AppDatabase::approuverAffectation(QString uuid)
     auto db = co_await database();
     const QString today = Clock::localIsoTimestamp().left(10);
     auto job = [uuid, today](SqliteDatabase& d) {
-        d.execute(QStringLiteral("UPDATE dorvel_affectation SET date_affectation = ? WHERE uuid = ?"), {today, uuid});
-        markRowPendingSyncNow(d, kAssignments, uuid);
+        d.transaction([&] {
+            d.execute(QStringLiteral("UPDATE dorvel_affectation SET date_affectation = ? WHERE uuid = ?"),
+                      {today, uuid});
+            markRowPendingSyncNow(d, kAssignments, uuid);
+        });
     };
     co_await db->run(std::move(job));
 }
@@ -320,10 +327,12 @@ QCoro::Task<void> AppDatabase::refuserAffectation(QString uuid)
     auto db = co_await database();
     // Only a live number turns into a tombstone: refusing twice must not bring the row back.
     auto job = [uuid](SqliteDatabase& d) {
-        d.execute(QStringLiteral("UPDATE dorvel_affectation SET id = CASE WHEN id > 0 THEN -id WHEN id < 0 THEN id "
-                                 "ELSE -1 END WHERE uuid = ?"),
-                  {uuid});
-        markRowPendingSyncNow(d, kAssignments, uuid);
+        d.transaction([&] {
+            d.execute(QStringLiteral("UPDATE dorvel_affectation SET id = CASE WHEN id > 0 THEN -id "
+                                     "WHEN id < 0 THEN id ELSE -1 END WHERE uuid = ?"),
+                      {uuid});
+            markRowPendingSyncNow(d, kAssignments, uuid);
+        });
     };
     co_await db->run(std::move(job));
 }

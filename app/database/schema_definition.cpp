@@ -173,6 +173,8 @@ const SchemaDefinition::Table& SchemaDefinition::table(const QString& name)
             return t;
     if (name == mediaLecon().name)
         return mediaLecon();
+    if (name == curseurSync().name)
+        return curseurSync();
     throw std::invalid_argument("unknown table: " + name.toStdString());
 }
 
@@ -186,4 +188,10 @@ const SchemaDefinition::Table& SchemaDefinition::mediaLecon()
     static const Table media = make("media_lecon", textHead(),
                                     {{"lecon_uuid", kText}, {"range_media", kInt}, {"path_media", kText}});
     return media;
+}
+
+const SchemaDefinition::Table& SchemaDefinition::curseurSync()
+{
+    static const Table cursors = make("curseur_sync", {}, {{"portee", "TEXT PRIMARY KEY"}, {"sync", "INT NOT NULL DEFAULT 0"}});
+    return cursors;
 }

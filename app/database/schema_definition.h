@@ -24,4 +24,6 @@ public:
     static QString createStatement(const QString& name);
     // Created by the synchronisation only, before it reads or writes lesson media.
     static const Table& mediaLecon();
+    // Local only, never exchanged: the highest stamp each scope of a pull has stored.
+    static const Table& curseurSync();
 };

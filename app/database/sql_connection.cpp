@@ -27,10 +27,7 @@ QCoro::Task<void> SqlConnection::transaction(TransactionBody body)
         failure = std::current_exception();
     }
     if (failure) {
-        co_await worker.run([db] {
-            if (db->inTransaction())
-                db->executeScript(QStringLiteral("ROLLBACK"));
-        });
+        co_await worker.run([db] { db->rollbackQuietly(); });
         std::rethrow_exception(failure);
     }
 }

@@ -374,13 +374,30 @@ bool SqliteDatabase::inTransaction() const
 
 void SqliteDatabase::transaction(const std::function<void()>& body)
 {
+    // Inside a transaction already: the body joins it, and the outer one decides.
+    if (inTransaction()) {
+        body();
+        return;
+    }
     execute(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         body();
+        // A COMMIT that fails (a deferred constraint, a full disk) leaves the transaction open:
+        // it is rolled back like any other failure, or every later BEGIN would fail.
+        execute(QStringLiteral("COMMIT"));
     } catch (...) {
-        if (inTransaction())
-            executeScript(QStringLiteral("ROLLBACK"));
+        rollbackQuietly();
         throw;
     }
-    execute(QStringLiteral("COMMIT"));
+}
+
+void SqliteDatabase::rollbackQuietly() noexcept
+{
+    if (!inTransaction())
+        return;
+    // The error that made the rollback necessary is the one to report, not the rollback's own.
+    try {
+        executeScript(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+    }
 }

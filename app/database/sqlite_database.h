@@ -41,8 +41,11 @@ public:
     QStringList columnsOf(const QString& table);
     bool tableExists(const QString& table);
 
-    // BEGIN IMMEDIATE ... COMMIT around body; ROLLBACK and rethrow on failure.
+    // BEGIN IMMEDIATE ... COMMIT around body; ROLLBACK and rethrow the first error on failure,
+    // a failed COMMIT included. Called inside a transaction, the body simply joins it.
     void transaction(const std::function<void()>& body);
+    // Ends an open transaction, keeping quiet about a ROLLBACK that fails in its turn.
+    void rollbackQuietly() noexcept;
     bool inTransaction() const;
 
     void close();

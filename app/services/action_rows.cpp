@@ -6,6 +6,7 @@
 #include "services/sync_batch.h"
 #include "services/sync_json.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -50,6 +51,29 @@ void ActionRows::pack(PackedRows& rows, const Json& value)
         void spelled(const std::string& json) { rows.appendText(json); }
     };
     writeSqlValue(value, Sink{rows});
+}
+
+std::optional<qint64> ActionRows::stampOf(const std::vector<Member>& members)
+{
+    for (const Member& member : members) {
+        if (*member.key != "sync")
+            continue;
+        if (member.value->is_number_integer())
+            return qAbs(member.value->get<qint64>());
+        if (member.value->is_number())
+            return qAbs(static_cast<qint64>(member.value->get<double>()));
+        if (member.value->is_string())
+            if (const auto stamp = parseInteger(SyncJson::text(member.value->get_ref<const std::string&>())))
+                return qAbs(*stamp);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void ActionRows::reachStamp(std::optional<qint64> stamp)
+{
+    if (stamp)
+        m_highestStamp = std::max(m_highestStamp, *stamp);
 }
 
 ActionRows::ActionRows(QString table)
@@ -110,6 +134,7 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
     // Plain inserts, nearly all the rows of a large answer, keep their values as packed bytes.
     if (inserts) {
         requireMembers();
+        reachStamp(stampOf(m_members));
         PackedRows& rows = batch.insertOrReplaceRow(m_table, columns);
         for (std::size_t n = 0; n < m_members.size(); ++n) {
             const QString& column = columns.at(static_cast<qsizetype>(n));
@@ -138,11 +163,14 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
             return;
         requireMembers();
         batch.updateBySync(m_table, rowOf(), qAbs(*stamp));
+        const std::optional<qint64> carried = stampOf(m_members);
+        reachStamp(carried ? carried : qAbs(*stamp));
     } else if (operation.contains(QLatin1Char('D'))) {
         const auto id = parts.size() >= 3 ? parseInteger(parts.at(1)) : std::nullopt;
         const auto stamp = parts.size() >= 3 ? parseInteger(parts.at(2)) : std::nullopt;
         if (!id || !stamp)
             return;
         batch.deleteByIdAndSync(m_table, qAbs(*id), qAbs(*stamp));
+        reachStamp(qAbs(*stamp));
     }
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,22 @@ public:
     void apply(SyncBatch& batch, const Json& element);
     void apply(SyncBatch& batch, const JsonMembers& row);
 
-private:
-    using Member = RowColumns::Member;
+    // The highest stamp among the rows applied so far (0 before any): how far the pull of
+    // this list has come.
+    qint64 highestStamp() const { return m_highestStamp; }
 
+    using Member = RowColumns::Member;
+    // The absolute value of the row's "sync" member, when it holds a number.
+    static std::optional<qint64> stampOf(const std::vector<Member>& members);
+
+private:
     // The row's members other than "action", in m_members.
     void applyMembers(SyncBatch& batch, const Json& action);
 
+    void reachStamp(std::optional<qint64> stamp);
+
     std::vector<Member> m_members;
+    qint64 m_highestStamp = 0;
     QString m_table;
     bool m_protectsCredentials;
     RowColumns m_columns;

@@ -111,6 +111,12 @@ int PulledListsReader::applicable(const QString& member) const
     return found == m_taken.end() ? 0 : found->second.applicable;
 }
 
+qint64 PulledListsReader::highestStamp(const QString& member) const
+{
+    const auto found = m_taken.find(member.toStdString());
+    return found == m_taken.end() ? 0 : found->second.rows.highestStamp();
+}
+
 void PulledListsReader::moveTo(SyncBatch& batch, const QString& member)
 {
     const auto found = m_taken.find(member.toStdString());

@@ -42,6 +42,8 @@ public:
     // The list's elements, and those left to apply once the photo-only rows are out.
     int received(const QString& member) const;
     int applicable(const QString& member) const;
+    // The highest stamp among the member's rows (0 when none carried one).
+    qint64 highestStamp(const QString& member) const;
     // Moves the statements of the member's list to the end of batch; rethrows the error of one
     // of its rows.
     void moveTo(SyncBatch& batch, const QString& member);

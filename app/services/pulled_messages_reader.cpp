@@ -4,6 +4,8 @@
 #include "services/action_rows.h"
 #include "services/sync_json.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kMessage = QStringLiteral("dorvel_message");
@@ -73,9 +75,11 @@ void PulledMessagesReader::apply(const Json* action)
                 throw FormatError(QStringLiteral("Identifiant de ligne invalide."));
             uuid = SyncJson::text(member.value->get_ref<const std::string&>());
         }
+        if (const auto stamp = ActionRows::stampOf(m_members); stamp && uuid)
+            m_highestStamp = std::max(m_highestStamp, *stamp);
         if (code.contains(QLatin1Char('D'))) {
             if (uuid)
-                m_batch.execute(QStringLiteral("DELETE FROM dorvel_message WHERE uuid = ?"), {*uuid});
+                m_batch.deleteByUuid(kMessage, *uuid);
             return;
         }
         if (!uuid || uuid->isEmpty())

@@ -26,6 +26,8 @@ public:
 
     // The list's elements, whether rows or not.
     int received() const { return m_received; }
+    // The highest stamp among the rows taken (0 when none carried one).
+    qint64 highestStamp() const { return m_highestStamp; }
     // Moves the statements to the end of batch; rethrows the error of one of the rows.
     void moveTo(SyncBatch& batch);
 
@@ -40,6 +42,7 @@ private:
     ApiClient::ListReader m_reader;
     SyncBatch m_batch;
     int m_received = 0;
+    qint64 m_highestStamp = 0;
     std::exception_ptr m_failure;
     std::vector<Member> m_members;
     RowColumns m_columns;

@@ -6,6 +6,7 @@
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
 #include "database/state_error.h"
+#include "database/sync_cursors.h"
 #include "services/api_client.h"
 #include "services/push_payload.h"
 
@@ -353,7 +354,11 @@ QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::tel
 {
     AppDatabase& store = AppDatabase::instance();
     const AppDatabase::ZoneStatistiques zone{province, provinceEducationnelle, sousProvinceEduc};
-    const qint64 sync = co_await store.getInfoEcoleMaxSync(zone);
+    // Each download asks beyond what a download of the same scope brought, never beyond the
+    // stamps of the sheets this user sent.
+    const auto db = co_await store.database();
+    const QString zoneScope = SyncCursors::infoEcoleScope(province, provinceEducationnelle, sousProvinceEduc);
+    const qint64 sync = co_await SyncCursors::lowest(*db, {zoneScope});
     Json fiches = co_await _telechargerListe(
         QStringLiteral("/info-ecole/sync"),
         Json{{"sync", sync},
@@ -364,12 +369,13 @@ QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::tel
         QStringLiteral("Réponse des fiches école invalide."));
     StatistiquesEcoleTelechargementResult result;
     result.recus = static_cast<int>(fiches.size());
-    result.appliques = co_await store.applyInfoEcoleActions(toPlainJson(std::move(fiches)), &result.conserves);
+    result.appliques = co_await store.applyInfoEcoleActions(toPlainJson(std::move(fiches)), &result.conserves, zoneScope);
 
     const SqlRows locales = co_await store.getInfosEcolePourSynchronisation(zone);
     for (const SqlRow& locale : locales) {
         const QString uuid = locale.textOr(QStringLiteral("uuid"));
-        const qint64 syncEleves = co_await store.getStatistiquesEcoleMaxSync(uuid);
+        const QString elevesScope = SyncCursors::statisticsScope(QStringLiteral("statistiques_ecole"), uuid);
+        const qint64 syncEleves = co_await SyncCursors::lowest(*db, {elevesScope});
         Json eleves = co_await _telechargerListe(
             QStringLiteral("/statistiques-ecole/sync"), Json{{"uuid", uuid.toStdString()}, {"sync", syncEleves}},
             QStringLiteral(" lors du téléchargement des statistiques de l’école ") + uuid
@@ -377,9 +383,11 @@ QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::tel
             QStringLiteral("Réponse des statistiques de l’école ") + uuid + QStringLiteral(" invalide."));
         result.recus += static_cast<int>(eleves.size());
         result.appliques +=
-            co_await store.applyStatistiquesEcoleActions(uuid, toPlainJson(std::move(eleves)), &result.conserves);
+            co_await store.applyStatistiquesEcoleActions(uuid, toPlainJson(std::move(eleves)), &result.conserves,
+                                                         elevesScope);
 
-        const qint64 syncPersonnel = co_await store.getStatistiquesEcolePersonnelMaxSync(uuid);
+        const QString personnelScope = SyncCursors::statisticsScope(QStringLiteral("statistiques_ecole_personnel"), uuid);
+        const qint64 syncPersonnel = co_await SyncCursors::lowest(*db, {personnelScope});
         Json personnel = co_await _telechargerListe(
             QStringLiteral("/statistiques-ecole-personnel/sync"),
             Json{{"uuid", uuid.toStdString()}, {"sync", syncPersonnel}},
@@ -388,7 +396,7 @@ QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::tel
             QStringLiteral("Réponse du personnel de l’école ") + uuid + QStringLiteral(" invalide."));
         result.recus += static_cast<int>(personnel.size());
         result.appliques += co_await store.applyStatistiquesEcolePersonnelActions(
-            uuid, toPlainJson(std::move(personnel)), &result.conserves);
+            uuid, toPlainJson(std::move(personnel)), &result.conserves, personnelScope);
     }
     co_return result;
 }

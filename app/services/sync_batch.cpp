@@ -16,6 +16,22 @@
 namespace {
 
 using DroppedColumns = QMap<QString, QSet<QString>>;
+using KeptRows = QMap<QString, int>;
+
+// What the rows of a group do to local rows holding unsent changes, and how many they left.
+struct LocalRowsRule {
+    bool keepUnsent = false;
+    KeptRows& kept;
+};
+
+// A local row takes a pulled version only when it holds no change waiting for the push: a
+// server stamp (sync > 0) and no local deletion (id not negative).
+QString takesPulledVersion(const QString& qualifier = {})
+{
+    const QString q = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
+    return QStringLiteral("COALESCE(") + q + QStringLiteral("sync, 0) > 0 AND COALESCE(") + q
+        + QStringLiteral("id, 0) >= 0");
+}
 
 struct TableInfo {
     QStringList columns;
@@ -59,7 +75,7 @@ constexpr qsizetype kParameterLimit = 999;
 
 // The statement of a group over its known columns; an insert writes rowCount rows at once.
 QString groupStatement(const SyncBatch::Group& group, const QStringList& quoted, const QString& primaryKey,
-                       bool keyCarried, qsizetype rowCount)
+                       bool keyCarried, qsizetype rowCount, bool guarded)
 {
     const QString table = SqliteDatabase::quoteIdentifier(group.table);
     if (group.kind == SyncBatch::Kind::updateBySync) {
@@ -67,7 +83,7 @@ QString groupStatement(const SyncBatch::Group& group, const QStringList& quoted,
         for (const QString& column : quoted)
             assignments.append(column + QStringLiteral(" = ?"));
         return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(assignments)
-            + QStringLiteral(" WHERE ABS(sync) = ?");
+            + QStringLiteral(" WHERE ABS(sync) = ?") + (guarded ? QStringLiteral(" AND ") + takesPulledVersion() : QString());
     }
     QStringList marks;
     for (qsizetype i = 0; i < quoted.size(); ++i)
@@ -86,7 +102,18 @@ QString groupStatement(const SyncBatch::Group& group, const QStringList& quoted,
     for (const QString& column : quoted)
         assignments.append(column + QStringLiteral(" = excluded.") + column);
     return QStringLiteral("INSERT INTO ") + table + values + QStringLiteral(" ON CONFLICT(")
-        + SqliteDatabase::quoteIdentifier(primaryKey) + QStringLiteral(") DO UPDATE SET ") + joined(assignments);
+        + SqliteDatabase::quoteIdentifier(primaryKey) + QStringLiteral(") DO UPDATE SET ") + joined(assignments)
+        + (guarded ? QStringLiteral(" WHERE ") + takesPulledVersion(table) : QString());
+}
+
+// The local rows a guarded update or deletion leaves alone, counted before it runs.
+int unsentRowsMatching(SqliteDatabase& db, const QString& table, const QString& condition, const QVariantList& args)
+{
+    const SqlRows rows = db.query(QStringLiteral("SELECT COUNT(*) AS n FROM ") + SqliteDatabase::quoteIdentifier(table)
+                                      + QStringLiteral(" WHERE (") + condition + QStringLiteral(") AND NOT (")
+                                      + takesPulledVersion() + QLatin1Char(')'),
+                                  args);
+    return rows.isEmpty() ? 0 : static_cast<int>(rows.first().integer(QStringLiteral("n")).value_or(0));
 }
 
 // Binds the values keep marks of count packed rows from first, in place, and runs the statement.
@@ -121,10 +148,12 @@ void runPacked(SqliteStatement& statement, const PackedRows& rows, qsizetype fir
 
 // The packed rows of a group, perStatement at a time through one prepared statement, the last
 // few through one of their own.
+// Answers how many of the rows changed nothing (a guarded upsert leaves unsent local rows).
 template <typename StatementFor>
-void applyPacked(SqliteDatabase& db, const SyncBatch::Group& group, qsizetype perStatement, const QList<qsizetype>& kept,
-                 StatementFor statementFor)
+qsizetype applyPacked(SqliteDatabase& db, const SyncBatch::Group& group, qsizetype perStatement,
+                      const QList<qsizetype>& kept, StatementFor statementFor)
 {
+    qsizetype unchanged = 0;
     std::vector<bool> keep(static_cast<std::size_t>(group.columns.size()), false);
     for (const qsizetype i : kept)
         keep[static_cast<std::size_t>(i)] = true;
@@ -132,17 +161,21 @@ void applyPacked(SqliteDatabase& db, const SyncBatch::Group& group, qsizetype pe
     const qsizetype whole = rowCount / perStatement * perStatement;
     if (whole > 0) {
         SqliteStatement statement(db, statementFor(perStatement));
-        for (qsizetype first = 0; first < whole; first += perStatement)
+        for (qsizetype first = 0; first < whole; first += perStatement) {
             runPacked(statement, group.packed, first, perStatement, keep);
+            unchanged += perStatement - db.changes();
+        }
     }
     if (whole < rowCount) {
         SqliteStatement statement(db, statementFor(rowCount - whole));
         runPacked(statement, group.packed, whole, rowCount - whole, keep);
+        unchanged += rowCount - whole - db.changes();
     }
+    return unchanged;
 }
 
 void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString, TableInfo>& tables,
-                DroppedColumns& dropped)
+                DroppedColumns& dropped, const LocalRowsRule& rule)
 {
     if (group.kind == SyncBatch::Kind::statement) {
         for (const QVariantList& args : group.rows)
@@ -150,6 +183,20 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
         return;
     }
     const TableInfo info = tableInfo(db, tables, group.table);
+    const bool guarded = rule.keepUnsent && info.columns.contains(QStringLiteral("sync"))
+        && info.columns.contains(QStringLiteral("id"));
+    if (group.kind == SyncBatch::Kind::deleteWhere) {
+        QString sql = QStringLiteral("DELETE FROM ") + SqliteDatabase::quoteIdentifier(group.table)
+            + QStringLiteral(" WHERE ") + group.sql;
+        if (guarded)
+            sql += QStringLiteral(" AND ") + takesPulledVersion();
+        for (const QVariantList& args : group.rows) {
+            if (guarded)
+                rule.kept[group.table] += unsentRowsMatching(db, group.table, group.sql, args);
+            db.execute(sql, args);
+        }
+        return;
+    }
     QList<qsizetype> kept;
     QStringList quoted;
     bool keyCarried = false;
@@ -180,21 +227,30 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
     };
 
     if (group.kind == SyncBatch::Kind::updateBySync) {
-        const QString sql = groupStatement(group, quoted, info.primaryKey, keyCarried, 1);
+        const QString sql = groupStatement(group, quoted, info.primaryKey, keyCarried, 1, guarded);
         QVariantList args;
         for (const QVariantList& row : group.rows) {
             args.clear();
             appendKept(args, row);
+            if (guarded)
+                rule.kept[group.table] +=
+                    unsentRowsMatching(db, group.table, QStringLiteral("ABS(sync) = ?"), {args.constLast()});
             db.execute(sql, args);
         }
         return;
     }
+    // Only an upsert that meets the row's key can leave it: a guarded one counts what it left.
+    const bool countsLeft = guarded && group.kind == SyncBatch::Kind::upsert && !info.primaryKey.isEmpty()
+        && keyCarried;
     // Rows of one statement are applied in their order, a later one meeting an earlier one's key
     // as it would in a statement of its own.
     const qsizetype perStatement = qBound<qsizetype>(1, kParameterLimit / kept.size(), kRowsPerStatement);
     if (!group.packed.isEmpty()) {
-        applyPacked(db, group, perStatement, kept,
-                    [&](qsizetype count) { return groupStatement(group, quoted, info.primaryKey, keyCarried, count); });
+        const qsizetype left = applyPacked(db, group, perStatement, kept, [&](qsizetype count) {
+            return groupStatement(group, quoted, info.primaryKey, keyCarried, count, guarded);
+        });
+        if (countsLeft)
+            rule.kept[group.table] += static_cast<int>(left);
         return;
     }
     QHash<qsizetype, QString> statements;
@@ -203,12 +259,14 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
         const qsizetype count = qMin(perStatement, group.rows.size() - first);
         auto sql = statements.find(count);
         if (sql == statements.end())
-            sql = statements.insert(count, groupStatement(group, quoted, info.primaryKey, keyCarried, count));
+            sql = statements.insert(count, groupStatement(group, quoted, info.primaryKey, keyCarried, count, guarded));
         args.clear();
         args.reserve(count * kept.size());
         for (qsizetype i = first; i < first + count; ++i)
             appendKept(args, group.rows.at(i));
         db.execute(*sql, args);
+        if (countsLeft)
+            rule.kept[group.table] += static_cast<int>(count - db.changes());
     }
 }
 
@@ -280,9 +338,30 @@ void SyncBatch::updateBySync(const QString& table, const SqlRow& row, qint64 abs
 
 void SyncBatch::deleteByIdAndSync(const QString& table, qint64 absId, qint64 absSync)
 {
-    execute(QStringLiteral("DELETE FROM ") + SqliteDatabase::quoteIdentifier(table)
-                + QStringLiteral(" WHERE ABS(id) = ? AND ABS(sync) = ?"),
-            {absId, absSync});
+    deleteWhere(table, QStringLiteral("ABS(id) = ? AND ABS(sync) = ?"), {absId, absSync});
+}
+
+void SyncBatch::deleteByUuid(const QString& table, const QString& uuid)
+{
+    deleteWhere(table, QStringLiteral("uuid = ?"), {uuid});
+}
+
+void SyncBatch::deleteWhere(const QString& table, const QString& condition, const QVariantList& args)
+{
+    ++m_size;
+    if (!m_groups.empty()) {
+        Group& last = m_groups.back();
+        if (last.kind == Kind::deleteWhere && last.table == table && last.sql == condition) {
+            last.rows.append(args);
+            return;
+        }
+    }
+    Group group;
+    group.kind = Kind::deleteWhere;
+    group.table = table;
+    group.sql = condition;
+    group.rows.append(args);
+    m_groups.push_back(std::move(group));
 }
 
 void SyncBatch::execute(const QString& sql, const QVariantList& args)
@@ -311,7 +390,7 @@ void SyncBatch::append(SyncBatch&& other)
     other.m_groups.clear();
 }
 
-QCoro::Task<void> SyncBatch::commit(std::shared_ptr<SqlConnection> connection)
+QCoro::Task<void> SyncBatch::commit(std::shared_ptr<SqlConnection> connection, LocalChanges localChanges)
 {
     if (m_groups.empty())
         co_return;
@@ -319,15 +398,23 @@ QCoro::Task<void> SyncBatch::commit(std::shared_ptr<SqlConnection> connection)
     auto groups = std::make_shared<const std::vector<Group>>(std::move(m_groups));
     m_groups.clear();
     m_size = 0;
-    const DroppedColumns dropped = co_await connection->run([groups](SqliteDatabase& db) {
+    const bool keepUnsent = localChanges == LocalChanges::keepUnsent;
+    const auto [dropped, kept] = co_await connection->run([groups, keepUnsent](SqliteDatabase& db) {
         DroppedColumns unknown;
+        KeptRows left;
         QHash<QString, TableInfo> tables;
+        const LocalRowsRule rule{keepUnsent, left};
         db.transaction([&] {
             for (const Group& group : *groups)
-                applyGroup(db, group, tables, unknown);
+                applyGroup(db, group, tables, unknown, rule);
         });
-        return unknown;
+        return std::pair{unknown, left};
     });
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        if (it.value() > 0)
+            SyncLogger::logStep(QStringLiteral("PULL table ") + it.key() + QStringLiteral(" : ")
+                                + QString::number(it.value())
+                                + QStringLiteral(" ligne(s) locale(s) modifiée(s) conservée(s) en attente d'envoi."));
     for (auto it = dropped.cbegin(); it != dropped.cend(); ++it) {
         QStringList columns(it.value().cbegin(), it.value().cend());
         columns.sort();

@@ -35,6 +35,8 @@ public:
     void updateBySync(const QString& table, const SqlRow& row, qint64 absSync);
     // DELETE WHERE ABS(id) = absId AND ABS(sync) = absSync.
     void deleteByIdAndSync(const QString& table, qint64 absId, qint64 absSync);
+    // DELETE WHERE uuid = uuid.
+    void deleteByUuid(const QString& table, const QString& uuid);
     void execute(const QString& sql, const QVariantList& args = {});
     // The statements of other, after those already here; other is left empty.
     void append(SyncBatch&& other);
@@ -42,12 +44,18 @@ public:
     int size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
 
-    // Rolls back and rethrows when a statement fails.
-    QCoro::Task<void> commit(std::shared_ptr<SqlConnection> connection);
+    // What a pulled row does to a local row that holds changes not yet sent (sync 0, negative
+    // or NULL, or a negative id): overwrite it, or leave it for the push, which sends it.
+    enum class LocalChanges { overwrite, keepUnsent };
 
-    enum class Kind { upsert, insertOrIgnore, updateBySync, statement };
-    // Rows of one kind, one table and one column list; a statement keeps its text in sql. A
-    // group holds its rows either as values or packed.
+    // Rolls back and rethrows when a statement fails. Rows kept for the push are counted and
+    // logged by table.
+    QCoro::Task<void> commit(std::shared_ptr<SqlConnection> connection,
+                             LocalChanges localChanges = LocalChanges::overwrite);
+
+    enum class Kind { upsert, insertOrIgnore, updateBySync, deleteWhere, statement };
+    // Rows of one kind, one table and one column list; a statement keeps its text in sql (a
+    // deletion its condition). A group holds its rows either as values or packed.
     struct Group {
         Kind kind = Kind::statement;
         QString table;
@@ -58,6 +66,7 @@ public:
     };
 
 private:
+    void deleteWhere(const QString& table, const QString& condition, const QVariantList& args);
     void add(Kind kind, const QString& table, QStringList columns, QVariantList values);
     void addRow(Kind kind, const QString& table, const SqlRow& row, const QVariantList& extra = {});
 

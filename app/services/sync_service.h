@@ -100,7 +100,6 @@ private:
     QCoro::Task<void> _pullTablesSyncForEcoles(Connection connection);
     QCoro::Task<bool> _pullTablesOfAssignment(Connection connection, QString ecoleUuid, QString roleNom,
                                               QStringList tables, std::optional<QString> eleveUuid);
-    static QCoro::Task<qint64> _computeTableSync(Connection connection, QString table);
     QCoro::Task<void> _pullCoutFraisSync(Connection connection, QString ecoleUuid);
     static QCoro::Task<QStringList> _fraisUuidsByEcole(Connection connection, QString ecoleUuid);
     static QCoro::Task<qint64> _computeCoutFraisSync(Connection connection, QStringList fraisUuids);
@@ -121,9 +120,12 @@ private:
     static QCoro::Task<std::optional<QString>> _localUserUuid(Connection connection);
     // The local user stays the one who registered on this machine.
     static void _keepLocalUserIdentity(SyncBatch& batch, const std::optional<QString>& localUserUuid);
-    // Applies the answer's lists in one transaction; with logReceived, each list is announced
-    // with its count first.
-    QCoro::Task<void> _applyPulledLists(Connection connection, PulledListsReader& lists, Json& data, bool logReceived);
+    // The cursors a list's highest stamp moves, by the list's member in the answer.
+    using CursorScopes = std::function<QStringList(const QString& member)>;
+    // Applies the answer's lists in one transaction, with the cursors of their scopes; with
+    // logReceived, each list is announced with its count first.
+    QCoro::Task<void> _applyPulledLists(Connection connection, PulledListsReader& lists, Json& data, bool logReceived,
+                                        CursorScopes cursorScopes = {});
 
     // Push.
     enum class _PushMode { updateSync, deleteAfterOk };

@@ -4,6 +4,7 @@
 #include "database/format_error.h"
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
+#include "database/sync_cursors.h"
 #include "services/api_client.h"
 #include "services/pulled_lists_reader.h"
 #include "services/pulled_messages_reader.h"
@@ -94,20 +95,20 @@ qint64 stampOf(const SqlRow& row, const QString& column)
     throw FormatError(QStringLiteral("Horodatage local invalide : ") + value.toString());
 }
 
-QString placeholders(int count)
+QStringList coutFraisScopes(const QStringList& fraisUuids)
 {
-    QStringList marks;
-    for (int i = 0; i < count; ++i)
-        marks.append(QStringLiteral("?"));
-    return marks.join(QStringLiteral(", "));
+    QStringList scopes;
+    for (const QString& frais : fraisUuids)
+        scopes.append(SyncCursors::coutFraisScope(frais));
+    return scopes;
 }
 
-QVariantList toArgs(const QStringList& values)
+QStringList messagesScopes(const QStringList& niveaux)
 {
-    QVariantList args;
-    for (const QString& value : values)
-        args.append(value);
-    return args;
+    QStringList scopes;
+    for (const QString& niveau : niveaux)
+        scopes.append(SyncCursors::messagesScope(niveau));
+    return scopes;
 }
 
 Json toJsonList(const QStringList& values)
@@ -282,22 +283,42 @@ QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QS
                                                        QStringList tables, std::optional<QString> eleveUuid)
 {
     const QStringList requested = RoleTables::requestedTables(tables);
+    const bool sendsChild = RoleTables::sendsChild(roleNom) && eleveUuid && !eleveUuid->isEmpty();
+    // Each table's stamp is how far this school, role and child have come, not the table's
+    // highest stamp over every school and every push.
+    const auto scopeOf = [=](const QString& table) {
+        return SyncCursors::tablesScope(ecoleUuid, roleNom, sendsChild ? eleveUuid : std::nullopt, table);
+    };
+    QStringList scopes;
+    for (const QString& table : requested)
+        scopes.append(scopeOf(table));
+    const QHash<QString, qint64> cursors = co_await SyncCursors::read(*connection, scopes);
     Json body = Json::object();
     body["ecole_uuid"] = ecoleUuid.toStdString();
     body["tables"] = Json::array();
-    for (const QString& table : requested) {
-        const qint64 stamp = co_await _computeTableSync(connection, table);
-        body["tables"].push_back(Json{{"table", table.toStdString()}, {"sync", stamp}});
-    }
-    if (RoleTables::sendsChild(roleNom) && eleveUuid && !eleveUuid->isEmpty())
+    for (const QString& table : requested)
+        body["tables"].push_back(Json{{"table", table.toStdString()}, {"sync", cursors.value(scopeOf(table))}});
+    if (sendsChild)
         body["eleve_uuid"] = eleveUuid->toStdString();
 
     const QString path = QStringLiteral("/sync/tables");
-    _logRequest(QStringLiteral("POST"), path, body);
     // The lists are applied as they are decoded: a large answer is never held whole.
-    PulledListsReader lists(requested);
-    JsonResponse response = co_await ApiClient::instance().postReadingLists(path, body, lists.reader());
+    auto lists = std::make_unique<PulledListsReader>(requested);
+    _logRequest(QStringLiteral("POST"), path, body);
+    JsonResponse response = co_await ApiClient::instance().postReadingLists(path, body, lists->reader());
     _logResponse(QStringLiteral("POST"), path, response);
+    // A token the server no longer knows (a server restored from a copy, a token revoked) is
+    // renewed once and the request tried again, rather than refused until the next start.
+    if (response.statusCode == 401) {
+        _logStep(QStringLiteral("PULL tables ") + ecoleUuid + QStringLiteral(" : jeton refusé, nouvelle vérification."));
+        _tokenVerified = false;
+        if (co_await _ensureAuthToken(connection)) {
+            lists = std::make_unique<PulledListsReader>(requested);
+            _logRequest(QStringLiteral("POST"), path, body);
+            response = co_await ApiClient::instance().postReadingLists(path, body, lists->reader());
+            _logResponse(QStringLiteral("POST"), path, response);
+        }
+    }
     Json* data = okDataOf(response);
     if (!data || !data->is_object()) {
         _logStep(QStringLiteral("PULL tables ") + ecoleUuid + QStringLiteral(" ignoré : ") + setAsideReason(response)
@@ -305,17 +326,11 @@ QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QS
         co_return false;
     }
 
-    co_await _applyPulledLists(connection, lists, *data, true);
+    co_await _applyPulledLists(connection, *lists, *data, true,
+                               [&](const QString& table) { return QStringList{scopeOf(table)}; });
     _logStep(QStringLiteral("PULL tables métier appliqué pour ") + ecoleUuid + QStringLiteral(" (") + roleNom
              + QStringLiteral(")."));
     co_return true;
-}
-
-QCoro::Task<qint64> SyncService::_computeTableSync(Connection connection, QString table)
-{
-    const SqlRows rows = co_await connection->query(QStringLiteral("SELECT COALESCE(MAX(ABS(sync)), 0) AS m FROM ")
-                                                    + SqliteDatabase::quoteIdentifier(table));
-    co_return rows.isEmpty() ? 0 : stampOf(rows.first(), QStringLiteral("m"));
 }
 
 // ---- Applying pulled rows ----
@@ -357,7 +372,7 @@ void SyncService::_keepLocalUserIdentity(SyncBatch& batch, const std::optional<Q
 // The lists the reader took come with their statements ready; any other member (not a list)
 // goes the way of a decoded one. With logReceived, each list is announced with its count first.
 QCoro::Task<void> SyncService::_applyPulledLists(Connection connection, PulledListsReader& lists, Json& data,
-                                                 bool logReceived)
+                                                 bool logReceived, CursorScopes cursorScopes)
 {
     bool touchesUsers = false;
     for (const auto& [member, table] : lists.lists())
@@ -374,6 +389,9 @@ QCoro::Task<void> SyncService::_applyPulledLists(Connection connection, PulledLi
             _logStep(QStringLiteral("Application ") + table + QStringLiteral(": ")
                      + QString::number(lists.applicable(member)) + QStringLiteral(" action(s)."));
             lists.moveTo(batch, member);
+            if (const qint64 stamp = lists.highestStamp(member); stamp > 0 && cursorScopes)
+                for (const QString& scope : cursorScopes(member))
+                    batch.execute(SyncCursors::advanceStatement(), {scope, stamp});
             continue;
         }
         Json received;
@@ -389,7 +407,7 @@ QCoro::Task<void> SyncService::_applyPulledLists(Connection connection, PulledLi
     }
     if (touchesUsers)
         _keepLocalUserIdentity(batch, localUser);
-    co_await batch.commit(connection);
+    co_await batch.commit(connection, SyncBatch::LocalChanges::keepUnsent);
 }
 
 // ---- Fee costs ----
@@ -407,15 +425,11 @@ QCoro::Task<QStringList> SyncService::_fraisUuidsByEcole(Connection connection, 
     co_return uuids;
 }
 
+// A fee that came with a later pull has a cursor of its own: its earlier costs still come.
 QCoro::Task<qint64> SyncService::_computeCoutFraisSync(Connection connection, QStringList fraisUuids)
 {
-    if (fraisUuids.isEmpty())
-        co_return 0;
-    const SqlRows rows = co_await connection->query(
-        QStringLiteral("SELECT COALESCE(MAX(ABS(sync)), 0) AS m FROM dorvel_cout_frais WHERE frais_uuid IN (")
-            + placeholders(fraisUuids.size()) + QLatin1Char(')'),
-        toArgs(fraisUuids));
-    co_return rows.isEmpty() ? 0 : stampOf(rows.first(), QStringLiteral("m"));
+    const qint64 stamp = co_await SyncCursors::lowest(*connection, coutFraisScopes(fraisUuids));
+    co_return stamp;
 }
 
 QCoro::Task<void> SyncService::_pullCoutFraisSync(Connection connection, QString ecoleUuid)
@@ -435,7 +449,9 @@ QCoro::Task<void> SyncService::_pullCoutFraisSync(Connection connection, QString
     Json* data = okDataOf(response);
     if (!data || !data->is_array())
         co_return;
-    co_await _applyPulledLists(connection, lists, *data, true);
+    // The answer holds every listed fee's costs beyond the stamp asked: each fee has come as far.
+    co_await _applyPulledLists(connection, lists, *data, true,
+                               [&](const QString&) { return coutFraisScopes(frais); });
     _logStep(QStringLiteral("PULL cout_frais ") + ecoleUuid + QStringLiteral(" appliqué."));
 }
 
@@ -461,15 +477,11 @@ QCoro::Task<QStringList> SyncService::_messageNiveauUuids(Connection connection,
     co_return niveaux;
 }
 
+// A level that came with a later pull (a new pupil, a new room) has a cursor of its own.
 QCoro::Task<qint64> SyncService::_computeMessageSync(Connection connection, QStringList niveaux)
 {
-    if (niveaux.isEmpty())
-        co_return 0;
-    const SqlRows rows = co_await connection->query(
-        QStringLiteral("SELECT COALESCE(MAX(ABS(sync)), 0) AS m FROM dorvel_message WHERE niveau_uuid IN (")
-            + placeholders(niveaux.size()) + QLatin1Char(')'),
-        toArgs(niveaux));
-    co_return rows.isEmpty() ? 0 : stampOf(rows.first(), QStringLiteral("m"));
+    const qint64 stamp = co_await SyncCursors::lowest(*connection, messagesScopes(niveaux));
+    co_return stamp;
 }
 
 QCoro::Task<void> SyncService::_pullMessagesSync(Connection connection, QString ecoleUuid)
@@ -506,7 +518,10 @@ QCoro::Task<void> SyncService::_pullMessagesSync(Connection connection, QString 
             announced = count->get<qint64>();
         SyncBatch batch;
         messages.moveTo(batch);
-        co_await batch.commit(connection);
+        if (messages.highestStamp() > 0)
+            for (const QString& scope : messagesScopes(niveaux))
+                batch.execute(SyncCursors::advanceStatement(), {scope, messages.highestStamp()});
+        co_await batch.commit(connection, SyncBatch::LocalChanges::keepUnsent);
         QString line = head + QStringLiteral(" appliqué: ") + QString::number(messages.received())
             + QStringLiteral(" ligne(s)");
         if (announced)

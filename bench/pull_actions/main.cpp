@@ -4,6 +4,7 @@
 #include "common/stopwatch.h"
 #include "config/app_mode.h"
 #include "database/sql_connection.h"
+#include "database/sync_cursors.h"
 #include "services/api_client.h"
 #include "services/json.h"
 #include "services/pulled_lists_reader.h"
@@ -118,8 +119,12 @@ double pulledMs(BenchEnvironment& env, const Json& answer)
     const double fetched = timer.elapsedMs();
     SyncBatch batch;
     lists.moveTo(batch, kTable);
+    // As the pull does: the scope's stamp lands with the rows, and unsent local rows are kept.
+    batch.execute(SyncCursors::advanceStatement(),
+                  {SyncCursors::tablesScope(QStringLiteral("bench"), QStringLiteral("enseignant"), std::nullopt, kTable),
+                   lists.highestStamp(kTable)});
     const double gathered = timer.elapsedMs();
-    await(batch.commit(connection));
+    await(batch.commit(connection, SyncBatch::LocalChanges::keepUnsent));
     const double elapsed = timer.elapsedMs();
     peakAboveIdle = ProcessMemory::statusField("VmHWM") - idle;
     std::fprintf(stderr, "  fetched, decoded and gathered: %.1f ms, statements moved: %.1f ms, committed: %.1f ms\n", fetched,

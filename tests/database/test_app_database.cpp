@@ -66,6 +66,8 @@ private Q_SLOTS:
         for (const auto& table : SchemaDefinition::tables())
             expected << table.name;
         QCOMPARE(expected.size(), 38);
+        // Beside them, the local record of how far each pull has come.
+        expected << QStringLiteral("curseur_sync");
         QCOMPARE(tableNames(), expected);
         QVERIFY(!tableNames().contains(QStringLiteral("media_lecon")));
         QCOMPARE(layoutOf(QStringLiteral("dorvel_utilisateur")).section(QLatin1Char(','), 0, 2),
@@ -189,7 +191,7 @@ private Q_SLOTS:
         }
 
         // The next access opens a new, empty database with the full schema.
-        QCOMPARE(tableNames().size(), 38);
+        QCOMPARE(tableNames().size(), 39);
         QVERIFY(query(QStringLiteral("SELECT * FROM dorvel_droit")).isEmpty());
 
         // Without a file no file moves, and the same kind of path comes back.
@@ -239,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(journalModeByte(AppDatabase::databasePath()), 1);
 
         QCOMPARE(query(QStringLiteral("SELECT nom FROM dorvel_droit")).value(0).text("nom"), QStringLiteral("Parent"));
-        QCOMPARE(tableNames().size(), 38);
+        QCOMPARE(tableNames().size(), 39);
         await(AppDatabase::instance().fermer());
         // The file now keeps the write-ahead journal mode, and still stands alone.
         QCOMPARE(journalModeByte(AppDatabase::databasePath()), 2);
@@ -257,7 +259,7 @@ private Q_SLOTS:
         auto a = await(AppDatabase::instance().database());
         auto b = await(AppDatabase::instance().database());
         QCOMPARE(a.get(), b.get());
-        QCOMPARE(tableNames().size(), 38);
+        QCOMPARE(tableNames().size(), 39);
     }
 
     void credentialsAreStoredProtected()
@@ -294,7 +296,7 @@ private Q_SLOTS:
         }
         QVERIFY(failed);
         QDir().rmdir(AppDatabase::databasePath());
-        QCOMPARE(tableNames().size(), 38);
+        QCOMPARE(tableNames().size(), 39);
     }
 };
 

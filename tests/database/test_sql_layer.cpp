@@ -117,6 +117,46 @@ private Q_SLOTS:
         QCOMPARE(count(), 0);
     }
 
+    // A COMMIT refused by a deferred constraint rolls everything back, reports its own error, and
+    // leaves the connection ready for the next transaction, through either helper.
+    void failedCommitRollsBackAndTheNextTransactionRuns()
+    {
+        await(db->execute(QStringLiteral("PRAGMA foreign_keys = ON")));
+        await(db->execute(QStringLiteral("CREATE TABLE parent (uuid TEXT PRIMARY KEY)")));
+        await(db->execute(QStringLiteral("CREATE TABLE enfant (uuid TEXT PRIMARY KEY, parent_uuid TEXT "
+                                         "REFERENCES parent(uuid) DEFERRABLE INITIALLY DEFERRED)")));
+        const QString orphan = QStringLiteral("INSERT INTO enfant VALUES ('e', 'absent')");
+        const QString row = QStringLiteral("INSERT INTO t (uuid) VALUES ('a')");
+        const auto failureOf = [](auto task) {
+            try {
+                await(std::move(task));
+            } catch (const std::exception& error) {
+                return QString::fromUtf8(error.what());
+            }
+            return QString();
+        };
+
+        const QString onWorker = failureOf(db->run([&](SqliteDatabase& d) {
+            d.transaction([&] {
+                d.execute(row);
+                d.execute(orphan);
+            });
+        }));
+        QVERIFY2(onWorker.contains(QStringLiteral("FOREIGN KEY")), qPrintable(onWorker));
+        QCOMPARE(count(), 0);
+        QVERIFY(!await(db->run([](SqliteDatabase& d) { return d.inTransaction(); })));
+
+        const QString onConnection = failureOf(db->transaction([&](SqlTransaction& txn) -> QCoro::Task<void> {
+            co_await txn.execute(row);
+            co_await txn.execute(orphan);
+        }));
+        QVERIFY2(onConnection.contains(QStringLiteral("FOREIGN KEY")), qPrintable(onConnection));
+        QCOMPARE(count(), 0);
+
+        await(db->run([&](SqliteDatabase& d) { d.transaction([&] { d.execute(row); }); }));
+        QCOMPARE(count(), 1);
+    }
+
     void statementsFromOutsideWaitForTheTransaction()
     {
         QStringList order;

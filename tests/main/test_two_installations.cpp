@@ -3,6 +3,7 @@
 #include "database/error_text.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
+#include "main/installations_test.h"
 #include "main/ui_wait.h"
 #include "pages/statistics/statistique_card.h"
 #include "pages/statistics/statistiques_ecole_page.h"
@@ -16,8 +17,6 @@
 #include "support/test_environment.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -28,159 +27,33 @@ using Json = nlohmann::ordered_json;
 using StoreSql::query;
 using namespace std::chrono_literals;
 
-namespace {
-
-// The development server as a new user runs it: its own process, its rows in a file, stopped
-// and started again between the steps.
-class DevServerProcess {
-public:
-    explicit DevServerProcess(const QString& dataFile) : m_dataFile(dataFile), m_port(LocalTestServer::portForAServer()) {}
-    ~DevServerProcess() { stop(); }
-
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-
-    bool start()
-    {
-        m_process.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
-        m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), m_dataFile});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return false;
-        return waitUntil([this] {
-            QTcpSocket probe;
-            probe.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(m_port));
-            return probe.waitForConnected(50);
-        }, 10000);
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-
-    bool restart()
-    {
-        stop();
-        return start();
-    }
-
-private:
-    QString m_dataFile;
-    int m_port;
-    QProcess m_process;
-};
-
-// One installation: its own working folder (so its own store) and its own token.
-struct Installation {
-    QString folder;
-    std::optional<QString> token;
-    QString userUuid;
-};
-
-Json dataOf(const JsonResponse& response)
-{
-    return response.data && response.data->contains("data") ? response.data->at("data") : Json();
-}
-
-qint64 countOf(const QString& sql, const QVariantList& args = {})
-{
-    return query(sql, args).first().begin()->second.toLongLong();
-}
-
-QString firstText(const QString& sql, const QVariantList& args = {})
-{
-    const SqlRows rows = query(sql, args);
-    return rows.isEmpty() ? QString() : rows.first().begin()->second.toString();
-}
-
-} // namespace
-
 // Two installations against one development server, as a school's administrator and a parent
 // use them: the school enters its pupils, the parent finds and joins a child, and after the
 // approval each store holds what its user may see, across restarts of the server.
-class TestTwoInstallations : public QObject {
+class TestTwoInstallations : public InstallationsTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<DevServerProcess> server;
-    Installation* current = nullptr;
     Installation school;
     Installation parent;
-
-    void use(Installation& installation)
-    {
-        if (current)
-            current->token = ApiClient::instance().token;
-        await(AppDatabase::instance().fermer());
-        QDir::setCurrent(installation.folder);
-        AppMode::instance().resetForTests();
-        ApiClient::instance().token = installation.token;
-        current = &installation;
-    }
-
-    // Registration and code validation, as the identification pages do them.
-    void registerUser(Installation& installation, const QString& nom, const QString& telephone)
-    {
-        use(installation);
-        const InsertUtilisateurResult user = await(AppDatabase::instance().insertUtilisateur(
-            {nom, QStringLiteral("Kinshasa"), telephone, QString(), std::nullopt}));
-        installation.userUuid = user.uuid;
-        await(AppDatabase::instance().updateCodeValidation(user.uuid, telephone, QStringLiteral("DORVEL1")));
-        const JsonResponse verified = await(ApiClient::instance().post(
-            QStringLiteral("/utilisateur/verify"),
-            Json{{"telephone", telephone.toStdString()}, {"uuid", user.uuid.toStdString()}, {"code_validation", "DORVEL1"}}));
-        QCOMPARE(verified.statusCode, 200);
-        ApiClient::instance().token = QString::fromStdString(dataOf(verified)["token"].get<std::string>());
-        QString erreur;
-        await(SyncService::instance().syncIfNeeded([&](const QString& e) { erreur = e; }, [] {}, [](const QString&) {}));
-        QVERIFY2(erreur.isEmpty(), qPrintable(erreur));
-    }
-
-    bool cycle() { return await(SyncService::instance().triggerAffectationSyncNow()); }
 
 private Q_SLOTS:
     void initTestCase() { MyApp::configureToolkit(); }
 
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        server = std::make_unique<DevServerProcess>(env->path(QStringLiteral("serveur/dev_server.db")));
-        QVERIFY(server->start());
-        qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
-        ApiClient::instance().setTimeout(10s);
-        for (Installation* installation : {&school, &parent}) {
-            *installation = Installation();
-            installation->folder = env->path(installation == &school ? QStringLiteral("ecole") : QStringLiteral("parent"));
-            QDir().mkpath(installation->folder);
-        }
-        current = nullptr;
+        QVERIFY(startServer());
+        prepare(school, QStringLiteral("ecole"));
+        prepare(parent, QStringLiteral("parent"));
     }
 
-    void cleanup()
-    {
-        await(AppDatabase::instance().fermer());
-        QDir::setCurrent(env->root());
-        ApiClient::instance().token.reset();
-        ApiClient::instance().setTimeout(30s);
-        server.reset();
-        qunsetenv("DORVEL_SERVER_URL");
-        AppMode::instance().resetForTests();
-        env.reset();
-    }
+    void cleanup() { stopServer(); }
 
     void parentSeesOnlyTheChildAndSheetsStayTheirOwners()
     {
         AppDatabase& store = AppDatabase::instance();
         // The school: its administrator creates it and enters two pupils with a payment each.
-        registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001"));
+        QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")));
         const QString primaire = firstText("SELECT uuid FROM dorvel_section WHERE nom = 'Primaire'");
         const QString classe = firstText("SELECT uuid FROM dorvel_classe WHERE section_uuid = ? ORDER BY id", {primaire});
         await(store.insertEcoleAvecSectionsEtSalles({.nom = QStringLiteral("Complexe scolaire Saint-Éloi"),
@@ -219,7 +92,7 @@ private Q_SLOTS:
         QVERIFY(server->restart());
 
         // The parent, in an installation of its own, finds the school and the child and joins.
-        registerUser(parent, QStringLiteral("Jean Ngoyi"), QStringLiteral("+243820000002"));
+        QVERIFY(registerUser(parent, QStringLiteral("Jean Ngoyi"), QStringLiteral("+243820000002")));
         const JsonResponse ecoles = await(ApiClient::instance().get(QStringLiteral("/ecole/search?query=saint-eloi")));
         Json trouvee;
         for (const Json& row : dataOf(ecoles))

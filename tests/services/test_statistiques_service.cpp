@@ -252,8 +252,9 @@ private Q_SLOTS:
         const auto result = await(service.telecharger(QStringLiteral("P"), QString(), QString()));
 
         QCOMPARE(describe(result), QStringLiteral("(2, 2)"));
+        // A zone never downloaded asks from 0, whatever stamps the local sheets hold.
         const Json sheets = Json::parse(env->server().requestsTo(kApi + QStringLiteral("/info-ecole/sync")).first().body.toStdString());
-        QVERIFY(sheets == Json({{"sync", 5}, {"province", "P"}, {"province_educationnelle", ""}, {"sous_province_educ", ""}}));
+        QVERIFY(sheets == Json({{"sync", 0}, {"province", "P"}, {"province_educationnelle", ""}, {"sous_province_educ", ""}}));
         QStringList asked;
         for (const auto& request : env->server().requestsTo(kApi + QStringLiteral("/statistiques-ecole/sync")))
             asked.append(QString::fromStdString(Json::parse(request.body.toStdString())["uuid"].get<std::string>()));
@@ -261,6 +262,20 @@ private Q_SLOTS:
         QCOMPARE(asked, QStringList({"f-local", "f-new"}));
         QCOMPARE(env->server().requestsTo(kApi + QStringLiteral("/statistiques-ecole-personnel/sync")).size(), 2);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM statistiques_ecole WHERE uuid = 's-new'")).toLongLong(), 1);
+
+        // The next download of the zone asks beyond what it brought; the sheet's pupils beyond
+        // theirs; another zone, never downloaded, from 0.
+        env->server().clearRequests();
+        await(service.telecharger(QStringLiteral("P"), QString(), QString()));
+        await(service.telecharger(QString(), QString(), QString()));
+        const auto zones = env->server().requestsTo(kApi + QStringLiteral("/info-ecole/sync"));
+        QCOMPARE(zones.size(), 2);
+        QVERIFY(Json::parse(zones.at(0).body.toStdString())["sync"] == 8);
+        QVERIFY(Json::parse(zones.at(1).body.toStdString())["sync"] == 0);
+        for (const auto& request : env->server().requestsTo(kApi + QStringLiteral("/statistiques-ecole/sync"))) {
+            const Json body = Json::parse(request.body.toStdString());
+            QVERIFY2(body["sync"] == (body["uuid"] == "f-new" ? 2 : 0), body.dump().c_str());
+        }
     }
 
     void downloadFailuresCarryTheirTexts()

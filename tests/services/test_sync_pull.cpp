@@ -94,10 +94,10 @@ private Q_SLOTS:
         QCOMPARE(ecoleOf(tables.at(1)), QStringLiteral("B"));
         QCOMPARE(requestedTables(tables.at(1)).size(), 10);
         QVERIFY(!tables.at(1).contains("eleve_uuid"));
-        // Stamps come from the whole local table.
+        // A school never pulled asks from 0, whatever the local table holds.
         for (const Json& entry : tables.at(0)["tables"])
             if (entry["table"] == "dorvel_eleve")
-                QVERIFY(entry["sync"] == 41);
+                QVERIFY(entry["sync"] == 0);
 
         const QList<Json> costs = f.bodiesTo(p("/cout-frais/sync"));
         QCOMPARE(costs.size(), 1);
@@ -252,7 +252,8 @@ private Q_SLOTS:
         QCOMPARE(f.value(QStringLiteral("SELECT objet FROM dorvel_message")).toString(), QStringLiteral("Absence"));
         QCOMPARE(f.value(QStringLiteral("SELECT message FROM dorvel_message")).toString(), QStringLiteral("Texte"));
         QVERIFY(log.contains(QStringLiteral("[sync] PULL messages A appliqué: 3 ligne(s) sur 3 annoncée(s).")));
-        QVERIFY(f.bodiesTo(p("/message/sync")).first()["sync"] == 99);
+        // Levels never pulled ask from 0, whatever stamps the local messages hold.
+        QVERIFY(f.bodiesTo(p("/message/sync")).first()["sync"] == 0);
     }
 
     // The rows are applied as the answer is decoded, with the rules of the decoded list.

@@ -1,0 +1,85 @@
+#include "database/sync_cursors.h"
+
+#include "database/sqlite_database.h"
+
+#include <algorithm>
+
+namespace {
+
+QString joinedScope(const QStringList& parts)
+{
+    return parts.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+QString SyncCursors::tablesScope(const QString& ecoleUuid, const QString& roleNom,
+                                 const std::optional<QString>& eleveUuid, const QString& table)
+{
+    return joinedScope({QStringLiteral("tables"), ecoleUuid, roleNom, eleveUuid.value_or(QString()), table});
+}
+
+QString SyncCursors::coutFraisScope(const QString& fraisUuid)
+{
+    return joinedScope({QStringLiteral("dorvel_cout_frais"), fraisUuid});
+}
+
+QString SyncCursors::messagesScope(const QString& niveauUuid)
+{
+    return joinedScope({QStringLiteral("dorvel_message"), niveauUuid});
+}
+
+QString SyncCursors::infoEcoleScope(const QString& province, const QString& provinceEducationnelle,
+                                    const QString& sousProvinceEduc)
+{
+    const QString head = QStringLiteral("info_ecole");
+    if (!sousProvinceEduc.isEmpty())
+        return joinedScope({head, QStringLiteral("sous_province_educ"), sousProvinceEduc});
+    if (!provinceEducationnelle.isEmpty())
+        return joinedScope({head, QStringLiteral("province_educationnelle"), provinceEducationnelle});
+    if (!province.isEmpty())
+        return joinedScope({head, QStringLiteral("province"), province});
+    return joinedScope({head, QStringLiteral("*")});
+}
+
+QString SyncCursors::statisticsScope(const QString& table, const QString& infoEcoleUuid)
+{
+    return joinedScope({table, infoEcoleUuid});
+}
+
+qint64 SyncCursors::readNow(SqliteDatabase& db, const QString& scope)
+{
+    const SqlRows rows = db.query(QStringLiteral("SELECT sync FROM curseur_sync WHERE portee = ?"), {scope});
+    return rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("sync")).value_or(0);
+}
+
+QCoro::Task<QHash<QString, qint64>> SyncCursors::read(SqlExecutor& executor, QStringList scopes)
+{
+    auto job = [scopes](SqliteDatabase& db) {
+        QHash<QString, qint64> cursors;
+        for (const QString& scope : scopes)
+            cursors.insert(scope, readNow(db, scope));
+        return cursors;
+    };
+    QHash<QString, qint64> cursors = co_await executor.run(std::move(job));
+    co_return cursors;
+}
+
+QCoro::Task<qint64> SyncCursors::lowest(SqlExecutor& executor, QStringList scopes)
+{
+    const QHash<QString, qint64> cursors = co_await read(executor, scopes);
+    if (cursors.isEmpty())
+        co_return 0;
+    co_return *std::min_element(cursors.cbegin(), cursors.cend());
+}
+
+QString SyncCursors::advanceStatement()
+{
+    return QStringLiteral("INSERT INTO curseur_sync (portee, sync) VALUES (?, ?) "
+                          "ON CONFLICT(portee) DO UPDATE SET sync = MAX(sync, excluded.sync)");
+}
+
+void SyncCursors::advanceNow(SqliteDatabase& db, const QString& scope, qint64 stamp)
+{
+    db.execute(advanceStatement(), {scope, stamp});
+}

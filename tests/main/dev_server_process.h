@@ -1,0 +1,54 @@
+#pragma once
+
+#include "main/ui_wait.h"
+#include "support/local_test_server.h"
+
+#include <QProcess>
+#include <QTcpSocket>
+
+// The development server as a new user runs it: its own process, its rows in a file, stopped
+// and started again between the steps.
+class DevServerProcess {
+public:
+    explicit DevServerProcess(const QString& dataFile) : m_dataFile(dataFile), m_port(LocalTestServer::portForAServer()) {}
+    ~DevServerProcess() { stop(); }
+
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+    bool start()
+    {
+        m_process.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
+        m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), m_dataFile});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return false;
+        return waitUntil([this] {
+            QTcpSocket probe;
+            probe.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(m_port));
+            return probe.waitForConnected(50);
+        }, 10000);
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+
+    bool restart()
+    {
+        stop();
+        return start();
+    }
+
+private:
+    QString m_dataFile;
+    int m_port;
+    QProcess m_process;
+};

@@ -1,0 +1,340 @@
+#include "config/app_mode.h"
+#include "database/app_database.h"
+#include "main/installations_test.h"
+#include "main/my_app.h"
+#include "main/ui_wait.h"
+#include "services/api_client.h"
+#include "services/statistiques_ecole_service.h"
+#include "services/sync_service.h"
+#include "support/stdout_capture.h"
+#include "support/store_sql.h"
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+using StoreSql::query;
+using namespace std::chrono_literals;
+
+namespace {
+
+qint64 syncOf(const QString& table, const QString& uuid)
+{
+    return query(QStringLiteral("SELECT sync FROM %1 WHERE uuid = ?").arg(table), {uuid}).first().integer("sync").value_or(0);
+}
+
+// The store edit probe, started in an installation's folder: it edits a pupil as the student
+// record does.
+class EditProbe {
+public:
+    EditProbe(const QString& folder, const QString& eleve, const QString& telephone, bool stopBeforeMark)
+    {
+        m_process.setProgram(QStringLiteral(DORVEL_STORE_EDIT_PROBE));
+        QStringList arguments{eleve, telephone};
+        if (stopBeforeMark)
+            arguments << QStringLiteral("--stop-before-mark");
+        m_process.setArguments(arguments);
+        m_process.setWorkingDirectory(folder);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~EditProbe()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // Waits until the probe has written the word on its standard output.
+    bool says(const QByteArray& word)
+    {
+        while (!m_output.contains(word)) {
+            if (!m_process.waitForReadyRead(30000) && m_process.bytesAvailable() == 0)
+                return false;
+            m_output += m_process.readAllStandardOutput();
+        }
+        return true;
+    }
+
+    // kill -9: nothing of the process runs after it.
+    void killHard()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    bool finishedWell()
+    {
+        return m_process.waitForFinished(20000) && m_process.exitStatus() == QProcess::NormalExit
+            && m_process.exitCode() == 0;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+} // namespace
+
+// Three installations against one development server: a school's administrator, a parent with
+// two children in the school, and a member of staff (cashier in one school, teacher in a second
+// one). Each store gets every row its user may see, whatever the order in which the server
+// stamped them, and keeps what its user typed until it is sent.
+class TestThreeInstallations : public InstallationsTest {
+    Q_OBJECT
+
+private:
+    Installation school;
+    Installation parent;
+    Installation staff;
+
+
+    // The school as the join wizard finds it, and the request it sends with the next cycle.
+    bool requestToJoin(Installation& member, const QString& ecole, const QString& sigle, const QString& role,
+                       const std::optional<QString>& eleve = std::nullopt)
+    {
+        use(member);
+        const JsonResponse found = await(ApiClient::instance().get(QStringLiteral("/ecole/search?query=") + sigle));
+        Json row;
+        for (const Json& candidate : dataOf(found))
+            if (candidate.value("uuid", std::string()) == ecole.toStdString())
+                row = candidate;
+        if (!row.is_object())
+            return false;
+        await(AppDatabase::instance().insertAffectation({.eleveUuid = eleve,
+                                                         .adresse = QString::fromStdString(row.value("adresse", std::string())),
+                                                         .devise = QString::fromStdString(row.value("devise", std::string())),
+                                                         .id = row.value("id", qint64(0)),
+                                                         .nom = QString::fromStdString(row.value("nom", std::string())),
+                                                         .sigle = QString::fromStdString(row.value("sigle", std::string())),
+                                                         .sync = row.value("sync", qint64(0)),
+                                                         .uuid = ecole,
+                                                         .role = role}));
+        return cycle();
+    }
+
+    // The administrator approves every request waiting, and the members' next cycles bring the
+    // approval.
+    bool approveAll()
+    {
+        use(school);
+        if (!cycle())
+            return false;
+        const SqlRows waiting = query(QStringLiteral("SELECT uuid FROM dorvel_affectation "
+                                                     "WHERE (date_affectation IS NULL OR date_affectation = '') "
+                                                     "AND utilisateur_uuid <> ?"),
+                                      {school.userUuid});
+        for (const SqlRow& row : waiting)
+            await(AppDatabase::instance().approuverAffectation(row.textOr(QStringLiteral("uuid"))));
+        return !waiting.isEmpty() && cycle();
+    }
+
+    QString createSchool(const QString& nom, const QString& sigle)
+    {
+        AppDatabase& store = AppDatabase::instance();
+        const QString primaire = firstText("SELECT uuid FROM dorvel_section WHERE nom = 'Primaire'");
+        const QString classe = firstText("SELECT uuid FROM dorvel_classe WHERE section_uuid = ? ORDER BY id", {primaire});
+        await(store.insertEcoleAvecSectionsEtSalles({.nom = nom,
+                                                     .sigle = sigle,
+                                                     .adresse = QStringLiteral("Avenue de la Paix 3"),
+                                                     .devise = QStringLiteral("Travail et droiture"),
+                                                     .sectionUuids = {primaire},
+                                                     .salles = {{primaire + QLatin1Char('|') + classe, {QStringLiteral("A")}}}}));
+        return firstText("SELECT uuid FROM dorvel_ecole WHERE sigle = ?", {sigle});
+    }
+
+    QString addPupil(const QString& ecole, const QString& nom, const QString& prenom)
+    {
+        const QString salle = firstText("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = ?", {ecole});
+        AppDatabase::NouvelEleve nouveau;
+        nouveau.nom = nom;
+        nouveau.postnom = QStringLiteral("Kabamba");
+        nouveau.prenom = prenom;
+        nouveau.sexe = QStringLiteral("F");
+        nouveau.ecoleUuid = ecole;
+        nouveau.anneeScolaireUuid = annee();
+        nouveau.classeUuid = firstText("SELECT classe_uuid FROM dorvel_salle WHERE uuid = ?", {salle});
+        nouveau.salleUuid = salle;
+        return await(AppDatabase::instance().insertEleve(nouveau));
+    }
+
+    void addPayment(const QString& frais, const QString& eleve, double montant)
+    {
+        await(AppDatabase::instance().insertPaiement({.anneeScolaireUuid = annee(),
+                                                      .datePaiement = QStringLiteral("2026-10-01"),
+                                                      .eleveUuid = eleve,
+                                                      .fraisUuid = frais,
+                                                      .montant = montant}));
+    }
+
+    static QString annee() { return firstText("SELECT uuid FROM dorvel_annee_scolaire ORDER BY annee DESC"); }
+
+    static AppDatabase::ModificationEleve elodieAsStored(const QString& uuid)
+    {
+        const SqlRow row = query(QStringLiteral("SELECT * FROM dorvel_eleve WHERE uuid = ?"), {uuid}).first();
+        AppDatabase::ModificationEleve eleve;
+        eleve.uuid = uuid;
+        eleve.nom = row.textOr("nom");
+        eleve.postnom = row.textOr("postnom");
+        eleve.prenom = row.textOr("prenom");
+        eleve.sexe = row.textOr("sexe");
+        eleve.nomMere = row.text("nom_mere");
+        eleve.telephone1 = row.text("telephone_1");
+        return eleve;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { MyApp::configureToolkit(); }
+
+    void init()
+    {
+        QVERIFY(startServer());
+        prepare(school, QStringLiteral("ecole"));
+        prepare(parent, QStringLiteral("parent"));
+        prepare(staff, QStringLiteral("personnel"));
+    }
+
+    void cleanup() { stopServer(); }
+
+    void everyScopeGetsItsEarlierRowsAndUnsentEditsAreKept()
+    {
+        AppDatabase& store = AppDatabase::instance();
+        QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) && cycle());
+        // School B first: its rows bear the server's lowest stamps.
+        const QString ecoleB = createSchool(QStringLiteral("École Bel-Air"), QStringLiteral("EBA"));
+        const QString bea = addPupil(ecoleB, QStringLiteral("Lukusa"), QStringLiteral("Béatrice"));
+        QVERIFY(cycle());
+        // School A: Paul's payment is stamped before Élodie's rows.
+        const QString ecoleA = createSchool(QStringLiteral("Complexe scolaire Saint-Éloi"), QStringLiteral("CSSE"));
+        const QString paul = addPupil(ecoleA, QStringLiteral("Ngoyi"), QStringLiteral("Paul"));
+        await(store.insertFrais({.anneeScolaireUuid = annee(), .classeUuid = firstText("SELECT classe_uuid FROM dorvel_salle WHERE ecole_uuid = ?", {ecoleA}),
+                                 .cout = 120, .ecoleUuid = ecoleA, .nom = QStringLiteral("Minerval"),
+                                 .sigleMonnaie = QStringLiteral("USD")}));
+        const QString frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecoleA});
+        addPayment(frais, paul, 75);
+        QVERIFY(cycle());
+        const QString elodie = addPupil(ecoleA, QStringLiteral("Ngoyi"), QStringLiteral("Élodie"));
+        addPayment(frais, elodie, 40);
+        QVERIFY(cycle());
+        QCOMPARE(countOf("SELECT COUNT(*) FROM dorvel_paiement WHERE sync <= 0"), 0);
+
+        // The parent joins Élodie, the member of staff is the cashier of school A.
+        QVERIFY(registerUser(parent, QStringLiteral("Jean Ngoyi"), QStringLiteral("+243820000002")) && cycle());
+        QVERIFY(requestToJoin(parent, ecoleA, QStringLiteral("CSSE"), QStringLiteral("Parent"), elodie));
+        QVERIFY(registerUser(staff, QStringLiteral("Caissière Tshala"), QStringLiteral("+243830000003")) && cycle());
+        QVERIFY(requestToJoin(staff, ecoleA, QStringLiteral("CSSE"), QStringLiteral("Caissier")));
+        QVERIFY(approveAll());
+        use(parent);
+        QVERIFY(cycle());
+        QCOMPARE(firstText("SELECT eleve_uuid FROM dorvel_paiement"), elodie);
+        use(staff);
+        QVERIFY(cycle());
+        QCOMPARE(countOf("SELECT COUNT(*) FROM dorvel_eleve WHERE uuid IN (?, ?)", {elodie, paul}), 2);
+
+        // Approved later as a teacher of school B, the member of staff gets its older pupil.
+        QVERIFY(requestToJoin(staff, ecoleB, QStringLiteral("EBA"), QStringLiteral("Enseignant")));
+        QVERIFY(approveAll());
+        use(staff);
+        QVERIFY(cycle());
+        QCOMPARE(countOf("SELECT COUNT(*) FROM dorvel_eleve WHERE uuid = ?", {bea}), 1);
+
+        // The parent joins the second child: his payment, stamped before Élodie's, comes too.
+        QVERIFY(requestToJoin(parent, ecoleA, QStringLiteral("CSSE"), QStringLiteral("Parent"), paul));
+        QVERIFY(approveAll());
+        use(parent);
+        QVERIFY(cycle());
+        QCOMPARE(countOf("SELECT COUNT(*) FROM dorvel_paiement WHERE eleve_uuid = ?", {paul}), 1);
+        QCOMPARE(query("SELECT montant FROM dorvel_paiement WHERE eleve_uuid = ?", {paul}).first().real("montant"), 75.0);
+
+        // The cashier changes Élodie's telephone and does not send it; the administrator changes
+        // her mother's name and sends it. The cashier's next cycle keeps the telephone and sends it.
+        use(staff);
+        AppDatabase::ModificationEleve caisse = elodieAsStored(elodie);
+        caisse.telephone1 = QStringLiteral("+243990000010");
+        await(store.updateEleve(caisse));
+        QVERIFY(syncOf("dorvel_eleve", elodie) < 0);
+        use(school);
+        AppDatabase::ModificationEleve direction = elodieAsStored(elodie);
+        direction.nomMere = QStringLiteral("Marie Ngoyi");
+        await(store.updateEleve(direction));
+        QVERIFY(cycle());
+        use(staff);
+        {
+            StdoutCapture log;
+            QVERIFY(cycle());
+            QVERIFY2(log.text().contains(QStringLiteral("PULL table dorvel_eleve : 1 ligne(s) locale(s) modifiée(s) "
+                                                        "conservée(s) en attente d'envoi.")),
+                     qPrintable(log.text().right(3000)));
+        }
+        QCOMPARE(firstText("SELECT telephone_1 FROM dorvel_eleve WHERE uuid = ?", {elodie}), QStringLiteral("+243990000010"));
+        QVERIFY(syncOf("dorvel_eleve", elodie) > 0);
+        use(school);
+        QVERIFY(cycle());
+        QCOMPARE(firstText("SELECT telephone_1 FROM dorvel_eleve WHERE uuid = ?", {elodie}), QStringLiteral("+243990000010"));
+
+        // A token the server does not know is renewed within the cycle: the new payment comes.
+        addPayment(frais, elodie, 15);
+        QVERIFY(cycle());
+        use(parent);
+        ApiClient::instance().token = QStringLiteral("jeton-oublie-par-le-serveur");
+        QVERIFY(cycle());
+        QCOMPARE(countOf("SELECT COUNT(*) FROM dorvel_paiement WHERE eleve_uuid = ?", {elodie}), 2);
+        QVERIFY(ApiClient::instance().token != QStringLiteral("jeton-oublie-par-le-serveur"));
+
+        // The parent's sheet is sent first; the administrator's download after sending a sheet of
+        // its own still brings it.
+        const QString ficheParent = await(store.insertInfoEcole(
+            {{QStringLiteral("nom_etablissement"), QStringLiteral("EP Les Lauriers")}, {QStringLiteral("province"), QStringLiteral("Kinshasa")}}));
+        QCOMPARE(await(StatistiquesEcoleService::instance().envoyerEnAttente()).envoyes, 1);
+        use(school);
+        await(store.insertInfoEcole(
+            {{QStringLiteral("nom_etablissement"), QStringLiteral("EP Saint-Éloi")}, {QStringLiteral("province"), QStringLiteral("Kinshasa")}}));
+        QCOMPARE(await(StatistiquesEcoleService::instance().envoyerEnAttente()).envoyes, 1);
+        const StatistiquesEcoleTelechargementResult recu =
+            await(StatistiquesEcoleService::instance().telecharger(QString(), QString(), QString()));
+        QVERIFY(recu.recus >= 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM info_ecole WHERE uuid = ?", {ficheParent}), 1);
+    }
+
+    // A process killed between the statements of an edit leaves all of it, marked for the push,
+    // or none of it.
+    void anEditKilledHalfWayLeavesAllOrNothing()
+    {
+        QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) && cycle());
+        const QString ecole = createSchool(QStringLiteral("Complexe scolaire Saint-Éloi"), QStringLiteral("CSSE"));
+        const QString elodie = addPupil(ecole, QStringLiteral("Ngoyi"), QStringLiteral("Élodie"));
+        QVERIFY(cycle());
+        const qint64 sent = syncOf("dorvel_eleve", elodie);
+        QVERIFY(sent > 0);
+        const qint64 photoRows = countOf("SELECT COUNT(*) FROM dorvel_photo_eleve");
+        await(AppDatabase::instance().fermer());
+
+        {
+            EditProbe probe(school.folder, elodie, QStringLiteral("+243990000020"), true);
+            QVERIFY(probe.says("PRET"));
+            probe.killHard();
+        }
+        QCOMPARE(firstText("SELECT COALESCE(telephone_1, '') FROM dorvel_eleve WHERE uuid = ?", {elodie}), QString());
+        QCOMPARE(syncOf("dorvel_eleve", elodie), sent);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM dorvel_photo_eleve"), photoRows);
+        await(AppDatabase::instance().fermer());
+
+        {
+            EditProbe probe(school.folder, elodie, QStringLiteral("+243990000020"), false);
+            QVERIFY(probe.says("FINI"));
+            QVERIFY(probe.finishedWell());
+        }
+        QCOMPARE(firstText("SELECT telephone_1 FROM dorvel_eleve WHERE uuid = ?", {elodie}), QStringLiteral("+243990000020"));
+        QCOMPARE(syncOf("dorvel_eleve", elodie), -sent);
+        QVERIFY(cycle());
+        QVERIFY(syncOf("dorvel_eleve", elodie) > sent);
+    }
+};
+
+QTEST_MAIN(TestThreeInstallations)
+#include "test_three_installations.moc"
