@@ -323,22 +323,26 @@ private Q_SLOTS:
         QCOMPARE(overClosed, how != QLatin1String("page"));
     }
 
-    void dialogFinishedAnswersRejectedWhenTheDialogGoes()
+    void dialogFinishedAnswersNothingWhenTheDialogGoes()
     {
-        auto* dialog = new QDialog;
+        bool ended = false;
         std::optional<int> result;
-        auto wait = [](QDialog* shown, std::optional<int>& answer) -> QCoro::Task<void> {
+        auto wait = [](QDialog* shown, bool& done, std::optional<int>& answer) -> QCoro::Task<void> {
             answer = co_await dialogFinished(shown);
+            done = true;
         };
-        wait(dialog, result);
-        QVERIFY(!result);
+        auto* dialog = new QDialog;
+        wait(dialog, ended, result);
+        QVERIFY(!ended);
         delete dialog;
-        QCOMPARE(result, std::optional<int>(QDialog::Rejected));
+        QVERIFY(ended);
+        QVERIFY(!result);
 
+        ended = false;
         auto* accepted = new QDialog;
-        result.reset();
-        wait(accepted, result);
+        wait(accepted, ended, result);
         accepted->accept();
+        QVERIFY(ended);
         QCOMPARE(result, std::optional<int>(QDialog::Accepted));
         delete accepted;
     }

@@ -49,7 +49,6 @@ QCoro::Task<void> PendingRequestDialog::show(QWidget* parent, EcoleAvecRole ecol
     column->addLayout(buttons);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     dialog->open();
-    co_await dialogFinished(dialog.data());
-    if (dialog)
+    if (co_await dialogFinished(dialog.data()) && dialog)
         dialog->deleteLater();
 }

@@ -65,8 +65,8 @@ QCoro::Task<bool> ProductionSwitchDialog::ask(QWidget* parent)
 {
     QPointer<ProductionSwitchDialog> dialog = new ProductionSwitchDialog(parent);
     dialog->open();
-    const int result = co_await dialogFinished(dialog.data());
-    if (dialog)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (result && dialog)
         dialog->deleteLater();
     co_return result == QDialog::Accepted;
 }

@@ -12,7 +12,8 @@
 // Waits for a signal, or for the watched object (the sender unless told) to go away. A bare signal wait
 // never resumes once its sender is deleted, which leaves the waiting coroutine, and every
 // coroutine awaiting it, suspended for good; this one resumes with no value instead, so that
-// each runs to its end and checks its own guard.
+// each runs to its end and checks its own guard. With no value the watched object must not be
+// touched: it is being destroyed, and a QPointer to it is not cleared yet.
 template <typename Sender, typename... Args>
 class SignalOrDestroyed {
 public:

@@ -2,8 +2,10 @@
 
 #include "platform/core/signal_or_destroyed.h"
 
-QCoro::Task<int> dialogFinished(QDialog* dialog)
+QCoro::Task<std::optional<int>> dialogFinished(QDialog* dialog)
 {
     const auto finished = co_await SignalOrDestroyed(dialog, &QDialog::finished);
-    co_return finished ? std::get<0>(*finished) : int(QDialog::Rejected);
+    if (!finished)
+        co_return std::nullopt;
+    co_return std::get<0>(*finished);
 }

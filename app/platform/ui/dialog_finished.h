@@ -4,6 +4,9 @@
 
 #include <qcoro/qcorotask.h>
 
-// The dialog's result once it has finished; QDialog::Rejected when it was deleted unanswered (its
-// window closing), so that the waiting coroutine still runs to its end.
-QCoro::Task<int> dialogFinished(QDialog* dialog);
+#include <optional>
+
+// The dialog's result once it has finished, or none when it was deleted unanswered (its window
+// closing), so that the waiting coroutine still runs to its end. With none the dialog must not be
+// touched: it is being destroyed, and a QPointer to it is not yet cleared.
+QCoro::Task<std::optional<int>> dialogFinished(QDialog* dialog);
