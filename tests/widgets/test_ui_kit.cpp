@@ -2,6 +2,7 @@
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/cross_fade.h"
 #include "platform/ui/curves.h"
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/pending_list.h"
@@ -283,6 +284,67 @@ private Q_SLOTS:
         QTRY_VERIFY(closed);
         QVERIFY(!navigator->pop());
         QCOMPARE(navigator->top(), root);
+    }
+
+    // A page that goes without a pop still ends the wait, so that the screen awaiting it runs to
+    // its end instead of staying suspended for good.
+    void navigatorPushCompletesWhenThePageGoes_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("navigator deleted") << QStringLiteral("navigator");
+        QTest::newRow("root replaced") << QStringLiteral("root");
+        QTest::newRow("page deleted") << QStringLiteral("page");
+    }
+
+    void navigatorPushCompletesWhenThePageGoes()
+    {
+        QFETCH(QString, how);
+        // Declared before the window: a page still stacked ends its wait when the window goes.
+        bool closed = false;
+        bool overClosed = false;
+        auto window = std::make_unique<QWidget>();
+        auto* navigator = new Navigator(window.get());
+        navigator->setRoot(new QWidget);
+        auto* page = new PlainLabel(QStringLiteral("page"));
+        auto* over = new PlainLabel(QStringLiteral("au-dessus"));
+        auto open = [](Navigator* on, QWidget* shown, bool& done) -> QCoro::Task<void> {
+            co_await on->push(shown);
+            done = true;
+        };
+        open(navigator, page, closed);
+        open(navigator, over, overClosed);
+        if (how == QLatin1String("navigator"))
+            window.reset();
+        else if (how == QLatin1String("root"))
+            navigator->setRoot(new QWidget);
+        else
+            delete page;
+        QVERIFY(closed);
+        QCOMPARE(overClosed, how != QLatin1String("page"));
+    }
+
+    void dialogFinishedAnswersNothingWhenTheDialogGoes()
+    {
+        bool ended = false;
+        std::optional<int> result;
+        auto wait = [](QDialog* shown, bool& done, std::optional<int>& answer) -> QCoro::Task<void> {
+            answer = co_await dialogFinished(shown);
+            done = true;
+        };
+        auto* dialog = new QDialog;
+        wait(dialog, ended, result);
+        QVERIFY(!ended);
+        delete dialog;
+        QVERIFY(ended);
+        QVERIFY(!result);
+
+        ended = false;
+        auto* accepted = new QDialog;
+        wait(accepted, ended, result);
+        accepted->accept();
+        QVERIFY(ended);
+        QCOMPARE(result, std::optional<int>(QDialog::Accepted));
+        delete accepted;
     }
 };
 

@@ -54,6 +54,19 @@ DevStore::DevStore(const QString& path)
         throw std::runtime_error(why);
     }
     sqlite3_busy_timeout(m_db, 5000);
+    // A file that is no store opens but refuses its first statement: no destructor runs after a
+    // throwing constructor, so the connection is closed here.
+    try {
+        createTables();
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+void DevStore::createTables() const
+{
     exec("PRAGMA journal_mode = WAL");
     exec("CREATE TABLE IF NOT EXISTS ligne (nom_table TEXT NOT NULL, uuid TEXT NOT NULL, contenu TEXT NOT NULL, "
          "PRIMARY KEY (nom_table, uuid))");

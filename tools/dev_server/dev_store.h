@@ -29,6 +29,7 @@ public:
     void remove(const std::string& table, const std::string& uuid);
 
 private:
+    void createTables() const;
     void exec(const char* sql) const;
 
     sqlite3* m_db = nullptr;

@@ -1,5 +1,6 @@
 #include "pages/schools/pending_request_dialog.h"
 
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/material_icon.h"
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
 
 QString PendingRequestDialog::message(const EcoleAvecRole& ecole)
 {
@@ -49,7 +49,6 @@ QCoro::Task<void> PendingRequestDialog::show(QWidget* parent, EcoleAvecRole ecol
     column->addLayout(buttons);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
+    if (co_await dialogFinished(dialog.data()) && dialog)
         dialog->deleteLater();
 }

@@ -1,5 +1,6 @@
 #include "pages/schools/production_switch_dialog.h"
 
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/material_icon.h"
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
 
 const QString ProductionSwitchDialog::kTitle = QStringLiteral("Attention — action irréversible");
 const QString ProductionSwitchDialog::kMessage = QStringLiteral(
@@ -65,8 +65,8 @@ QCoro::Task<bool> ProductionSwitchDialog::ask(QWidget* parent)
 {
     QPointer<ProductionSwitchDialog> dialog = new ProductionSwitchDialog(parent);
     dialog->open();
-    const int result = co_await qCoro(static_cast<QDialog*>(dialog.data()), &QDialog::finished);
-    if (dialog)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (result && dialog)
         dialog->deleteLater();
     co_return result == QDialog::Accepted;
 }

@@ -1,17 +1,18 @@
 #include "platform/ui/navigator.h"
 
-#include <QPointer>
-
-#include <qcoro/qcorosignal.h>
+#include "platform/core/signal_or_destroyed.h"
 
 Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {}
 
 void Navigator::setRoot(QWidget* page)
 {
+    // Top first, as pops would go: whoever waits for a replaced page learns it is gone.
     while (count() > 0) {
-        QWidget* old = widget(0);
+        QWidget* old = widget(count() - 1);
         removeWidget(old);
+        old->hide();
         old->deleteLater();
+        Q_EMIT popped(old);
     }
     addWidget(page);
     setCurrentWidget(page);
@@ -22,10 +23,12 @@ QCoro::Task<void> Navigator::push(QWidget* page)
     addWidget(page);
     setCurrentWidget(page);
     page->setFocus();
-    QPointer<Navigator> self(this);
-    while (self) {
-        QWidget* closed = co_await qCoro(this, &Navigator::popped);
-        if (closed == page)
+    // The wait also ends when the page is deleted without a pop (the window closing, which deletes
+    // the pages in the order they were stacked, callers first), so that the awaiting screen's
+    // coroutine ends instead of waiting for ever.
+    for (;;) {
+        const auto closed = co_await SignalOrDestroyed(this, &Navigator::popped, page);
+        if (!closed || std::get<0>(*closed) == page)
             break;
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/unawaited_task.h"
 
+#include <QAction>
 #include <QTest>
 
 #include <qcoro/qcorosignal.h>
@@ -12,11 +13,12 @@
 
 namespace {
 
-// Fails once the trigger is renamed, as a store call fails when its answer comes: long after
-// the task was started and its handle dropped.
-QCoro::Task<int> failingLater(QObject* trigger)
+// Fails once the trigger fires, as a store call fails when its answer comes: long after the task
+// was started and its handle dropped. An action, as its signal carries no private tag for the
+// awaiter to bind.
+QCoro::Task<int> failingLater(QAction* trigger)
 {
-    co_await qCoro(trigger, &QObject::objectNameChanged);
+    co_await qCoro(trigger, &QAction::triggered);
     throw std::runtime_error("disque plein");
 }
 
@@ -49,11 +51,11 @@ private Q_SLOTS:
         std::unique_ptr<MyApp> root;
         QList<SnackBarMessage> messages;
         showRoot(root, new QWidget, {800, 600}, messages);
-        QObject trigger;
+        QAction trigger;
         UnawaitedTask::start(failingLater(&trigger));
         QVERIFY(messages.isEmpty());
         QTest::ignoreMessage(QtWarningMsg, "Tâche interrompue : disque plein");
-        trigger.setObjectName(QStringLiteral("réponse"));
+        trigger.trigger();
         QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().text, QStringLiteral("disque plein"));
