@@ -46,6 +46,23 @@ QByteArray csvOfStudents(int count, int firstIndex = 0)
     return csv;
 }
 
+// The three names, 20,000 columns the import does not read (colonne_0… holding v0…), then
+// optionally one more column.
+QByteArray wideCsv(int rows, const QByteArray& lastName = {}, const QByteArray& lastValue = {})
+{
+    QByteArray csv = "nom;postnom;prenom";
+    for (int c = 0; c < 20000; ++c)
+        csv += ";colonne_" + QByteArray::number(c);
+    csv += (lastName.isEmpty() ? QByteArray() : ";" + lastName) + '\n';
+    for (int r = 0; r < rows; ++r) {
+        csv += "Nom" + QByteArray::number(r) + ";Postnom;Prenom";
+        for (int c = 0; c < 20000; ++c)
+            csv += ";v" + QByteArray::number(c);
+        csv += (lastName.isEmpty() ? QByteArray() : ";" + lastValue) + '\n';
+    }
+    return csv;
+}
+
 QString headerText(const QTableView* table, int column)
 {
     return table->model()->headerData(column, Qt::Horizontal).toString();
@@ -518,18 +535,8 @@ private Q_SLOTS:
     // Thousands of columns: every one is in the preview, and building it does not hang.
     void wideFileKeepsEveryColumn()
     {
-        QByteArray csv = "nom;postnom;prenom";
-        for (int c = 0; c < 20000; ++c)
-            csv += ";colonne_" + QByteArray::number(c);
-        csv += '\n';
-        for (int r = 0; r < 200; ++r) {
-            csv += "Nom" + QByteArray::number(r) + ";Postnom;Prenom";
-            for (int c = 0; c < 20000; ++c)
-                csv += ";v" + QByteArray::number(c);
-            csv += '\n';
-        }
         showPage();
-        pick(QStringLiteral("large.csv"), csv);
+        pick(QStringLiteral("large.csv"), wideCsv(200));
         QCOMPARE(page->rows().size(), 200);
         QCOMPARE(page->previewTable()->model()->columnCount(), 20003);
         QCOMPARE(page->previewTable()->model()->rowCount(), 5);
@@ -542,18 +549,8 @@ private Q_SLOTS:
     // a known one after it is not, and every mark shares one drawn cross.
     void widePreviewMarksColumnsAnywhere()
     {
-        QByteArray csv = "nom;postnom;prenom";
-        for (int c = 0; c < 20000; ++c)
-            csv += ";colonne_" + QByteArray::number(c);
-        csv += ";sexe\n";
-        for (int r = 0; r < 2; ++r) {
-            csv += "Nom" + QByteArray::number(r) + ";Postnom;Prenom";
-            for (int c = 0; c < 20000; ++c)
-                csv += ";v" + QByteArray::number(c);
-            csv += ";F\n";
-        }
         showPage();
-        pick(QStringLiteral("large.csv"), csv);
+        pick(QStringLiteral("large.csv"), wideCsv(2, "sexe", "F"));
         const QTableView* table = page->previewTable();
         QCOMPARE(table->model()->columnCount(), 20004);
         QCOMPARE(headerText(table, 20002), QStringLiteral("colonne_19999"));
