@@ -100,9 +100,21 @@ QCoro::Task<void> fillSchool()
     co_await db->run([](SqliteDatabase& d) { d.transaction([&] { SchoolPageBench::insertSchool(d); }); });
 }
 
+// Turns the event loop as the application's does, which also deletes the widgets let go of (the
+// import screen and its rows once closed): processEvents alone, outside any running loop, keeps
+// them to the end.
+void turnEventLoop()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 bool waitUntil(const std::function<bool()>& condition)
 {
-    return SchoolPageBench::waitUntil(condition);
+    return SchoolPageBench::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return condition();
+    });
 }
 
 // The longest gap between two turns of the event loop while a step runs.
@@ -182,7 +194,7 @@ bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, b
     if (!screen)
         return false;
     FilePicker::setChooser([path](QWidget*, QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
-    QCoreApplication::processEvents();
+    turnEventLoop();
 
     if (control)
         std::printf("%s: %lld bytes\n", title, static_cast<long long>(fileBytes));
@@ -222,7 +234,7 @@ bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, b
         action();
         root->grab();
         longestStep = std::max(longestStep, clock.elapsed());
-        QCoreApplication::processEvents();
+        turnEventLoop();
     };
     if (search) {
         QLineEdit* field = page->tabEleves()->header()->searchField();
@@ -241,7 +253,7 @@ bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, b
         run.print("scrolled down to the last card", longestStep, watch.elapsed());
     }
     root.reset();
-    QCoreApplication::processEvents();
+    turnEventLoop();
     FilePicker::setChooser({});
     return run.withinAims;
 }
