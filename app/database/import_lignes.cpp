@@ -1,5 +1,6 @@
 #include "database/import_lignes.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -94,4 +95,21 @@ QList<ImportLignes::Ligne> ImportLignes::rows(qsizetype start, qsizetype count, 
         lignes.append(std::move(ligne));
     }
     return lignes;
+}
+
+QList<QByteArrayView> ImportLignes::utf8Values(qsizetype index, const QStringList& names) const
+{
+    QHash<QString, qsizetype> positionOf;
+    positionOf.reserve(names.size());
+    for (qsizetype n = names.size() - 1; n >= 0; --n)
+        positionOf.insert(names.at(n), n);
+    QList<QByteArrayView> values(names.size());
+    PackedRows::Cursor cursor = m_rows->row(index);
+    for (const QString& key : m_keys) {
+        const PackedRows::Value value = cursor.next();
+        const auto position = positionOf.constFind(key);
+        if (position != positionOf.cend() && value.type == PackedRows::Type::text)
+            values[*position] = QByteArrayView(value.text.data(), static_cast<qsizetype>(value.text.size()));
+    }
+    return values;
 }

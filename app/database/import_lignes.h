@@ -2,6 +2,7 @@
 
 #include "database/packed_rows.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -36,6 +37,10 @@ public:
     QList<Ligne> mid(qsizetype start, qsizetype count = -1) const;
     // The same rows holding only these names: a file of thousands of columns makes small maps.
     QList<Ligne> mid(qsizetype start, qsizetype count, const QStringList& only) const;
+    // One row's values for these names, in their order, as UTF-8 views into the rows (valid
+    // while they live); an empty view for a name the row lacks. Nothing is decoded: a preview
+    // takes only the start of a long value.
+    QList<QByteArrayView> utf8Values(qsizetype index, const QStringList& names) const;
 
 private:
     QList<Ligne> rows(qsizetype start, qsizetype count, const QList<bool>& wanted) const;

@@ -84,7 +84,8 @@ void StudentImport::refresh()
 std::size_t StudentImport::nameKey(const QString& nom, const QString& postnom, const QString& prenom)
 {
     // Only narrows the candidates: a collision costs one more SQL test, never a wrong answer.
-    return qHash(nom + QChar(0x1F) + postnom + QChar(0x1F) + prenom);
+    // Hashed name by name: joining them would copy a long name, with room to grow, twice a row.
+    return qHashMulti(0, nom, postnom, prenom);
 }
 
 std::size_t StudentImport::nameKey(const SqlRow& values)

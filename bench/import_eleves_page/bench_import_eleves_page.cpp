@@ -4,8 +4,11 @@
 // name cell holds 1 MB, scrolled down to its card. For each step it prints the longest pause of
 // the event loop (a 1 ms timer notes every turn; for the typing and the scrolling, the longest key
 // or scroll to its painted frame) and the peak resident memory above what the idle process held
-// before the pick, each beside its aim.
+// before the pick, each beside its aim; the same steps with a file of a few hundred bytes show
+// what the screens cost whatever the file. DORVEL_BENCH_FICHIER=court, large or long runs one
+// file only (long: with that small one), to profile it.
 
+#include "common/bare_sqlite.h"
 #include "common/process_memory.h"
 #include "common/school_page_bench.h"
 #include "pages/school/lazy_card_grid.h"
@@ -77,8 +80,9 @@ qint64 writeWideRows(const QString& path, int rows)
     return file.size();
 }
 
-// A few students, one of whom has a name of 1 MB, last in name order.
-qint64 writeLongCell(const QString& path)
+// A few students, the last in name order with a name of nameBytes: 1 MB, or a short one to
+// show what the screens cost whatever the file.
+qint64 writeLongCell(const QString& path, int nameBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -86,7 +90,7 @@ qint64 writeLongCell(const QString& path)
     file.write("nom;postnom;prenom;sexe\n");
     for (int i = 0; i < 40; ++i)
         file.write(QStringLiteral("Court%1;Po;Jean;M\n").arg(i, 2, 10, QLatin1Char('0')).toUtf8());
-    file.write("Z" + QByteArray(1 << 20, 'z') + ";Po;Jean;F\n");
+    file.write("Z" + QByteArray(nameBytes, 'z') + ";Po;Jean;F\n");
     return file.size();
 }
 
@@ -96,9 +100,21 @@ QCoro::Task<void> fillSchool()
     co_await db->run([](SqliteDatabase& d) { d.transaction([&] { SchoolPageBench::insertSchool(d); }); });
 }
 
+// Turns the event loop as the application's does, which also deletes the widgets let go of (the
+// import screen and its rows once closed): processEvents alone, outside any running loop, keeps
+// them to the end.
+void turnEventLoop()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 bool waitUntil(const std::function<bool()>& condition)
 {
-    return SchoolPageBench::waitUntil(condition);
+    return SchoolPageBench::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return condition();
+    });
 }
 
 // The longest gap between two turns of the event loop while a step runs.
@@ -140,12 +156,20 @@ private:
 struct Run {
     qint64 fileBytes = 0;
     qint64 idle = 0;
+    bool control = false;  // a file of a few hundred bytes: its memory is the fixed cost, held to no aim
     bool withinAims = true;
 
     void print(const char* step, qint64 pauseMs, qint64 ms)
     {
         const double peakMiB = double(ProcessMemory::statusField("VmHWM") - idle) / (1024 * 1024);
         const double fileMiB = double(fileBytes) / (1024 * 1024);
+        if (control) {
+            std::printf("  %-34s %7lld ms   longest pause %5lld ms (aim: under %.0f)   peak %7.1f MiB (fixed cost)\n",
+                        step, static_cast<long long>(ms), static_cast<long long>(pauseMs), kPauseAimMs, peakMiB);
+            std::fflush(stdout);
+            withinAims = withinAims && pauseMs < kPauseAimMs;
+            return;
+        }
         std::printf("  %-34s %7lld ms   longest pause %5lld ms (aim: under %.0f)   peak %7.1f MiB = %5.2fx the file "
                     "(aim: at most %.0fx)\n",
                     step, static_cast<long long>(ms), static_cast<long long>(pauseMs), kPauseAimMs, peakMiB,
@@ -156,7 +180,7 @@ struct Run {
 };
 
 // Picks, previews, imports and returns to the list; then types the search, or scrolls to the end.
-bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, bool search)
+bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, bool search, bool control = false)
 {
     TestEnvironment env;
     QCoro::waitFor(AppDatabase::instance().initialize());
@@ -170,10 +194,13 @@ bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, b
     if (!screen)
         return false;
     FilePicker::setChooser([path](QWidget*, QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
-    QCoreApplication::processEvents();
+    turnEventLoop();
 
-    std::printf("%s: %.1f MiB\n", title, double(fileBytes) / (1024 * 1024));
-    Run run{fileBytes, ProcessMemory::idleResident()};
+    if (control)
+        std::printf("%s: %lld bytes\n", title, static_cast<long long>(fileBytes));
+    else
+        std::printf("%s: %.1f MiB\n", title, double(fileBytes) / (1024 * 1024));
+    Run run{fileBytes, ProcessMemory::idleResident(), control};
     PauseWatch watch;
 
     watch.start();
@@ -207,7 +234,7 @@ bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, b
         action();
         root->grab();
         longestStep = std::max(longestStep, clock.elapsed());
-        QCoreApplication::processEvents();
+        turnEventLoop();
     };
     if (search) {
         QLineEdit* field = page->tabEleves()->header()->searchField();
@@ -226,9 +253,32 @@ bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, b
         run.print("scrolled down to the last card", longestStep, watch.elapsed());
     }
     root.reset();
-    QCoreApplication::processEvents();
+    turnEventLoop();
     FilePicker::setChooser({});
     return run.withinAims;
+}
+
+// What SQLite itself holds to write one such row (its copy of the record, the pages it caches),
+// written straight through its C API into a file of the store's journal settings.
+void printBareInsert(const QString& path, int nameBytes, qint64 fileBytes)
+{
+    const qint64 idle = ProcessMemory::idleResident();
+    {
+        BareSqlite db(path);
+        db.useStoreJournal();
+        db.createEmptyTable(QStringLiteral("dorvel_eleve"));
+        BareStatement insert = db.prepare("INSERT INTO dorvel_eleve (uuid, id, sync, nom, postnom, prenom, sexe) "
+                                          "VALUES ('u', 1, 0, ?, 'Po', 'Jean', 'F')");
+        insert.bindText(1, "Z" + std::string(static_cast<std::size_t>(nameBytes), 'z'));
+        db.exec("BEGIN");
+        insert.stepAndReset();
+        db.exec("COMMIT");
+        insert.finalize();
+    }
+    const double peakMiB = double(ProcessMemory::statusField("VmHWM") - idle) / (1024 * 1024);
+    std::printf("  %-34s %7s      %25s         peak %7.1f MiB = %5.2fx the file (SQLite's own cost)\n",
+                "that name by a bare SQLite insert", "", "", peakMiB, peakMiB / (double(fileBytes) / (1024 * 1024)));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -242,17 +292,29 @@ int main(int argc, char** argv)
     const QString shortRows = files.path(QStringLiteral("eleves.csv"));
     const QString wide = files.path(QStringLiteral("colonnes.csv"));
     const QString longCell = files.path(QStringLiteral("cellule.csv"));
-    const qint64 shortBytes = writeShortRows(shortRows, 60LL * 1000 * 1000);
-    const qint64 wideBytes = writeWideRows(wide, 1150);
-    const qint64 longBytes = writeLongCell(longCell);
-    if (shortBytes <= 0 || wideBytes <= 0 || longBytes <= 0) {
+    const QByteArray only = qgetenv("DORVEL_BENCH_FICHIER");
+    const auto runs = [&](const char* name) { return only.isEmpty() || only == name; };
+    const qint64 shortBytes = runs("court") ? writeShortRows(shortRows, 60LL * 1000 * 1000) : 1;
+    const qint64 wideBytes = runs("large") ? writeWideRows(wide, 1150) : 1;
+    const qint64 longBytes = runs("long") ? writeLongCell(longCell, 1 << 20) : 1;
+    const QString shortCell = files.path(QStringLiteral("cellule_courte.csv"));
+    const qint64 shortCellBytes = runs("long") ? writeLongCell(shortCell, 20) : 1;
+    if (shortBytes <= 0 || wideBytes <= 0 || longBytes <= 0 || shortCellBytes <= 0) {
         std::fprintf(stderr, "cannot write the files\n");
         return 1;
     }
-    bool within = importOnThePage("60 MB of short rows", shortRows, shortBytes, true);
+    bool within = true;
+    if (runs("court"))
+        within = importOnThePage("60 MB of short rows", shortRows, shortBytes, true) && within;
     QFile::remove(shortRows);
-    within = importOnThePage("20,000 columns", wide, wideBytes, false) && within;
-    within = importOnThePage("one name of 1 MB", longCell, longBytes, false) && within;
+    if (runs("large"))
+        within = importOnThePage("20,000 columns", wide, wideBytes, false) && within;
+    if (runs("long"))
+        within = importOnThePage("one name of 1 MB", longCell, longBytes, false) && within;
+    if (runs("long"))
+        printBareInsert(files.path(QStringLiteral("nu.db")), 1 << 20, longBytes);
+    if (runs("long"))
+        within = importOnThePage("the same with a name of 20 bytes", shortCell, shortCellBytes, false, true) && within;
     std::printf("%s\n", within ? "every step within its aims" : "some step beyond its aims");
     return 0;
 }

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTableWidget>
 
 #include <cstdio>
 
@@ -80,7 +79,7 @@ Measure pickOnTheScreen(const QString& path, qint64 fileBytes)
     measure.outcome = page.errorText() ? *page.errorText()
                                        : QStringLiteral("%1 ligne(s) lue(s), aperçu de %2 caractère(s) pour la première cellule")
                                              .arg(page.rows().size())
-                                             .arg(page.previewTable()->item(0, 0)->text().size());
+                                             .arg(page.preview().value(0).value(page.columns().value(0)).size());
     return measure;
 }
 

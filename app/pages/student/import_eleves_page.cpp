@@ -3,6 +3,7 @@
 #include "database/error_text.h"
 #include "database/import_eleves_interrompu.h"
 #include "database/student_import_rules.h"
+#include "pages/student/import_apercu_model.h"
 #include "pages/student/import_eleves_resume.h"
 #include "pages/student/student_entry_parts.h"
 #include "pages/student/student_file_reader.h"
@@ -23,9 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
-#include <QSignalBlocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -94,32 +93,60 @@ QString shownInPreview(const QString& value)
     return value.left(cut) + QStringLiteral("…");
 }
 
-// What the worker gives back: the rows read and the first of them as the preview shows them,
-// or the reader's error.
+// Only the start of a long value is decoded: a character takes at most four bytes, so a value
+// longer than this holds more characters than are shown.
+QString shownInPreview(QByteArrayView utf8)
+{
+    constexpr qsizetype kDecodedBytes = 4 * kShownCharacters + 4;
+    return shownInPreview(QString::fromUtf8(utf8.first(std::min(utf8.size(), kDecodedBytes))));
+}
+
+// What the worker gives back: the rows read and the preview as the table shows it, or the
+// reader's error.
 struct Lecture {
     StudentFileReader::Contenu contenu;
-    QList<ImportElevesPage::Ligne> apercu;
+    QStringList nomsAffiches;          // the column names as the header shows them
+    QList<bool> ignorees;              // aligned with the columns
+    QStringList colonnesIgnorees;      // the columns the import does not read, in file order
+    QList<QStringList> apercu;         // the first rows' cells, aligned with the columns
     std::optional<QString> erreur;
 };
 
-// Decoding and cutting a long value takes time: it is done beside the window.
-QList<ImportElevesPage::Ligne> apercuDe(const ImportLignes& lignes)
+// Decoding and cutting the cells and names takes time on a wide file: it is done beside the window.
+void preparerApercu(Lecture& lecture)
 {
-    QList<ImportElevesPage::Ligne> apercu = lignes.mid(0, ImportElevesPage::tailleApercu);
-    for (ImportElevesPage::Ligne& ligne : apercu)
-        for (QString& value : ligne)
-            value = shownInPreview(value);
-    return apercu;
+    const QStringList& colonnes = lecture.contenu.colonnes;
+    const QStringList& read = StudentImportRules::columns();
+    lecture.nomsAffiches.reserve(colonnes.size());
+    lecture.ignorees.reserve(colonnes.size());
+    for (const QString& column : colonnes) {
+        lecture.nomsAffiches.append(shownInPreview(column));
+        const bool ignored = !read.contains(column);
+        lecture.ignorees.append(ignored);
+        if (ignored)
+            lecture.colonnesIgnorees.append(column);
+    }
+    const ImportLignes& lignes = lecture.contenu.lignes;
+    for (qsizetype r = 0; r < std::min<qsizetype>(lignes.size(), ImportElevesPage::tailleApercu); ++r) {
+        QStringList cells;
+        cells.reserve(colonnes.size());
+        for (const QByteArrayView value : lignes.utf8Values(r, colonnes))
+            cells.append(shownInPreview(value));
+        lecture.apercu.append(std::move(cells));
+    }
 }
 
 Lecture lire(const QByteArray& bytes, bool csv)
 {
     try {
-        StudentFileReader::Contenu contenu = csv ? StudentFileReader::parseCsv(bytes) : StudentFileReader::parseExcel(bytes);
-        QList<ImportElevesPage::Ligne> apercu = apercuDe(contenu.lignes);
-        return {std::move(contenu), std::move(apercu), std::nullopt};
+        Lecture lecture;
+        lecture.contenu = csv ? StudentFileReader::parseCsv(bytes) : StudentFileReader::parseExcel(bytes);
+        preparerApercu(lecture);
+        return lecture;
     } catch (const std::exception& error) {
-        return {{}, {}, ::errorText(error)};
+        Lecture failed;
+        failed.erreur = ::errorText(error);
+        return failed;
     }
 }
 
@@ -305,8 +332,10 @@ QWidget* ImportElevesPage::buildPreview()
     titleFont.setWeight(QFont::Bold);
     m_previewTitle = StudentEntryParts::titleText(QString(), titleFont, m_previewSection);
     column->addWidget(m_previewTitle);
-    m_table = new QTableWidget(m_previewSection);
+    m_table = new QTableView(m_previewSection);
     m_table->setObjectName(QStringLiteral("apercuTable"));
+    m_apercu = new ImportApercuModel(m_table);
+    m_table->setModel(m_apercu);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setFocusPolicy(Qt::NoFocus);
@@ -314,12 +343,13 @@ QWidget* ImportElevesPage::buildPreview()
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->horizontalHeader()->setDefaultSectionSize(kUniformColumnWidth);
     m_table->horizontalHeader()->setStretchLastSection(true);
     // Names start where their cells do, and a left-out column's cross stands right before its name.
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The table scrolls sideways inside the page's width: its columns never widen the page.
     m_table->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    m_table->setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 8px; background: %2; gridline-color: %1; }"
+    m_table->setStyleSheet(QStringLiteral("QTableView { border: 1px solid %1; border-radius: 8px; background: %2; gridline-color: %1; }"
                                           "QHeaderView::section { background: %3; border: none; border-bottom: 1px solid %1;"
                                           " padding: 6px 10px; font-weight: 600; }")
                                .arg(Theme::css(Theme::colors().outlineVariant), Theme::css(Theme::colors().surfaceContainerLowest),
@@ -349,7 +379,7 @@ void ImportElevesPage::resetState()
     m_fileName.reset();
     m_result.reset();
     m_rows = ImportLignes();
-    m_preview.clear();
+    m_apercu->reset({}, {}, {});
     m_columns.clear();
     m_ignoredColumns.clear();
     m_unclosedQuoteLine.reset();
@@ -358,45 +388,10 @@ void ImportElevesPage::resetState()
 
 void ImportElevesPage::fillTable()
 {
-    m_table->clear();
-    m_table->setColumnCount(0);
-    m_table->horizontalHeader()->setDefaultSectionSize(kUniformColumnWidth);
-    m_table->setRowCount(int(m_preview.size()));
-    m_table->setColumnCount(int(m_columns.size()));
-    const QSet<QString> ignored(m_ignoredColumns.cbegin(), m_ignoredColumns.cend());
-    const QColor muted = Theme::colors().onSurfaceVariant;
-    {
-    // One change for the whole header: a change a section makes the header measure itself again.
-    const QSignalBlocker quiet(m_table->model());
-    for (int c = 0; c < m_columns.size(); ++c) {
-        const QString& name = m_columns.at(c);
-        const bool skipped = ignored.contains(name);
-        auto* header = new QTableWidgetItem(shownInPreview(name));
-        if (skipped) {
-            // The header's style sheet sets its font: the cross is what shows the column is left out.
-            QFont font = m_table->horizontalHeader()->font();
-            font.setItalic(true);
-            font.setStrikeOut(true);
-            header->setFont(font);
-            header->setIcon(MaterialIcon::icon(MaterialIcon::Kind::clear, Theme::colors().error, 14));
-            header->setForeground(muted);
-            header->setToolTip(QStringLiteral("Colonne inconnue du format : elle ne sera pas importée."));
-        }
-        m_table->setHorizontalHeaderItem(c, header);
-        for (int r = 0; r < m_preview.size(); ++r) {
-            auto* item = new QTableWidgetItem(m_preview.at(r).value(name));
-            if (skipped)
-                item->setForeground(muted);
-            m_table->setItem(r, c, item);
-        }
-    }
-    }
-    if (!m_columns.isEmpty())
-        m_table->horizontalHeader()->headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
-    m_table->viewport()->update();
+    m_apercu->setHeaderFont(m_table->horizontalHeader()->font());
     sizeColumns();
     int height = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth();
-    for (int r = 0; r < m_table->rowCount(); ++r)
+    for (int r = 0; r < m_apercu->rowCount(); ++r)
         height += m_table->rowHeight(r);
     height += m_table->horizontalScrollBar()->sizeHint().height();
     m_table->setFixedHeight(height);
@@ -427,8 +422,8 @@ void ImportElevesPage::redraw()
     m_choose->setEnabled(!m_importing);
     m_errorCard->setVisible(m_errorText.has_value());
     m_errorLabel->setText(m_errorText.value_or(QString()));
-    m_previewSection->setVisible(!m_preview.isEmpty());
-    m_previewTitle->setText(QStringLiteral("Aperçu (%1 première(s) ligne(s))").arg(m_preview.size()));
+    m_previewSection->setVisible(m_apercu->rowCount() > 0);
+    m_previewTitle->setText(QStringLiteral("Aperçu (%1 première(s) ligne(s))").arg(m_apercu->rowCount()));
     m_ignoredLabel->setVisible(!m_ignoredColumns.isEmpty());
     m_ignoredLabel->setText(QStringLiteral("Colonnes non importées (marquées d’une croix) : ") + namesOf(m_ignoredColumns)
                             + QStringLiteral("."));
@@ -493,11 +488,8 @@ QCoro::Task<> ImportElevesPage::_choisirFichier()
     m_columns = std::move(lecture.contenu.colonnes);
     m_rows = std::move(lecture.contenu.lignes);
     m_unclosedQuoteLine = lecture.contenu.guillemetNonFerme;
-    m_preview = std::move(lecture.apercu);
-    const QStringList& read = StudentImportRules::columns();
-    for (const QString& column : m_columns)
-        if (!read.contains(column))
-            m_ignoredColumns.append(column);
+    m_ignoredColumns = std::move(lecture.colonnesIgnorees);
+    m_apercu->reset(std::move(lecture.nomsAffiches), std::move(lecture.ignorees), std::move(lecture.apercu));
     fillTable();
     redraw();
 }
@@ -535,6 +527,18 @@ QCoro::Task<> ImportElevesPage::_importer()
         m_errorText = QStringLiteral("Erreur lors de l'importation : ") + *failure;
     m_importing = false;
     redraw();
+}
+
+QList<ImportElevesPage::Ligne> ImportElevesPage::preview() const
+{
+    QList<Ligne> lignes;
+    for (const QStringList& cells : m_apercu->cells()) {
+        Ligne ligne;
+        for (qsizetype c = 0; c < m_columns.size(); ++c)
+            ligne.insert(m_columns.at(c), cells.value(c));
+        lignes.append(std::move(ligne));
+    }
+    return lignes;
 }
 
 QString ImportElevesPage::unclosedQuoteText() const

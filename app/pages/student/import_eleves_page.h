@@ -13,10 +13,11 @@
 #include <optional>
 
 class BusyButton;
+class ImportApercuModel;
 class ImportElevesResume;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 class QVBoxLayout;
 
@@ -50,7 +51,8 @@ public:
 
     const std::optional<QString>& fileName() const { return m_fileName; }
     const ImportLignes& rows() const { return m_rows; }
-    const QList<Ligne>& preview() const { return m_preview; }
+    // The first rows as the preview shows them (a long value cut).
+    QList<Ligne> preview() const;
     const QStringList& columns() const { return m_columns; }
     // The file's columns that the import does not read, in file order.
     const QStringList& ignoredColumns() const { return m_ignoredColumns; }
@@ -65,7 +67,7 @@ public:
     QPushButton* chooseButton() const { return m_choose; }
     BusyButton* importButton() const { return m_import; }
     QPushButton* finishButton() const { return m_finish; }
-    QTableWidget* previewTable() const { return m_table; }
+    QTableView* previewTable() const { return m_table; }
     QLabel* previewTitle() const { return m_previewTitle; }
     QLabel* errorLabel() const { return m_errorLabel; }
     QLabel* ignoredColumnsLabel() const { return m_ignoredLabel; }
@@ -93,7 +95,6 @@ private:
 
     std::optional<QString> m_fileName;
     ImportLignes m_rows;
-    QList<Ligne> m_preview;
     QStringList m_columns;
     QStringList m_ignoredColumns;
     std::optional<qsizetype> m_unclosedQuoteLine;
@@ -111,7 +112,8 @@ private:
     QLabel* m_errorLabel;
     QWidget* m_previewSection;
     QLabel* m_previewTitle;
-    QTableWidget* m_table;
+    QTableView* m_table;
+    ImportApercuModel* m_apercu;
     QLabel* m_ignoredLabel;
     QLabel* m_unclosedQuoteLabel;
     BusyButton* m_import;

@@ -7,6 +7,7 @@
 #include "pages/student/student_info_line.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/file_picker.h"
+#include "platform/ui/theme.h"
 #include "support/file_size_limit.h"
 #include "support/screenshots.h"
 #include "support/small_file_system.h"
@@ -22,7 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
@@ -43,6 +44,43 @@ QByteArray csvOfStudents(int count, int firstIndex = 0)
     for (int i = firstIndex; i < firstIndex + count; ++i)
         csv += QStringLiteral("Nom%1;Postnom%1;Prenom%1;F;0812%1\n").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
     return csv;
+}
+
+// The three names, 20,000 columns the import does not read (colonne_0… holding v0…), then
+// optionally one more column.
+QByteArray wideCsv(int rows, const QByteArray& lastName = {}, const QByteArray& lastValue = {})
+{
+    QByteArray csv = "nom;postnom;prenom";
+    for (int c = 0; c < 20000; ++c)
+        csv += ";colonne_" + QByteArray::number(c);
+    csv += (lastName.isEmpty() ? QByteArray() : ";" + lastName) + '\n';
+    for (int r = 0; r < rows; ++r) {
+        csv += "Nom" + QByteArray::number(r) + ";Postnom;Prenom";
+        for (int c = 0; c < 20000; ++c)
+            csv += ";v" + QByteArray::number(c);
+        csv += (lastName.isEmpty() ? QByteArray() : ";" + lastValue) + '\n';
+    }
+    return csv;
+}
+
+QString headerText(const QTableView* table, int column)
+{
+    return table->model()->headerData(column, Qt::Horizontal).toString();
+}
+
+QFont headerFont(const QTableView* table, int column)
+{
+    return table->model()->headerData(column, Qt::Horizontal, Qt::FontRole).value<QFont>();
+}
+
+QIcon headerIcon(const QTableView* table, int column)
+{
+    return table->model()->headerData(column, Qt::Horizontal, Qt::DecorationRole).value<QIcon>();
+}
+
+QString cellText(const QTableView* table, int row, int column)
+{
+    return table->model()->index(row, column).data().toString();
 }
 
 int countOf(const QString& table)
@@ -134,10 +172,10 @@ private Q_SLOTS:
         QCOMPARE(page->fileNameLabel()->text(), QStringLiteral("eleves.csv"));
         QCOMPARE(page->rows().size(), 50);
         QCOMPARE(page->previewTitle()->text(), QStringLiteral("Aperçu (5 première(s) ligne(s))"));
-        QCOMPARE(page->previewTable()->rowCount(), 5);
-        QCOMPARE(page->previewTable()->horizontalHeaderItem(0)->text(), QStringLiteral("nom"));
-        QCOMPARE(page->previewTable()->horizontalHeaderItem(4)->text(), QStringLiteral("telephone_1"));
-        QCOMPARE(page->previewTable()->item(4, 4)->text(), QStringLiteral("0812000004"));
+        QCOMPARE(page->previewTable()->model()->rowCount(), 5);
+        QCOMPARE(headerText(page->previewTable(), 0), QStringLiteral("nom"));
+        QCOMPARE(headerText(page->previewTable(), 4), QStringLiteral("telephone_1"));
+        QCOMPARE(cellText(page->previewTable(), 4, 4), QStringLiteral("0812000004"));
         QVERIFY(page->importButton()->isVisible());
         QVERIFY(!page->errorLabel()->isVisible());
 
@@ -287,9 +325,9 @@ private Q_SLOTS:
         pick(QStringLiteral("eleves.xlsx"), book);
         QVERIFY(!page->errorText());
         QCOMPARE(page->rows().at(0).value(QStringLiteral("nom")), longName);
-        const QString shown = page->previewTable()->item(0, 0)->text();
+        const QString shown = cellText(page->previewTable(), 0, 0);
         QCOMPARE(shown, longName.left(300) + QStringLiteral("…"));
-        QCOMPARE(page->previewTable()->item(0, 1)->text(), QStringLiteral("postnom"));
+        QCOMPARE(cellText(page->previewTable(), 0, 1), QStringLiteral("postnom"));
         importNow();
         QCOMPARE(page->result()->inseres, 1);
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT nom FROM dorvel_eleve")).first().textOr(QStringLiteral("nom")), longName);
@@ -497,24 +535,69 @@ private Q_SLOTS:
     // Thousands of columns: every one is in the preview, and building it does not hang.
     void wideFileKeepsEveryColumn()
     {
-        QByteArray csv = "nom;postnom;prenom";
-        for (int c = 0; c < 20000; ++c)
-            csv += ";colonne_" + QByteArray::number(c);
-        csv += '\n';
-        for (int r = 0; r < 200; ++r) {
-            csv += "Nom" + QByteArray::number(r) + ";Postnom;Prenom";
-            for (int c = 0; c < 20000; ++c)
-                csv += ";v" + QByteArray::number(c);
-            csv += '\n';
-        }
         showPage();
-        pick(QStringLiteral("large.csv"), csv);
+        pick(QStringLiteral("large.csv"), wideCsv(200));
         QCOMPARE(page->rows().size(), 200);
-        QCOMPARE(page->previewTable()->columnCount(), 20003);
-        QCOMPARE(page->previewTable()->rowCount(), 5);
-        QCOMPARE(page->previewTable()->item(4, 20002)->text(), QStringLiteral("v19999"));
+        QCOMPARE(page->previewTable()->model()->columnCount(), 20003);
+        QCOMPARE(page->previewTable()->model()->rowCount(), 5);
+        QCOMPARE(cellText(page->previewTable(), 4, 20002), QStringLiteral("v19999"));
         QCOMPARE(page->ignoredColumns().size(), 20000);
         QVERIFY(page->ignoredColumnsLabel()->text().endsWith(QStringLiteral(" et 19990 autre(s).")));
+    }
+
+    // Far along a wide header, a column the import leaves out is marked as one near its start,
+    // a known one after it is not, and every mark shares one drawn cross.
+    void widePreviewMarksColumnsAnywhere()
+    {
+        showPage();
+        pick(QStringLiteral("large.csv"), wideCsv(2, "sexe", "F"));
+        const QTableView* table = page->previewTable();
+        QCOMPARE(table->model()->columnCount(), 20004);
+        QCOMPARE(headerText(table, 20002), QStringLiteral("colonne_19999"));
+        QVERIFY(headerFont(table, 20002).strikeOut());
+        QVERIFY(headerFont(table, 20002).italic());
+        QVERIFY(!headerIcon(table, 20002).isNull());
+        QCOMPARE(headerIcon(table, 20002).cacheKey(), headerIcon(table, 3).cacheKey());
+        QCOMPARE(table->model()->headerData(20002, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 QStringLiteral("Colonne inconnue du format : elle ne sera pas importée."));
+        const QColor muted = Theme::colors().onSurfaceVariant;
+        QCOMPARE(table->model()->headerData(20002, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), muted);
+        QCOMPARE(table->model()->index(1, 20002).data(Qt::ForegroundRole).value<QBrush>().color(), muted);
+        QCOMPARE(cellText(table, 1, 20002), QStringLiteral("v19999"));
+        QCOMPARE(headerText(table, 20003), QStringLiteral("sexe"));
+        QVERIFY(!headerFont(table, 20003).strikeOut());
+        QVERIFY(headerIcon(table, 20003).isNull());
+        QVERIFY(!table->model()->headerData(20003, Qt::Horizontal, Qt::ToolTipRole).isValid());
+        QVERIFY(!table->model()->index(1, 20003).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(cellText(table, 1, 20003), QStringLiteral("F"));
+        QCOMPARE(page->preview().at(1).value(QStringLiteral("colonne_19999")), QStringLiteral("v19999"));
+        QCOMPARE(table->horizontalHeader()->defaultAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    void previewCutsLongCellsAtWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        const QString e = QStringLiteral("é");
+        const QString smile = QStringLiteral("\U0001F600");
+        QTest::newRow("300 two-byte characters") << e.repeated(300) << e.repeated(300);
+        QTest::newRow("301 two-byte characters") << e.repeated(301) << e.repeated(300) + QStringLiteral("…");
+        QTest::newRow("4000 two-byte characters") << e.repeated(4000) << e.repeated(300) + QStringLiteral("…");
+        QTest::newRow("400 four-byte characters") << smile.repeated(400) << smile.repeated(150) + QStringLiteral("…");
+        QTest::newRow("a four-byte character across the cut")
+            << QStringLiteral("a") + smile.repeated(400) << QStringLiteral("a") + smile.repeated(149) + QStringLiteral("…");
+    }
+
+    // Only the start of a long value is decoded for the preview: the cut still falls between
+    // whole characters, and the import takes the value whole.
+    void previewCutsLongCellsAtWholeCharacters()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        showPage();
+        pick(QStringLiteral("eleves.csv"), "nom;postnom;prenom\n" + value.toUtf8() + ";Mbuyi;Jean\n");
+        QCOMPARE(cellText(page->previewTable(), 0, 0), shown);
+        QCOMPARE(page->rows().at(0).value(QStringLiteral("nom")), value);
     }
 
     // At 700 px the preview scrolls sideways inside the page, never the page itself, and its
@@ -528,13 +611,13 @@ private Q_SLOTS:
                    "0812345678;0998765432;tuteur@exemple.cd;EPST-0042;1;10;1/9/2025\n";
         pick(QStringLiteral("eleves.csv"), csv);
         runFor(50);
-        QTableWidget* table = page->previewTable();
+        QTableView* table = page->previewTable();
         auto* outer = page->findChild<QScrollArea*>();
         QCOMPARE(outer->horizontalScrollBar()->maximum(), 0);
         QVERIFY(table->mapTo(page.get(), QPoint(table->width(), 0)).x() <= page->width());
         QScrollBar* bar = table->horizontalScrollBar();
         bar->setValue(bar->maximum());
-        const int last = table->columnCount() - 1;
+        const int last = table->model()->columnCount() - 1;
         QVERIFY(table->columnViewportPosition(last) >= 0);
         QVERIFY(table->columnViewportPosition(last) + table->columnWidth(last) <= table->viewport()->width());
     }
@@ -546,12 +629,11 @@ private Q_SLOTS:
         pick(QStringLiteral("eleves.csv"),
              QByteArray("nom;postnom;prenom;lieux_naissance;lieu_naissance\nKasongo;Mbuyi;Jean;Kolwezi;Likasi\n"));
         QCOMPARE(page->ignoredColumns(), QStringList{"lieu_naissance"});
-        QTableWidgetItem* header = page->previewTable()->horizontalHeaderItem(4);
-        QCOMPARE(header->text(), QStringLiteral("lieu_naissance"));
-        QVERIFY(header->font().strikeOut());
-        QVERIFY(!header->icon().isNull());
-        QVERIFY(!page->previewTable()->horizontalHeaderItem(3)->font().strikeOut());
-        QVERIFY(page->previewTable()->horizontalHeaderItem(3)->icon().isNull());
+        QCOMPARE(headerText(page->previewTable(), 4), QStringLiteral("lieu_naissance"));
+        QVERIFY(headerFont(page->previewTable(), 4).strikeOut());
+        QVERIFY(!headerIcon(page->previewTable(), 4).isNull());
+        QVERIFY(!headerFont(page->previewTable(), 3).strikeOut());
+        QVERIFY(headerIcon(page->previewTable(), 3).isNull());
         // The cross stands right before the name it marks, also in the last column, which takes
         // the width left over.
         QHeaderView* bar = page->previewTable()->horizontalHeader();
