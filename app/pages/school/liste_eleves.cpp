@@ -493,21 +493,23 @@ std::optional<QList<qsizetype>> ListeEleves::filtrerCle(std::string_view needle,
         return kept;
     }
     const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
+    // Positions as 32 bits while the slices are gathered: a list of students never holds 4 billion.
+    using Positions = std::vector<std::uint32_t>;
     // Only the students of an earlier, shorter search can hold this one.
     const auto parmiTranche = [&](const Tranche& tranche) {
-        QList<qsizetype> kept;
+        Positions kept;
         for (std::size_t i = tranche.debut; i < tranche.fin; ++i) {
             const auto [morceau, position] = m_donnees->trouver(parmi->at(static_cast<qsizetype>(i)));
             const char* const begin = morceau->cles.data() + morceau->debutsCles[position];
             const char* const end = position + 1 < morceau->size() ? morceau->cles.data() + morceau->debutsCles[position + 1]
                                                                    : morceau->cles.data() + morceau->cles.size();
             if (std::search(begin, end, searcher) != end)
-                kept.append(parmi->at(static_cast<qsizetype>(i)));
+                kept.push_back(static_cast<std::uint32_t>(parmi->at(static_cast<qsizetype>(i))));
         }
         return kept;
     };
     const auto morceauxTranche = [&](const Tranche& tranche) {
-        QList<qsizetype> kept;
+        Positions kept;
         for (std::size_t piece = tranche.debut; piece < tranche.fin && !arrete(); ++piece) {
             const Morceau& morceau = m_donnees->morceaux[piece];
             const char* const begin = morceau.cles.data();
@@ -521,7 +523,7 @@ std::optional<QList<qsizetype>> ListeEleves::filtrerCle(std::string_view needle,
                 const auto offset = static_cast<std::uint32_t>(found - begin);
                 const auto next = std::upper_bound(morceau.debutsCles.begin(), morceau.debutsCles.end(), offset);
                 const auto position = static_cast<std::size_t>(next - morceau.debutsCles.begin()) - 1;
-                kept.append(m_donnees->premiers[piece] + static_cast<qsizetype>(position));
+                kept.push_back(static_cast<std::uint32_t>(m_donnees->premiers[piece] + static_cast<qsizetype>(position)));
                 if (next == morceau.debutsCles.end())
                     break;
                 from = begin + *next;
@@ -536,19 +538,22 @@ std::optional<QList<qsizetype>> ListeEleves::filtrerCle(std::string_view needle,
     for (std::size_t debut = 0; debut < total; debut += pas)
         tranches.push_back({debut, std::min(total, debut + pas)});
     const auto scanner = [&](const Tranche& tranche) { return parmi ? parmiTranche(tranche) : morceauxTranche(tranche); };
-    std::vector<QList<qsizetype>> parts;
+    std::vector<Positions> parts;
     if (tranches.size() == 1)
         parts.push_back(scanner(tranches.front()));
     else if (tranches.size() > 1)
-        parts = QtConcurrent::blockingMapped<std::vector<QList<qsizetype>>>(tranches, scanner);
+        parts = QtConcurrent::blockingMapped<std::vector<Positions>>(tranches, scanner);
     if (arrete())
         return std::nullopt;
-    QList<qsizetype> kept;
-    qsizetype count = 0;
-    for (const QList<qsizetype>& part : parts)
+    std::size_t count = 0;
+    for (const Positions& part : parts)
         count += part.size();
-    kept.reserve(count);
-    for (const QList<qsizetype>& part : parts)
-        kept.append(part);
+    QList<qsizetype> kept;
+    kept.reserve(static_cast<qsizetype>(count));
+    for (Positions& part : parts) {
+        for (const std::uint32_t position : part)
+            kept.append(position);
+        Positions().swap(part);
+    }
     return kept;
 }

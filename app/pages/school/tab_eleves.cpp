@@ -167,7 +167,9 @@ void TabEleves::retenir(std::string cle, const QList<qsizetype>& positions)
 
 void TabEleves::montrer(QList<qsizetype> shown)
 {
-    m_shown = std::move(shown);
+    // Everyone, in order, is what is shown already when it keeps everyone too: one copy will do.
+    if (shown.size() != m_config.eleves.size() || m_shown.size() != shown.size())
+        m_shown = std::move(shown);
     if (m_shown.isEmpty()) {
         setBody(StateFrame::message(QStringLiteral("Aucun élève ne correspond à la recherche.")));
         Q_EMIT rechercheFaite();
