@@ -194,6 +194,10 @@ bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, b
 
     watch.start();
     QTest::mouseClick(screen->finishButton(), Qt::LeftButton);
+    // The application's event loop deletes the closed screen at its next turn; the processEvents
+    // this bench turns with, outside any event loop, left it alive through the whole reload.
+    waitUntil([&] { return !page->importElevesOuvert(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     waitUntil([&] { return !page->importElevesOuvert() && !page->elevesEnChargement() && page->tabEleves()
                            && page->tabEleves()->grid(); });
     root->grab();
@@ -210,6 +214,7 @@ bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, b
         root->grab();
         longestStep = std::max(longestStep, clock.elapsed());
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the cards gone, as the event loop would
     };
     if (search) {
         QLineEdit* field = page->tabEleves()->header()->searchField();
