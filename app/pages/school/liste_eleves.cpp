@@ -514,6 +514,9 @@ std::optional<QList<qsizetype>> ListeEleves::filtrerCle(std::string_view needle,
             const Morceau& morceau = m_donnees->morceaux[piece];
             const char* const begin = morceau.cles.data();
             const char* const end = begin + morceau.cles.size();
+            const auto debuts = morceau.debutsCles.begin();
+            const auto fin = morceau.debutsCles.end();
+            auto suivant = debuts + 1;  // the start of the text after the one the scan is in
             const char* from = begin;
             // One scan over the whole piece; a match moves on to the next student's text.
             for (;;) {
@@ -521,12 +524,14 @@ std::optional<QList<qsizetype>> ListeEleves::filtrerCle(std::string_view needle,
                 if (found == end)
                     break;
                 const auto offset = static_cast<std::uint32_t>(found - begin);
-                const auto next = std::upper_bound(morceau.debutsCles.begin(), morceau.debutsCles.end(), offset);
-                const auto position = static_cast<std::size_t>(next - morceau.debutsCles.begin()) - 1;
+                // Most matches are in the text the scan is in, or the next: a search only beyond.
+                if (suivant != fin && *suivant <= offset)
+                    suivant = suivant + 1 != fin && suivant[1] > offset ? suivant + 1 : std::upper_bound(suivant, fin, offset);
+                const auto position = static_cast<std::size_t>(suivant - debuts) - 1;
                 kept.push_back(static_cast<std::uint32_t>(m_donnees->premiers[piece] + static_cast<qsizetype>(position)));
-                if (next == morceau.debutsCles.end())
+                if (suivant == fin)
                     break;
-                from = begin + *next;
+                from = begin + *suivant++;
             }
         }
         return kept;
