@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QString>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -177,10 +178,13 @@ public:
     // (total_points_retranches).
     QCoro::Task<SqlRows> getElevesByFiltres(FiltresEleves filtres);
     // The same students read a piece at a time, so that a class of many thousands holds neither
-    // the connection nor the event loop for long: each piece (its column names and rows) goes to
-    // recevoir on the event loop as soon as it is read; recevoir answers false to stop reading.
-    using RecevoirEleves = std::function<bool(const QStringList& colonnes, const PackedRows& lignes)>;
-    QCoro::Task<void> getElevesByFiltresParMorceaux(FiltresEleves filtres, RecevoirEleves recevoir);
+    // the connection nor the event loop for long: the worker makes each piece (its column names
+    // and rows) into what the caller keeps (preparer), which goes to recevoir on the event loop as
+    // soon as it is ready; recevoir answers false to stop reading.
+    using PreparerEleves = std::function<std::any(const QStringList& colonnes, const PackedRows& lignes)>;
+    using RecevoirEleves = std::function<bool(std::any morceau)>;
+    QCoro::Task<void> getElevesByFiltresParMorceaux(FiltresEleves filtres, PreparerEleves preparer,
+                                                    RecevoirEleves recevoir);
 
     struct ClasseAnnee {
         QString anneeScolaireUuid;

@@ -163,7 +163,8 @@ QCoro::Task<SqlRows> AppDatabase::getElevesByFiltres(FiltresEleves filtres)
     co_return rows;
 }
 
-QCoro::Task<void> AppDatabase::getElevesByFiltresParMorceaux(FiltresEleves filtres, RecevoirEleves recevoir)
+QCoro::Task<void> AppDatabase::getElevesByFiltresParMorceaux(FiltresEleves filtres, PreparerEleves preparer,
+                                                              RecevoirEleves recevoir)
 {
     auto db = co_await database();
     // Only the worker touches the reader: made by the first job, dropped by the last one.
@@ -172,18 +173,19 @@ QCoro::Task<void> AppDatabase::getElevesByFiltresParMorceaux(FiltresEleves filtr
     std::exception_ptr failure;
     try {
         for (bool more = true; more;) {
-            auto job = [reading, students](SqliteDatabase& d) {
+            auto job = [reading, students, preparer](SqliteDatabase& d) {
                 if (!*reading)
                     *reading = std::make_unique<SqliteRowReader>(d, students.sql, students.args);
-                std::pair<QStringList, PackedRows> piece{(*reading)->columns(), (*reading)->next(kStudentsPiece)};
+                const PackedRows rows = (*reading)->next(kStudentsPiece);
+                std::pair<bool, std::any> piece{!rows.isEmpty(), preparer((*reading)->columns(), rows)};
                 if ((*reading)->atEnd())
                     reading->reset();
                 return piece;
             };
-            const std::pair<QStringList, PackedRows> piece = co_await db->run(std::move(job));
+            std::pair<bool, std::any> piece = co_await db->run(std::move(job));
             more = *reading != nullptr;
-            if (!piece.second.isEmpty() || !more)
-                more = recevoir(piece.first, piece.second) && more;
+            if (piece.first || !more)
+                more = recevoir(std::move(piece.second)) && more;
         }
     } catch (...) {
         failure = std::current_exception();

@@ -2,8 +2,9 @@
 // students, then one of 5,000, then one of 100,000, and prints for each the time from choosing the
 // class to the first painted frame of the list, the longest single frame while scrolling to the
 // bottom, and the longest time from a key typed in the search ("Nom99", a key at a time, then
-// erased) to the painted list. The cards are built only as they come into view and the search
-// scans one folded text a student, so the figures should barely grow.
+// erased) to the painted list, a long list's scan away from the event loop included (each key's
+// best of three rounds). The cards are built only as they come into view and the search scans one
+// folded text a student, so the figures should barely grow.
 
 #include "common/school_page_bench.h"
 #include "pages/school/lazy_card_grid.h"
@@ -124,12 +125,24 @@ Mesure mesurer(int count)
         texts << typed.left(length);
     for (qsizetype length = typed.size() - 1; length >= 0; --length)
         texts << typed.left(length);
-    for (const QString& text : texts) {
-        QElapsedTimer key;
-        key.start();
-        search->setText(text);
-        root->grab();
-        mesure.rechercheMs = std::max(mesure.rechercheMs, key.nsecsElapsed() / 1e6);
+    // Each key's best of three rounds, the least disturbed by the machine; then the longest key.
+    std::vector<double> keys(static_cast<std::size_t>(texts.size()), 1e300);
+    for (int round = 0; round < 3; ++round) {
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QElapsedTimer key;
+            key.start();
+            search->setText(texts[i]);
+            waitUntil([&] { return !page->tabEleves()->rechercheEnCours(); });
+            QCoreApplication::processEvents();  // what the new cards left pending, such as the old ones' deletion
+            root->grab();
+            auto& best = keys[static_cast<std::size_t>(i)];
+            best = std::min(best, key.nsecsElapsed() / 1e6);
+        }
+    }
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+            std::printf("  key \"%s\": %.2f ms\n", qPrintable(texts[i]), keys[static_cast<std::size_t>(i)]);
+        mesure.rechercheMs = std::max(mesure.rechercheMs, keys[static_cast<std::size_t>(i)]);
     }
     std::sort(frames.begin(), frames.end());
     if (!frames.empty())
@@ -157,7 +170,7 @@ int main(int argc, char** argv)
     std::printf("ratio 5000/50: first frame %.2fx, longest frame %.2fx, p99 frame %.2fx (aim: within 2x)\n",
                 moyen.premiereImageMs / petit.premiereImageMs, moyen.pireImageMs / petit.pireImageMs,
                 moyen.p99ImageMs / petit.p99ImageMs);
-    std::printf("ratio 100000/5000: longest search key %.2fx, p99 frame %.2fx (aim: within 2x)\n",
+    std::printf("ratio 100000/5000: longest search key %.2fx (aim: within 1.25x), p99 frame %.2fx (aim: within 2x)\n",
                 grand.rechercheMs / moyen.rechercheMs, grand.p99ImageMs / moyen.p99ImageMs);
     return 0;
 }

@@ -2,11 +2,11 @@
 // screen and previewed, "Importer", "Retour à la liste", then "Nom99" typed in the list's search.
 // Three files: 60 MB of short rows (about 660,000 students), one of 20,000 columns, and one whose
 // name cell holds 1 MB, scrolled down to its card. For each step it prints the longest pause of
-// the event loop (a 1 ms timer notes every turn; for the typing and the scrolling, the longest key
-// or scroll to its painted frame) and the peak resident memory above what the idle process held
-// before the pick, each beside its aim; the same steps with a file of a few hundred bytes show
-// what the screens cost whatever the file. DORVEL_BENCH_FICHIER=court, large or long runs one
-// file only (long: with that small one), to profile it.
+// the event loop (a 1 ms timer notes every turn; for the scrolling, the longest scroll to its
+// painted frame) and the peak resident memory above what the idle process held before the pick,
+// each beside its aim; the same steps with a file of a few hundred bytes show what the screens
+// cost whatever the file. DORVEL_BENCH_FICHIER=court, large or long runs one file only (long:
+// with that small one), to profile it.
 
 #include "common/bare_sqlite.h"
 #include "common/process_memory.h"
@@ -46,13 +46,15 @@ qint64 writeShortRows(const QString& path, qint64 bytes)
     file.write("nom;postnom;prenom;sexe;date_naissance;lieux_naissance;telephone_1;matricule_epst\n");
     QByteArray chunk;
     for (int i = 0; file.size() + chunk.size() < bytes; ++i) {
-        chunk += QStringLiteral("Nom%1;Postnom%2;Prénom%3;%4;%5/%6/2012;Lubumbashi;0812%1;EPST-%1\n")
-                     .arg(i, 7, 10, QLatin1Char('0'))
+        // The name's number unpadded, so that "Nom99" finds Nom99, Nom990, Nom9900…
+        chunk += QStringLiteral("Nom%1;Postnom%2;Prénom%3;%4;%5/%6/2012;Lubumbashi;0812%7;EPST-%7\n")
+                     .arg(i)
                      .arg(i % 97)
                      .arg(i % 89)
                      .arg(i % 2 ? QStringLiteral("F") : QStringLiteral("M"))
                      .arg(1 + i % 28)
                      .arg(1 + i % 12)
+                     .arg(i, 7, 10, QLatin1Char('0'))
                      .toUtf8();
         if (chunk.size() > (1 << 20)) {
             file.write(chunk);
@@ -219,6 +221,10 @@ bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, b
 
     watch.start();
     QTest::mouseClick(screen->finishButton(), Qt::LeftButton);
+    // The application's event loop deletes the closed screen at its next turn; the processEvents
+    // this bench turns with, outside any event loop, left it alive through the whole reload.
+    waitUntil([&] { return !page->importElevesOuvert(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     waitUntil([&] { return !page->importElevesOuvert() && !page->elevesEnChargement() && page->tabEleves()
                            && page->tabEleves()->grid(); });
     root->grab();
@@ -234,16 +240,22 @@ bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, b
         action();
         root->grab();
         longestStep = std::max(longestStep, clock.elapsed());
-        turnEventLoop();
+        turnEventLoop();  // the cards gone, as the event loop would
     };
     if (search) {
         QLineEdit* field = page->tabEleves()->header()->searchField();
         watch.start();
+        TabEleves* tab = page->tabEleves();
         for (const QChar c : QStringLiteral("Nom99"))
-            step([&] { QTest::keyClicks(field, QString(c)); });
-        watch.stop();
-        run.print("\"Nom99\" typed in the search", longestStep, watch.elapsed());
-        std::printf("  %lld students shown\n", static_cast<long long>(page->tabEleves()->shown().size()));
+            step([&] {
+                QTest::keyClicks(field, QString(c));
+                waitUntil([&] { return !tab->rechercheEnCours(); });
+            });
+        // A long list is scanned away from the event loop: the pause is the loop's, not the key's.
+        const qint64 pause = watch.stop();
+        run.print("\"Nom99\" typed in the search", pause, watch.elapsed());
+        std::printf("  %lld students shown; the longest key to its painted cards %lld ms\n",
+                    static_cast<long long>(page->tabEleves()->shown().size()), static_cast<long long>(longestStep));
     } else {
         LazyCardGrid* grid = page->tabEleves()->grid();
         watch.start();

@@ -325,14 +325,18 @@ QCoro::Task<ListeEleves> EcoleDetailPage::_chargerEleves()
     // A newer load or the page's end stops this one's reading between two pieces.
     const quint64 chargement = ++m_chargementsEleves;
     const QPointer<EcoleDetailPage> page(this);
-    auto recevoir = [page, chargement, eleves](const QStringList& colonnes, const PackedRows& lignes) mutable {
+    // The worker makes each piece; the event loop only takes it.
+    auto preparer = [](const QStringList& colonnes, const PackedRows& lignes) {
+        return std::any(ListeEleves::preparer(colonnes, lignes));
+    };
+    auto recevoir = [page, chargement, eleves](std::any morceau) mutable {
         if (!page || page->m_chargementsEleves != chargement)
             return false;
-        eleves.ajouter(colonnes, lignes);
+        eleves.ajouter(std::move(*std::any_cast<ListeEleves::Morceau>(&morceau)));
         return true;
     };
     co_await AppDatabase::instance().getElevesByFiltresParMorceaux({*annee, *classe, ecoleUuid, *section, salleUuid()},
-                                                                   std::move(recevoir));
+                                                                   std::move(preparer), std::move(recevoir));
     co_return eleves;
 }
 

@@ -7,8 +7,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class LazyCardGrid;
 class QPushButton;
@@ -17,7 +21,8 @@ class TabHeader;
 
 // The students tab: its header with the search and, for managers, "Importer" and "Ajouter", then
 // the students of the page's filters as cards. The search filters the loaded list only, without
-// regard to accents or case.
+// regard to accents or case. A long list is searched away from the event loop: the cards shown
+// stay until the newest text's students are known, and a newer text drops an older scan.
 class TabEleves : public QWidget {
     Q_OBJECT
 
@@ -35,8 +40,11 @@ public:
     };
 
     static constexpr int wideGridWidth = 720;
+    // Up to this many students to look through, the search answers at once.
+    static constexpr qsizetype rechercheImmediate = 20000;
 
     explicit TabEleves(Config config, QWidget* parent = nullptr);
+    ~TabEleves() override;
 
     // A redraw of the page: new arguments, the search text kept.
     void setConfig(Config config);
@@ -48,9 +56,26 @@ public:
     LazyCardGrid* grid() const;
     // The positions in the list of the students the search keeps, in order.
     const QList<qsizetype>& shown() const { return m_shown; }
+    // A scan for the search text is still running; shown() is for an earlier text.
+    bool rechercheEnCours() const { return m_arret != nullptr; }
+
+Q_SIGNALS:
+    void rechercheFaite();
 
 private:
+    // An earlier search of this list, kept so that a longer text looks only through its students.
+    struct Resultat {
+        std::string cle;
+        QList<qsizetype> positions;
+    };
+
     void redrawBody();
+    void rechercher();
+    void rechercherAPart(std::string cle, std::optional<QList<qsizetype>> parmi);
+    void conclure(std::string cle, QList<qsizetype> kept);
+    void arreterRecherche();
+    void retenir(std::string cle, const QList<qsizetype>& positions);
+    void montrer(QList<qsizetype> shown);
     void setBody(QWidget* body);
 
     Config m_config;
@@ -60,4 +85,6 @@ private:
     QVBoxLayout* m_column;
     QPointer<QWidget> m_body;
     QList<qsizetype> m_shown;
+    std::vector<Resultat> m_resultats;
+    std::shared_ptr<std::atomic<bool>> m_arret;  // raised to drop the running scan
 };

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <optional>
 #include <string>
 
 namespace {
@@ -107,6 +109,97 @@ private Q_SLOTS:
         QCOMPARE(liste.filtrer(QStringLiteral("kabila grace")), QList<qsizetype>{});
         // Name, birth date, sex, room and registration number are searched, not the uuid.
         QCOMPARE(liste.filtrer(QStringLiteral("date inconnue")).size(), 5);
+    }
+
+    // The searched values are held folded: each comes back exactly as the store gave it, whatever
+    // its case and accents; a uuid held in 16 bytes reads back as its text; class names and rooms
+    // held once a piece stay each student's own.
+    void valuesHeldFoldedComeBackAsTheyWere()
+    {
+        const QStringList colonnes{QStringLiteral("uuid"),       QStringLiteral("nom"),          QStringLiteral("postnom"),
+                                   QStringLiteral("prenom"),     QStringLiteral("classe_nom"),   QStringLiteral("salle_uuid"),
+                                   QStringLiteral("salle_nom"),  QStringLiteral("matricule_epst"),
+                                   QStringLiteral("total_points_retranches")};
+        struct Eleve {
+            const char* uuid;
+            const char* nom;
+            const char* postnom;
+            const char* prenom;
+            const char* classe;
+            const char* salle;
+            const char* salleNom;
+            const char* matricule;
+            qint64 retranches;
+        };
+        const QList<Eleve> eleves{
+            {"0a1b2c3d-4e5f-6789-abcd-ef0123456789", "Kabila", "MBUYI", "amani", "6e A", "r-1", "12 A", "EPST-0001", 0},
+            {"0A1B2C3D-4E5F-6789-ABCD-EF0123456789", "McDonald", "Élodie", "GRÂCE", "6e A", nullptr, nullptr, "x", -40},
+            {"0a1b2c3d-4e5f-6789-abcd-ef012345678", "ñusta", "İlker", "ß", "6e B", "r-2", "Salle 3", nullptr, 250},
+            {"", "K", "k", "", "6e A", "r-1", "12 A", "", 7}};
+        PackedRows rows;
+        for (const Eleve& eleve : eleves) {
+            rows.startRow();
+            for (const char* value : {eleve.uuid, eleve.nom, eleve.postnom, eleve.prenom, eleve.classe, eleve.salle,
+                                      eleve.salleNom, eleve.matricule}) {
+                if (value)
+                    rows.appendText(value);
+                else
+                    rows.appendNull();
+            }
+            rows.appendInteger(eleve.retranches);
+        }
+        ListeEleves liste;
+        liste.ajouter(colonnes, rows);
+        QCOMPARE(liste.size(), eleves.size());
+        const auto optionnel = [](const char* value) {
+            return value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt;
+        };
+        for (qsizetype i = 0; i < eleves.size(); ++i) {
+            const Eleve& attendu = eleves[i];
+            const EleveItem eleve = liste.at(i);
+            QCOMPARE(eleve.uuid, optionnel(attendu.uuid));
+            QCOMPARE(eleve.nom, QString::fromUtf8(attendu.nom));
+            QCOMPARE(eleve.postnom, QString::fromUtf8(attendu.postnom));
+            QCOMPARE(eleve.prenom, QString::fromUtf8(attendu.prenom));
+            QCOMPARE(eleve.classeNom, QString::fromUtf8(attendu.classe));
+            QCOMPARE(eleve.salleUuid, optionnel(attendu.salle));
+            QCOMPARE(eleve.salleNom, optionnel(attendu.salleNom));
+            QCOMPARE(eleve.matriculeEpst, optionnel(attendu.matricule));
+            QCOMPARE(eleve.conduiteScore, static_cast<int>(100 - attendu.retranches));
+            QCOMPARE(eleve.dateNaissance, QStringLiteral("Date inconnue"));
+        }
+        QCOMPARE(liste.parUuid(QStringLiteral("0a1b2c3d-4e5f-6789-abcd-ef0123456789"))->nom, QStringLiteral("Kabila"));
+        QCOMPARE(liste.parUuid(QStringLiteral("0A1B2C3D-4E5F-6789-ABCD-EF0123456789"))->nom, QStringLiteral("McDonald"));
+        QVERIFY(!liste.parUuid(QStringLiteral("0a1b2c3d-4e5f-6789-abcd-ef0123456788")));
+        QCOMPARE(liste.filtrer(QStringLiteral("elodie grace")), QList<qsizetype>{1});
+        QCOMPARE(liste.filtrer(QStringLiteral("mbuyi")), QList<qsizetype>{0});
+        QCOMPARE(liste.filtrer(QStringLiteral("salle 3")), QList<qsizetype>{2});
+        QCOMPARE(liste.filtrer(QStringLiteral("12 a")), (QList<qsizetype>{0, 3}));
+    }
+
+    // A longer search looks only among the students of a shorter one and finds the same; a raised
+    // stop ends a scan with no answer.
+    void searchNarrowsAndStops()
+    {
+        PackedRows rows;
+        for (int i = 0; i < 5000; ++i) {
+            rows.startRow();
+            const QByteArray nom = QStringLiteral("Nom%1 Éa").arg(i).toUtf8();
+            rows.appendText(std::string_view(nom.constData(), static_cast<std::size_t>(nom.size())));
+        }
+        ListeEleves liste;
+        liste.ajouter({QStringLiteral("nom")}, rows);
+        const QList<qsizetype> nom9 = liste.filtrer(QStringLiteral("nom9"));
+        QCOMPARE(nom9.size(), 1 + 10 + 100);
+        for (const QString& plus : {QStringLiteral("nom99"), QStringLiteral("nom9 ea"), QStringLiteral("nom95"),
+                                    QStringLiteral("nom9")}) {
+            const std::string cle = ListeEleves::cle(plus);
+            QCOMPARE(liste.filtrerCle(cle, &nom9, nullptr), std::optional<QList<qsizetype>>(liste.filtrer(plus)));
+        }
+        QCOMPARE(liste.filtrerCle(ListeEleves::cle(QStringLiteral("  ")), &nom9, nullptr), std::optional(nom9));
+        const std::atomic<bool> arret(true);
+        QVERIFY(!liste.filtrerCle("nom", nullptr, &arret));
+        QVERIFY(!liste.filtrerCle("nom99", &nom9, &arret));
     }
 };
 

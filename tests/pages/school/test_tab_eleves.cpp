@@ -1,0 +1,145 @@
+// The students tab's search on a list too long to scan at once: it runs away from the event
+// loop, shows what the list's own search finds, and a newer text or a new list drops a scan
+// still running.
+
+#include "pages/school/lazy_card_grid.h"
+#include "pages/school/liste_eleves.h"
+#include "pages/school/tab_eleves.h"
+#include "pages/school/tab_header.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <string>
+
+namespace {
+
+ListeEleves liste(int count, const QString& prefixe)
+{
+    PackedRows rows;
+    for (int i = 0; i < count; ++i) {
+        rows.startRow();
+        const QByteArray nom = (prefixe + QString::number(i)).toUtf8();
+        rows.appendText(std::string_view(nom.constData(), static_cast<std::size_t>(nom.size())));
+    }
+    ListeEleves eleves;
+    eleves.ajouter({QStringLiteral("nom")}, rows);
+    return eleves;
+}
+
+TabEleves::Config config(const ListeEleves& eleves)
+{
+    TabEleves::Config config;
+    config.eleves = eleves;
+    return config;
+}
+
+// Holds the one thread of the pool, so that scans wait until release.
+class PoolHeld {
+public:
+    PoolHeld()
+    {
+        m_threads = QThreadPool::globalInstance()->maxThreadCount();
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        m_running = QtConcurrent::run([this] { m_gate.acquire(); });
+    }
+    ~PoolHeld()
+    {
+        release();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
+    }
+    // Lets every queued scan run and their answers reach the event loop.
+    void release()
+    {
+        if (m_released)
+            return;
+        m_released = true;
+        m_gate.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    QSemaphore m_gate;
+    QFuture<void> m_running;
+    int m_threads = 0;
+    bool m_released = false;
+};
+
+} // namespace
+
+class TestTabEleves : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The cards shown stay while the scan runs; then the found students, and the same again
+    // at once for a longer or an erased text.
+    void longListSearchedApart()
+    {
+        const ListeEleves eleves = liste(TabEleves::rechercheImmediate + 10000, QStringLiteral("Élève "));
+        TabEleves tab(config(eleves));
+        tab.resize(1000, 800);
+        tab.show();
+        QVERIFY(tab.grid());
+        QCOMPARE(tab.shown().size(), eleves.size());
+        QLineEdit* search = tab.header()->searchField();
+        LazyCardGrid* before = tab.grid();
+        {
+            PoolHeld pool;
+            search->setText(QStringLiteral("ELEVE 1"));
+            QVERIFY(tab.rechercheEnCours());
+            QCOMPARE(tab.grid(), before);
+            QCOMPARE(tab.shown().size(), eleves.size());
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }));
+        QCOMPARE(tab.shown(), eleves.filtrer(QStringLiteral("eleve 1")));
+        QCOMPARE(tab.grid()->count(), tab.shown().size());
+        for (const QString& text : {QStringLiteral("élève 12"), QStringLiteral("eleve 1"), QStringLiteral("élève 1999")}) {
+            search->setText(text);
+            QVERIFY(!tab.rechercheEnCours());
+            QCOMPARE(tab.shown(), eleves.filtrer(text));
+        }
+        search->clear();
+        QCOMPARE(tab.shown().size(), eleves.size());
+    }
+
+    // A key typed while the scan of the one before runs: only the newest text's students show.
+    void newerTextDropsOlderScan()
+    {
+        const ListeEleves eleves = liste(TabEleves::rechercheImmediate * 2, QStringLiteral("Nom"));
+        TabEleves tab(config(eleves));
+        tab.show();
+        QLineEdit* search = tab.header()->searchField();
+        PoolHeld pool;
+        search->setText(QStringLiteral("Nom2"));
+        search->setText(QStringLiteral("Nom3"));
+        pool.release();
+        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }));
+        QCOMPARE(search->text(), QStringLiteral("Nom3"));
+        QCOMPARE(tab.shown(), eleves.filtrer(QStringLiteral("Nom3")));
+    }
+
+    // A new list while a scan of the old one runs: the old list's positions never show.
+    void newListDropsOldScan()
+    {
+        const ListeEleves longue = liste(TabEleves::rechercheImmediate * 2, QStringLiteral("Nom"));
+        TabEleves tab(config(longue));
+        tab.show();
+        PoolHeld pool;
+        tab.header()->searchField()->setText(QStringLiteral("Nom1"));
+        QVERIFY(tab.rechercheEnCours());
+        const ListeEleves courte = liste(3, QStringLiteral("Nom1 "));
+        tab.setConfig(config(courte));
+        QVERIFY(!tab.rechercheEnCours());
+        pool.release();
+        QCOMPARE(tab.shown(), (QList<qsizetype>{0, 1, 2}));
+        QCOMPARE(tab.grid()->count(), 3);
+    }
+};
+
+QTEST_MAIN(TestTabEleves)
+#include "test_tab_eleves.moc"
