@@ -8,12 +8,12 @@
 #include "widgets/dashboard_buttons.h"
 #include "widgets/state_frame.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
-#include <QApplication>
 #include <QThreadPool>
+#include <QVBoxLayout>
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -150,6 +151,15 @@ Lecture lire(const QByteArray& bytes, bool csv)
     }
 }
 
+// Giving back the memory of a large file's rows takes the system tens of milliseconds: it is
+// done beside the window. The rows are shared, so the last holder is the one that frees them.
+void releaseBeside(ImportLignes& rows)
+{
+    if (!rows.isEmpty())
+        QThreadPool::globalInstance()->start([held = std::move(rows)]() mutable { held = ImportLignes(); });
+    rows = ImportLignes();
+}
+
 QString readingError(const QString& extension, const QString& reason)
 {
     QString text = QStringLiteral("Erreur lors de la lecture : ") + reason;
@@ -240,6 +250,11 @@ ImportElevesPage::ImportElevesPage(QString ecoleUuid, QString anneeUuid, QString
     connect(m_import, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_importer()); });
     connect(m_finish, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_terminerImport()); });
     redraw();
+}
+
+ImportElevesPage::~ImportElevesPage()
+{
+    releaseBeside(m_rows);
 }
 
 const QStringList& ImportElevesPage::colonnesPrisesEnCharge()
@@ -378,7 +393,7 @@ void ImportElevesPage::resetState()
     m_errorText.reset();
     m_fileName.reset();
     m_result.reset();
-    m_rows = ImportLignes();
+    releaseBeside(m_rows);
     m_apercu->reset({}, {}, {});
     m_columns.clear();
     m_ignoredColumns.clear();

@@ -34,6 +34,7 @@ public:
                      QString anneeLabel, QString sectionLabel, QString classeLabel, std::optional<QString> salleLabel,
                      bool integre, std::function<void()> onFermer,
                      std::function<QCoro::Task<>(bool)> onImportElevesTermine, QWidget* parent = nullptr);
+    ~ImportElevesPage() override;
 
     // The columns that the format names, as the screen lists them.
     static const QStringList& colonnesPrisesEnCharge();
