@@ -99,17 +99,18 @@ QList<ImportLignes::Ligne> ImportLignes::rows(qsizetype start, qsizetype count, 
 
 QList<QByteArrayView> ImportLignes::utf8Values(qsizetype index, const QStringList& names) const
 {
-    QHash<QString, qsizetype> positionOf;
-    positionOf.reserve(names.size());
-    for (qsizetype n = names.size() - 1; n >= 0; --n)
-        positionOf.insert(names.at(n), n);
-    QList<QByteArrayView> values(names.size());
+    // A name the header holds twice shows the row's one value in both columns, as the row's map does.
+    QHash<QString, QByteArrayView> valueOf;
+    valueOf.reserve(m_keys.size());
     PackedRows::Cursor cursor = m_rows->row(index);
     for (const QString& key : m_keys) {
         const PackedRows::Value value = cursor.next();
-        const auto position = positionOf.constFind(key);
-        if (position != positionOf.cend() && value.type == PackedRows::Type::text)
-            values[*position] = QByteArrayView(value.text.data(), static_cast<qsizetype>(value.text.size()));
+        if (value.type == PackedRows::Type::text)
+            valueOf.insert(key, QByteArrayView(value.text.data(), static_cast<qsizetype>(value.text.size())));
     }
+    QList<QByteArrayView> values;
+    values.reserve(names.size());
+    for (const QString& name : names)
+        values.append(valueOf.value(name));
     return values;
 }

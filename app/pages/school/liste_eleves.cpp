@@ -456,15 +456,19 @@ EleveItem ListeEleves::at(qsizetype index) const
 
 std::optional<EleveItem> ListeEleves::parUuid(const QString& cherche) const
 {
-    const std::string wanted = cherche.toStdString();
+    // Compared as held: the uuid's tag says its length, so equal bytes are an equal uuid.
+    const std::string texte = cherche.toStdString();
+    std::string wanted;
+    ajouterUuid(wanted, std::string_view(texte));
     qsizetype index = 0;
     for (const Morceau& morceau : m_donnees->morceaux) {
+        const char* const end = morceau.octets.data() + morceau.octets.size();
         for (std::size_t position = 0; position < morceau.size(); ++position, ++index) {
             // The uuid comes after two numbers: no need to read the rest.
             const char* at = morceau.octets.data() + morceau.debuts[position];
             lireNombre(at);
             lireNombre(at);
-            if (lireUuid(at) == wanted)
+            if (static_cast<std::size_t>(end - at) >= wanted.size() && std::string_view(at, wanted.size()) == wanted)
                 return this->at(index);
         }
     }
@@ -538,10 +542,16 @@ std::optional<QList<qsizetype>> ListeEleves::filtrerCle(std::string_view needle,
     };
     // Slices of the list, scanned side by side on the thread pool (the calling thread among them).
     const std::size_t total = parmi ? static_cast<std::size_t>(parmi->size()) : m_donnees->morceaux.size();
-    const std::size_t pas = parmi ? kTrancheEleves : kTrancheEleves / 2048;
+    // Pieces may be of any size: a slice takes whole ones up to its count of students.
+    const auto eleves = [&](std::size_t i) { return parmi ? 1 : m_donnees->morceaux[i].size(); };
     std::vector<Tranche> tranches;
-    for (std::size_t debut = 0; debut < total; debut += pas)
-        tranches.push_back({debut, std::min(total, debut + pas)});
+    for (std::size_t debut = 0; debut < total;) {
+        std::size_t fin = debut;
+        for (std::size_t compte = 0; fin < total && compte < kTrancheEleves;)
+            compte += eleves(fin++);
+        tranches.push_back({debut, fin});
+        debut = fin;
+    }
     const auto scanner = [&](const Tranche& tranche) { return parmi ? parmiTranche(tranche) : morceauxTranche(tranche); };
     std::vector<Positions> parts;
     if (tranches.size() == 1)
