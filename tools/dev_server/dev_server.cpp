@@ -576,6 +576,15 @@ DevServer::Scope DevServer::scopeOf(const std::string& user, const std::string& 
     return Scope(m_tables, droits, user, school);
 }
 
+const DevServer::Scope& DevServer::scopeIn(std::map<std::string, Scope>& known, const std::string& user,
+                                           const std::string& school) const
+{
+    auto found = known.find(school);
+    if (found == known.end())
+        found = known.emplace(school, scopeOf(user, school)).first;
+    return found->second;
+}
+
 std::set<std::string> DevServer::uuidsWhere(const std::string& table, const char* column,
                                             const std::set<std::string>& values) const
 {
@@ -669,7 +678,7 @@ Answer DevServer::syncTables(const LocalTestServer::Request& request, const Json
     if (!scope.member)
         return json(403, refusal(kNoAssignment));
     // The staff read their roles' tables whole, a parent or tutor the rows of the child asked for;
-    // anyone else of the school only its own assignments.
+    // a role the application pulls nothing for reads no table.
     const std::optional<std::string> child = chosenChild(scope, body);
     if (!scope.staff && !child)
         return json(403, refusal(textOf(body, "eleve_uuid").empty() ? kNoTables : kNotYourChild));
@@ -701,11 +710,12 @@ Answer DevServer::coutFrais(const LocalTestServer::Request& request, const Json&
     if (!user)
         return json(401, refusal(kUnknownToken));
     // The costs of the fees of the schools whose roles' tables hold them.
+    std::map<std::string, Scope> scopes;
     auto ofMySchool = [&](const std::string& fee) {
         const Json* frais = DevRows::find(m_tables, "dorvel_frais", fee);
         if (!frais)
             return false;
-        const Scope scope = scopeOf(*user, textOf(*frais, "ecole_uuid"));
+        const Scope& scope = scopeIn(scopes, *user, textOf(*frais, "ecole_uuid"));
         return scope.readsWhole("dorvel_cout_frais") || scope.readsOfChild("dorvel_cout_frais");
     };
     return ok(rowsAfter("dorvel_cout_frais", integerOf(body.value("sync", Json())), [&](const Json& row) {
@@ -727,6 +737,7 @@ Answer DevServer::messages(const LocalTestServer::Request& request, const Json& 
     const DevWriteRules rules = rulesFor(*user);
     const auto students = m_tables.find("dorvel_eleve");
     std::map<std::string, bool> readable;
+    std::map<std::string, Scope> scopes;
     auto mayRead = [&](const std::string& level) {
         const auto known = readable.find(level);
         if (known != readable.end())
@@ -734,7 +745,7 @@ Answer DevServer::messages(const LocalTestServer::Request& request, const Json& 
         const bool pupil = students != m_tables.end() && students->second.count(level) > 0;
         bool allowed = false;
         for (const std::string& school : rules.schoolsOfLevel(level)) {
-            const Scope scope = scopeOf(*user, school);
+            const Scope& scope = scopeIn(scopes, *user, school);
             allowed = allowed || scope.staff || (pupil ? scope.children.count(level) > 0 : scope.readsSchoolLevels());
         }
         readable[level] = allowed;

@@ -77,6 +77,8 @@ private:
     // grants; nothing without an approved assignment.
     using Scope = DevReadScope;
     Scope scopeOf(const std::string& user, const std::string& school) const;
+    // The scope of a school read once for a whole answer.
+    const Scope& scopeIn(std::map<std::string, Scope>& known, const std::string& user, const std::string& school) const;
     std::set<std::string> studentsOf(const std::string& school) const;
     std::set<std::string> uuidsWhere(const std::string& table, const char* column, const std::set<std::string>& values) const;
     Json scopedRows(const std::string& table, qint64 stamp, const std::string& school,
