@@ -546,6 +546,14 @@ private Q_SLOTS:
         QVERIFY(storedRow("dorvel_eleve", kPaul)["nom"] == "Kasa");
         QVERIFY(storedRow("dorvel_eleve_salle_annee", "esa-eleve-m0").is_object());
         QVERIFY(storedRow("dorvel_message", "m-u-role-1").is_null());
+
+        // A message to a room reaches the school's staff and families, not any bearer of a token.
+        QCOMPARE(bulk("message", Json::array({Json{{"uuid", "m-salle"}, {"niveau_uuid", "salle-1"}, {"objet", "Sortie"}}}), m_admin)
+                     .status,
+                 200);
+        const Json room{{"sync", 0}, {"niveau_uuid", Json::array({"salle-1"})}};
+        QVERIFY(post(kDorvel + "/message/sync", room, m_outsider).body["data"].empty());
+        QCOMPARE(uuidsOf(post(kDorvel + "/message/sync", room, m_parent).body["data"]), std::set<std::string>{"m-salle"});
     }
 
     // A parent's place in a school of one's own, naming a pupil of another school found through
