@@ -124,7 +124,7 @@ bool DevWriteRules::isCreator(const std::string& school) const
     return author && textOf(*author, "utilisateur_uuid") == m_user;
 }
 
-// A school row, one it is sending, or one the server answers beside its rows.
+// A school the server has a row or a creator of, or one it answers beside its rows (the samples).
 bool DevWriteRules::isKnownSchool(const std::string& school) const
 {
     return DevRows::find(m_tables, "dorvel_ecole", school) || DevRows::find(m_tables, kAuthors, authorKey("dorvel_ecole", school))
