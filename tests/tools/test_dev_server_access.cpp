@@ -104,13 +104,18 @@ private:
         return post(kApi + "/" + resource + "/bulk", rows, token);
     }
 
-    Json pull(const std::string& token, const std::vector<std::string>& tables, const Json& extra = Json::object()) const
+    Reply pullReply(const std::string& token, const std::vector<std::string>& tables, const Json& extra = Json::object()) const
     {
         Json body{{"ecole_uuid", kEcole}, {"tables", Json::array()}};
         for (const std::string& table : tables)
             body["tables"].push_back(Json{{"table", table}, {"sync", 0}});
         body.update(extra);
-        const Reply reply = post(kDorvel + "/sync/tables", body, token);
+        return post(kDorvel + "/sync/tables", body, token);
+    }
+
+    Json pull(const std::string& token, const std::vector<std::string>& tables, const Json& extra = Json::object()) const
+    {
+        const Reply reply = pullReply(token, tables, extra);
         return reply.status == 200 ? reply.body["data"] : Json();
     }
 
@@ -146,6 +151,28 @@ private:
     Reply sendAssignment(const Json& row, const std::string& token) const
     {
         return post(kDorvel + "/affectation", Json{{"affectations", Json::array({row})}}, token);
+    }
+
+    // A new user whose request for the role (a name of the reference lists, or a droit the lists
+    // do not hold) the school's administrator approved; answers the user's token.
+    std::string approvedMember(const std::string& user, const std::string& telephone, const char* nom) const
+    {
+        const std::string token = registered(user, telephone);
+        Json row = assignment("aff-" + user, user, nom, nullptr);
+        if (row["droit_uuid"] == "")
+            row["droit_uuid"] = "droit-inconnu";
+        sendAssignment(row, token);
+        row["date_affectation"] = "2026-09-10";
+        sendAssignment(row, m_admin);
+        return token;
+    }
+
+    Json ownSchoolAssignment(const std::string& uuid, const std::string& user, const char* nom, const std::string& school,
+                             const Json& code = Json()) const
+    {
+        Json row = assignment(uuid, user, nom, "2026-09-01", code);
+        row["ecole_uuid"] = school;
+        return row;
     }
 
     // What the server's file holds: the refusals must leave it unchanged.
@@ -238,11 +265,8 @@ private:
         QVERIFY(!m_outsider.empty());
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    void startServer()
     {
-        QVERIFY(m_folder.isValid());
-        m_port = LocalTestServer::portForAServer();
         m_process.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
         m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), dataFile()});
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -252,15 +276,25 @@ private Q_SLOTS:
         while (get(kDorvel + "/get_reference_data").status != 200 && m_process.state() == QProcess::Running)
             QTest::qWait(20);
         QCOMPARE(m_process.state(), QProcess::Running);
-        seed();
     }
 
-    void cleanupTestCase()
+    void stopServer()
     {
         m_process.terminate();
         if (!m_process.waitForFinished(5000))
             m_process.kill();
     }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        m_port = LocalTestServer::portForAServer();
+        startServer();
+        seed();
+    }
+
+    void cleanupTestCase() { stopServer(); }
 
     // Every write needs a known user's token; only the registration and its code stay open.
     void writesWithoutTokenAreRefused()
@@ -459,6 +493,144 @@ private Q_SLOTS:
         QCOMPARE(pull(m_admin, {"dorvel_eleve"})["dorvel_eleve"].size(), size_t(47));
         QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Saint-Éloi"}}, m_admin).status, 200);
         ::close(slow);
+    }
+
+    // A role the application pulls no table for (the pupil, the prefect, a droit the lists do not
+    // hold) reads and writes nothing of the school but its own assignment; the other roles read
+    // the tables of their lists, and the members and their telephones go to the managers only.
+    void readsAndWritesFollowTheRolesTables()
+    {
+        struct Case {
+            const char* role;
+            int tables;
+            std::set<std::string> payments;
+            int members;
+        };
+        const std::vector<Case> cases{
+            {"Élève", 403, {}, 403},
+            {"Préfet", 403, {}, 403},
+            {"Surveillant", 403, {}, 403},
+            {"Enseignant", 200, {}, 403},
+            {"Caissier", 200, {"pay-anne"}, 403},
+            {"Promoteur", 200, {"pay-anne"}, 200},
+        };
+        int index = 0;
+        for (const Case& c : cases) {
+            const std::string user = "u-role-" + std::to_string(++index);
+            const std::string token = approvedMember(user, "+24387000000" + std::to_string(index), c.role);
+            QVERIFY2(!storedRow("dorvel_affectation", "aff-" + user)["date_affectation"].is_null(), c.role);
+            const Reply tables = pullReply(token, {"dorvel_eleve", "dorvel_paiement", "dorvel_cote", "dorvel_affectation"});
+            QCOMPARE(tables.status, c.tables);
+            if (c.tables == 200)
+                QCOMPARE(uuidsOf(tables.body["data"]["dorvel_paiement"]), c.payments);
+            else
+                checkRefused(tables, 403);
+            QCOMPARE(get(kDorvel + "/affectation/ecole/sync?ecole_uuid=" + kEcole + "&sync=0", token).status, c.members);
+            // Its own request is followed whatever the role.
+            const Reply own = get(kDorvel + "/affectation?ecole_uuid=" + kEcole + "&utilisateur_uuid=" + user + "&sync=0", token);
+            QCOMPARE(uuidsOf(own.body["data"]), std::set<std::string>{"aff-" + user});
+            if (c.tables == 200)
+                continue;
+            checkRefused(bulk("eleve", Json::array({Json{{"uuid", kPaul}, {"id", 2}, {"nom", "PIRATE"}}}), token), 403);
+            checkRefused(bulk("eleve-salle-annee", Json::array({Json{{"uuid", "esa-eleve-m0"}, {"id", -1}, {"sync", -1}}}), token),
+                         403);
+            checkRefused(bulk("message", Json::array({Json{{"uuid", "m-" + user}, {"niveau_uuid", kAnne}, {"point_retrancher", 5}}}),
+                              token),
+                         403);
+            const Json levels{{"sync", 0}, {"niveau_uuid", Json::array({kAnne, kEcole, "salle-1"})}};
+            QVERIFY(post(kDorvel + "/message/sync", levels, token).body["data"].empty());
+            QVERIFY(post(kDorvel + "/cout-frais/sync", Json{{"frais_uuid", Json::array({"frais-1"})}, {"sync", 0}}, token)
+                        .body["data"]
+                        .empty());
+        }
+        QVERIFY(storedRow("dorvel_eleve", kPaul)["nom"] == "Kasa");
+        QVERIFY(storedRow("dorvel_eleve_salle_annee", "esa-eleve-m0").is_object());
+        QVERIFY(storedRow("dorvel_message", "m-u-role-1").is_null());
+
+        // A message to a room reaches the school's staff and families, not any bearer of a token.
+        QCOMPARE(bulk("message", Json::array({Json{{"uuid", "m-salle"}, {"niveau_uuid", "salle-1"}, {"objet", "Sortie"}}}), m_admin)
+                     .status,
+                 200);
+        const Json room{{"sync", 0}, {"niveau_uuid", Json::array({"salle-1"})}};
+        QVERIFY(post(kDorvel + "/message/sync", room, m_outsider).body["data"].empty());
+        QCOMPARE(uuidsOf(post(kDorvel + "/message/sync", room, m_parent).body["data"]), std::set<std::string>{"m-salle"});
+    }
+
+    // A parent's place in a school of one's own, naming a pupil of another school found through
+    // the public searches, opens nothing of that pupil; a family's message gives no conduct points.
+    void familyGrantsReachOnlyPupilsOfTheirSchool()
+    {
+        const std::string mallory = registered("u-mallory", "+243880000008");
+        const std::string own = "ecole-mallory";
+        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", own}, {"id", 1}, {"nom", "École Mallory"}}, mallory).status, 200);
+        QVERIFY(uuidsOf(get(kDorvel + "/ecole/search?query=saint-eloi", mallory).body["data"]).count(kEcole));
+        const Reply pupils = get(kDorvel + "/eleve/search?ecole_uuid=" + kEcole + "&nom_eleve=ngoyi", mallory);
+        QCOMPARE(uuidsOf(pupils.body["data"]), std::set<std::string>{kAnne});
+        // Her school's creator approves her own grant.
+        QCOMPARE(sendAssignment(ownSchoolAssignment("aff-mallory", "u-mallory", "Parent", own, kAnne), mallory).status, 200);
+        QVERIFY(!storedRow("dorvel_affectation", "aff-mallory")["date_affectation"].is_null());
+
+        const std::vector<std::string> childTables{"dorvel_eleve", "dorvel_eleve_salle_annee", "dorvel_paiement", "dorvel_reduction"};
+        Json body{{"ecole_uuid", own}, {"eleve_uuid", kAnne}, {"tables", Json::array()}};
+        for (const std::string& table : childTables)
+            body["tables"].push_back(Json{{"table", table}, {"sync", 0}});
+        checkRefused(post(kDorvel + "/sync/tables", body, mallory), 403);
+        const Json message{{"uuid", "m-mallory"}, {"niveau_uuid", kAnne}, {"objet", "Sortie"}, {"point_retrancher", 0}};
+        checkRefused(bulk("message", Json::array({message}), mallory), 403);
+        QVERIFY(storedRow("dorvel_message", "m-mallory").is_null());
+        const Json levels{{"sync", 0}, {"niveau_uuid", Json::array({kAnne})}};
+        QVERIFY(post(kDorvel + "/message/sync", levels, mallory).body["data"].empty());
+
+        // The child's own parent writes without points; the staff still give them.
+        const Json praise{{"uuid", "m-parent-points"}, {"niveau_uuid", kAnne}, {"objet", "Bravo"}, {"point_retrancher", -10}};
+        QCOMPARE(bulk("message", Json::array({praise}), m_parent).status, 200);
+        QVERIFY(storedRow("dorvel_message", "m-parent-points")["point_retrancher"] == 0);
+        const Json sanction{{"uuid", "m-admin-points"}, {"niveau_uuid", kAnne}, {"objet", "Retard"}, {"point_retrancher", 3}};
+        QCOMPARE(bulk("message", Json::array({sanction}), m_admin).status, 200);
+        QVERIFY(storedRow("dorvel_message", "m-admin-points")["point_retrancher"] == 3);
+    }
+
+    // A school the server holds, a sample one or a pushed one, is not taken by pushing its uuid:
+    // the pusher becomes no creator and its administrator's place stays pending.
+    void heldSchoolsCannotBeClaimed()
+    {
+        const std::string claimer = registered("u-claim", "+243890000009");
+        const Reply found = get(kDorvel + "/ecole/search?query=mwanga", claimer);
+        QCOMPARE(found.body["data"].size(), size_t(1));
+        const std::string sample = found.body["data"][0]["uuid"].get<std::string>();
+        for (const std::string& school : {sample, kEcole}) {
+            checkRefused(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", "Prise"}}, claimer), 403);
+            checkRefused(replyOf(client().Post(kDorvel + "/ecole/" + school + "/photo", bearing(claimer),
+                                               httplib::MultipartFormDataItems{{"photo", "x", "e.jpg", "image/jpeg"}})),
+                         403);
+            const std::string uuid = "aff-claim-" + school;
+            QCOMPARE(sendAssignment(ownSchoolAssignment(uuid, "u-claim", "Administrateur", school), claimer).status, 200);
+            QVERIFY(storedRow("dorvel_affectation", uuid)["date_affectation"].is_null());
+            checkRefused(post(kDorvel + "/sync/tables", Json{{"ecole_uuid", school}, {"tables", Json::array()}}, claimer), 403);
+        }
+        QVERIFY(storedRow("dorvel_ecole", sample).is_null());
+        QVERIFY(storedRow("_auteurs", "dorvel_ecole/" + sample).is_null());
+        QVERIFY(get(kDorvel + "/ecole/search?query=mwanga", claimer).body["data"][0]["nom"] == "Institut Mwanga");
+    }
+
+    // A creator's own assignment that comes before its school is refused and nothing is kept, so
+    // that its device sends it again; once the school has come it is stored approved.
+    void ownAssignmentWaitsForItsSchool()
+    {
+        const std::string founder = registered("u-founder", "+243800000010");
+        const std::string school = "ecole-founder";
+        const Json own = ownSchoolAssignment("aff-founder", "u-founder", "Administrateur", school);
+        checkRefused(sendAssignment(own, founder), 403);
+        QVERIFY(storedRow("dorvel_affectation", "aff-founder").is_null());
+        // The school's push lost to a restart: the next cycle sends both.
+        stopServer();
+        startServer();
+        QVERIFY(storedRow("dorvel_affectation", "aff-founder").is_null());
+        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", "École du fondateur"}}, founder).status, 200);
+        QCOMPARE(sendAssignment(own, founder).status, 200);
+        QVERIFY(storedRow("dorvel_affectation", "aff-founder")["date_affectation"] == "2026-09-01");
+        const Json tables{{"ecole_uuid", school}, {"tables", Json::array({Json{{"table", "dorvel_salle"}, {"sync", 0}}})}};
+        QCOMPARE(post(kDorvel + "/sync/tables", tables, founder).status, 200);
     }
 };
 

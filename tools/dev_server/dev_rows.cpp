@@ -1,5 +1,7 @@
 #include "dev_rows.h"
 
+#include "services/role_tables.h"
+
 #include <QString>
 
 namespace DevRows {
@@ -41,6 +43,36 @@ std::string roleName(const Json& affectation, const Json& droits)
 bool isFamilyRole(const std::string& role)
 {
     return role == "parent" || role == "tuteur";
+}
+
+bool isManagerRole(const std::string& role)
+{
+    return role == "administrateur" || role == "promoteur";
+}
+
+const std::set<std::string>* pulledTables(const std::string& role)
+{
+    static const std::map<std::string, std::set<std::string>> lists = [] {
+        std::map<std::string, std::set<std::string>> byRole;
+        for (const QString& name : RoleTables::roleNames())
+            for (const QString& table : RoleTables::tablesFor(name).value_or(QStringList()))
+                byRole[name.toStdString()].insert(table.toStdString());
+        return byRole;
+    }();
+    const auto found = lists.find(role);
+    return found == lists.end() ? nullptr : &found->second;
+}
+
+bool isEnrolled(const Tables& tables, const std::string& pupil, const std::string& school)
+{
+    const auto enrolments = tables.find("dorvel_eleve_salle_annee");
+    if (pupil.empty() || enrolments == tables.end())
+        return false;
+    for (const auto& [uuid, enrolment] : enrolments->second)
+        if (textOf(enrolment, "eleve_uuid") == pupil && textOf(enrolment, "ecole_uuid") == school
+            && integerOf(enrolment.value("id", Json())) >= 0)
+            return true;
+    return false;
 }
 
 const Json* find(const Tables& tables, const std::string& table, const std::string& uuid)

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <map>
+#include <set>
 #include <string>
 
 // The reading of stored rows that the server's answers and its write rules share.
@@ -21,6 +22,13 @@ bool isApproved(const Json& affectation);
 // The name of the assignment's role in the reference list, lower-cased.
 std::string roleName(const Json& affectation, const Json& droits);
 bool isFamilyRole(const std::string& role);
+// Administrators and promoteurs: they manage the school and its members.
+bool isManagerRole(const std::string& role);
+// The school tables the application pulls for the role; none for a role it pulls nothing for
+// (the pupil, the prefect, an unknown role), which then reads and writes nothing of the school.
+const std::set<std::string>* pulledTables(const std::string& role);
+// Whether an enrolment of the pupil in the school is stored (pupil rows carry no school).
+bool isEnrolled(const Tables& tables, const std::string& pupil, const std::string& school);
 // The stored row, or nullptr.
 const Json* find(const Tables& tables, const std::string& table, const std::string& uuid);
 

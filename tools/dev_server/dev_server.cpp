@@ -38,9 +38,6 @@ std::string stableUuid(const std::string& name)
 }
 
 using DevRows::integerOf;
-using DevRows::isApproved;
-using DevRows::isFamilyRole;
-using DevRows::roleName;
 using DevRows::textOf;
 
 Json withAction(Json row)
@@ -151,6 +148,8 @@ Json refusal(const std::string& message)
 const char* const kUnknownToken = "Session inconnue : identifiez-vous de nouveau (jeton absent ou expiré).";
 const char* const kNoAssignment = "Accès refusé : aucune affectation approuvée dans cette école.";
 const char* const kNotYourChild = "Accès refusé : cet élève n’est pas rattaché à votre compte.";
+const char* const kNoTables = "Accès refusé : votre rôle dans cette école ne donne accès à aucune de ses tables.";
+const char* const kMembersForManagers = "Accès refusé : seuls les administrateurs de l’école en voient les membres.";
 const char* const kForeignSheet = "Modification refusée : cette fiche appartient à un autre utilisateur.";
 const char* const kForeignDraft = "Modification refusée : ce brouillon appartient à un autre utilisateur.";
 const char* const kNotYourAccount = "Modification refusée : ce compte ne change qu’à la demande de son titulaire.";
@@ -465,7 +464,7 @@ bool DevServer::namesUser(const std::string& user) const
 DevWriteRules DevServer::rulesFor(const std::string& user) const
 {
     static const Json droits = referenceData()["dorvel_droit"];
-    return DevWriteRules(m_tables, droits, user);
+    return DevWriteRules(m_tables, droits, user, sampleEcoleUuids());
 }
 
 Answer DevServer::verify(const Json& body)
@@ -530,8 +529,8 @@ Answer DevServer::affectationsOfSchool(const LocalTestServer::Request& request) 
     const std::optional<std::string> user = requester(request);
     if (!user)
         return json(401, refusal(kUnknownToken));
-    if (!scopeOf(*user, school).staff)
-        return json(403, refusal(kNoAssignment));
+    if (!scopeOf(*user, school).manager)
+        return json(403, refusal(kMembersForManagers));
     const Json affectations =
         rowsAfter("dorvel_affectation", stamp, [&](const Json& row) { return textOf(row, "ecole_uuid") == school; });
     Json members = Json::array();
@@ -554,9 +553,7 @@ Answer DevServer::pendingAffectation(const LocalTestServer::Request& request) co
         return json(401, refusal(kUnknownToken));
     if (*asking != user)
         return json(403, refusal("Accès refusé : cette demande n’est pas la vôtre."));
-    return ok(rowsAfter("dorvel_affectation", stamp, [&](const Json& row) {
-        return textOf(row, "ecole_uuid") == school && textOf(row, "utilisateur_uuid") == user;
-    }));
+    return ok(ownAssignments(stamp, school, user));
 }
 
 std::optional<std::string> DevServer::requester(const LocalTestServer::Request& request) const
@@ -575,22 +572,17 @@ std::optional<std::string> DevServer::requester(const LocalTestServer::Request& 
 
 DevServer::Scope DevServer::scopeOf(const std::string& user, const std::string& school) const
 {
-    Scope scope;
-    const auto affectations = m_tables.find("dorvel_affectation");
-    if (affectations == m_tables.end())
-        return scope;
-    const Json droits = referenceData()["dorvel_droit"];
-    for (const auto& [uuid, affectation] : affectations->second) {
-        if (textOf(affectation, "utilisateur_uuid") != user || textOf(affectation, "ecole_uuid") != school
-            || !isApproved(affectation))
-            continue;
-        scope.member = true;
-        if (!isFamilyRole(roleName(affectation, droits)))
-            scope.staff = true;
-        else if (const std::string child = textOf(affectation, "code"); !child.empty())
-            scope.children.insert(child);
-    }
-    return scope;
+    static const Json droits = referenceData()["dorvel_droit"];
+    return Scope(m_tables, droits, user, school);
+}
+
+const DevServer::Scope& DevServer::scopeIn(std::map<std::string, Scope>& known, const std::string& user,
+                                           const std::string& school) const
+{
+    auto found = known.find(school);
+    if (found == known.end())
+        found = known.emplace(school, scopeOf(user, school)).first;
+    return found->second;
 }
 
 std::set<std::string> DevServer::uuidsWhere(const std::string& table, const char* column,
@@ -617,7 +609,7 @@ std::set<std::string> DevServer::studentsOf(const std::string& school) const
 
 // The rows of one table that belong to the school, and for a parent only the child's.
 Json DevServer::scopedRows(const std::string& table, qint64 stamp, const std::string& school,
-                           const std::optional<std::string>& child, const std::string& user) const
+                           const std::optional<std::string>& child) const
 {
     const std::set<std::string> schools{school};
     auto inSet = [](const std::set<std::string>& set, const Json& row, const char* column) {
@@ -644,9 +636,6 @@ Json DevServer::scopedRows(const std::string& table, qint64 stamp, const std::st
     } else if (table == "dorvel_cours_classe" || table == "dorvel_cours_salle_annee") {
         const std::set<std::string> rooms = uuidsWhere("dorvel_salle", "ecole_uuid", schools);
         keep = [=](const Json& row) { return textOf(row, "salle_uuid").empty() || inSet(rooms, row, "salle_uuid"); };
-    } else if (table == "dorvel_affectation" && child) {
-        // A parent or tutor learns of its own requests only, not of the school's members.
-        keep = [=](const Json& row) { return inSet(schools, row, "ecole_uuid") && textOf(row, "utilisateur_uuid") == user; };
     } else if (table.rfind("dorvel_", 0) == 0) {
         keep = [=](const Json& row) { return inSet(schools, row, "ecole_uuid"); };
     } else {
@@ -657,6 +646,23 @@ Json DevServer::scopedRows(const std::string& table, qint64 stamp, const std::st
         for (Json& row : rows)
             row = marksOfChild(std::move(row), *child);
     return rows;
+}
+
+Json DevServer::ownAssignments(qint64 stamp, const std::string& school, const std::string& user) const
+{
+    return rowsAfter("dorvel_affectation", stamp, [&](const Json& row) {
+        return textOf(row, "ecole_uuid") == school && textOf(row, "utilisateur_uuid") == user;
+    });
+}
+
+std::optional<std::string> DevServer::chosenChild(const Scope& scope, const Json& body)
+{
+    std::string child = textOf(body, "eleve_uuid");
+    if (child.empty() && scope.children.size() == 1)
+        child = *scope.children.begin();
+    if (!scope.children.count(child))
+        return std::nullopt;
+    return child;
 }
 
 Answer DevServer::syncTables(const LocalTestServer::Request& request, const Json& body) const
@@ -671,21 +677,25 @@ Answer DevServer::syncTables(const LocalTestServer::Request& request, const Json
     const Scope scope = scopeOf(*user, school);
     if (!scope.member)
         return json(403, refusal(kNoAssignment));
-    // Staff see the whole school; a parent or tutor sees the child of the assignment asked for.
-    std::optional<std::string> child;
-    if (!scope.staff) {
-        child = textOf(body, "eleve_uuid");
-        if (child->empty() && scope.children.size() == 1)
-            child = *scope.children.begin();
-        if (!scope.children.count(*child))
-            return json(403, refusal(kNotYourChild));
-    }
+    // The staff read their roles' tables whole, a parent or tutor the rows of the child asked for;
+    // a role the application pulls nothing for reads no table.
+    const std::optional<std::string> child = chosenChild(scope, body);
+    if (!scope.staff && !child)
+        return json(403, refusal(textOf(body, "eleve_uuid").empty() ? kNoTables : kNotYourChild));
     Json data = Json::object();
     for (const Json& asked : body["tables"]) {
         const std::string table = textOf(asked, "table");
         if (table.empty())
             continue;
-        data[table] = scopedRows(table, integerOf(asked.value("sync", Json())), school, child, *user);
+        const qint64 stamp = integerOf(asked.value("sync", Json()));
+        if (scope.readsWhole(table))
+            data[table] = scopedRows(table, stamp, school, std::nullopt);
+        else if (child && scope.readsOfChild(table))
+            data[table] = scopedRows(table, stamp, school, child);
+        else if (table == "dorvel_affectation")
+            data[table] = ownAssignments(stamp, school, *user);
+        else
+            data[table] = Json::array();
     }
     return ok(data);
 }
@@ -699,10 +709,14 @@ Answer DevServer::coutFrais(const LocalTestServer::Request& request, const Json&
     const std::optional<std::string> user = requester(request);
     if (!user)
         return json(401, refusal(kUnknownToken));
-    // The costs of the fees of the schools the user belongs to.
+    // The costs of the fees of the schools whose roles' tables hold them.
+    std::map<std::string, Scope> scopes;
     auto ofMySchool = [&](const std::string& fee) {
         const Json* frais = DevRows::find(m_tables, "dorvel_frais", fee);
-        return frais && scopeOf(*user, textOf(*frais, "ecole_uuid")).member;
+        if (!frais)
+            return false;
+        const Scope& scope = scopeIn(scopes, *user, textOf(*frais, "ecole_uuid"));
+        return scope.readsWhole("dorvel_cout_frais") || scope.readsOfChild("dorvel_cout_frais");
     };
     return ok(rowsAfter("dorvel_cout_frais", integerOf(body.value("sync", Json())), [&](const Json& row) {
         return inList(fees, textOf(row, "frais_uuid")) && ofMySchool(textOf(row, "frais_uuid"));
@@ -719,27 +733,27 @@ Answer DevServer::messages(const LocalTestServer::Request& request, const Json& 
     if (!user)
         return json(401, refusal(kUnknownToken));
     // A message to a pupil goes only to the staff of the pupil's schools and to the pupil's
-    // parents; messages to a room, a section or a school go to whoever asks for that level.
-    auto mayRead = [&](const std::string& student) {
-        const auto enrolments = m_tables.find("dorvel_eleve_salle_annee");
-        if (enrolments == m_tables.end())
-            return false;
-        for (const auto& [uuid, enrolment] : enrolments->second) {
-            if (textOf(enrolment, "eleve_uuid") != student)
-                continue;
-            const Scope scope = scopeOf(*user, textOf(enrolment, "ecole_uuid"));
-            if (scope.staff || scope.children.count(student))
-                return true;
-        }
-        return false;
-    };
+    // parents; messages to a room, a section or a school to its staff and its pupils' families.
+    const DevWriteRules rules = rulesFor(*user);
     const auto students = m_tables.find("dorvel_eleve");
-    auto isStudent = [&](const std::string& level) {
-        return students != m_tables.end() && students->second.count(level) > 0;
+    std::map<std::string, bool> readable;
+    std::map<std::string, Scope> scopes;
+    auto mayRead = [&](const std::string& level) {
+        const auto known = readable.find(level);
+        if (known != readable.end())
+            return known->second;
+        const bool pupil = students != m_tables.end() && students->second.count(level) > 0;
+        bool allowed = false;
+        for (const std::string& school : rules.schoolsOfLevel(level)) {
+            const Scope& scope = scopeIn(scopes, *user, school);
+            allowed = allowed || scope.staff || (pupil ? scope.children.count(level) > 0 : scope.readsSchoolLevels());
+        }
+        readable[level] = allowed;
+        return allowed;
     };
     const Json rows = rowsAfter("dorvel_message", integerOf(body.value("sync", Json())), [&](const Json& row) {
         const std::string level = textOf(row, "niveau_uuid");
-        return inList(levels, level) && (!isStudent(level) || mayRead(level));
+        return inList(levels, level) && mayRead(level);
     });
     return json(200, Json{{"status", "ok"}, {"data", rows}, {"count", rows.size()}});
 }
@@ -769,7 +783,7 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
             why = why ? why : refusedRow;
             continue;
         }
-        accepted.push_back(row);
+        accepted.push_back(rules.storedForm(table, row));
     }
     if (why && accepted.empty())
         return json(403, refusal(*why));
@@ -1003,6 +1017,17 @@ Json DevServer::sampleEcoles()
     return Json::array({ecole(1, "Institut Mwanga", "IM", "Avenue Kasa-Vubu 12, Kinshasa", "Savoir et discipline"),
                         ecole(2, "Complexe scolaire La Lumière", "CSL", "Boulevard du 30 Juin 45, Gombe", "Lumière et vérité"),
                         ecole(3, "Lycée Tuendelee", "LT", "Avenue Lumumba 8, Lubumbashi", "Toujours plus haut")});
+}
+
+const std::set<std::string>& DevServer::sampleEcoleUuids()
+{
+    static const std::set<std::string> uuids = [] {
+        std::set<std::string> held;
+        for (const Json& ecole : sampleEcoles())
+            held.insert(textOf(ecole, "uuid"));
+        return held;
+    }();
+    return uuids;
 }
 
 Json DevServer::sampleEleves()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dev_read_scope.h"
 #include "dev_rows.h"
 #include "dev_store.h"
 #include "dev_write_rules.h"
@@ -72,18 +73,19 @@ private:
     // Who asks: the user whose token the request bears (tokens are kept as their hash).
     std::optional<std::string> requester(const LocalTestServer::Request& request) const;
     DevWriteRules rulesFor(const std::string& user) const;
-    // What a user may see of a school: everything for a member of its staff, only the
-    // children of the assignments for a parent or tutor; nothing without an approved assignment.
-    struct Scope {
-        bool member = false;
-        bool staff = false;
-        std::set<std::string> children;
-    };
+    // What a user may see of a school: the tables of its roles, the children of its family
+    // grants; nothing without an approved assignment.
+    using Scope = DevReadScope;
     Scope scopeOf(const std::string& user, const std::string& school) const;
+    // The scope of a school read once for a whole answer.
+    const Scope& scopeIn(std::map<std::string, Scope>& known, const std::string& user, const std::string& school) const;
     std::set<std::string> studentsOf(const std::string& school) const;
     std::set<std::string> uuidsWhere(const std::string& table, const char* column, const std::set<std::string>& values) const;
     Json scopedRows(const std::string& table, qint64 stamp, const std::string& school,
-                    const std::optional<std::string>& child, const std::string& user) const;
+                    const std::optional<std::string>& child) const;
+    Json ownAssignments(qint64 stamp, const std::string& school, const std::string& user) const;
+    // Which child's rows a pull asks for, when it asks for one the user may see.
+    static std::optional<std::string> chosenChild(const Scope& scope, const Json& body);
     // The owner of a statistics sheet on the server, when the server holds it.
     std::optional<std::string> ownerOfSheet(const std::string& sheet) const;
     std::optional<LocalTestServer::Answer> refusedForSheet(const std::optional<std::string>& user,
@@ -94,6 +96,7 @@ private:
     static Json etdData();
     // A few schools with pupils, so that joining a school works on a fresh server.
     static Json sampleEcoles();
+    static const std::set<std::string>& sampleEcoleUuids();
     static Json sampleEleves();
 
     QString m_code;

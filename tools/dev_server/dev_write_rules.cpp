@@ -16,6 +16,8 @@ const char* const kAdministratorsOnly =
     "Approbation refusée : seuls les administrateurs de l’école approuvent ou refusent une demande.";
 const char* const kSchoolRefused =
     "Modification refusée : seuls le créateur et les administrateurs de l’école peuvent la modifier.";
+const char* const kUnknownSchool =
+    "Affectation refusée : l’école de cette affectation n’est pas encore enregistrée sur le serveur.";
 
 const std::set<std::string> kBulkTables{
     "dorvel_section_ecole", "dorvel_salle", "dorvel_eleve", "dorvel_eleve_salle_annee", "dorvel_lecon",
@@ -29,7 +31,6 @@ const std::set<std::string> kSchoolColumnTables{
     "dorvel_type_evaluation", "dorvel_personnel", "dorvel_fonction",          "dorvel_frais",
     "dorvel_raison_reduction"};
 
-const std::set<std::string> kManagers{"administrateur", "promoteur"};
 // Changed on the managers' screens only (the new-school wizard, the fees tab) or on none.
 const std::set<std::string> kManagersOnly{"dorvel_section_ecole", "dorvel_frais",    "dorvel_cout_frais",
                                           "dorvel_personnel",     "dorvel_fonction", "dorvel_personnel_fonction"};
@@ -48,7 +49,7 @@ bool roleWrites(const std::string& role, const std::string& table)
 {
     if (role.empty() || isFamilyRole(role))
         return false;
-    if (kManagers.count(role))
+    if (DevRows::isManagerRole(role))
         return true;
     if (kManagersOnly.count(table))
         return false;
@@ -73,16 +74,22 @@ std::string DevWriteRules::authorKey(const std::string& table, const std::string
     return table + '/' + uuid;
 }
 
-DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, std::string user)
-    : m_tables(tables), m_user(std::move(user))
+DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, std::string user,
+                             const std::set<std::string>& heldSchools)
+    : m_tables(tables), m_user(std::move(user)), m_heldSchools(heldSchools)
 {
     if (const auto rows = m_tables.find("dorvel_affectation"); rows != m_tables.end())
         for (const auto& [uuid, row] : rows->second) {
             if (textOf(row, "utilisateur_uuid") != m_user || !isApproved(row))
                 continue;
+            // A role the application pulls nothing for (the pupil, an unknown one) writes nothing.
             const std::string role = roleName(row, droits);
-            m_roles[textOf(row, "ecole_uuid")].insert(role);
-            if (isFamilyRole(role) && !textOf(row, "code").empty())
+            if (!DevRows::pulledTables(role))
+                continue;
+            const std::string school = textOf(row, "ecole_uuid");
+            m_roles[school].insert(role);
+            // A grant naming a pupil of another school gives no child.
+            if (isFamilyRole(role) && DevRows::isEnrolled(m_tables, textOf(row, "code"), school))
                 m_children.insert(textOf(row, "code"));
         }
     if (const auto rows = m_tables.find("dorvel_eleve_salle_annee"); rows != m_tables.end())
@@ -105,9 +112,8 @@ const std::set<std::string>& DevWriteRules::rolesIn(const std::string& school) c
 
 bool DevWriteRules::isAdministrator(const std::string& school) const
 {
-    const std::set<std::string>& roles = rolesIn(school);
-    for (const std::string& role : kManagers)
-        if (roles.count(role))
+    for (const std::string& role : rolesIn(school))
+        if (DevRows::isManagerRole(role))
             return true;
     return false;
 }
@@ -116,6 +122,13 @@ bool DevWriteRules::isCreator(const std::string& school) const
 {
     const Json* author = DevRows::find(m_tables, kAuthors, authorKey("dorvel_ecole", school));
     return author && textOf(*author, "utilisateur_uuid") == m_user;
+}
+
+// A school the server has a row or a creator of, or one it answers beside its rows (the samples).
+bool DevWriteRules::isKnownSchool(const std::string& school) const
+{
+    return DevRows::find(m_tables, "dorvel_ecole", school) || DevRows::find(m_tables, kAuthors, authorKey("dorvel_ecole", school))
+        || m_heldSchools.count(school) > 0;
 }
 
 bool DevWriteRules::mayWrite(const std::string& table, const std::string& school) const
@@ -222,28 +235,36 @@ bool DevWriteRules::familyMayWriteMessage(const Json& sent, const Json* stored) 
     return m_children.count(textOf(*stored, "niveau_uuid")) && author && textOf(*author, "utilisateur_uuid") == m_user;
 }
 
+bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, const Json* stored) const
+{
+    bool anchored = false;
+    const bool allowed = mayWriteRow(table, row, anchored) && (!stored || mayWriteRow(table, *stored, anchored));
+    // A row that leads to no school yet (a pupil sent before its enrolment, an evaluation of no
+    // type) is taken from whoever may write the table in a school of their own.
+    return allowed && (anchored || mayWriteSomewhere(table));
+}
+
 std::optional<std::string> DevWriteRules::refusalOfBulkRow(const std::string& table, const Json& row) const
 {
     const Json* stored = DevRows::find(m_tables, table, textOf(row, "uuid"));
-    if (table == "dorvel_message" && familyMayWriteMessage(row, stored))
-        return std::nullopt;
-    bool anchored = false;
-    bool allowed = mayWriteRow(table, row, anchored) && (!stored || mayWriteRow(table, *stored, anchored));
-    // A row that leads to no school yet (a pupil sent before its enrolment, an evaluation of no
-    // type) is taken from whoever may write the table in a school of their own.
-    if (allowed && !anchored)
-        allowed = mayWriteSomewhere(table);
-    if (allowed)
+    if (staffMayWrite(table, row, stored) || (table == "dorvel_message" && familyMayWriteMessage(row, stored)))
         return std::nullopt;
     return std::string(kRowRefused);
+}
+
+DevWriteRules::Json DevWriteRules::storedForm(const std::string& table, Json row) const
+{
+    if (table != "dorvel_message" || staffMayWrite(table, row, DevRows::find(m_tables, table, textOf(row, "uuid"))))
+        return row;
+    // Conduct points are the staff's to give: a family's message cannot change a child's score.
+    row["point_retrancher"] = 0;
+    return row;
 }
 
 std::optional<std::string> DevWriteRules::refusalOfSchool(const Json& row) const
 {
     const std::string school = textOf(row, "uuid");
-    const bool known = DevRows::find(m_tables, "dorvel_ecole", school)
-        || DevRows::find(m_tables, kAuthors, authorKey("dorvel_ecole", school));
-    if (!known || isCreator(school) || isAdministrator(school))
+    if (!isKnownSchool(school) || isCreator(school) || isAdministrator(school))
         return std::nullopt;
     return std::string(kSchoolRefused);
 }
@@ -262,6 +283,10 @@ std::variant<Json, std::string> DevWriteRules::admittedAssignment(const Json& ro
         return row;
     }
     const std::string school = textOf(row, "ecole_uuid");
+    // Kept on its device until the school's own push has come: stored now, it would wait
+    // pending for an approval its creator never asks for.
+    if (!isKnownSchool(school))
+        return std::string(kUnknownSchool);
     if (isAdministrator(school) || isCreator(school))
         return row;
     // Whoever may not approve keeps only the approval and revocation the server already gave

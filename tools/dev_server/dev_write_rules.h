@@ -20,7 +20,10 @@ public:
     static const std::string kAuthors;
     static std::string authorKey(const std::string& table, const std::string& uuid);
 
-    DevWriteRules(const DevRows::Tables& tables, const Json& droits, std::string user);
+    // Held schools are the ones the server answers beside its rows (the sample ones): none of
+    // them is anyone's to claim.
+    DevWriteRules(const DevRows::Tables& tables, const Json& droits, std::string user,
+                  const std::set<std::string>& heldSchools);
 
     // The school tables that devices send in bulk.
     static bool isBulkTable(const std::string& table);
@@ -28,29 +31,36 @@ public:
     // Each answers nothing when the row may be stored, otherwise why it may not.
     std::optional<std::string> refusalOfBulkRow(const std::string& table, const Json& row) const;
     std::optional<std::string> refusalOfSchool(const Json& row) const;
+    // The admitted bulk row as it is stored: a family's message carries no conduct points.
+    Json storedForm(const std::string& table, Json row) const;
     // The assignment as it may be stored: pending unless the caller may approve it.
     std::variant<Json, std::string> admittedAssignment(const Json& row) const;
     // Whether the caller may change what concerns this pupil (its photo).
     bool mayWritePupil(const std::string& pupil) const;
+    // The schools of a message's level: a school, one of its sections or rooms, or a pupil.
+    std::set<std::string> schoolsOfLevel(const std::string& level) const;
 
 private:
     const std::set<std::string>& rolesIn(const std::string& school) const;
     bool isAdministrator(const std::string& school) const;
     bool isCreator(const std::string& school) const;
+    bool isKnownSchool(const std::string& school) const;
     bool mayWrite(const std::string& table, const std::string& school) const;
     bool mayWriteSomewhere(const std::string& table) const;
     bool mayWriteRow(const std::string& table, const Json& row, bool& anchored) const;
+    bool staffMayWrite(const std::string& table, const Json& row, const Json* stored) const;
     bool familyMayWriteMessage(const Json& sent, const Json* stored) const;
     // The schools each reference of the row leads to; a reference the server cannot follow gives
     // an empty set.
     std::vector<std::set<std::string>> anchorsOf(const std::string& table, const Json& row) const;
     std::set<std::string> schoolsOfPupil(const std::string& pupil) const;
     std::set<std::string> schoolOf(const std::string& table, const std::string& uuid) const;
-    std::set<std::string> schoolsOfLevel(const std::string& level) const;
 
     const DevRows::Tables& m_tables;
     std::string m_user;
-    // Read once a request: the caller's approved roles by school, its children, where pupils are enrolled.
+    const std::set<std::string>& m_heldSchools;
+    // Read once a request: the caller's approved roles by school (those the application pulls
+    // tables for), its children enrolled in their grant's school, where pupils are enrolled.
     std::map<std::string, std::set<std::string>> m_roles;
     std::set<std::string> m_children;
     std::map<std::string, std::set<std::string>> m_pupilSchools;
