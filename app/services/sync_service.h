@@ -169,10 +169,5 @@ private:
     // The students whose photo was changed here and waits for the push (alias e: dorvel_eleve,
     // pe: its dorvel_photo_eleve rows, joined on the student).
     static QString _unsentStudentPhotoFilter();
-    // A student's local photo beside a pulled photo row: one waiting for the push, the row's
-    // own (same marker and stamp), or any other.
-    enum class _LocalPhoto { unsent, current, other };
-    static _LocalPhoto _localPhotoNow(SqliteDatabase& db, const QString& eleveUuid, const QString& photoUuid,
-                                      std::optional<qint64> sync);
     // ---- end of pull, push, lesson media and student photos ----
 };

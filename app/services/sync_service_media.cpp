@@ -114,6 +114,57 @@ QCoro::Task<void> advanceCursor(std::shared_ptr<SqlConnection> connection, QStri
         co_await connection->execute(SyncCursors::advanceStatement(), {scope, reach.stamp()});
 }
 
+QString unsentStudentPhotoFilter()
+{
+    return QStringLiteral("e.photo IS NOT NULL AND (pe.rowid IS NULL OR COALESCE(pe.sync, 0) <= 0)");
+}
+
+// A student's local photo beside a pulled photo row: one waiting for the push, the row's own
+// (same marker and stamp), or any other.
+enum class LocalPhoto { unsent, current, other };
+
+LocalPhoto localPhotoNow(SqliteDatabase& db, const QString& eleveUuid, const QString& photoUuid,
+                         std::optional<qint64> sync)
+{
+    const SqlRows unsent = db.query(QStringLiteral("SELECT 1 FROM dorvel_eleve e LEFT JOIN dorvel_photo_eleve pe "
+                                                   "ON pe.eleve_uuid = e.uuid WHERE e.uuid = ? AND ")
+                                        + unsentStudentPhotoFilter() + QStringLiteral(" LIMIT 1"),
+                                    {eleveUuid});
+    if (!unsent.isEmpty())
+        return LocalPhoto::unsent;
+    if (!sync || *sync <= 0)
+        return LocalPhoto::other;
+    const SqlRows current = db.query(QStringLiteral("SELECT 1 FROM dorvel_photo_eleve pe JOIN dorvel_eleve e "
+                                                    "ON e.uuid = pe.eleve_uuid WHERE pe.uuid = ? AND "
+                                                    "pe.eleve_uuid = ? AND pe.sync = ? AND e.photo IS NOT NULL LIMIT 1"),
+                                     {photoUuid, eleveUuid, *sync});
+    return current.isEmpty() ? LocalPhoto::other : LocalPhoto::current;
+}
+
+using Statements = QList<std::pair<QString, QVariantList>>;
+
+// Runs the statements in one transaction unless the student's photo waits for the push, looked
+// at in that transaction so that a photo taken during the download is not replaced either;
+// answers whether the photo was kept.
+QCoro::Task<bool> writeUnlessUnsent(std::shared_ptr<SqlConnection> connection, QString eleveUuid,
+                                    Statements statements)
+{
+    const bool kept = co_await connection->run([eleveUuid, statements](SqliteDatabase& db) {
+        bool unsent = false;
+        db.transaction([&] {
+            unsent = localPhotoNow(db, eleveUuid, QString(), std::nullopt) == LocalPhoto::unsent;
+            if (unsent)
+                return;
+            for (const auto& [sql, args] : statements)
+                db.execute(sql, args);
+        });
+        return unsent;
+    });
+    co_return kept;
+}
+
+const QString kPhotoKept = QStringLiteral(" conservée : photo locale en attente d'envoi.");
+
 // Whether the medium's row holds that stamp and its file is still there.
 QCoro::Task<bool> leconMediumHeld(std::shared_ptr<SqlConnection> connection, QString uuid, std::optional<qint64> stamp)
 {
@@ -301,25 +352,7 @@ void SyncService::_updateLeconMediaPathColumn(SqliteDatabase& db, const QString&
 
 QString SyncService::_unsentStudentPhotoFilter()
 {
-    return QStringLiteral("e.photo IS NOT NULL AND (pe.rowid IS NULL OR COALESCE(pe.sync, 0) <= 0)");
-}
-
-SyncService::_LocalPhoto SyncService::_localPhotoNow(SqliteDatabase& db, const QString& eleveUuid,
-                                                      const QString& photoUuid, std::optional<qint64> sync)
-{
-    const SqlRows unsent = db.query(QStringLiteral("SELECT 1 FROM dorvel_eleve e LEFT JOIN dorvel_photo_eleve pe "
-                                                   "ON pe.eleve_uuid = e.uuid WHERE e.uuid = ? AND ")
-                                        + _unsentStudentPhotoFilter() + QStringLiteral(" LIMIT 1"),
-                                    {eleveUuid});
-    if (!unsent.isEmpty())
-        return _LocalPhoto::unsent;
-    if (!sync || *sync <= 0)
-        return _LocalPhoto::other;
-    const SqlRows current = db.query(QStringLiteral("SELECT 1 FROM dorvel_photo_eleve pe JOIN dorvel_eleve e "
-                                                    "ON e.uuid = pe.eleve_uuid WHERE pe.uuid = ? AND "
-                                                    "pe.eleve_uuid = ? AND pe.sync = ? AND e.photo IS NOT NULL LIMIT 1"),
-                                     {photoUuid, eleveUuid, *sync});
-    return current.isEmpty() ? _LocalPhoto::other : _LocalPhoto::current;
+    return unsentStudentPhotoFilter();
 }
 
 QCoro::Task<qint64> SyncService::_computeElevePhotoSync(Connection connection, QString scope)
@@ -368,30 +401,22 @@ QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection,
     const std::optional<qint64> sync = SyncJson::number(row, "sync");
     if (!uuid || !eleve)
         co_return PullReach::Item::passedOver;
-    const _LocalPhoto local = co_await connection->run(
-        [eleve = *eleve, uuid = *uuid, sync](SqliteDatabase& db) { return _localPhotoNow(db, eleve, uuid, sync); });
+    const LocalPhoto local = co_await connection->run(
+        [eleve = *eleve, uuid = *uuid, sync](SqliteDatabase& db) { return localPhotoNow(db, eleve, uuid, sync); });
     // A photo taken here and not yet sent is the newer one: the push sends it over the server's.
-    if (local == _LocalPhoto::unsent) {
-        _logStep(QStringLiteral("Photo élève ") + *eleve + QStringLiteral(" conservée : photo locale en attente d'envoi."));
+    if (local == LocalPhoto::unsent) {
+        _logStep(QStringLiteral("Photo élève ") + *eleve + kPhotoKept);
         co_return PullReach::Item::stored;
     }
     if (code.contains(QLatin1Char('D'))) {
-        const bool kept = co_await connection->run([uuid = *uuid, eleve = *eleve](SqliteDatabase& db) {
-            bool unsent = false;
-            db.transaction([&] {
-                unsent = _localPhotoNow(db, eleve, uuid, std::nullopt) == _LocalPhoto::unsent;
-                if (unsent)
-                    return;
-                db.execute(QStringLiteral("DELETE FROM dorvel_photo_eleve WHERE uuid = ?"), {uuid});
-                db.execute(QStringLiteral("UPDATE dorvel_eleve SET photo = NULL WHERE uuid = ?"), {eleve});
-            });
-            return unsent;
-        });
-        if (!kept)
-            _logStep(QStringLiteral("Photo élève ") + *eleve + QStringLiteral(" supprimée localement."));
+        const bool kept = co_await writeUnlessUnsent(
+            connection, *eleve,
+            {{QStringLiteral("DELETE FROM dorvel_photo_eleve WHERE uuid = ?"), {*uuid}},
+             {QStringLiteral("UPDATE dorvel_eleve SET photo = NULL WHERE uuid = ?"), {*eleve}}});
+        _logStep(QStringLiteral("Photo élève ") + *eleve + (kept ? kPhotoKept : QStringLiteral(" supprimée localement.")));
         co_return PullReach::Item::stored;
     }
-    if (local == _LocalPhoto::current)
+    if (local == LocalPhoto::current)
         co_return PullReach::Item::stored;
     const std::optional<QString> eleveSegment = RequestPathSegment::encode(*eleve);
     if (!eleveSegment) {
@@ -404,24 +429,11 @@ QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection,
     logDownload(_displayUrl(photoPath), picture);
     if (!hasBytes(picture))
         co_return PullReach::Item::failed;
-    const QByteArray bytes = *picture.data;
-    // A photo taken here while the download ran is not replaced either.
-    const bool kept = co_await connection->run(
-        [uuid = *uuid, eleve = *eleve, id, sync, bytes](SqliteDatabase& db) {
-            bool unsent = false;
-            db.transaction([&] {
-                unsent = _localPhotoNow(db, eleve, uuid, std::nullopt) == _LocalPhoto::unsent;
-                if (unsent)
-                    return;
-                db.execute(QStringLiteral("INSERT OR REPLACE INTO dorvel_photo_eleve (uuid, id, sync, eleve_uuid) "
-                                          "VALUES (?, ?, ?, ?)"),
-                           {uuid, orNull(id), sync.value_or(0), eleve});
-                db.execute(QStringLiteral("UPDATE dorvel_eleve SET photo = ? WHERE uuid = ?"), {bytes, eleve});
-            });
-            return unsent;
-        });
-    _logStep(QStringLiteral("Photo élève ") + *eleve
-             + (kept ? QStringLiteral(" conservée : photo locale en attente d'envoi.")
-                     : QStringLiteral(" enregistrée localement.")));
+    const bool kept = co_await writeUnlessUnsent(
+        connection, *eleve,
+        {{QStringLiteral("INSERT OR REPLACE INTO dorvel_photo_eleve (uuid, id, sync, eleve_uuid) VALUES (?, ?, ?, ?)"),
+          {*uuid, orNull(id), sync.value_or(0), *eleve}},
+         {QStringLiteral("UPDATE dorvel_eleve SET photo = ? WHERE uuid = ?"), {*picture.data, *eleve}}});
+    _logStep(QStringLiteral("Photo élève ") + *eleve + (kept ? kPhotoKept : QStringLiteral(" enregistrée localement.")));
     co_return PullReach::Item::stored;
 }
