@@ -29,6 +29,24 @@ QString SyncCursors::messagesScope(const QString& niveauUuid)
     return joinedScope({QStringLiteral("dorvel_message"), niveauUuid});
 }
 
+QString SyncCursors::ecoleAffectationsScope(const QString& ecoleUuid)
+{
+    return joinedScope({QStringLiteral("affectation_ecole"), ecoleUuid});
+}
+
+QString SyncCursors::elevePhotosScope(const QString& ecoleUuid, const QString& roleNom,
+                                      const std::optional<QString>& eleveUuid)
+{
+    return joinedScope({QStringLiteral("dorvel_photo_eleve"), ecoleUuid, roleNom, eleveUuid.value_or(QString())});
+}
+
+QString SyncCursors::leconMediaScope(const QString& ecoleUuid, const QString& roleNom,
+                                     const std::optional<QString>& eleveUuid, const QString& salleUuid)
+{
+    return joinedScope(
+        {QStringLiteral("media_lecon"), ecoleUuid, roleNom, eleveUuid.value_or(QString()), salleUuid});
+}
+
 QString SyncCursors::infoEcoleScope(const QString& province, const QString& provinceEducationnelle,
                                     const QString& sousProvinceEduc)
 {

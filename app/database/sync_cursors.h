@@ -19,6 +19,14 @@ public:
                                const std::optional<QString>& eleveUuid, const QString& table);
     static QString coutFraisScope(const QString& fraisUuid);
     static QString messagesScope(const QString& niveauUuid);
+    // The users and assignments of a school its administrator pulls.
+    static QString ecoleAffectationsScope(const QString& ecoleUuid);
+    // A school's student photos, and one of its rooms' lesson media, as one role (and child) sees
+    // them.
+    static QString elevePhotosScope(const QString& ecoleUuid, const QString& roleNom,
+                                    const std::optional<QString>& eleveUuid);
+    static QString leconMediaScope(const QString& ecoleUuid, const QString& roleNom,
+                                   const std::optional<QString>& eleveUuid, const QString& salleUuid);
     // The most specific level of a statistics zone that is named (none: every sheet).
     static QString infoEcoleScope(const QString& province, const QString& provinceEducationnelle,
                                   const QString& sousProvinceEduc);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/api_response.h"
+#include "services/pull_reach.h"
 #include "services/sync_batch.h"
 #include "services/sync_logger.h"
 
@@ -151,15 +152,22 @@ private:
                                                   QString ownerUuid, SqlRow row);
     static QCoro::Task<qint64> _nextAbsId(Connection connection);
 
-    // Lesson media and student photos.
-    QCoro::Task<void> _pullLeconMediaSync(Connection connection, QString ecoleUuid);
+    // Lesson media and student photos, each pulled as far as its school, role (and child) has
+    // stored them.
+    QCoro::Task<void> _pullLeconMediaSync(Connection connection, QString ecoleUuid, QString roleNom,
+                                          std::optional<QString> eleveUuid);
     static QCoro::Task<void> _ensureLeconMediaTable(Connection connection);
-    static QCoro::Task<qint64> _computeSalleLeconMediaSync(Connection connection, QString salleUuid);
-    QCoro::Task<void> _downloadAndStoreLeconMedia(Connection connection, Json media);
+    static QCoro::Task<qint64> _computeSalleLeconMediaSync(Connection connection, QString scope);
+    QCoro::Task<PullReach::Item> _downloadAndStoreLeconMedia(Connection connection, Json media);
     QCoro::Task<void> _deletePulledLeconMedia(Connection connection, Json media);
-    static QCoro::Task<void> _updateLeconMediaPathColumn(Connection connection, QString leconUuid,
-                                                         std::optional<qint64> range, std::optional<QString> path);
-    QCoro::Task<void> _pullElevePhotosSync(Connection connection, QString ecoleUuid);
-    static QCoro::Task<qint64> _computeElevePhotoSync(Connection connection, QString ecoleUuid);
+    static void _updateLeconMediaPathColumn(SqliteDatabase& db, const QString& leconUuid,
+                                            std::optional<qint64> range, const std::optional<QString>& path);
+    QCoro::Task<void> _pullElevePhotosSync(Connection connection, QString ecoleUuid, QString roleNom,
+                                           std::optional<QString> eleveUuid);
+    static QCoro::Task<qint64> _computeElevePhotoSync(Connection connection, QString scope);
+    QCoro::Task<PullReach::Item> _pullElevePhoto(Connection connection, Json row);
+    // The students whose photo was changed here and waits for the push (alias e: dorvel_eleve,
+    // pe: its dorvel_photo_eleve rows, joined on the student).
+    static QString _unsentStudentPhotoFilter();
     // ---- end of pull, push, lesson media and student photos ----
 };

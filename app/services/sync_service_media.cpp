@@ -4,6 +4,7 @@
 #include "database/format_error.h"
 #include "database/schema_definition.h"
 #include "database/sql_connection.h"
+#include "database/sync_cursors.h"
 #include "services/api_client.h"
 #include "services/request_path_segment.h"
 #include "services/media_path_rules.h"
@@ -106,6 +107,75 @@ void removeEmptyFolders(const QStringList& deepestFirst)
         QDir().rmdir(path);
 }
 
+// The cursor moves once the list is gone through, over what the reach allows only.
+QCoro::Task<void> advanceCursor(std::shared_ptr<SqlConnection> connection, QString scope, PullReach reach)
+{
+    if (reach.stamp() > 0)
+        co_await connection->execute(SyncCursors::advanceStatement(), {scope, reach.stamp()});
+}
+
+QString unsentStudentPhotoFilter()
+{
+    return QStringLiteral("e.photo IS NOT NULL AND (pe.rowid IS NULL OR COALESCE(pe.sync, 0) <= 0)");
+}
+
+// A student's local photo beside a pulled photo row: one waiting for the push, the row's own
+// (same marker and stamp), or any other.
+enum class LocalPhoto { unsent, current, other };
+
+LocalPhoto localPhotoNow(SqliteDatabase& db, const QString& eleveUuid, const QString& photoUuid,
+                         std::optional<qint64> sync)
+{
+    const SqlRows unsent = db.query(QStringLiteral("SELECT 1 FROM dorvel_eleve e LEFT JOIN dorvel_photo_eleve pe "
+                                                   "ON pe.eleve_uuid = e.uuid WHERE e.uuid = ? AND ")
+                                        + unsentStudentPhotoFilter() + QStringLiteral(" LIMIT 1"),
+                                    {eleveUuid});
+    if (!unsent.isEmpty())
+        return LocalPhoto::unsent;
+    if (!sync || *sync <= 0)
+        return LocalPhoto::other;
+    const SqlRows current = db.query(QStringLiteral("SELECT 1 FROM dorvel_photo_eleve pe JOIN dorvel_eleve e "
+                                                    "ON e.uuid = pe.eleve_uuid WHERE pe.uuid = ? AND "
+                                                    "pe.eleve_uuid = ? AND pe.sync = ? AND e.photo IS NOT NULL LIMIT 1"),
+                                     {photoUuid, eleveUuid, *sync});
+    return current.isEmpty() ? LocalPhoto::other : LocalPhoto::current;
+}
+
+using Statements = QList<std::pair<QString, QVariantList>>;
+
+// Runs the statements in one transaction unless the student's photo waits for the push, looked
+// at in that transaction so that a photo taken during the download is not replaced either;
+// answers whether the photo was kept.
+QCoro::Task<bool> writeUnlessUnsent(std::shared_ptr<SqlConnection> connection, QString eleveUuid,
+                                    Statements statements)
+{
+    const bool kept = co_await connection->run([eleveUuid, statements](SqliteDatabase& db) {
+        bool unsent = false;
+        db.transaction([&] {
+            unsent = localPhotoNow(db, eleveUuid, QString(), std::nullopt) == LocalPhoto::unsent;
+            if (unsent)
+                return;
+            for (const auto& [sql, args] : statements)
+                db.execute(sql, args);
+        });
+        return unsent;
+    });
+    co_return kept;
+}
+
+const QString kPhotoKept = QStringLiteral(" conservée : photo locale en attente d'envoi.");
+
+// Whether the medium's row holds that stamp and its file is still there.
+QCoro::Task<bool> leconMediumHeld(std::shared_ptr<SqlConnection> connection, QString uuid, std::optional<qint64> stamp)
+{
+    if (!stamp || *stamp <= 0)
+        co_return false;
+    const SqlRows rows = co_await connection->query(
+        QStringLiteral("SELECT path_media FROM media_lecon WHERE uuid = ? AND sync = ? LIMIT 1"), {uuid, *stamp});
+    const QString path = rows.isEmpty() ? QString() : rows.first().textOr(QStringLiteral("path_media"));
+    co_return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
 } // namespace
 
 // ---- Lesson media ----
@@ -115,7 +185,8 @@ QCoro::Task<void> SyncService::_ensureLeconMediaTable(Connection connection)
     co_await connection->execute(SchemaDefinition::mediaLecon().createStatement());
 }
 
-QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QString ecoleUuid)
+QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QString ecoleUuid, QString roleNom,
+                                                   std::optional<QString> eleveUuid)
 {
     co_await _ensureLeconMediaTable(connection);
     const SqlRows rooms = co_await connection->query(
@@ -131,7 +202,8 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
             RequestPathSegment::logUnusable(salle);
             continue;
         }
-        const qint64 stamp = co_await _computeSalleLeconMediaSync(connection, salle);
+        const QString scope = SyncCursors::leconMediaScope(ecoleUuid, roleNom, eleveUuid, salle);
+        const qint64 stamp = co_await _computeSalleLeconMediaSync(connection, scope);
         const QString path = QStringLiteral("/salle/") + *segment + QStringLiteral("/media?sync=") + QString::number(stamp);
         _logRequest(QStringLiteral("GET"), path);
         const JsonResponse response = co_await ApiClient::instance().get(path);
@@ -141,46 +213,53 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
             continue;
         _logStep(QStringLiteral("PULL médias leçons salle ") + salle + QStringLiteral(": ")
                  + QString::number(media->size()) + QStringLiteral(" média(s) reçu(s)."));
+        PullReach reach;
         for (const Json& row : *media) {
             if (!row.is_object() || trimmedText(row, "uuid").value_or(QString()).isEmpty())
                 continue;
             const QString code = trimmedText(row, "action").value_or(QStringLiteral("I")).toUpper();
-            if (code.contains(QLatin1Char('D')))
+            PullReach::Item item = PullReach::Item::passedOver;
+            if (code.contains(QLatin1Char('D'))) {
                 co_await _deletePulledLeconMedia(connection, row);
-            else if (code.contains(QLatin1Char('I')) || code.contains(QLatin1Char('U')))
-                co_await _downloadAndStoreLeconMedia(connection, row);
+                item = PullReach::Item::stored;
+            } else if (code.contains(QLatin1Char('I')) || code.contains(QLatin1Char('U'))) {
+                item = co_await _downloadAndStoreLeconMedia(connection, row);
+            }
+            reach.add(item, intMember(row, "sync"));
         }
+        co_await advanceCursor(connection, scope, reach);
     }
 }
 
-QCoro::Task<qint64> SyncService::_computeSalleLeconMediaSync(Connection connection, QString salleUuid)
+QCoro::Task<qint64> SyncService::_computeSalleLeconMediaSync(Connection connection, QString scope)
 {
-    co_await _ensureLeconMediaTable(connection);
-    const SqlRows rows = co_await connection->query(
-        QStringLiteral("SELECT COALESCE(MAX(ABS(m.sync)), 0) AS m FROM media_lecon m "
-                       "JOIN dorvel_lecon l ON l.uuid = m.lecon_uuid WHERE l.salle_uuid = ?"),
-        {salleUuid});
-    co_return rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("m")).value_or(0);
+    const qint64 stamp = co_await SyncCursors::lowest(*connection, {scope});
+    co_return stamp;
 }
 
-QCoro::Task<void> SyncService::_downloadAndStoreLeconMedia(Connection connection, Json media)
+QCoro::Task<PullReach::Item> SyncService::_downloadAndStoreLeconMedia(Connection connection, Json media)
 {
     const QString uuid = trimmedText(media, "uuid").value_or(QString());
     const QString lecon = trimmedText(media, "lecon_uuid").value_or(QString());
     const std::optional<qint64> range = intMember(media, "range_media");
+    const std::optional<qint64> stamp = intMember(media, "sync");
     if (uuid.isEmpty() || lecon.isEmpty())
-        co_return;
+        co_return PullReach::Item::passedOver;
     const SqlRows lessons = co_await connection->query(
         QStringLiteral("SELECT ecole_uuid, annee_scolaire_uuid, salle_uuid FROM dorvel_lecon WHERE uuid = ? LIMIT 1"),
         {lecon});
     if (lessons.isEmpty())
-        co_return;
+        co_return PullReach::Item::passedOver;
 
     const std::optional<QString> segment = RequestPathSegment::encode(uuid);
     if (!segment) {
         RequestPathSegment::logUnusable(uuid);
-        co_return;
+        co_return PullReach::Item::passedOver;
     }
+    // Another role or child of the school, or an earlier failure, asks again for a medium
+    // already here.
+    if (co_await leconMediumHeld(connection, uuid, stamp))
+        co_return PullReach::Item::stored;
     const QString path = QStringLiteral("/media-lecon/") + *segment + QStringLiteral("/binary");
     const SqlRow& lesson = lessons.first();
     const QString folder = MediaPathRules::targetDir(
@@ -209,17 +288,23 @@ QCoro::Task<void> SyncService::_downloadAndStoreLeconMedia(Connection connection
     if (!response.isHttpSuccess() || response.data.value_or(0) <= 0) {
         file.cancelWriting();
         removeEmptyFolders(created);
-        co_return;
+        co_return PullReach::Item::failed;
     }
     if (!file.commit())
         throw writeError(localPath, file.errorString());
 
-    co_await connection->execute(
-        QStringLiteral("INSERT OR REPLACE INTO media_lecon (uuid, id, sync, lecon_uuid, range_media, path_media) "
-                       "VALUES (?, ?, ?, ?, ?, ?)"),
-        {uuid, orNull(intMember(media, "id")), intMember(media, "sync").value_or(0), lecon, orNull(range), localPath});
-    co_await _updateLeconMediaPathColumn(connection, lecon, range, localPath);
+    // The lesson never names a file that media_lecon does not hold, nor the other way round.
+    const QVariantList values{uuid, orNull(intMember(media, "id")), stamp.value_or(0), lecon, orNull(range), localPath};
+    co_await connection->run([values, lecon, range, localPath](SqliteDatabase& db) {
+        db.transaction([&] {
+            db.execute(QStringLiteral("INSERT OR REPLACE INTO media_lecon (uuid, id, sync, lecon_uuid, range_media, "
+                                      "path_media) VALUES (?, ?, ?, ?, ?, ?)"),
+                       values);
+            _updateLeconMediaPathColumn(db, lecon, range, localPath);
+        });
+    });
     _logStep(QStringLiteral("Média leçon ") + uuid + QStringLiteral(" enregistré localement: ") + localPath);
+    co_return PullReach::Item::stored;
 }
 
 QCoro::Task<void> SyncService::_deletePulledLeconMedia(Connection connection, Json media)
@@ -239,45 +324,53 @@ QCoro::Task<void> SyncService::_deletePulledLeconMedia(Connection connection, Js
         storedLecon = row.text(QStringLiteral("lecon_uuid"));
         storedRange = MediaPathRules::toInt(SyncJson::fromVariant(row.value(QStringLiteral("range_media"))));
     }
-    co_await connection->execute(QStringLiteral("DELETE FROM media_lecon WHERE uuid = ?"), {uuid});
-
     const std::optional<QString> receivedLecon = trimmedText(media, "lecon_uuid");
     const QString lecon = receivedLecon ? *receivedLecon : storedLecon.value_or(QString());
     const std::optional<qint64> receivedRange = intMember(media, "range_media");
-    co_await _updateLeconMediaPathColumn(connection, lecon, receivedRange ? receivedRange : storedRange, std::nullopt);
+    const std::optional<qint64> range = receivedRange ? receivedRange : storedRange;
+    co_await connection->run([uuid, lecon, range](SqliteDatabase& db) {
+        db.transaction([&] {
+            db.execute(QStringLiteral("DELETE FROM media_lecon WHERE uuid = ?"), {uuid});
+            _updateLeconMediaPathColumn(db, lecon, range, std::nullopt);
+        });
+    });
     _logStep(QStringLiteral("Média leçon ") + uuid + QStringLiteral(" supprimé localement."));
 }
 
-QCoro::Task<void> SyncService::_updateLeconMediaPathColumn(Connection connection, QString leconUuid,
-                                                           std::optional<qint64> range, std::optional<QString> path)
+void SyncService::_updateLeconMediaPathColumn(SqliteDatabase& db, const QString& leconUuid,
+                                              std::optional<qint64> range, const std::optional<QString>& path)
 {
     if (leconUuid.isEmpty() || !range || *range < 1 || *range > 5)
-        co_return;
+        return;
     // The column name is built from a checked range only.
-    co_await connection->execute(QStringLiteral("UPDATE dorvel_lecon SET path_media_") + QString::number(*range)
-                                     + QStringLiteral(" = ? WHERE uuid = ?"),
-                                 {path ? QVariant(*path) : QVariant(), leconUuid});
+    db.execute(QStringLiteral("UPDATE dorvel_lecon SET path_media_") + QString::number(*range)
+                   + QStringLiteral(" = ? WHERE uuid = ?"),
+               {path ? QVariant(*path) : QVariant(), leconUuid});
 }
 
 // ---- Student photos ----
 
-QCoro::Task<qint64> SyncService::_computeElevePhotoSync(Connection connection, QString ecoleUuid)
+QString SyncService::_unsentStudentPhotoFilter()
 {
-    const SqlRows rows = co_await connection->query(
-        QStringLiteral("SELECT COALESCE(MAX(ABS(pe.sync)), 0) AS m FROM dorvel_photo_eleve pe "
-                       "JOIN dorvel_eleve_salle_annee esa ON esa.eleve_uuid = pe.eleve_uuid WHERE esa.ecole_uuid = ?"),
-        {ecoleUuid});
-    co_return rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("m")).value_or(0);
+    return unsentStudentPhotoFilter();
 }
 
-QCoro::Task<void> SyncService::_pullElevePhotosSync(Connection connection, QString ecoleUuid)
+QCoro::Task<qint64> SyncService::_computeElevePhotoSync(Connection connection, QString scope)
+{
+    const qint64 stamp = co_await SyncCursors::lowest(*connection, {scope});
+    co_return stamp;
+}
+
+QCoro::Task<void> SyncService::_pullElevePhotosSync(Connection connection, QString ecoleUuid, QString roleNom,
+                                                    std::optional<QString> eleveUuid)
 {
     const std::optional<QString> segment = RequestPathSegment::encode(ecoleUuid);
     if (!segment) {
         RequestPathSegment::logUnusable(ecoleUuid);
         co_return;
     }
-    const qint64 stamp = co_await _computeElevePhotoSync(connection, ecoleUuid);
+    const QString scope = SyncCursors::elevePhotosScope(ecoleUuid, roleNom, eleveUuid);
+    const qint64 stamp = co_await _computeElevePhotoSync(connection, scope);
     const QString path =
         QStringLiteral("/ecole/") + *segment + QStringLiteral("/photos-eleves/sync?sync=") + QString::number(stamp);
     _logRequest(QStringLiteral("GET"), path);
@@ -289,42 +382,58 @@ QCoro::Task<void> SyncService::_pullElevePhotosSync(Connection connection, QStri
     _logStep(QStringLiteral("PULL photos élèves ") + ecoleUuid + QStringLiteral(": ") + QString::number(photos->size())
              + QStringLiteral(" métadonnée(s) reçue(s)."));
 
+    PullReach reach;
     for (const Json& row : *photos) {
         if (!row.is_object())
             continue;
-        const std::optional<QString> uuid = strictText(row, "uuid");
-        const std::optional<QString> eleve = strictText(row, "eleve_uuid");
-        const QString code = strictText(row, "action").value_or(QStringLiteral("I")).toUpper();
-        const std::optional<qint64> id = SyncJson::number(row, "id");
-        const std::optional<qint64> sync = SyncJson::number(row, "sync");
-        if (!uuid || !eleve)
-            continue;
-        if (code.contains(QLatin1Char('D'))) {
-            co_await connection->transaction([uuid, eleve](SqlTransaction& tx) -> QCoro::Task<void> {
-                co_await tx.execute(QStringLiteral("DELETE FROM dorvel_photo_eleve WHERE uuid = ?"), {*uuid});
-                co_await tx.execute(QStringLiteral("UPDATE dorvel_eleve SET photo = NULL WHERE uuid = ?"), {*eleve});
-            });
-            _logStep(QStringLiteral("Photo élève ") + *eleve + QStringLiteral(" supprimée localement."));
-            continue;
-        }
-        const std::optional<QString> eleveSegment = RequestPathSegment::encode(*eleve);
-        if (!eleveSegment) {
-            RequestPathSegment::logUnusable(*eleve);
-            continue;
-        }
-        const QString photoPath = QStringLiteral("/eleve/") + *eleveSegment + QStringLiteral("/photo");
-        _logRequest(QStringLiteral("GET"), photoPath);
-        const BytesResponse picture = co_await ApiClient::instance().getBytes(photoPath);
-        logDownload(_displayUrl(photoPath), picture);
-        if (!hasBytes(picture))
-            continue;
-        const QByteArray bytes = *picture.data;
-        co_await connection->transaction([uuid, eleve, id, sync, bytes](SqlTransaction& tx) -> QCoro::Task<void> {
-            co_await tx.execute(
-                QStringLiteral("INSERT OR REPLACE INTO dorvel_photo_eleve (uuid, id, sync, eleve_uuid) VALUES (?, ?, ?, ?)"),
-                {*uuid, orNull(id), sync.value_or(0), *eleve});
-            co_await tx.execute(QStringLiteral("UPDATE dorvel_eleve SET photo = ? WHERE uuid = ?"), {bytes, *eleve});
-        });
-        _logStep(QStringLiteral("Photo élève ") + *eleve + QStringLiteral(" enregistrée localement."));
+        const PullReach::Item item = co_await _pullElevePhoto(connection, row);
+        reach.add(item, SyncJson::number(row, "sync"));
     }
+    co_await advanceCursor(connection, scope, reach);
+}
+
+QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection, Json row)
+{
+    const std::optional<QString> uuid = strictText(row, "uuid");
+    const std::optional<QString> eleve = strictText(row, "eleve_uuid");
+    const QString code = strictText(row, "action").value_or(QStringLiteral("I")).toUpper();
+    const std::optional<qint64> id = SyncJson::number(row, "id");
+    const std::optional<qint64> sync = SyncJson::number(row, "sync");
+    if (!uuid || !eleve)
+        co_return PullReach::Item::passedOver;
+    const LocalPhoto local = co_await connection->run(
+        [eleve = *eleve, uuid = *uuid, sync](SqliteDatabase& db) { return localPhotoNow(db, eleve, uuid, sync); });
+    // A photo taken here and not yet sent is the newer one: the push sends it over the server's.
+    if (local == LocalPhoto::unsent) {
+        _logStep(QStringLiteral("Photo élève ") + *eleve + kPhotoKept);
+        co_return PullReach::Item::stored;
+    }
+    if (code.contains(QLatin1Char('D'))) {
+        const bool kept = co_await writeUnlessUnsent(
+            connection, *eleve,
+            {{QStringLiteral("DELETE FROM dorvel_photo_eleve WHERE uuid = ?"), {*uuid}},
+             {QStringLiteral("UPDATE dorvel_eleve SET photo = NULL WHERE uuid = ?"), {*eleve}}});
+        _logStep(QStringLiteral("Photo élève ") + *eleve + (kept ? kPhotoKept : QStringLiteral(" supprimée localement.")));
+        co_return PullReach::Item::stored;
+    }
+    if (local == LocalPhoto::current)
+        co_return PullReach::Item::stored;
+    const std::optional<QString> eleveSegment = RequestPathSegment::encode(*eleve);
+    if (!eleveSegment) {
+        RequestPathSegment::logUnusable(*eleve);
+        co_return PullReach::Item::passedOver;
+    }
+    const QString photoPath = QStringLiteral("/eleve/") + *eleveSegment + QStringLiteral("/photo");
+    _logRequest(QStringLiteral("GET"), photoPath);
+    const BytesResponse picture = co_await ApiClient::instance().getBytes(photoPath);
+    logDownload(_displayUrl(photoPath), picture);
+    if (!hasBytes(picture))
+        co_return PullReach::Item::failed;
+    const bool kept = co_await writeUnlessUnsent(
+        connection, *eleve,
+        {{QStringLiteral("INSERT OR REPLACE INTO dorvel_photo_eleve (uuid, id, sync, eleve_uuid) VALUES (?, ?, ?, ?)"),
+          {*uuid, orNull(id), sync.value_or(0), *eleve}},
+         {QStringLiteral("UPDATE dorvel_eleve SET photo = ? WHERE uuid = ?"), {*picture.data, *eleve}}});
+    _logStep(QStringLiteral("Photo élève ") + *eleve + (kept ? kPhotoKept : QStringLiteral(" enregistrée localement.")));
+    co_return PullReach::Item::stored;
 }

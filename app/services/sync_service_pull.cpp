@@ -127,6 +127,14 @@ void appendUnique(QStringList& list, QSet<QString>& seen, const QString& value)
     list.append(value);
 }
 
+// The child a parent's or tutor's assignment names: its pulls are that child's alone.
+std::optional<QString> scopedChild(const QString& roleNom, const std::optional<QString>& eleveUuid)
+{
+    if (!RoleTables::sendsChild(roleNom) || !eleveUuid || eleveUuid->isEmpty())
+        return std::nullopt;
+    return eleveUuid;
+}
+
 // Student photos travel through their own calls: a student row never overwrites one, and a
 // row that carried nothing else is left out.
 Json withoutStudentPhotos(Json rows)
@@ -141,6 +149,20 @@ Json withoutStudentPhotos(Json rows)
         kept.push_back(std::move(row));
     }
     return kept;
+}
+
+// Each administered school with the stamp its users and assignments pull stored, not the
+// highest over the school's assignments: those that a table pull brought or this installation
+// pushed would skip the requests, and their users, that this pull has not brought yet.
+QCoro::Task<SqlRows> withEcoleSyncSeeds(std::shared_ptr<SqlConnection> connection, SqlRows administered)
+{
+    QStringList scopes;
+    for (const SqlRow& row : administered)
+        scopes.append(SyncCursors::ecoleAffectationsScope(row.textOr(QStringLiteral("ecole_uuid"))));
+    const QHash<QString, qint64> cursors = co_await SyncCursors::read(*connection, scopes);
+    for (int i = 0; i < administered.size(); ++i)
+        administered[i].append(QStringLiteral("sync_seed"), cursors.value(scopes.at(i)));
+    co_return administered;
 }
 
 } // namespace
@@ -163,14 +185,13 @@ QCoro::Task<void> SyncService::_pullPhase()
     _tokenVerified = false;
     _logStep(QStringLiteral("Phase PULL démarrée."));
 
-    const SqlRows administered = co_await connection->query(
-        QStringLiteral("SELECT a.ecole_uuid AS ecole_uuid, "
-                       "(SELECT COALESCE(MAX(ABS(x.sync)), 0) FROM dorvel_affectation x "
-                       "WHERE x.ecole_uuid = a.ecole_uuid) AS sync_seed "
+    SqlRows administered = co_await connection->query(
+        QStringLiteral("SELECT a.ecole_uuid AS ecole_uuid "
                        "FROM dorvel_affectation a JOIN dorvel_droit d ON d.uuid = a.droit_uuid "
                        "WHERE a.utilisateur_uuid = ")
         + kLocalUser + QStringLiteral(" AND LOWER(d.nom) = 'administrateur' AND ") + kApproved
         + QStringLiteral(" AND ") + kNotRevoked + QStringLiteral(" GROUP BY a.ecole_uuid ORDER BY MIN(a.rowid)"));
+    administered = co_await withEcoleSyncSeeds(connection, std::move(administered));
     _logData(QStringLiteral("PULL écoles administrateur"), SyncJson::fromRows(administered));
     for (const SqlRow& row : administered) {
         const auto ecole = textValue(row, QStringLiteral("ecole_uuid"));
@@ -219,7 +240,11 @@ QCoro::Task<void> SyncService::_pullEcoleSync(Connection connection, QString eco
     Json* data = okDataOf(response);
     if (!data || !data->is_object())
         co_return;
-    co_await _applyPulledLists(connection, lists, *data, false);
+    // The stamp asked is the assignments': the users come along with theirs.
+    const QString affectations = QStringLiteral("affectations");
+    co_await _applyPulledLists(connection, lists, *data, false, [&](const QString& member) {
+        return member == affectations ? QStringList{SyncCursors::ecoleAffectationsScope(ecoleUuid)} : QStringList{};
+    });
     _logStep(QStringLiteral("PULL école ") + ecoleUuid + QStringLiteral(" appliqué."));
 }
 
@@ -266,15 +291,15 @@ QCoro::Task<void> SyncService::_pullTablesSyncForEcoles(Connection connection)
                      + QLatin1Char('.'));
             continue;
         }
-        const bool applied = co_await _pullTablesOfAssignment(connection, *ecole, *role, *tables,
-                                                              textValue(row, QStringLiteral("eleve_uuid")));
+        const std::optional<QString> child = scopedChild(*role, textValue(row, QStringLiteral("eleve_uuid")));
+        const bool applied = co_await _pullTablesOfAssignment(connection, *ecole, *role, *tables, child);
         if (!applied)
             continue;
         if (tables->contains(QStringLiteral("dorvel_cout_frais")))
             co_await _pullCoutFraisSync(connection, *ecole);
-        co_await _pullLeconMediaSync(connection, *ecole);
+        co_await _pullLeconMediaSync(connection, *ecole, *role, child);
         co_await _pullMessagesSync(connection, *ecole);
-        co_await _pullElevePhotosSync(connection, *ecole);
+        co_await _pullElevePhotosSync(connection, *ecole, *role, child);
     }
     _logStep(QStringLiteral("PULL tables métier par rôle terminé."));
 }
@@ -283,7 +308,7 @@ QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QS
                                                        QStringList tables, std::optional<QString> eleveUuid)
 {
     const QStringList requested = RoleTables::requestedTables(tables);
-    const bool sendsChild = RoleTables::sendsChild(roleNom) && eleveUuid && !eleveUuid->isEmpty();
+    const bool sendsChild = scopedChild(roleNom, eleveUuid).has_value();
     // Each table's stamp is how far this school, role and child have come, not the table's
     // highest stamp over every school and every push.
     const auto scopeOf = [=](const QString& table) {

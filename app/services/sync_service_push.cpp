@@ -252,10 +252,11 @@ QCoro::Task<void> SyncService::_pushFilePhotos(Connection connection, QString ta
 
 QCoro::Task<void> SyncService::_pushElevePhotos(Connection connection)
 {
-    const SqlRows rows = co_await connection->query(QStringLiteral(
-        "SELECT e.uuid AS eleve_uuid, e.photo AS photo, pe.uuid AS photo_uuid, pe.id AS photo_id, "
-        "pe.sync AS photo_sync FROM dorvel_eleve e LEFT JOIN dorvel_photo_eleve pe ON pe.eleve_uuid = e.uuid "
-        "WHERE e.photo IS NOT NULL AND (pe.rowid IS NULL OR COALESCE(pe.sync, 0) <= 0) ORDER BY e.rowid"));
+    const SqlRows rows = co_await connection->query(
+        QStringLiteral("SELECT e.uuid AS eleve_uuid, e.photo AS photo, pe.uuid AS photo_uuid, pe.id AS photo_id, "
+                       "pe.sync AS photo_sync FROM dorvel_eleve e LEFT JOIN dorvel_photo_eleve pe ON pe.eleve_uuid = e.uuid "
+                       "WHERE ")
+        + _unsentStudentPhotoFilter() + QStringLiteral(" ORDER BY e.rowid"));
     _logStep(QStringLiteral("PUSH photos élèves: ") + QString::number(rows.size())
              + QStringLiteral(" ligne(s) locale(s)."));
     for (const SqlRow& row : rows) {

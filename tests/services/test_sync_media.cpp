@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -44,6 +45,41 @@ private:
     SqlRow lesson(const QString& uuid)
     {
         return f.rows(QStringLiteral("SELECT * FROM dorvel_lecon WHERE uuid = ?"), {uuid}).first();
+    }
+
+    // The server's list at path: the rows of listed beyond the stamp asked, as it stands when asked.
+    void answerListBeyondStamp(const QString& path, const Json* listed)
+    {
+        f.env->server().handle(QStringLiteral("GET"), QRegularExpression::escape(kPrefix + path),
+                               [listed](const LocalTestServer::Request& request) {
+                                   const qint64 asked = request.queryValue(QStringLiteral("sync")).toLongLong();
+                                   Json rows = Json::array();
+                                   for (const Json& row : *listed)
+                                       if (row["sync"].get<qint64>() > asked)
+                                           rows.push_back(row);
+                                   return answerOf(200, QByteArray::fromStdString(
+                                                            Json{{"status", "ok"}, {"data", rows}}.dump()));
+                               });
+    }
+
+    QStringList stampsAsked(const QString& path) const
+    {
+        QStringList stamps;
+        for (const auto& request : f.env->server().requestsTo(kPrefix + path))
+            stamps.append(request.queryValue(QStringLiteral("sync")));
+        return stamps;
+    }
+
+    void addEnrolledStudent(const QString& uuid, const QString& ecole, const QVariant& photo = {})
+    {
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", uuid}, {"id", 1}, {"sync", 1}, {"photo", photo}});
+        f.insert(QStringLiteral("dorvel_eleve_salle_annee"), {{"uuid", QStringLiteral("esa-") + uuid}, {"id", 1},
+                                                              {"sync", 1}, {"eleve_uuid", uuid}, {"ecole_uuid", ecole}});
+    }
+
+    QByteArray photoOf(const QString& eleve)
+    {
+        return f.value(QStringLiteral("SELECT photo FROM dorvel_eleve WHERE uuid = ?"), {eleve}).toByteArray();
     }
 
 private Q_SLOTS:
@@ -196,11 +232,19 @@ private Q_SLOTS:
         QCOMPARE(f.env->server().requestsTo(kPrefix + QStringLiteral("/salle/s1/media")).first().queryValue("sync"),
                  QStringLiteral("0"));
         QCOMPARE(f.env->server().requestsTo(kPrefix + QStringLiteral("/ecole/A/photos-eleves/sync")).first().queryValue("sync"),
-                 QStringLiteral("5"));
+                 QStringLiteral("0"));
         QCOMPARE(readFile(storedMedium()), medium);
         QCOMPARE(lesson(QStringLiteral("l1")).text("path_media_1"), storedMedium());
         QCOMPARE(f.value(QStringLiteral("SELECT photo FROM dorvel_eleve WHERE uuid = 'e1'")).toByteArray(), photo);
         QCOMPARE(f.value(QStringLiteral("SELECT sync FROM dorvel_photo_eleve WHERE uuid = 'p1'")).toLongLong(), 12);
+
+        // Stored at last, they move their cursors.
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+        QCOMPARE(f.env->server().requestsTo(kPrefix + QStringLiteral("/salle/s1/media")).first().queryValue("sync"),
+                 QStringLiteral("4"));
+        QCOMPARE(f.env->server().requestsTo(kPrefix + QStringLiteral("/ecole/A/photos-eleves/sync")).first().queryValue("sync"),
+                 QStringLiteral("12"));
     }
 
     // A medium is written as it arrives, so the answer limit does not bound it; a photo is kept
@@ -233,15 +277,161 @@ private Q_SLOTS:
         QCOMPARE(f.value(QStringLiteral("SELECT sync FROM dorvel_photo_eleve WHERE uuid = 'p1'")).toLongLong(), 5);
     }
 
+    // A room's media are asked beyond what that room's pull stored: rows of the room already
+    // here, or of another room, do not move it.
     void nextRequestAsksBeyondTheRoomsStamp()
     {
         f.exec(SchemaDefinition::mediaLecon().createStatement());
         f.exec(QStringLiteral("INSERT INTO media_lecon (uuid, id, sync, lecon_uuid, range_media, path_media) "
                               "VALUES ('old', 1, -17, 'l1', 1, 'x'), ('other-room', 2, 90, 'l-elsewhere', 1, 'y')"));
-        answerMedia(Json::array());
+        answerMedia(Json::array({Json{{"uuid", "m1"}, {"lecon_uuid", "l1"}, {"range_media", 2}, {"sync", 8}}}));
+        answerBytes(QStringLiteral("/media-lecon/m1/binary"), 200, QByteArray("%PDF-1.4"));
         QVERIFY(f.runCycle());
         QCOMPARE(f.env->server().requestsTo(kPrefix + QStringLiteral("/salle/s1/media")).first().queryValue("sync"),
-                 QStringLiteral("17"));
+                 QStringLiteral("0"));
+
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+        QCOMPARE(f.env->server().requestsTo(kPrefix + QStringLiteral("/salle/s1/media")).first().queryValue("sync"),
+                 QStringLiteral("8"));
+    }
+
+    // Each school, role and child asks beyond the photos it stored: a photo this installation
+    // sent moves nothing, and a second child's photo, older than the first one's, still comes.
+    void photosComeAsFarAsTheirScopeStored()
+    {
+        f.addRole(QStringLiteral("d-parent"), QStringLiteral("Parent"));
+        f.addSchool(QStringLiteral("B"), {});
+        f.addAssignment(QStringLiteral("a-c1"), QStringLiteral("B"), QStringLiteral("d-parent"), true, QStringLiteral("c1"));
+        addEnrolledStudent(QStringLiteral("c1"), QStringLiteral("B"));
+        addEnrolledStudent(QStringLiteral("c2"), QStringLiteral("B"));
+        addEnrolledStudent(QStringLiteral("e9"), QStringLiteral("B"), QByteArray("SENT"));
+        f.insert(QStringLiteral("dorvel_photo_eleve"), {{"uuid", QStringLiteral("p9")}, {"id", 9}, {"sync", 90},
+                                                        {"eleve_uuid", QStringLiteral("e9")}});
+        Json listed = Json::array({Json{{"uuid", "p1"}, {"eleve_uuid", "c1"}, {"id", 1}, {"sync", 50}}});
+        answerListBeyondStamp(QStringLiteral("/ecole/B/photos-eleves/sync"), &listed);
+        answerBytes(QStringLiteral("/eleve/c1/photo"), 200, QByteArray("UN"));
+        answerBytes(QStringLiteral("/eleve/c2/photo"), 200, QByteArray("DEUX"));
+
+        QVERIFY(f.runCycle());
+        QCOMPARE(stampsAsked(QStringLiteral("/ecole/B/photos-eleves/sync")), QStringList{QStringLiteral("0")});
+        QCOMPARE(photoOf(QStringLiteral("c1")), QByteArray("UN"));
+
+        // The second child joins; its photo bears an older stamp than the first one's.
+        listed.push_back(Json{{"uuid", "p2"}, {"eleve_uuid", "c2"}, {"id", 2}, {"sync", 30}});
+        f.addAssignment(QStringLiteral("a-c2"), QStringLiteral("B"), QStringLiteral("d-parent"), true, QStringLiteral("c2"));
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+
+        QCOMPARE(stampsAsked(QStringLiteral("/ecole/B/photos-eleves/sync")),
+                 (QStringList{QStringLiteral("50"), QStringLiteral("0")}));
+        QCOMPARE(photoOf(QStringLiteral("c2")), QByteArray("DEUX"));
+        // The first child's photo, listed again for the second child, is not fetched again.
+        QCOMPARE(f.countTo(kPrefix + QStringLiteral("/eleve/c1/photo")), 0);
+        QCOMPARE(photoOf(QStringLiteral("e9")), QByteArray("SENT"));
+    }
+
+    // A medium or photo whose download failed stops its cursor: the next cycle asks for it again,
+    // and what came after it is not fetched twice.
+    void failedDownloadsAreAskedAgainAtTheNextCycle()
+    {
+        addEnrolledStudent(QStringLiteral("e1"), QStringLiteral("A"));
+        addEnrolledStudent(QStringLiteral("e2"), QStringLiteral("A"));
+        const Json media = Json::array({Json{{"uuid", "m1"}, {"lecon_uuid", "l1"}, {"range_media", 1}, {"sync", 4}},
+                                        Json{{"uuid", "m2"}, {"lecon_uuid", "l1"}, {"range_media", 2}, {"sync", 6}}});
+        const Json photos = Json::array({Json{{"uuid", "p1"}, {"eleve_uuid", "e1"}, {"sync", 4}},
+                                         Json{{"uuid", "p2"}, {"eleve_uuid", "e2"}, {"sync", 6}}});
+        answerListBeyondStamp(QStringLiteral("/salle/s1/media"), &media);
+        answerListBeyondStamp(QStringLiteral("/ecole/A/photos-eleves/sync"), &photos);
+        answerBytes(QStringLiteral("/media-lecon/m1/binary"), 503, QByteArray());
+        answerBytes(QStringLiteral("/media-lecon/m2/binary"), 200, QByteArray("%PDF-2"));
+        answerBytes(QStringLiteral("/eleve/e1/photo"), 404, QByteArray());
+        answerBytes(QStringLiteral("/eleve/e2/photo"), 200, QByteArray("DEUX"));
+
+        QVERIFY(f.runCycle());
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM media_lecon")).toLongLong(), 1);
+        QCOMPARE(photoOf(QStringLiteral("e2")), QByteArray("DEUX"));
+
+        answerBytes(QStringLiteral("/media-lecon/m1/binary"), 200, QByteArray("%PDF-1"));
+        answerBytes(QStringLiteral("/eleve/e1/photo"), 200, QByteArray("UN"));
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+
+        QCOMPARE(stampsAsked(QStringLiteral("/salle/s1/media")), QStringList{QStringLiteral("3")});
+        QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("3")});
+        QCOMPARE(readFile(lesson(QStringLiteral("l1")).textOr("path_media_1")), QByteArray("%PDF-1"));
+        QCOMPARE(photoOf(QStringLiteral("e1")), QByteArray("UN"));
+        QCOMPARE(f.countTo(kPrefix + QStringLiteral("/media-lecon/m2/binary")), 0);
+        QCOMPARE(f.countTo(kPrefix + QStringLiteral("/eleve/e2/photo")), 0);
+
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+        QCOMPARE(stampsAsked(QStringLiteral("/salle/s1/media")), QStringList{QStringLiteral("6")});
+        QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("6")});
+    }
+
+    void aPhotoTakenHereIsKeptAndPushed_data()
+    {
+        QTest::addColumn<QVariant>("markerSync");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("changed photo, server photo") << QVariant(qint64(-5)) << QStringLiteral("U");
+        QTest::newRow("new photo, server photo") << QVariant() << QStringLiteral("I");
+        QTest::newRow("changed photo, server deletion") << QVariant(qint64(-5)) << QStringLiteral("D");
+    }
+
+    // A photo taken here and not sent yet is the newer one: no download replaces it, and the
+    // push of the same cycle sends it.
+    void aPhotoTakenHereIsKeptAndPushed()
+    {
+        QFETCH(QVariant, markerSync);
+        QFETCH(QString, action);
+        addEnrolledStudent(QStringLiteral("e1"), QStringLiteral("A"), QByteArray("MINE"));
+        if (!markerSync.isNull())
+            f.insert(QStringLiteral("dorvel_photo_eleve"), {{"uuid", QStringLiteral("p1")}, {"id", 4},
+                                                            {"sync", markerSync}, {"eleve_uuid", QStringLiteral("e1")}});
+        f.answerOk(QStringLiteral("GET"), kPrefix + QStringLiteral("/ecole/A/photos-eleves/sync"),
+                   Json::array({Json{{"uuid", "p1"}, {"eleve_uuid", "e1"}, {"action", action.toStdString()}, {"sync", 12}}}));
+        answerBytes(QStringLiteral("/eleve/e1/photo"), 200, QByteArray("THEIRS"));
+        f.env->server().handle(QStringLiteral("POST"), QRegularExpression::escape(kPrefix + QStringLiteral("/eleve/e1/photo")),
+                               [](const LocalTestServer::Request&) {
+                                   return answerOf(200, R"({"status":"ok","data":{"uuid":"p1","id":4,"sync":13}})");
+                               });
+
+        QVERIFY(f.runCycle());
+
+        const auto requests = f.env->server().requestsTo(kPrefix + QStringLiteral("/eleve/e1/photo"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().method, QStringLiteral("POST"));
+        QVERIFY(requests.first().part(QStringLiteral("photo")));
+        QCOMPARE(requests.first().part(QStringLiteral("photo"))->content, QByteArray("MINE"));
+        QCOMPARE(photoOf(QStringLiteral("e1")), QByteArray("MINE"));
+        QCOMPARE(f.value(QStringLiteral("SELECT sync FROM dorvel_photo_eleve WHERE eleve_uuid = 'e1'")).toLongLong(), 13);
+    }
+
+    // A medium's row and its lesson's column land together: a column that cannot be written
+    // leaves no row behind, and the next cycle brings both.
+    void aMediumsRowAndLessonColumnLandTogether()
+    {
+        answerMedia(Json::array({Json{{"uuid", "m1"}, {"lecon_uuid", "l1"}, {"range_media", 1},
+                                      {"path_media", "cours.pdf"}, {"sync", 4}}}));
+        answerBytes(QStringLiteral("/media-lecon/m1/binary"), 200, QByteArray("%PDF-1.4"));
+        f.exec(QStringLiteral("CREATE TRIGGER no_media_column BEFORE UPDATE OF path_media_1 ON dorvel_lecon "
+                              "BEGIN SELECT RAISE(ABORT, 'colonne refusée'); END"));
+        bool failed = false;
+        try {
+            f.runCycle();
+        } catch (...) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM media_lecon")).toLongLong(), 0);
+        QVERIFY(lesson(QStringLiteral("l1")).isNull("path_media_1"));
+
+        f.exec(QStringLiteral("DROP TRIGGER no_media_column"));
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+        QCOMPARE(f.value(QStringLiteral("SELECT path_media FROM media_lecon WHERE uuid = 'm1'")).toString(), storedMedium());
+        QCOMPARE(lesson(QStringLiteral("l1")).text("path_media_1"), storedMedium());
     }
 
     void deletedMediaLeaveFileRowAndColumn()
@@ -314,8 +504,9 @@ private Q_SLOTS:
 
         QVERIFY(f.runCycle());
 
+        // The marker already here is no pull of this scope: the list is asked from 0.
         QCOMPARE(f.env->server().requestsTo(kPrefix + QStringLiteral("/ecole/A/photos-eleves/sync")).first().queryValue("sync"),
-                 QStringLiteral("5"));
+                 QStringLiteral("0"));
         QCOMPARE(f.countTo(kPrefix + QStringLiteral("/eleve/e1/photo")), downloads);
         QCOMPARE(f.value(QStringLiteral("SELECT photo FROM dorvel_eleve WHERE uuid = 'e1'")).toByteArray(), photo);
         const QVariant marker = f.value(QStringLiteral("SELECT sync FROM dorvel_photo_eleve WHERE uuid = 'p1'"));
@@ -342,7 +533,12 @@ private Q_SLOTS:
         QFETCH(QString, encoded);
         f.addSchool(uuid, {uuid});
         f.addAssignment(QStringLiteral("a2"), uuid, QStringLiteral("d-ens"));
+        // The student's photo came from the server; a second one's, taken here, waits for the push.
         f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", uuid}, {"id", 3}, {"sync", 1}, {"photo", QByteArray("OLD")}});
+        f.insert(QStringLiteral("dorvel_photo_eleve"), {{"uuid", QStringLiteral("p8")}, {"id", 8}, {"sync", 1},
+                                                        {"eleve_uuid", uuid}});
+        const QString taken = uuid + QLatin1Char('b');
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", taken}, {"id", 4}, {"sync", 1}, {"photo", QByteArray("MINE")}});
         const QString file = f.env->path(QStringLiteral("ecole.jpg"));
         {
             QFile out(file);
@@ -377,13 +573,16 @@ private Q_SLOTS:
         QCOMPARE(photos.first().query, QStringLiteral("sync=0"));
         QVERIFY(log.contains(QStringLiteral("→ GET ") + base + QStringLiteral("/ecole/") + encoded
                              + QStringLiteral("/photos-eleves/sync?sync=0\n")));
-        // The photo download finds nothing, so the local photo goes up in the push.
+        // The listed photo is downloaded, the one taken here goes up in the push.
         const auto student = f.env->server().requestsTo(kPrefix + QStringLiteral("/eleve/") + uuid + QStringLiteral("/photo"));
-        QCOMPARE(student.size(), 2);
+        QCOMPARE(student.size(), 1);
         QCOMPARE(student.at(0).method, QStringLiteral("GET"));
-        QCOMPARE(student.at(1).method, QStringLiteral("POST"));
+        QVERIFY(log.contains(QStringLiteral("GET ") + base + QStringLiteral("/eleve/") + encoded + QStringLiteral("/photo")));
+        const auto sent = f.env->server().requestsTo(kPrefix + QStringLiteral("/eleve/") + taken + QStringLiteral("/photo"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).method, QStringLiteral("POST"));
         QVERIFY(log.contains(QStringLiteral("→ POST ") + base + QStringLiteral("/eleve/") + encoded
-                             + QStringLiteral("/photo")));
+                             + QStringLiteral("b/photo")));
         const auto school = f.env->server().requestsTo(kPrefix + QStringLiteral("/ecole/") + uuid + QStringLiteral("/photo"));
         QCOMPARE(school.size(), 1);
         QCOMPARE(school.first().method, QStringLiteral("POST"));

@@ -83,7 +83,8 @@ private Q_SLOTS:
         const auto ecoleSync = f.env->server().requestsTo(p("/affectation/ecole/sync"));
         QCOMPARE(ecoleSync.size(), 1);
         QCOMPARE(ecoleSync.first().queryValue(QStringLiteral("ecole_uuid")), QStringLiteral("A"));
-        QCOMPARE(ecoleSync.first().queryValue(QStringLiteral("sync")), QStringLiteral("2"));
+        // Never pulled, the school's users and assignments ask from 0, whatever assignments are here.
+        QCOMPARE(ecoleSync.first().queryValue(QStringLiteral("sync")), QStringLiteral("0"));
 
         const QList<Json> tables = f.bodiesTo(p("/sync/tables"));
         QCOMPARE(tables.size(), 2);

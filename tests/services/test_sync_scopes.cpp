@@ -103,6 +103,34 @@ private Q_SLOTS:
         QVERIFY(stampAsked(asked.at(2), "dorvel_eleve") == 0);
     }
 
+    // An administered school's users and assignments ask beyond what that pull stored: the
+    // assignments a table pull brought or this installation pushed do not move it, so a request
+    // whose row came first through the tables still brings its user.
+    void schoolMembersAskBeyondWhatTheirPullStored()
+    {
+        f.addSchool(QStringLiteral("A"), {});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-admin"));
+        f.insert(QStringLiteral("dorvel_affectation"), {{"uuid", QStringLiteral("pushed")}, {"id", 5}, {"sync", 500},
+                                                        {"ecole_uuid", QStringLiteral("A")}});
+        const Json request{{"action", "I"}, {"uuid", "demande"}, {"id", 7}, {"sync", 70}, {"ecole_uuid", "A"},
+                           {"utilisateur_uuid", "u-demandeur"}, {"droit_uuid", "d-ens"}};
+        answerTablesBySchool({{"A", Json{{"dorvel_affectation", Json::array({request})}}}});
+        f.answerOk(QStringLiteral("GET"), p("/affectation/ecole/sync"),
+                   Json{{"utilisateurs", Json::array({Json{{"action", "I"}, {"uuid", "u-autre"}, {"id", 8}, {"sync", 95}}})},
+                        {"affectations", Json::array({Json{{"action", "I"}, {"uuid", "a-autre"}, {"id", 8}, {"sync", 40},
+                                                           {"ecole_uuid", "A"}, {"utilisateur_uuid", "u-autre"}}})}});
+
+        const auto askedStamp = [this] {
+            f.env->server().clearRequests();
+            if (!f.runCycle())
+                return QStringLiteral("cycle refusé");
+            const auto asked = f.env->server().requestsTo(p("/affectation/ecole/sync"));
+            return asked.size() == 1 ? asked.first().queryValue(QStringLiteral("sync")) : QStringLiteral("aucune");
+        };
+        QCOMPARE(askedStamp(), QStringLiteral("0"));
+        QCOMPARE(askedStamp(), QStringLiteral("40"));
+    }
+
     // The stamp moves in the transaction of the rows: an answer that is not applied leaves it.
     void aFailedAnswerLeavesTheStampWhereItWas()
     {
