@@ -6,6 +6,7 @@
 #include "pages/school/liste_eleves.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_header.h"
+#include "support/screenshots.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -178,6 +179,8 @@ private Q_SLOTS:
             QCOMPARE(focusedCard(grid), expected);
             QVERIFY2(focusedCardInSight(grid), qPrintable(QStringLiteral("card %1").arg(expected)));
         }
+        if (const QString folder = Screenshots::folder(); !folder.isEmpty())
+            tab.grab().save(folder + QStringLiteral("/eleves_tab_%1_%2.png").arg(width).arg(avecSalle));
         for (int press = 0; press < 30; ++press) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             do

@@ -575,6 +575,8 @@ private Q_SLOTS:
         QVERIFY2(viewport->rect().contains(shown), "the field stands in view");
         QVERIFY(!closed(page));
         QCOMPARE(value("SELECT COUNT(*) FROM statistiques_ecole").toInt(), 0);
+        if (const QString folder = Screenshots::folder(); !folder.isEmpty())
+            root->grab().save(folder + QStringLiteral("/eleves_terminer_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
     }
 
     // With DORVEL_SCREENSHOTS set to a folder, each entry page is saved there, narrow and wide.
