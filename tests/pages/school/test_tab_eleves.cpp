@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
@@ -189,6 +190,25 @@ private Q_SLOTS:
             QCOMPARE(focusedCard(grid), expected);
             QVERIFY2(focusedCardInSight(grid), qPrintable(QStringLiteral("card %1").arg(expected)));
         }
+    }
+
+    // Scrolled down by the bar, then Tab from the search field into the grid: the card the
+    // keyboard lands on is brought into view.
+    void tabIntoTheGridShowsItsCard()
+    {
+        TabEleves tab(config(listeAffectable(400, 0)));
+        tab.resize(700, 700);
+        tab.show();
+        QApplication::setActiveWindow(&tab);
+        QVERIFY(QTest::qWaitForWindowActive(&tab));
+        LazyCardGrid* grid = tab.grid();
+        QVERIFY(grid);
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+        tab.header()->searchField()->setFocus(Qt::OtherFocusReason);
+        for (int press = 0; press < 10 && focusedCard(grid) < 0; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(focusedCard(grid) >= 0);
+        QVERIFY2(focusedCardInSight(grid), qPrintable(QStringLiteral("card %1").arg(focusedCard(grid))));
     }
 
     // A key typed while the scan of the one before runs: only the newest text's students show.
