@@ -1,14 +1,13 @@
 #include "pages/course/ajout_type_evaluation_dialog.h"
 
 #include "pages/course/course_dialog_frame.h"
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/text_form_field.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-
-#include <qcoro/qcorosignal.h>
 
 QCoro::Task<std::optional<QString>> AjoutTypeEvaluationDialog::ask(QWidget* parent)
 {
@@ -28,12 +27,12 @@ QCoro::Task<std::optional<QString>> AjoutTypeEvaluationDialog::ask(QWidget* pare
     QPointer<QDialog> guard = dialog;
     dialog->open();
     field->input()->setFocus();
-    const int result = co_await qCoro(guard.data(), &QDialog::finished);
-    if (!guard)
+    const std::optional<int> result = co_await dialogFinished(guard.data());
+    if (!result)
         co_return std::nullopt;
     const QString name = field->text().trimmed();
     guard->deleteLater();
-    if (result != QDialog::Accepted || name.isEmpty())
+    if (*result != QDialog::Accepted || name.isEmpty())
         co_return std::nullopt;
     co_return name;
 }

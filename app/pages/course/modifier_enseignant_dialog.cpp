@@ -1,13 +1,12 @@
 #include "pages/course/modifier_enseignant_dialog.h"
 
 #include "pages/course/course_dialog_frame.h"
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/text_form_field.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
-
-#include <qcoro/qcorosignal.h>
 
 QCoro::Task<std::optional<QString>> ModifierEnseignantDialog::ask(QWidget* parent, QString enseignant)
 {
@@ -20,12 +19,12 @@ QCoro::Task<std::optional<QString>> ModifierEnseignantDialog::ask(QWidget* paren
     QPointer<QDialog> dialog = frame.dialog();
     dialog->open();
     field->input()->setFocus();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
         co_return std::nullopt;
     const QString name = field->text().trimmed();
     dialog->deleteLater();
-    if (result != QDialog::Accepted)
+    if (*result != QDialog::Accepted)
         co_return std::nullopt;
     co_return name;
 }

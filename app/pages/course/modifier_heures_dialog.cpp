@@ -1,13 +1,12 @@
 #include "pages/course/modifier_heures_dialog.h"
 
 #include "pages/course/course_dialog_frame.h"
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/text_form_field.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
-
-#include <qcoro/qcorosignal.h>
 
 std::optional<int> ModifierHeuresDialog::wholeNumber(const QString& text)
 {
@@ -36,12 +35,12 @@ QCoro::Task<std::optional<ModifierHeuresDialog::Heures>> ModifierHeuresDialog::a
     QPointer<QDialog> dialog = frame.dialog();
     dialog->open();
     semaine->input()->setFocus();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
         co_return std::nullopt;
     const Heures heures{wholeNumber(semaine->text()).value_or(0), wholeNumber(total->text())};
     dialog->deleteLater();
-    if (result != QDialog::Accepted)
+    if (*result != QDialog::Accepted)
         co_return std::nullopt;
     co_return heures;
 }

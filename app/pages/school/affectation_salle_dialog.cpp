@@ -1,6 +1,7 @@
 #include "pages/school/affectation_salle_dialog.h"
 
 #include "pages/school/dialog_button_row.h"
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -8,8 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 AffectationSalleDialog::AffectationSalleDialog(const EleveItem& eleve, FilterOptions salles, QWidget* parent)
     : QDialog(parent), m_salles(std::move(salles))
@@ -54,10 +53,10 @@ QCoro::Task<std::optional<QString>> AffectationSalleDialog::ask(QWidget* parent,
 {
     QPointer<AffectationSalleDialog> dialog = new AffectationSalleDialog(eleve, std::move(salles), parent);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
         co_return std::nullopt;
-    const std::optional<QString> choix = result == QDialog::Accepted ? dialog->m_choix : std::nullopt;
+    const std::optional<QString> choix = *result == QDialog::Accepted ? dialog->m_choix : std::nullopt;
     dialog->deleteLater();
     co_return choix;
 }

@@ -1,6 +1,7 @@
 #include "pages/school/ajout_salle_dialog.h"
 
 #include "pages/school/dialog_button_row.h"
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -8,8 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 namespace {
 
@@ -80,8 +79,7 @@ QCoro::Task<std::optional<QString>> AjoutSalleDialog::ask(QWidget* parent)
     QPointer<AjoutSalleDialog> dialog = new AjoutSalleDialog(parent);
     dialog->open();
     dialog->m_numeroController->setFocus();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
+    if (!co_await dialogFinished(dialog.data()))
         co_return std::nullopt;
     const std::optional<QString> answer = dialog->m_answer;
     dialog->deleteLater();

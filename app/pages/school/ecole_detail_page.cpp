@@ -464,43 +464,51 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirAffectationSalle(EleveItem eleve)
 QCoro::Task<void> EcoleDetailPage::_ouvrirAjoutFrais()
 {
     const StillShown shown(this);
-    const std::optional<NouveauFraisResult> reponse = co_await FraisDialog::ask(new AjoutFraisDialog(this));
-    if (!reponse || reponse->nom.isEmpty() || !shown)
-        co_return;
     // The cost holds at exactly the level of the filters: the school, a section or a class.
-    try {
-        co_await AppDatabase::instance().insertFrais({anneeUuid(), classeUuid(), reponse->cout, m_ecole.uuid, reponse->nom,
-                                                      sectionUuid(), reponse->sigle});
-    } catch (...) {
-        if (shown)
+    const std::optional<QString> annee = anneeUuid();
+    const std::optional<QString> section = sectionUuid();
+    const std::optional<QString> classe = classeUuid();
+    const QString ecoleUuid = m_ecole.uuid;
+    const auto ecrire = [annee, section, classe, ecoleUuid](NouveauFraisResult reponse) -> QCoro::Task<bool> {
+        try {
+            co_await AppDatabase::instance().insertFrais(
+                {annee, classe, reponse.cout, ecoleUuid, reponse.nom, section, reponse.sigle});
+        } catch (...) {
             RecordMessage::showFailure(QStringLiteral("Impossible d'ajouter le frais : "));
-        co_return;
-    }
-    if (shown)
+            co_return false;
+        }
+        co_return true;
+    };
+    const std::optional<NouveauFraisResult> ecrit = co_await FraisDialog::ask(new AjoutFraisDialog(this), ecrire);
+    if (ecrit && shown)
         _rechargerFrais();
 }
 
 QCoro::Task<void> EcoleDetailPage::_ouvrirModificationFrais(SqlRow frais)
 {
+    const std::optional<QString> uuid = frais.text(QStringLiteral("uuid"));
+    if (!uuid)
+        co_return;
     const StillShown shown(this);
     std::optional<qint64> cout;
     if (const std::optional<double> valeur = frais.real(QStringLiteral("cout")))
         cout = static_cast<qint64>(std::trunc(*valeur));
+    const std::optional<QString> annee = anneeUuid();
+    const std::optional<QString> section = sectionUuid();
+    const std::optional<QString> classe = classeUuid();
+    const auto ecrire = [annee, section, classe, uuid](NouveauFraisResult reponse) -> QCoro::Task<bool> {
+        try {
+            co_await AppDatabase::instance().updateFrais({annee, classe, reponse.cout, *uuid, reponse.nom, section, reponse.sigle});
+        } catch (...) {
+            RecordMessage::showFailure(QStringLiteral("Impossible de modifier le frais : "));
+            co_return false;
+        }
+        co_return true;
+    };
     auto* dialog = new ModifFraisDialog(frais.textOr(QStringLiteral("nom")), cout, frais.text(QStringLiteral("sigle_monnaie")),
                                         this);
-    const std::optional<NouveauFraisResult> reponse = co_await FraisDialog::ask(dialog);
-    const std::optional<QString> uuid = frais.text(QStringLiteral("uuid"));
-    if (!reponse || reponse->nom.isEmpty() || !shown || !uuid)
-        co_return;
-    try {
-        co_await AppDatabase::instance().updateFrais({anneeUuid(), classeUuid(), reponse->cout, *uuid, reponse->nom,
-                                                      sectionUuid(), reponse->sigle});
-    } catch (...) {
-        if (shown)
-            RecordMessage::showFailure(QStringLiteral("Impossible de modifier le frais : "));
-        co_return;
-    }
-    if (shown)
+    const std::optional<NouveauFraisResult> ecrit = co_await FraisDialog::ask(dialog, ecrire);
+    if (ecrit && shown)
         _rechargerFrais();
 }
 

@@ -1,6 +1,7 @@
 #include "pages/school/frais_dialog.h"
 
 #include "pages/school/dialog_button_row.h"
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
@@ -12,13 +13,11 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 const QString FraisDialog::kCoutInvalide = QStringLiteral("Le coût doit être un nombre entier (ex : 1500).");
 
 FraisDialog::FraisDialog(const QString& titre, const QString& nom, const QString& cout, const QString& sigle,
                          QWidget* parent)
-    : QDialog(parent)
+    : SavingDialog(parent)
 {
     setObjectName(QStringLiteral("fraisDialog"));
     setWindowTitle(titre);
@@ -53,7 +52,9 @@ FraisDialog::FraisDialog(const QString& titre, const QString& nom, const QString
     column->addLayout(fields);
     QPushButton* save = DialogButtonRow::add(column, this, QStringLiteral("Enregistrer"), QStringLiteral("saveButton"));
     setMinimumWidth(380);
+    setSaveButtons(save, findChild<QPushButton*>(QStringLiteral("cancelButton")));
     connect(save, &QPushButton::clicked, this, &FraisDialog::_enregistrer);
+    connect(m_sigleController->input(), &QLineEdit::returnPressed, this, &FraisDialog::_enregistrer);
 }
 
 std::optional<qint64> FraisDialog::coutEntier(const QString& texte)
@@ -68,7 +69,7 @@ std::optional<qint64> FraisDialog::coutEntier(const QString& texte)
 
 void FraisDialog::_enregistrer()
 {
-    if (!isVisible())
+    if (!isVisible() || isSaving())
         return;
     const QString nom = m_nomController->text().trimmed();
     const QString cout = m_coutController->text().trimmed();
@@ -86,17 +87,29 @@ void FraisDialog::_enregistrer()
             return;
         }
     }
-    m_answer = NouveauFraisResult{nom, valeur, sigle.isEmpty() ? std::nullopt : std::optional<QString>(sigle)};
-    accept();
+    const NouveauFraisResult answer{nom, valeur, sigle.isEmpty() ? std::nullopt : std::optional<QString>(sigle)};
+    if (!m_enregistrement) {
+        m_answer = answer;
+        accept();
+        return;
+    }
+    const Enregistrement enregistrement = m_enregistrement;
+    QPointer<FraisDialog> alive(this);
+    save([enregistrement, answer, alive]() -> QCoro::Task<bool> {
+        const bool written = co_await enregistrement(answer);
+        if (written && alive)
+            alive->m_answer = answer;
+        co_return written;
+    });
 }
 
-QCoro::Task<std::optional<NouveauFraisResult>> FraisDialog::ask(FraisDialog* created)
+QCoro::Task<std::optional<NouveauFraisResult>> FraisDialog::ask(FraisDialog* created, Enregistrement enregistrement)
 {
     QPointer<FraisDialog> dialog = created;
+    dialog->m_enregistrement = std::move(enregistrement);
     dialog->open();
     dialog->m_nomController->input()->setFocus();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
+    if (!co_await dialogFinished(dialog.data()))
         co_return std::nullopt;
     const std::optional<NouveauFraisResult> answer = dialog->m_answer;
     dialog->deleteLater();

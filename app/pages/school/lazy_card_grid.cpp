@@ -1,5 +1,7 @@
 #include "pages/school/lazy_card_grid.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QScrollBar>
 
 #include <limits>
@@ -9,6 +11,14 @@ namespace {
 constexpr int kBufferRows = 2;
 // What one step of the wheel or of the arrows scrolls.
 constexpr int kScrollStep = 20;
+// How far Tab looks past the built cards for the next one it stops at, in rows, before it
+// leaves the grid: cards with nothing to press may stand between.
+constexpr int kTabSearchRows = 60;
+
+bool byKeyboard(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
 }
 
 LazyCardGrid::LazyCardGrid(int count, int cardHeight, ColumnsFor columnsFor, Builder builder, QWidget* parent)
@@ -37,6 +47,105 @@ qint64 LazyCardGrid::contentHeight() const
 {
     const int rows = rowCount();
     return rows == 0 ? 2 * margin : rowTop(rows) - spacing + margin;
+}
+
+int LazyCardGrid::cardIndexOf(const QWidget* widget) const
+{
+    while (widget && widget->parentWidget() != viewport())
+        widget = widget->parentWidget();
+    if (!widget)
+        return -1;
+    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+        if (it.value() == widget)
+            return it.key();
+    return -1;
+}
+
+QList<QWidget*> LazyCardGrid::tabStops(QWidget* card)
+{
+    QList<QWidget*> stops;
+    QList<QWidget*> candidates{card};
+    candidates += card->findChildren<QWidget*>();
+    for (QWidget* widget : candidates)
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(card))
+            stops.append(widget);
+    return stops;
+}
+
+void LazyCardGrid::scrollToCard(int index)
+{
+    const int viewHeight = viewport()->height();
+    const qint64 top = rowTop(index / qMax(1, m_columns));
+    const qint64 bottom = top + m_cardHeight;
+    QScrollBar* bar = verticalScrollBar();
+    qint64 value = bar->value();
+    if (top - margin < value)
+        value = top - margin;
+    else if (bottom + margin > value + viewHeight)
+        value = bottom + margin - viewHeight;
+    bar->setValue(static_cast<int>(qBound(qint64(bar->minimum()), value, qint64(bar->maximum()))));
+}
+
+// The next widget Tab stops at after `from` in the card at `index`, in this card or the
+// following ones in their order (the focus chain follows the order in which cards were built,
+// which scrolling mixes). Cards not built yet are brought near, a bounded number of rows.
+QWidget* LazyCardGrid::nextTabStop(int index, QWidget* from, bool next)
+{
+    const QList<QWidget*> own = tabStops(m_cards.value(index));
+    const qsizetype at = own.indexOf(from);
+    if (at >= 0 && (next ? at + 1 < own.size() : at > 0))
+        return own.at(next ? at + 1 : at - 1);
+    const int step = next ? 1 : -1;
+    const int scrolledFrom = verticalScrollBar()->value();
+    const int farthest = index + step * kTabSearchRows * qMax(1, m_columns);
+    for (int candidate = index + step; candidate >= 0 && candidate < m_count && candidate != farthest;
+         candidate += step) {
+        if (!m_cards.contains(candidate)) {
+            // Scrolling to the card before it builds the rows beyond.
+            scrollToCard(candidate - step);
+            if (!m_cards.contains(candidate))
+                break;
+        }
+        const QList<QWidget*> stops = tabStops(m_cards.value(candidate));
+        if (!stops.isEmpty())
+            return next ? stops.first() : stops.last();
+    }
+    verticalScrollBar()->setValue(scrolledFrom);
+    return nullptr;
+}
+
+bool LazyCardGrid::focusNextPrevChild(bool next)
+{
+    QWidget* focused = QApplication::focusWidget();
+    const int index = cardIndexOf(focused);
+    if (index < 0)
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    if (QWidget* target = nextTabStop(index, focused, next)) {
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    // Past the last card (or before the first): on to what follows the grid.
+    QWidget* outside = focused;
+    do
+        outside = next ? outside->nextInFocusChain() : outside->previousInFocusChain();
+    while (outside != focused && (viewport()->isAncestorOf(outside) || !(outside->focusPolicy() & Qt::TabFocus)
+                                  || !outside->isEnabled() || !outside->isVisible()));
+    if (outside == focused)
+        return false;
+    outside->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+// A card that the keyboard lands on, from inside the grid or from outside, comes into view;
+// a click leaves the scroll as it is, so that the card does not move under the pointer.
+bool LazyCardGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && byKeyboard(static_cast<QFocusEvent*>(event)->reason())) {
+        const int index = cardIndexOf(qobject_cast<QWidget*>(watched));
+        if (index >= 0)
+            scrollToCard(index);
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void LazyCardGrid::resizeEvent(QResizeEvent* event)
@@ -82,8 +191,16 @@ void LazyCardGrid::refresh()
     for (auto it = m_cards.begin(); it != m_cards.end();) {
         if (it.key() < first || it.key() > last) {
             // Far out of view, so never the card whose own handler is running: it goes now,
-            // and a long scroll does not pile up hidden cards.
-            delete it.value();
+            // and a long scroll does not pile up hidden cards. Only Tab, looking for the next
+            // card, scrolls away from the card it was pressed in: that one goes once its
+            // handler is done, out of sight meanwhile.
+            QWidget* card = it.value();
+            if (card->isAncestorOf(QApplication::focusWidget())) {
+                card->move(-card->width() - margin, -card->height() - margin);
+                card->deleteLater();
+            } else {
+                delete card;
+            }
             it = m_cards.erase(it);
         } else {
             ++it;
@@ -96,6 +213,8 @@ void LazyCardGrid::refresh()
         if (fresh) {
             card = m_builder(index);
             card->setParent(viewport());
+            for (QWidget* stop : tabStops(card))
+                stop->installEventFilter(this);
             m_cards.insert(index, card);
         }
         const int row = index / columns;

@@ -8,7 +8,8 @@
 // A scrolling grid of equal cards that builds each card only when its row comes into view and
 // lets go of rows far out of view, so that a list of thousands opens as fast as a short one.
 // The cards sit straight in the viewport, placed by the scroll position: no widget as tall as
-// the whole list, so that hundreds of thousands of rows scroll to their very end.
+// the whole list, so that hundreds of thousands of rows scroll to their very end. The keyboard
+// goes from card to card in their order, and the card it lands on is scrolled into view.
 class LazyCardGrid : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -32,6 +33,8 @@ public:
     void refresh();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -39,6 +42,12 @@ protected:
 private:
     int rowCount() const;
     qint64 rowTop(int row) const;
+    // The position of the built card that holds the widget, else -1.
+    int cardIndexOf(const QWidget* widget) const;
+    // The widgets of the card that Tab stops at, in the card's order.
+    static QList<QWidget*> tabStops(QWidget* card);
+    QWidget* nextTabStop(int index, QWidget* from, bool next);
+    void scrollToCard(int index);
 
     int m_count;
     int m_cardHeight;

@@ -8,6 +8,7 @@
 #include "pages/statistics/grille_champs.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/busy_button.h"
+#include "platform/ui/field_reveal.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
@@ -385,6 +386,23 @@ bool SaisieStatistiquesEcolePage::_champsRemplis() const
     return true;
 }
 
+// "Terminer" may be pressed with a field left blank on an earlier step: that step comes to the
+// front with the field in view and the keyboard in it, the rooms before the pupils.
+std::optional<SaisieStatistiquesEcolePage::ChampManquant> SaisieStatistiquesEcolePage::premierChampManquant() const
+{
+    for (TextFormField* field : m_controleursSalles)
+        if (field->text().trimmed().isEmpty())
+            return ChampManquant{1, field};
+    for (const QString& key : kTotaux)
+        if (TextFormField* field = m_controleursTotaux.value(key); !ChampNombre::valeur(field->text()))
+            return ChampManquant{2, field};
+    for (const Triple& triple : m_controleursElevesParClasse)
+        for (TextFormField* field : triple)
+            if (field->text().trimmed().isEmpty())
+                return ChampManquant{2, field};
+    return std::nullopt;
+}
+
 bool SaisieStatistiquesEcolePage::_peutReconduire() const
 {
     return m_trimestre && (m_trimestre->startsWith(QLatin1Char('2')) || m_trimestre->startsWith(QLatin1Char('3')));
@@ -444,14 +462,14 @@ QCoro::Task<void> SaisieStatistiquesEcolePage::_enregistrer()
         afficherEtape(0);
         co_return;
     }
-    bool complet = _champsRemplis() && !m_controleursSalles.isEmpty();
-    for (TextFormField* field : m_controleursSalles)
-        complet = complet && !field->text().trimmed().isEmpty();
-    for (const Triple& triple : m_controleursElevesParClasse)
-        for (TextFormField* field : triple)
-            complet = complet && !field->text().trimmed().isEmpty();
-    if (!complet) {
+    const bool totaux = _champsRemplis();
+    const std::optional<ChampManquant> manquant = premierChampManquant();
+    if (!totaux || manquant || m_controleursSalles.isEmpty()) {
         message(QStringLiteral("Complétez toutes les étapes avant de terminer."));
+        if (manquant) {
+            afficherEtape(manquant->etape);
+            FieldReveal::reveal(manquant->champ, manquant->champ->input());
+        }
         co_return;
     }
     const StillShown shown(this);

@@ -64,6 +64,11 @@ protected:
     void surEtapeAffichee() override;
 
 private:
+    struct ChampManquant {
+        int etape;
+        TextFormField* champ;
+    };
+
     QWidget* construireContexte();
     QWidget* construireSalles();
     QWidget* construireEleves();
@@ -75,6 +80,7 @@ private:
     void actualiserNiveau();
     QCoro::Task<bool> _confirmerIncoherence(int etape);
     bool _champsRemplis() const;
+    std::optional<ChampManquant> premierChampManquant() const;
 
     SqlRow m_ecole;
     std::optional<QString> m_uuid;

@@ -2,11 +2,11 @@
 
 #include "pages/student/frais_dialog_body.h"
 #include "pages/student/record_format.h"
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
-#include "platform/ui/unawaited_task.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -14,14 +14,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 PaiementDialog::PaiementDialog(const QString& nomFrais, std::optional<qint64> resteCents, const QString& devise,
                                Enregistrement enregistrement, QWidget* parent)
-    : QDialog(parent), m_resteCents(resteCents), m_devise(devise), m_enregistrement(std::move(enregistrement))
+    : SavingDialog(parent), m_resteCents(resteCents), m_devise(devise), m_enregistrement(std::move(enregistrement))
 {
     setObjectName(QStringLiteral("paiementDialog"));
     setWindowTitle(QStringLiteral("Ajouter un paiement"));
@@ -81,8 +80,8 @@ PaiementDialog::PaiementDialog(const QString& nomFrais, std::optional<qint64> re
                                      .arg(Theme::css(colors.surfaceContainerLowest), Theme::css(colors.outline)));
     fields->addWidget(m_observation);
     body.terminer(440, [this] { enregistrer(); });
-    m_save = findChild<QPushButton*>(QStringLiteral("enregistrerButton"));
-    m_cancel = findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    setSaveButtons(findChild<QPushButton*>(QStringLiteral("enregistrerButton")),
+                   findChild<QPushButton*>(QStringLiteral("cancelButton")));
     m_montant->input()->setFocus();
 }
 
@@ -118,35 +117,15 @@ void PaiementDialog::enregistrer()
         return;
     }
     const QString observation = m_observation->toPlainText().trimmed();
-    UnawaitedTask::start(sauver({*montant, date, observation.isEmpty() ? std::nullopt : std::optional<QString>(observation)}));
-}
-
-QCoro::Task<> PaiementDialog::sauver(Saisie saisie)
-{
-    if (m_saving)
-        co_return;
-    m_saving = true;
-    m_save->setEnabled(false);
-    m_cancel->setEnabled(false);
-    QPointer<PaiementDialog> alive(this);
+    const Saisie saisie{*montant, date, observation.isEmpty() ? std::nullopt : std::optional<QString>(observation)};
     const Enregistrement enregistrement = m_enregistrement;
-    const bool saved = !enregistrement || co_await enregistrement(saisie);
-    if (!alive)
-        co_return;
-    m_saving = false;
-    m_save->setEnabled(true);
-    m_cancel->setEnabled(true);
-    if (!saved)
-        co_return;
-    m_saisie = saisie;
-    accept();
-}
-
-void PaiementDialog::reject()
-{
-    // A payment being written is not abandoned halfway by Esc: the dialog closes once it is done.
-    if (!m_saving)
-        QDialog::reject();
+    QPointer<PaiementDialog> alive(this);
+    save([saisie, enregistrement, alive]() -> QCoro::Task<bool> {
+        const bool saved = !enregistrement || co_await enregistrement(saisie);
+        if (saved && alive)
+            alive->m_saisie = saisie;
+        co_return saved;
+    });
 }
 
 void PaiementDialog::choisirDate()
@@ -177,12 +156,12 @@ QCoro::Task<std::optional<PaiementDialog::Saisie>> PaiementDialog::demander(QWid
     QPointer<PaiementDialog> dialog =
         new PaiementDialog(nomFrais, resteCents, devise, std::move(enregistrement), parent);
     dialog->open();
-    const int result = co_await qCoro(static_cast<QDialog*>(dialog.data()), &QDialog::finished);
-    if (!dialog)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
         co_return std::nullopt;
     const Saisie saisie = dialog->m_saisie;
     dialog->deleteLater();
-    if (result != QDialog::Accepted)
+    if (*result != QDialog::Accepted)
         co_return std::nullopt;
     co_return saisie;
 }

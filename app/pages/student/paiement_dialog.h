@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/saving_dialog.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -9,13 +10,12 @@
 #include <optional>
 
 class QPlainTextEdit;
-class QPushButton;
 class TextFormField;
 
 // "Ajouter un paiement": the amount (at most what remains, when the fee has a cost), the date
 // and an optional observation. Only a valid entry that was saved closes it with "Enregistrer":
 // when the save fails the dialog stays, with what was typed.
-class PaiementDialog : public QDialog {
+class PaiementDialog : public SavingDialog {
     Q_OBJECT
 
 public:
@@ -40,16 +40,12 @@ public:
     TextFormField* dateField() const { return m_date; }
     QPlainTextEdit* observationEdit() const { return m_observation; }
     QString resteText() const { return m_resteText; }
-    bool isSaving() const { return m_saving; }
 
     // The typed day as dd/MM/yyyy; none when blank or not a real day.
     static std::optional<QString> dateSaisie(const QString& typed);
 
-    void reject() override;
-
 private:
     void enregistrer();
-    QCoro::Task<> sauver(Saisie saisie);
     void choisirDate();
 
     std::optional<qint64> m_resteCents;
@@ -58,9 +54,6 @@ private:
     TextFormField* m_montant;
     TextFormField* m_date;
     QPlainTextEdit* m_observation;
-    QPushButton* m_save = nullptr;
-    QPushButton* m_cancel = nullptr;
     Enregistrement m_enregistrement;
-    bool m_saving = false;
     Saisie m_saisie;
 };

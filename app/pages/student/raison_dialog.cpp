@@ -1,13 +1,12 @@
 #include "pages/student/raison_dialog.h"
 
 #include "pages/student/record_message.h"
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/typing_rewrite.h"
-#include "platform/ui/unawaited_task.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -15,9 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
-RaisonDialog::RaisonDialog(Creer creer, QWidget* parent) : QDialog(parent), m_creer(std::move(creer))
+RaisonDialog::RaisonDialog(Creer creer, QWidget* parent) : SavingDialog(parent), m_creer(std::move(creer))
 {
     setObjectName(QStringLiteral("raisonDialog"));
     setWindowTitle(QStringLiteral("Nouvelle raison"));
@@ -46,52 +43,53 @@ RaisonDialog::RaisonDialog(Creer creer, QWidget* parent) : QDialog(parent), m_cr
     cancel->setProperty("flat", true);
     auto* add = new QPushButton(QStringLiteral("Ajouter"), this);
     add->setObjectName(QStringLiteral("ajouterButton"));
+    // Enter in the field adds the reason: it must never press "Annuler" and lose what was typed.
+    cancel->setAutoDefault(false);
+    add->setDefault(true);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(add);
     column->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(add, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_ajouter()); });
+    connect(add, &QPushButton::clicked, this, &RaisonDialog::_ajouter);
+    setSaveButtons(add, cancel);
     m_nom->input()->setFocus();
 }
 
-QCoro::Task<void> RaisonDialog::_ajouter()
+void RaisonDialog::_ajouter()
 {
-    if (m_ecriture)
-        co_return;
+    if (isSaving())
+        return;
     const QString nom = m_nom->text().trimmed();
     if (nom.isEmpty()) {
         m_nom->setErrorText(QStringLiteral("Veuillez saisir une raison."));
-        co_return;
+        return;
     }
-    StillShown alive(this);
-    m_ecriture = true;
     const Creer creer = m_creer;
-    try {
-        const QString uuid = co_await creer(nom);
-        if (!alive)
-            co_return;
-        m_uuid = uuid;
-        m_ecriture = false;
-        accept();
-    } catch (...) {
-        if (!alive)
-            co_return;
-        m_ecriture = false;
-        RecordMessage::showFailure(QStringLiteral("Échec de l'enregistrement : "));
-    }
+    QPointer<RaisonDialog> alive(this);
+    save([creer, nom, alive]() -> QCoro::Task<bool> {
+        try {
+            const QString uuid = co_await creer(nom);
+            if (alive)
+                alive->m_uuid = uuid;
+        } catch (...) {
+            RecordMessage::showFailure(QStringLiteral("Échec de l'enregistrement : "));
+            co_return false;
+        }
+        co_return true;
+    });
 }
 
 QCoro::Task<std::optional<QString>> RaisonDialog::demander(QWidget* parent, Creer creer)
 {
     QPointer<RaisonDialog> dialog = new RaisonDialog(std::move(creer), parent);
     dialog->open();
-    const int result = co_await qCoro(static_cast<QDialog*>(dialog.data()), &QDialog::finished);
-    if (!dialog)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
         co_return std::nullopt;
     const std::optional<QString> uuid = dialog->m_uuid;
     dialog->deleteLater();
-    if (result != QDialog::Accepted)
+    if (*result != QDialog::Accepted)
         co_return std::nullopt;
     co_return uuid;
 }

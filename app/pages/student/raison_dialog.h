@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/saving_dialog.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -11,7 +12,7 @@
 class TextFormField;
 
 // "Nouvelle raison": names a new reduction reason of the school and writes it.
-class RaisonDialog : public QDialog {
+class RaisonDialog : public SavingDialog {
     Q_OBJECT
 
 public:
@@ -26,10 +27,9 @@ public:
     TextFormField* nomField() const { return m_nom; }
 
 private:
-    QCoro::Task<void> _ajouter();
+    void _ajouter();
 
     Creer m_creer;
     TextFormField* m_nom;
     std::optional<QString> m_uuid;
-    bool m_ecriture = false;
 };

@@ -3,6 +3,7 @@
 #include "pages/student/frais_dialog_body.h"
 #include "pages/student/record_format.h"
 #include "pages/student/record_message.h"
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
@@ -17,10 +18,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 ReductionDialog::ReductionDialog(Config config, QWidget* parent)
-    : QDialog(parent), m_config(std::move(config)), m_choix(m_config.raisons)
+    : SavingDialog(parent), m_config(std::move(config)), m_choix(m_config.raisons)
 {
     setObjectName(QStringLiteral("reductionDialog"));
     const QString titre =
@@ -77,7 +76,9 @@ ReductionDialog::ReductionDialog(Config config, QWidget* parent)
             m_montant->setErrorText(std::nullopt);
     });
     fields->addWidget(m_montant);
-    body.terminer(420, [this] { UnawaitedTask::start(_enregistrer()); });
+    body.terminer(420, [this] { _enregistrer(); });
+    setSaveButtons(findChild<QPushButton*>(QStringLiteral("enregistrerButton")),
+                   findChild<QPushButton*>(QStringLiteral("cancelButton")));
     if (m_config.nouvelle)
         m_montant->input()->setFocus();
 }
@@ -114,43 +115,39 @@ QCoro::Task<void> ReductionDialog::_ajouterRaison()
     setRaisonError(std::nullopt);
 }
 
-QCoro::Task<void> ReductionDialog::_enregistrer()
+void ReductionDialog::_enregistrer()
 {
-    if (m_ecriture)
-        co_return;
+    if (isSaving())
+        return;
     if (!m_choisie || m_choisie->isEmpty()) {
         setRaisonError(QStringLiteral("Veuillez sélectionner une raison."));
-        co_return;
+        return;
     }
     const std::optional<double> montant = RecordFormat::parseMontant(m_montant->text());
     if (!montant || *montant <= 0) {
         m_montant->setErrorText(QStringLiteral("Veuillez saisir un montant valide."));
-        co_return;
+        return;
     }
-    StillShown alive(this);
-    m_ecriture = true;
     const auto enregistrer = m_config.enregistrer;
-    try {
-        co_await enregistrer(*m_choisie, *montant);
-    } catch (...) {
-        if (!alive)
-            co_return;
-        m_ecriture = false;
-        RecordMessage::showFailure(QStringLiteral("Échec de l'enregistrement : "));
-        co_return;
-    }
-    if (!alive)
-        co_return;
-    m_ecriture = false;
-    accept();
+    const QString raison = *m_choisie;
+    save([enregistrer, raison, montant = *montant]() -> QCoro::Task<bool> {
+        try {
+            co_await enregistrer(raison, montant);
+        } catch (...) {
+            RecordMessage::showFailure(QStringLiteral("Échec de l'enregistrement : "));
+            co_return false;
+        }
+        co_return true;
+    });
 }
 
 QCoro::Task<bool> ReductionDialog::demander(QWidget* parent, Config config)
 {
     QPointer<ReductionDialog> dialog = new ReductionDialog(std::move(config), parent);
     dialog->open();
-    const int result = co_await qCoro(static_cast<QDialog*>(dialog.data()), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
-    co_return result == QDialog::Accepted;
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
+        co_return false;
+    dialog->deleteLater();
+    co_return *result == QDialog::Accepted;
 }

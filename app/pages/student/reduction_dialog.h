@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/sql_row.h"
+#include "platform/ui/saving_dialog.h"
 
-#include <QDialog>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -16,7 +16,7 @@ class TextFormField;
 
 // The entry of one reduction: its reason, picked from the school's list (which "Ajouter une
 // raison" can extend on the way), and its amount.
-class ReductionDialog : public QDialog {
+class ReductionDialog : public SavingDialog {
     Q_OBJECT
 
 public:
@@ -46,7 +46,7 @@ public:
     std::optional<QString> raisonChoisie() const { return m_choisie; }
 
     QCoro::Task<void> _ajouterRaison();
-    QCoro::Task<void> _enregistrer();
+    void _enregistrer();
 
 private:
     void remplirRaisons();
@@ -59,5 +59,4 @@ private:
     QComboBox* m_raison;
     PlainLabel* m_raisonErrorLabel;
     TextFormField* m_montant;
-    bool m_ecriture = false;
 };

@@ -1,5 +1,6 @@
 #include "pages/student/signalement_dialog.h"
 
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
@@ -11,8 +12,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 SignalementDialog::SignalementDialog(Genre genre, const QString& nomComplet, QWidget* parent) : QDialog(parent)
 {
@@ -93,12 +92,12 @@ QCoro::Task<std::optional<SignalementDialog::Saisie>> SignalementDialog::demande
 {
     QPointer<SignalementDialog> dialog = new SignalementDialog(genre, nomComplet, parent);
     dialog->open();
-    const int result = co_await qCoro(static_cast<QDialog*>(dialog.data()), &QDialog::finished);
-    if (!dialog)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
         co_return std::nullopt;
     const Saisie saisie{dialog->m_note->toPlainText(), dialog->m_points->text()};
     dialog->deleteLater();
-    if (result != QDialog::Accepted)
+    if (*result != QDialog::Accepted)
         co_return std::nullopt;
     co_return saisie;
 }

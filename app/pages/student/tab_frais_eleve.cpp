@@ -10,6 +10,7 @@
 #include "pages/student/reductions_dialog.h"
 #include "pages/student/resume_devise_row.h"
 #include "platform/ui/confirm_dialog.h"
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/still_shown.h"
@@ -22,8 +23,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 namespace {
 
@@ -273,8 +272,7 @@ QCoro::Task<void> TabFraisEleve::_ouvrirReductions(SqlRow frais, QString devise)
     dialog = new ReductionsDialog(frais.textOr(QStringLiteral("nom")), devise, m_reductionsParFrais.value(uuid), actions,
                                   this);
     dialog->open();
-    co_await qCoro(static_cast<QDialog*>(dialog.data()), &QDialog::finished);
-    if (dialog)
+    if (co_await dialogFinished(dialog.data()))
         dialog->deleteLater();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/choice_dialog.h"
 
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -7,8 +8,6 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 QCoro::Task<std::optional<int>> ChoiceDialog::choose(QWidget* parent, QString title, QList<Option> options)
 {
@@ -36,10 +35,11 @@ QCoro::Task<std::optional<int>> ChoiceDialog::choose(QWidget* parent, QString ti
         column->addWidget(entry);
     }
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
-    if (result <= 0)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
         co_return std::nullopt;
-    co_return result - 1;
+    dialog->deleteLater();
+    if (*result <= 0)
+        co_return std::nullopt;
+    co_return *result - 1;
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/confirm_dialog.h"
 
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -9,8 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 QCoro::Task<bool> ConfirmDialog::ask(QWidget* parent, Options options)
 {
@@ -53,8 +52,9 @@ QCoro::Task<bool> ConfirmDialog::ask(QWidget* parent, Options options)
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
-    co_return result == QDialog::Accepted;
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
+        co_return false;
+    dialog->deleteLater();
+    co_return *result == QDialog::Accepted;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/date_picker_dialog.h"
 
+#include "platform/ui/dialog_finished.h"
+
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -8,8 +10,6 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 // Parented to the caller's window, not the caller: a field's own style sheet would otherwise
 // reach the dialog's buttons.
@@ -88,12 +88,12 @@ QCoro::Task<std::optional<QDate>> DatePickerDialog::chooseAsync(QWidget* parent,
 {
     QPointer<DatePickerDialog> dialog = new DatePickerDialog(first, last, initial, parent);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
         co_return std::nullopt;
     const QDate picked = dialog->selectedDate();
     dialog->deleteLater();
-    if (result != QDialog::Accepted)
+    if (*result != QDialog::Accepted)
         co_return std::nullopt;
     co_return picked;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/file_picker.h"
 
+#include "platform/ui/dialog_finished.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 namespace {
 
@@ -107,12 +108,12 @@ QCoro::Task<std::optional<QString>> FilePicker::chooseWithDialog(QString filter)
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setWindowModality(Qt::NonModal);
     dialog->show();  // open() would make it modal
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     dialog->deleteLater();
-    if (result != QDialog::Accepted || files.isEmpty())
+    if (*result != QDialog::Accepted || files.isEmpty())
         co_return std::nullopt;
     co_return files.first();
 }

@@ -1,13 +1,13 @@
 #include "platform/ui/image_picker.h"
 
+#include "platform/ui/dialog_finished.h"
+
 #include <QBuffer>
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
 #include <QPointer>
 #include <QStandardPaths>
-
-#include <qcoro/qcorosignal.h>
 
 namespace {
 ImagePicker::FileChooser& chooserOverride()
@@ -75,12 +75,12 @@ QCoro::Task<std::optional<QString>> ImagePicker::chooseWithDialog(QWidget* paren
                                                   QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.gif *.webp)"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     dialog->deleteLater();
-    if (result != QDialog::Accepted || files.isEmpty())
+    if (*result != QDialog::Accepted || files.isEmpty())
         co_return std::nullopt;
     co_return files.first();
 }

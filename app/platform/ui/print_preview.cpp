@@ -1,5 +1,6 @@
 #include "platform/ui/print_preview.h"
 
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
@@ -25,8 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
-#include <qcoro/qcorosignal.h>
 
 #include <cmath>
 #include <memory>
@@ -252,10 +251,11 @@ QCoro::Task<> PrintPreview::print()
     printer->setPageLayout(layoutFor(_format));
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), this);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
-        dialog->deleteLater();
-    if (!shown || result != QDialog::Accepted)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
+        co_return;
+    dialog->deleteLater();
+    if (!shown || *result != QDialog::Accepted)
         co_return;
     QByteArray bytes;
     try {
@@ -306,12 +306,12 @@ QCoro::Task<std::optional<QString>> PrintPreview::_chooseWithDialog(QWidget* par
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
     dialog->selectFile(fileName);
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (!result)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     dialog->deleteLater();
-    if (result != QDialog::Accepted || files.isEmpty())
+    if (*result != QDialog::Accepted || files.isEmpty())
         co_return std::nullopt;
     co_return files.first();
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/print_preview_dialog.h"
 
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/print_preview_module.h"
 #include "platform/ui/theme.h"
@@ -10,8 +11,6 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorosignal.h>
 
 namespace {
 
@@ -79,7 +78,6 @@ QCoro::Task<> PrintPreviewDialog::show(QWidget* parent, Options options)
         dialog->move(centre - QPoint(size.width() / 2, size.height() / 2));
     }
     dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (dialog)
+    if (co_await dialogFinished(dialog.data()))
         dialog->deleteLater();
 }

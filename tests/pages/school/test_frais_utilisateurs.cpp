@@ -11,10 +11,12 @@
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/text_form_field.h"
 #include "support/screenshots.h"
+#include "support/store_hold.h"
 #include "support/store_sql.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -373,6 +375,109 @@ private Q_SLOTS:
         QCOMPARE(messages.last().background, std::optional<QColor>(MeaningColors::failure()));
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT nom FROM dorvel_frais")).first().text("nom"),
                  std::optional<QString>("Minerval"));
+    }
+
+private:
+    // The page with the fees tab of the year shown and, when `existing`, the fee "Minerval";
+    // then the dialog that adds a fee or changes that one.
+    FraisDialog* openFeeDialog(EcoleDetailPage*& page, bool existing)
+    {
+        if (existing)
+            row(QStringLiteral("dorvel_frais"), {{"uuid", "f-1"}, {"id", 1}, {"sync", 4}, {"ecole_uuid", kEcole}, {"nom", "Minerval"}});
+        page = showPage();
+        if (!page)
+            return nullptr;
+        page->_onAnneeChanged(kAnnee);
+        page->choisirOnglet(2);
+        if (!waitUntil([&] { return page->tabFrais() && settled(page); }))
+            return nullptr;
+        if (existing) {
+            LazyCardGrid* grid = page->tabFrais()->grid();
+            if (!grid || !waitUntil([&] { return grid->builtCount() == 1; }))
+                return nullptr;
+            QTest::mouseClick(qobject_cast<FraisCard*>(grid->cardAt(0))->modifierButton(), Qt::LeftButton);
+            return waitForDialog<ModifFraisDialog>();
+        }
+        QTest::mouseClick(page->tabFrais()->ajouterButton(), Qt::LeftButton);
+        return waitForDialog<AjoutFraisDialog>();
+    }
+
+    static QStringList feeNames(const EcoleDetailPage* page)
+    {
+        QStringList names;
+        for (const SqlRow& fee : page->frais())
+            names << fee.textOr(QStringLiteral("nom"));
+        return names;
+    }
+
+    static void feeDialogs()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("Nouveau frais") << false << "Impossible d'ajouter le frais : ";
+        QTest::newRow("Modifier le frais") << true << "Impossible de modifier le frais : ";
+    }
+
+private Q_SLOTS:
+    // A write that fails leaves the dialog open with what was typed and the red message; Enter in
+    // the last field saves, and once the store takes writes again the same Enter saves it.
+    void failedFeeWriteKeepsTheDialog_data() { feeDialogs(); }
+
+    void failedFeeWriteKeepsTheDialog()
+    {
+        QFETCH(bool, existing);
+        QFETCH(QString, prefix);
+        EcoleDetailPage* page = nullptr;
+        FraisDialog* dialog = openFeeDialog(page, existing);
+        QVERIFY(dialog);
+        refuseWrites(QStringLiteral("dorvel_frais"));
+        fill(dialog, QStringLiteral("Tenue"), QStringLiteral("20"), QStringLiteral("usd"));
+        QTest::keyClick(dialog->sigleField()->input(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QVERIFY2(messages.last().text.startsWith(prefix) && messages.last().text.contains(QStringLiteral("disque plein")),
+                 qPrintable(messages.last().text));
+        QCOMPARE(messages.last().background, std::optional<QColor>(MeaningColors::failure()));
+        QVERIFY(waitUntil([&] { return !dialog->isSaving(); }));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->nomField()->text(), QStringLiteral("Tenue"));
+        QCOMPARE(dialog->coutField()->text(), QStringLiteral("20"));
+        QCOMPARE(dialog->sigleField()->text(), QStringLiteral("USD"));
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
+
+        for (const char* event : {"INSERT", "UPDATE"})
+            StoreSql::execute(QStringLiteral("DROP TRIGGER refus_dorvel_frais_%1").arg(QLatin1String(event)));
+        const QPointer<FraisDialog> shown(dialog);
+        QTest::keyClick(dialog->sigleField()->input(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !shown || !shown->isVisible(); }));
+        QVERIFY(waitUntil([&] { return feeNames(page) == QStringList{QStringLiteral("Tenue")} && settled(page); }));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT nom FROM dorvel_frais")).size(), 1);
+    }
+
+    // While the write runs, neither Esc nor "Annuler" closes the dialog: it closes once the fee is
+    // written, and the page shows it.
+    void feeDialogStaysWhileItsWriteRuns_data() { feeDialogs(); }
+
+    void feeDialogStaysWhileItsWriteRuns()
+    {
+        QFETCH(bool, existing);
+        EcoleDetailPage* page = nullptr;
+        FraisDialog* dialog = openFeeDialog(page, existing);
+        QVERIFY(dialog);
+        fill(dialog, QStringLiteral("Tenue"), QStringLiteral("20"), QStringLiteral("USD"));
+        StoreHold::drain();
+        auto hold = std::make_unique<StoreHold>();
+        save(dialog);
+        QVERIFY(dialog->isSaving());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        dialog->close();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->nomField()->text(), QStringLiteral("Tenue"));
+        const QPointer<FraisDialog> shown(dialog);
+        hold->release();
+        QVERIFY(waitUntil([&] { return !shown || !shown->isVisible(); }));
+        QVERIFY(waitUntil([&] { return feeNames(page) == QStringList{QStringLiteral("Tenue")} && settled(page); }));
+        QVERIFY(messages.isEmpty());
     }
 
     // A fee list that cannot be read says so where the cards would be.

@@ -6,9 +6,12 @@
 #include "pages/school/liste_eleves.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_header.h"
+#include "support/screenshots.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
@@ -29,6 +32,41 @@ ListeEleves liste(int count, const QString& prefixe)
     ListeEleves eleves;
     eleves.ajouter({QStringLiteral("nom")}, rows);
     return eleves;
+}
+
+// Every student but each `avecSalle`-th has no room, so that its card offers "Affecter une salle".
+ListeEleves listeAffectable(int count, int avecSalle)
+{
+    PackedRows rows;
+    for (int i = 0; i < count; ++i) {
+        rows.startRow();
+        const QByteArray nom = (QStringLiteral("Élève ") + QString::number(i)).toUtf8();
+        rows.appendText(std::string_view(nom.constData(), static_cast<std::size_t>(nom.size())));
+        if (avecSalle > 0 && i % avecSalle == avecSalle - 1)
+            rows.appendText("salle-1");
+        else
+            rows.appendNull();
+    }
+    ListeEleves eleves;
+    eleves.ajouter({QStringLiteral("nom"), QStringLiteral("salle_uuid")}, rows);
+    return eleves;
+}
+
+// The position of the card that holds the keyboard, -1 when none does.
+int focusedCard(LazyCardGrid* grid)
+{
+    QWidget* focused = QApplication::focusWidget();
+    for (int index = 0; index < grid->count(); ++index)
+        if (QWidget* card = grid->cardAt(index); card && card->isAncestorOf(focused))
+            return index;
+    return -1;
+}
+
+// Whether the focused card stands wholly inside the grid's view.
+bool focusedCardInSight(LazyCardGrid* grid)
+{
+    QWidget* card = grid->cardAt(focusedCard(grid));
+    return card && card->isVisible() && grid->viewport()->rect().contains(card->geometry());
 }
 
 TabEleves::Config config(const ListeEleves& eleves)
@@ -105,6 +143,72 @@ private Q_SLOTS:
         }
         search->clear();
         QCOMPARE(tab.shown().size(), eleves.size());
+    }
+
+    // Tab from card to card down a long list, then Shift+Tab back up: each card the keyboard lands
+    // on is the next one in the list, and stands in view; a card without a button is passed.
+    void tabGoesThroughTheCardsInSight_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("avecSalle");
+        QTest::newRow("one column, every card") << 700 << 0;
+        QTest::newRow("two columns, every card") << 1280 << 0;
+        QTest::newRow("one column, every third with a room") << 700 << 3;
+    }
+
+    void tabGoesThroughTheCardsInSight()
+    {
+        QFETCH(int, width);
+        QFETCH(int, avecSalle);
+        TabEleves tab(config(listeAffectable(400, avecSalle)));
+        tab.resize(width, 700);
+        tab.show();
+        QApplication::setActiveWindow(&tab);
+        QVERIFY(QTest::qWaitForWindowActive(&tab));
+        LazyCardGrid* grid = tab.grid();
+        QVERIFY(grid);
+        auto hasButton = [&](int index) { return avecSalle == 0 || index % avecSalle != avecSalle - 1; };
+        QVERIFY(QTest::qWaitFor([&] { return grid->cardAt(0) != nullptr; }));
+        grid->cardAt(0)->findChild<QPushButton*>(QStringLiteral("affecterSalleButton"))->setFocus(Qt::TabFocusReason);
+        int expected = 0;
+        QCOMPARE(focusedCard(grid), expected);
+        for (int press = 0; press < 120; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            do
+                ++expected;
+            while (!hasButton(expected));
+            QCOMPARE(focusedCard(grid), expected);
+            QVERIFY2(focusedCardInSight(grid), qPrintable(QStringLiteral("card %1").arg(expected)));
+        }
+        if (const QString folder = Screenshots::folder(); !folder.isEmpty())
+            tab.grab().save(folder + QStringLiteral("/eleves_tab_%1_%2.png").arg(width).arg(avecSalle));
+        for (int press = 0; press < 30; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            do
+                --expected;
+            while (!hasButton(expected));
+            QCOMPARE(focusedCard(grid), expected);
+            QVERIFY2(focusedCardInSight(grid), qPrintable(QStringLiteral("card %1").arg(expected)));
+        }
+    }
+
+    // Scrolled down by the bar, then Tab from the search field into the grid: the card the
+    // keyboard lands on is brought into view.
+    void tabIntoTheGridShowsItsCard()
+    {
+        TabEleves tab(config(listeAffectable(400, 0)));
+        tab.resize(700, 700);
+        tab.show();
+        QApplication::setActiveWindow(&tab);
+        QVERIFY(QTest::qWaitForWindowActive(&tab));
+        LazyCardGrid* grid = tab.grid();
+        QVERIFY(grid);
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+        tab.header()->searchField()->setFocus(Qt::OtherFocusReason);
+        for (int press = 0; press < 10 && focusedCard(grid) < 0; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(focusedCard(grid) >= 0);
+        QVERIFY2(focusedCardInSight(grid), qPrintable(QStringLiteral("card %1").arg(focusedCard(grid))));
     }
 
     // A key typed while the scan of the one before runs: only the newest text's students show.

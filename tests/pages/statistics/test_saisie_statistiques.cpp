@@ -348,6 +348,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return messages.size() == 2; }));
         QCOMPARE(texts(), QStringList({"Complétez tous les champs de cette étape.",
                                        "Complétez toutes les étapes avant de terminer."}));
+        // The rooms' step, which holds the first blank field, comes to the front.
+        QCOMPARE(page->etape(), 1);
 
         page->total("nbre_eleve")->setText("40");
         page->total("nbre_eleve_garcon")->setText("22");
@@ -358,6 +360,8 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             for (int k = 0; k < 3; ++k)
                 page->elevesParClasse()[i][k]->setText(classes[i][k]);
+        page->stepper()->entete(2)->click();
+        QVERIFY(waitUntil([&] { return page->etape() == 2; }));
         page->suivantBouton()->click();
         QCOMPARE(answer(false),
                  QStringLiteral("Le total général (40) ne correspond pas à la somme des garçons et des filles (39).\n\n"
@@ -516,6 +520,63 @@ private Q_SLOTS:
         QTest::mouseClick(page->enregistrerBarre(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return page->etape() == 1; }));
         QVERIFY(waitUntil([&] { return page->champ("nom_etablissement")->input()->hasFocus(); }));
+    }
+
+    // "Terminer" with one field left blank, every other one filled: the step that holds it comes
+    // to the front with the field in view and the keyboard in it, the messages as before.
+    void pupilFinishLeadsToTheMissingField_data()
+    {
+        QTest::addColumn<QString>("blank");  // "room k", "total <key>" or "class k:j"
+        QTest::addColumn<int>("step");
+        QTest::newRow("a room of the third class") << "room 2" << 1;
+        QTest::newRow("the girls of the level") << "total nbre_eleve_fille" << 2;
+        QTest::newRow("the girls of the last class") << "class 3:2" << 2;
+    }
+
+    void pupilFinishLeadsToTheMissingField()
+    {
+        QFETCH(QString, blank);
+        QFETCH(int, step);
+        auto* page = open(new SaisieStatistiquesEcolePage(kFiche, std::nullopt), 700, 520);
+        choose(page->liste("Année scolaire"), "2025-2026");
+        choose(page->liste("Trimestre"), "1 er Trimestre");
+        choose(page->liste("Niveau ou option"), "Latin-Grec");
+        QCOMPARE(page->salles().size(), 4);
+        for (TextFormField* salle : page->salles())
+            salle->setText("1");
+        page->total("nbre_eleve")->setText("40");
+        page->total("nbre_eleve_garcon")->setText("20");
+        page->total("nbre_eleve_fille")->setText("20");
+        for (const auto& triple : page->elevesParClasse())
+            for (int k = 0; k < 3; ++k)
+                triple[k]->setText(k == 0 ? "10" : "5");
+        TextFormField* field = nullptr;
+        const QString where = blank.section(' ', 1);
+        if (blank.startsWith("room"))
+            field = page->salles()[where.toInt()];
+        else if (blank.startsWith("total"))
+            field = page->total(where);
+        else
+            field = page->elevesParClasse()[where.section(':', 0, 0).toInt()][where.section(':', 1).toInt()];
+        field->setText("");
+        page->stepper()->entete(2)->click();
+        QVERIFY(waitUntil([&] { return page->etape() == 2; }));
+        QWidget* before = QApplication::focusWidget();
+        QTest::mouseClick(page->suivantBouton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !messages.isEmpty() && messages.last().text == "Complétez toutes les étapes avant de terminer."; }));
+        QCOMPARE(page->etape(), step);
+        QVERIFY(waitUntil([&] { return field->input()->hasFocus(); }));
+        QVERIFY(field->input() != before);
+        QWidget* viewport = field->parentWidget();
+        while (viewport && viewport->objectName() != QLatin1String("qt_scrollarea_viewport"))
+            viewport = viewport->parentWidget();
+        QVERIFY(viewport);
+        const QRect shown(field->mapTo(viewport, QPoint()), field->size());
+        QVERIFY2(viewport->rect().contains(shown), "the field stands in view");
+        QVERIFY(!closed(page));
+        QCOMPARE(value("SELECT COUNT(*) FROM statistiques_ecole").toInt(), 0);
+        if (const QString folder = Screenshots::folder(); !folder.isEmpty())
+            root->grab().save(folder + QStringLiteral("/eleves_terminer_%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
     }
 
     // With DORVEL_SCREENSHOTS set to a folder, each entry page is saved there, narrow and wide.

@@ -18,6 +18,7 @@
 #include "support/file_size_limit.h"
 #include "support/screenshots.h"
 #include "support/small_file_system.h"
+#include "support/store_hold.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -626,6 +628,119 @@ private Q_SLOTS:
             root.reset();
             await(AppDatabase::instance().fermerEtRenommer());
         }
+    }
+
+private:
+    // One of the three dialogs of the fees section that write before they close, opened and
+    // filled with typed keys: the payment, the reduction and the new reason. `shownAfter` tells
+    // when the section (or the reduction dialog under the reason) shows what was written.
+    struct WritingDialog {
+        SavingDialog* dialog = nullptr;
+        QLineEdit* input = nullptr;
+        QString table;
+        std::function<bool()> shownAfter;
+    };
+
+    WritingDialog openWritingDialog(const QString& kind)
+    {
+        addRaison(QStringLiteral("Bourse"));
+        addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        TabFraisEleve* section = showSection();
+        WritingDialog opened;
+        if (kind == QLatin1String("payment")) {
+            PaiementDialog* dialog = openPaiement(section, 0);
+            if (!dialog)
+                return opened;
+            opened = {dialog, dialog->montantField()->input(), QStringLiteral("dorvel_paiement"), [section] {
+                          return section->cards().size() == 1 && card(section, 0)->paiementLines().size() == 1;
+                      }};
+        } else {
+            ReductionsDialog* list = openReductions(section, 0);
+            if (!list)
+                return opened;
+            click(list, QStringLiteral("ajouterButton"));
+            auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+            if (!entry)
+                return opened;
+            if (kind == QLatin1String("reduction")) {
+                const QPointer<ReductionsDialog> shown(list);
+                opened = {entry, entry->montantField()->input(), QStringLiteral("dorvel_reduction"),
+                          [shown] { return shown && shown->reductions().size() == 1; }};
+            } else {
+                click(entry, QStringLiteral("ajouterRaisonButton"));
+                auto* raison = waitDialog<RaisonDialog>(QStringLiteral("raisonDialog"));
+                if (!raison)
+                    return opened;
+                const QPointer<ReductionDialog> shown(entry);
+                opened = {raison, raison->nomField()->input(), QStringLiteral("dorvel_raison_reduction"),
+                          [shown] { return shown && shown->raisonCombo()->currentText() == QLatin1String("Orphelin"); }};
+            }
+        }
+        opened.input->setFocus();
+        QTest::keyClicks(opened.input, kind == QLatin1String("reason") ? QStringLiteral("Orphelin") : QStringLiteral("20"));
+        return opened;
+    }
+
+    static void writingDialogs()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("Ajouter un paiement") << "payment";
+        QTest::newRow("Ajouter une réduction") << "reduction";
+        QTest::newRow("Nouvelle raison") << "reason";
+    }
+
+private Q_SLOTS:
+    // A write that fails keeps the dialog with what was typed and says so in red; Enter is the
+    // save, and once the store takes the row the same Enter writes it and the dialog closes.
+    void failedWriteKeepsTheDialog_data() { writingDialogs(); }
+
+    void failedWriteKeepsTheDialog()
+    {
+        QFETCH(QString, kind);
+        WritingDialog opened = openWritingDialog(kind);
+        QVERIFY(opened.dialog);
+        const QString typed = opened.input->text();
+        StoreSql::execute(QStringLiteral("CREATE TRIGGER refus BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disque plein'); END")
+                              .arg(opened.table));
+        QTest::keyClick(opened.input, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("disque plein")), qPrintable(messages.last().text));
+        QCOMPARE(messages.last().background, std::optional<QColor>(MeaningColors::failure()));
+        QVERIFY(waitUntil([&] { return !opened.dialog->isSaving(); }));
+        QVERIFY(opened.dialog->isVisible());
+        QCOMPARE(opened.input->text(), typed);
+        QVERIFY(opened.dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->isEnabled());
+
+        StoreSql::execute(QStringLiteral("DROP TRIGGER refus"));
+        const QPointer<SavingDialog> shown(opened.dialog);
+        QTest::keyClick(opened.input, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !shown || !shown->isVisible(); }));
+        QVERIFY(waitUntil(opened.shownAfter));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM %1 WHERE sync = 0").arg(opened.table)).size(), 1);
+    }
+
+    // While its write runs the dialog stays, whatever Esc, "Annuler" or its window's close button
+    // ask: it closes once the row is written, and what opened it shows the row.
+    void dialogStaysWhileItsWriteRuns_data() { writingDialogs(); }
+
+    void dialogStaysWhileItsWriteRuns()
+    {
+        QFETCH(QString, kind);
+        WritingDialog opened = openWritingDialog(kind);
+        QVERIFY(opened.dialog);
+        StoreHold::drain();
+        auto hold = std::make_unique<StoreHold>();
+        QTest::keyClick(opened.input, Qt::Key_Return);
+        QVERIFY(opened.dialog->isSaving());
+        QTest::keyClick(opened.dialog, Qt::Key_Escape);
+        QTest::mouseClick(opened.dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        opened.dialog->close();
+        QVERIFY(opened.dialog->isVisible());
+        const QPointer<SavingDialog> shown(opened.dialog);
+        hold->release();
+        QVERIFY(waitUntil([&] { return !shown || !shown->isVisible(); }));
+        QVERIFY(waitUntil(opened.shownAfter));
+        QVERIFY(messages.isEmpty());
     }
 
     void reductionAddedChangedAndDeleted()

@@ -1,0 +1,57 @@
+#include "platform/ui/saving_dialog.h"
+
+#include "platform/ui/still_shown.h"
+#include "platform/ui/unawaited_task.h"
+
+#include <QPushButton>
+
+#include <exception>
+
+SavingDialog::SavingDialog(QWidget* parent) : QDialog(parent) {}
+
+void SavingDialog::setSaveButtons(QPushButton* save, QPushButton* cancel)
+{
+    m_save = save;
+    m_cancel = cancel;
+}
+
+void SavingDialog::reject()
+{
+    if (!m_saving)
+        QDialog::reject();
+}
+
+void SavingDialog::save(Write write)
+{
+    if (m_saving)
+        return;
+    UnawaitedTask::start(run(std::move(write)));
+}
+
+QCoro::Task<void> SavingDialog::run(Write write)
+{
+    const StillShown alive(this);
+    setSaving(true);
+    bool saved = false;
+    std::exception_ptr failure;
+    try {
+        saved = co_await write();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive) {
+        setSaving(false);
+        if (saved && !failure)
+            accept();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void SavingDialog::setSaving(bool saving)
+{
+    m_saving = saving;
+    for (QPushButton* button : {m_save.data(), m_cancel.data()})
+        if (button)
+            button->setEnabled(!saving);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class QPushButton;
+
+// A dialog that writes what was typed before it closes. While the write runs it stays open
+// with its buttons off, and neither "Annuler", Esc nor its window's close button ends it: the
+// caller then learns the outcome of a write that did land. A write that fails leaves it open
+// with everything typed, for another try.
+class SavingDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // Answers whether it was written; says why itself when not.
+    using Write = std::function<QCoro::Task<bool>()>;
+
+    bool isSaving() const { return m_saving; }
+
+    void reject() override;
+
+protected:
+    explicit SavingDialog(QWidget* parent = nullptr);
+
+    // The buttons that are off while a write runs.
+    void setSaveButtons(QPushButton* save, QPushButton* cancel);
+
+    // Runs the write unless one runs already, and accepts the dialog once it is written. A write
+    // that throws keeps the dialog too; its error goes on to the caller's handling.
+    void save(Write write);
+
+private:
+    QCoro::Task<void> run(Write write);
+    void setSaving(bool saving);
+
+    bool m_saving = false;
+    QPointer<QPushButton> m_save;
+    QPointer<QPushButton> m_cancel;
+};
