@@ -279,7 +279,20 @@ struct ListeEleves::Donnees {
 
 namespace {
 
-Lecture lire(const ListeEleves::Morceau& morceau, std::size_t position)
+// At most limite bytes of a UTF-8 text, cut before a character that would not fit whole.
+std::string_view debut(std::string_view texte, std::size_t limite)
+{
+    if (texte.size() <= limite)
+        return texte;
+    std::size_t fin = limite;
+    while (fin > 0 && (static_cast<unsigned char>(texte[fin]) & 0xC0) == 0x80)
+        --fin;
+    return texte.substr(0, fin);
+}
+
+// A student read back; with a limit, each value only as far as its first limite bytes.
+Lecture lire(const ListeEleves::Morceau& morceau, std::size_t position,
+             std::size_t limite = std::numeric_limits<std::size_t>::max())
 {
     Lecture out;
     const char* at = morceau.octets.data() + morceau.debuts[position];
@@ -298,10 +311,13 @@ Lecture lire(const ListeEleves::Morceau& morceau, std::size_t position)
         const auto forme = static_cast<Forme>((descripteur - 1) & 3);
         const std::string_view plie(ligne, longueur);
         ligne += longueur + 1;
-        value = forme == autre ? std::string(*lireTexte(at)) : enForme(plie, forme);
+        value = forme == autre ? std::string(debut(*lireTexte(at), limite)) : enForme(debut(plie, limite), forme);
     }
-    for (auto& value : out.autres)
+    for (auto& value : out.autres) {
         value = lireTexte(at);
+        if (value)
+            value = debut(*value, limite);
+    }
     return out;
 }
 
@@ -411,8 +427,20 @@ void ListeEleves::ajouter(Morceau morceau)
 
 EleveItem ListeEleves::at(qsizetype index) const
 {
+    return eleveLu(index, std::numeric_limits<std::size_t>::max());
+}
+
+EleveItem ListeEleves::apercu(qsizetype index, qsizetype caracteres) const
+{
+    // A UTF-16 unit takes at most three bytes of UTF-8, and a cut before a character loses at
+    // most three: that many bytes give at least as many units.
+    return eleveLu(index, static_cast<std::size_t>(std::max<qsizetype>(0, caracteres)) * 3 + 3);
+}
+
+EleveItem ListeEleves::eleveLu(qsizetype index, std::size_t limite) const
+{
     const auto [morceau, position] = m_donnees->trouver(index);
-    const Lecture lu = lire(*morceau, position);
+    const Lecture lu = lire(*morceau, position, limite);
     const auto& [classe, salle] = morceau->groupes[static_cast<std::size_t>(lu.groupe)];
     const auto cherche = [&](Champ champ) -> const std::optional<std::string>& {
         return lu.cherches[static_cast<std::size_t>(std::find(kCherches.begin(), kCherches.end(), champ) - kCherches.begin())];
@@ -429,7 +457,7 @@ EleveItem ListeEleves::at(qsizetype index) const
     eleve.postnom = texte(postnom);
     eleve.prenom = texte(prenom);
     eleve.dateNaissance = texte(dateNaissance);
-    eleve.classeNom = QString::fromStdString(classe);
+    eleve.classeNom = enTexte(debut(classe, limite)).value_or(QString());
     eleve.sexe = texte(sexe);
     if (lu.photo)
         eleve.photo = QByteArray(lu.photo->data(), static_cast<qsizetype>(lu.photo->size()));
@@ -473,6 +501,23 @@ std::optional<EleveItem> ListeEleves::parUuid(const QString& cherche) const
         }
     }
     return std::nullopt;
+}
+
+std::size_t ListeEleves::octetsCherches(const QList<qsizetype>* parmi) const
+{
+    if (!parmi) {
+        std::size_t octets = 0;
+        for (const Morceau& morceau : m_donnees->morceaux)
+            octets += morceau.cles.size();
+        return octets;
+    }
+    std::size_t octets = 0;
+    for (const qsizetype index : *parmi) {
+        const auto [morceau, position] = m_donnees->trouver(index);
+        const std::size_t fin = position + 1 < morceau->size() ? morceau->debutsCles[position + 1] : morceau->cles.size();
+        octets += fin - morceau->debutsCles[position];
+    }
+    return octets;
 }
 
 std::string ListeEleves::cle(const QString& recherche)

@@ -15,6 +15,23 @@
 namespace {
 
 constexpr int kBadge = 26;
+// Lines enough at any width: a longer name is cut, so that a very long imported one is never
+// joined whole nor laid out.
+constexpr qsizetype kLongestName = 1000;
+
+// nomComplet as far as the header shows it, joined from the start of each part only.
+QString shownName(const EleveItem& eleve)
+{
+    QString shown;
+    for (const QString* part : {&eleve.nom, &eleve.postnom, &eleve.prenom}) {
+        if (part != &eleve.nom)
+            shown += QLatin1Char(' ');
+        shown += QStringView(*part).left(kLongestName + 1 - shown.size());
+        if (shown.size() > kLongestName)
+            return shown.left(kLongestName) + QStringLiteral("…");
+    }
+    return shown;
+}
 
 QLabel* iconLabel(const QPixmap& pixmap, QWidget* parent)
 {
@@ -120,7 +137,7 @@ void ProfilHeader::afficher(const EleveItem& eleve, int conduiteScore, bool mode
     placeAvatar(eleve, nouvellePhoto);
     m_camera->setVisible(modeEdition);
     m_camera->raise();
-    m_nom->setText(eleve.nomComplet());
+    m_nom->setText(shownName(eleve));
     m_classe->setText(eleve.classeNom);
     const bool salle = eleve.salleNom && !eleve.salleNom->isEmpty();
     m_porteIcon->setVisible(salle);
