@@ -133,6 +133,17 @@ std::string enForme(std::string_view plie, Forme forme)
     return out;
 }
 
+// Whether the folded text in that form is the text as written, compared in place.
+bool estEnForme(std::string_view brut, std::string_view plie, Forme forme)
+{
+    for (std::size_t i = 0; i < plie.size(); ++i) {
+        const bool majuscule_ = forme == majuscules || (forme == capitale && i == 0);
+        if ((majuscule_ ? majuscule(plie[i]) : plie[i]) != brut[i])
+            return false;
+    }
+    return true;
+}
+
 // Most names are their folded text with a capital or in capitals: those need no copy.
 Forme formeDe(std::string_view brut, std::string_view plie)
 {
@@ -141,7 +152,7 @@ Forme formeDe(std::string_view brut, std::string_view plie)
     if (brut.size() != plie.size())
         return autre;
     for (const Forme forme : {capitale, majuscules})
-        if (enForme(plie, forme) == brut)
+        if (estEnForme(brut, plie, forme))
             return forme;
     return autre;
 }
@@ -218,6 +229,37 @@ std::uint32_t decalage(std::size_t offset)
     if (offset > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("La liste des élèves est trop grande pour être affichée.");
     return static_cast<std::uint32_t>(offset);
+}
+
+// Room for the piece's texts before they are written, from the sizes of the values: a long
+// name then fills its place once instead of being copied as the text grows past it.
+void reserverTextes(ListeEleves::Morceau& morceau, const std::array<qsizetype, champs>& source, qsizetype colonnes,
+                    const PackedRows& lignes)
+{
+    // Blanks, line end, the shown date and the numbers of a student's header, well within.
+    constexpr std::size_t kParEleve = 64;
+    std::size_t cles = 0;
+    std::size_t octets = 0;
+    std::vector<std::size_t> tailles(static_cast<std::size_t>(colonnes));
+    for (qsizetype r = 0; r < lignes.rowCount(); ++r) {
+        PackedRows::Cursor cursor = lignes.row(r);
+        for (std::size_t& taille : tailles) {
+            const PackedRows::Value value = cursor.next();
+            taille = value.type == PackedRows::Type::text ? value.text.size() : 0;
+        }
+        const auto taille = [&](Champ champ) {
+            return source[champ] >= 0 ? tailles[static_cast<std::size_t>(source[champ])] : 0;
+        };
+        cles += kParEleve;
+        for (const Champ champ : kCherches)
+            if (champ != dateNaissance)
+                cles += taille(champ);
+        octets += kParEleve + taille(photo) + taille(uuid);
+        for (const Champ champ : kAutres)
+            octets += taille(champ);
+    }
+    morceau.cles.reserve(cles);
+    morceau.octets.reserve(octets);
 }
 
 // A student of a piece, read back: the header, then the searched values in their folded line.
@@ -348,10 +390,10 @@ ListeEleves::Morceau ListeEleves::preparer(const QStringList& colonnes, const Pa
 
     morceau.debuts.reserve(static_cast<std::size_t>(lignes.rowCount()));
     morceau.debutsCles.reserve(static_cast<std::size_t>(lignes.rowCount()));
+    reserverTextes(morceau, source, colonnes.size(), lignes);
     std::map<std::pair<std::string, std::optional<std::string>>, std::uint64_t> groupes;
     std::vector<PackedRows::Value> values(static_cast<std::size_t>(colonnes.size()));
     std::vector<std::string> converted(static_cast<std::size_t>(colonnes.size()));
-    std::string plie;
     for (qsizetype r = 0; r < lignes.rowCount(); ++r) {
         PackedRows::Cursor cursor = lignes.row(r);
         for (auto& value : values)
@@ -399,9 +441,10 @@ ListeEleves::Morceau ListeEleves::preparer(const QStringList& colonnes, const Pa
                 octets.push_back(0);
                 continue;
             }
-            plie.clear();
-            FoldedText::appendUtf8(plie, *brut);
-            morceau.cles += plie;
+            // Folded straight into the piece's text: a long name is never held twice.
+            const std::size_t debutPlie = morceau.cles.size();
+            FoldedText::appendUtf8(morceau.cles, *brut);
+            const std::string_view plie = std::string_view(morceau.cles).substr(debutPlie);
             const Forme forme = formeDe(*brut, plie);
             ajouterNombre(octets, ((static_cast<std::uint64_t>(plie.size()) << 2) | forme) + 1);
             if (forme == autre)

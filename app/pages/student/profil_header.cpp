@@ -168,6 +168,11 @@ void ProfilHeader::placeAvatar(const EleveItem& eleve, const std::optional<QByte
     m_avatar->lower();
 }
 
+QString ProfilHeader::nomText() const
+{
+    return m_nom->text();
+}
+
 QString ProfilHeader::conduiteText() const
 {
     return QStringLiteral("Conduite : ") + m_grade;

@@ -30,6 +30,7 @@ public:
 
     EleveAvatar* avatar() const { return m_avatar; }
     QToolButton* cameraBadge() const { return m_camera; }
+    QString nomText() const;
     QString conduiteText() const;
     QString sexeChipText() const;
     QString classeText() const;

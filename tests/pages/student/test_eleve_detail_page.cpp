@@ -186,6 +186,34 @@ private Q_SLOTS:
         QCOMPARE(page->tabInfos()->texte(TabInfos::dateNaissance), QStringLiteral("Date inconnue"));
     }
 
+    // The header shows the full name, and only the start of one too long to show: a name of
+    // megabytes is neither joined whole nor laid out.
+    void headerShowsTheStartOfAVeryLongName_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("postnom");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short") << "Mbuyi" << "Kalala" << "Mbuyi Kalala Grâce";
+        const QString mille(1000 - QStringLiteral(" Kalala Grâce").size(), u'm');
+        QTest::newRow("just shown whole") << mille << "Kalala" << mille + " Kalala Grâce";
+        QTest::newRow("one more") << mille + "m" << "Kalala" << mille + "m Kalala Grâc…";
+        const QString long_(1024 * 1024, u'n');
+        QTest::newRow("a megabyte of name") << long_ << "Kalala" << long_.left(1000) + "…";
+        QTest::newRow("a megabyte of postnom") << "Mbuyi" << long_ << "Mbuyi " + long_.left(994) + "…";
+    }
+
+    void headerShowsTheStartOfAVeryLongName()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, postnom);
+        QFETCH(QString, shown);
+        EleveItem eleve = eleveItem();
+        eleve.nom = nom;
+        eleve.postnom = postnom;
+        ProfilHeader header(eleve, 100, false, std::nullopt, {});
+        QCOMPARE(header.nomText(), shown);
+    }
+
     void conductGrades_data()
     {
         QTest::addColumn<int>("score");
