@@ -8,7 +8,8 @@
 // painted frame) and the peak resident memory above what the idle process held before the pick,
 // each beside its aim; the same steps with a file of a few hundred bytes show what the screens
 // cost whatever the file. DORVEL_BENCH_FICHIER=court, large, long (with that small one), nom
-// (the 50 MB name) or classeur (the workbook) runs one file only, to profile it.
+// (the 50 MB name), classeur (the workbook) or separateurs (a CSV of one line of 50 MB of
+// separators, refused) runs one file only, to profile it.
 
 #include "common/bare_sqlite.h"
 #include "common/process_memory.h"
@@ -150,6 +151,18 @@ qint64 writeSharedNameWorkbook(const QString& path)
     const QByteArray bytes = WorkbookFixture::handMadeWorkbook(sheet, shared);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return -1;
+    return file.size();
+}
+
+// A header of millions of empty columns and nothing under it.
+qint64 writeSeparators(const QString& path, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    const QByteArray piece(1 << 20, ';');
+    for (qint64 left = bytes; left > 0; left -= piece.size())
+        file.write(piece.constData(), std::min<qint64>(left, piece.size()));
     return file.size();
 }
 
@@ -352,6 +365,37 @@ bool importOnThePage(const char* title, const QString& path, qint64 fileBytes, T
     return run.withinAims;
 }
 
+// A file the screen refuses (no row in it): the pick alone, with the message it gives.
+bool pickRefused(const char* title, const QString& path, qint64 fileBytes)
+{
+    TestEnvironment env;
+    QCoro::waitFor(AppDatabase::instance().initialize());
+    QCoro::waitFor(fillSchool());
+    EcoleDetailPage* page = nullptr;
+    auto root = SchoolPageBench::show(page);
+    auto classe = page->_onClasseChanged(SchoolPageBench::classe);
+    waitUntil([&] { return !page->elevesEnChargement() && page->tabEleves(); });
+    auto opened = page->_ouvrirImportEleves();
+    auto* screen = qobject_cast<ImportElevesPage*>(page->contenu(OngletConfig::Onglet::eleves));
+    if (!screen)
+        return false;
+    FilePicker::setChooser([path](QWidget*, QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
+    turnEventLoop();
+    std::printf("%s: %.1f MiB\n", title, double(fileBytes) / (1024 * 1024));
+    Run run{fileBytes, ProcessMemory::idleResident(), Aims::ofTheFile};
+    PauseWatch watch;
+    watch.start();
+    await(screen->_choisirFichier());
+    root->grab();
+    run.print("picked, read and refused", watch.stop(), watch.elapsed());
+    const QString message = screen->errorText().value_or(QStringLiteral("(no message)"));
+    std::printf("  \"%s\"\n", message.toUtf8().constData());
+    root.reset();
+    turnEventLoop();
+    FilePicker::setChooser({});
+    return run.withinAims && message == QStringLiteral("Le fichier est vide ou non reconnu.");
+}
+
 // What SQLite itself holds to write one such row (its copy of the record, the pages it caches),
 // written straight through its C API into a file of the store's journal settings.
 void printBareInsert(const QString& path, int nameBytes, qint64 fileBytes)
@@ -397,8 +441,10 @@ int main(int argc, char** argv)
     const qint64 longNameBytes = runs("nom") ? writeLongName(longName, 50LL * 1000 * 1000) : 1;
     const QString sharedName = files.path(QStringLiteral("nom_partage.xlsx"));
     const qint64 sharedNameBytes = runs("classeur") ? writeSharedNameWorkbook(sharedName) : 1;
+    const QString separators = files.path(QStringLiteral("separateurs.csv"));
+    const qint64 separatorsBytes = runs("separateurs") ? writeSeparators(separators, 50LL * 1000 * 1000) : 1;
     if (shortBytes <= 0 || wideBytes <= 0 || longBytes <= 0 || shortCellBytes <= 0 || longNameBytes <= 0
-        || sharedNameBytes <= 0) {
+        || sharedNameBytes <= 0 || separatorsBytes <= 0) {
         std::fprintf(stderr, "cannot write the files\n");
         return 1;
     }
@@ -422,6 +468,8 @@ int main(int argc, char** argv)
         within = importOnThePage("a workbook of seven names of 8 MiB", sharedName, sharedNameBytes,
                                  Then::searchThenScroll, Aims::workbook)
                  && within;
+    if (runs("separateurs"))
+        within = pickRefused("one line of 50 MB of separators", separators, separatorsBytes) && within;
     std::printf("%s\n", within ? "every step within its aims" : "some step beyond its aims");
     return 0;
 }
