@@ -15,9 +15,6 @@
 namespace {
 
 constexpr int kBadge = 26;
-// Lines enough at any width: a longer name is cut, so that a very long imported one is never
-// joined whole nor laid out.
-constexpr qsizetype kLongestName = 1000;
 
 // nomComplet as far as the header shows it, joined from the start of each part only.
 QString shownName(const EleveItem& eleve)
@@ -26,9 +23,9 @@ QString shownName(const EleveItem& eleve)
     for (const QString* part : {&eleve.nom, &eleve.postnom, &eleve.prenom}) {
         if (part != &eleve.nom)
             shown += QLatin1Char(' ');
-        shown += QStringView(*part).left(kLongestName + 1 - shown.size());
-        if (shown.size() > kLongestName)
-            return shown.left(kLongestName) + QStringLiteral("…");
+        shown += QStringView(*part).left(ProfilHeader::longestName + 1 - shown.size());
+        if (shown.size() > ProfilHeader::longestName)
+            return shown.left(ProfilHeader::longestName) + QStringLiteral("…");
     }
     return shown;
 }

@@ -194,12 +194,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("postnom");
         QTest::addColumn<QString>("shown");
         QTest::newRow("short") << "Mbuyi" << "Kalala" << "Mbuyi Kalala Grâce";
-        const QString mille(1000 - QStringLiteral(" Kalala Grâce").size(), u'm');
-        QTest::newRow("just shown whole") << mille << "Kalala" << mille + " Kalala Grâce";
-        QTest::newRow("one more") << mille + "m" << "Kalala" << mille + "m Kalala Grâc…";
+        const qsizetype shownWhole = ProfilHeader::longestName;
+        const QString tout(shownWhole - QStringLiteral(" Kalala Grâce").size(), u'm');
+        QTest::newRow("just shown whole") << tout << "Kalala" << tout + " Kalala Grâce";
+        QTest::newRow("one more") << tout + "m" << "Kalala" << tout + "m Kalala Grâc…";
         const QString long_(1024 * 1024, u'n');
-        QTest::newRow("a megabyte of name") << long_ << "Kalala" << long_.left(1000) + "…";
-        QTest::newRow("a megabyte of postnom") << "Mbuyi" << long_ << "Mbuyi " + long_.left(994) + "…";
+        QTest::newRow("a megabyte of name") << long_ << "Kalala" << long_.left(shownWhole) + "…";
+        QTest::newRow("a megabyte of postnom") << "Mbuyi" << long_ << "Mbuyi " + long_.left(shownWhole - 6) + "…";
     }
 
     void headerShowsTheStartOfAVeryLongName()
@@ -212,6 +213,21 @@ private Q_SLOTS:
         eleve.postnom = postnom;
         ProfilHeader header(eleve, 100, false, std::nullopt, {});
         QCOMPARE(header.nomText(), shown);
+    }
+
+    // The record's title keeps the whole name but measures and shows only its start, on one line.
+    void titleOfAVeryLongNameIsItsStart()
+    {
+        EleveItem eleve = eleveItem();
+        eleve.nom = QString(1024 * 1024, u'n');
+        EleveDetailPage* page = showPage(eleve);
+        QCOMPARE(page->headerName(), eleve.nomComplet());
+        auto* title = page->findChild<QLabel*>(QStringLiteral("eleveNomComplet"));
+        QVERIFY(title);
+        QVERIFY(title->text().size() < 1000);
+        QVERIFY(title->text().endsWith(QStringLiteral("…")));
+        QCOMPARE(title->toolTip(), eleve.nomComplet().left(1000) + QStringLiteral("…"));
+        QCOMPARE(page->profilHeader()->nomText(), eleve.nom.left(ProfilHeader::longestName) + QStringLiteral("…"));
     }
 
     void conductGrades_data()
