@@ -1,7 +1,9 @@
 #include "config/app_mode.h"
 
 #include "database/app_database.h"
+#include "platform/core/small_file.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,13 +13,22 @@ namespace {
 
 const QString kProduction = QStringLiteral("production");
 
-std::optional<QString> readUtf8(const QString& path)
+// "production" with a few blanks around it; a longer flag is no production flag.
+constexpr qsizetype kFlagLimit = 64;
+
+// The flag's text, or nothing when the flag is missing or is no short UTF-8 file.
+std::optional<QString> readFlag(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    SmallFile file(path);
+    if (file.state() == SmallFile::State::missing)
         return std::nullopt;
+    const std::optional<QByteArray> bytes = file.read(kFlagLimit);
+    if (!bytes || bytes->size() > kFlagLimit) {
+        qDebug().noquote() << "Indicateur de mode illisible, mode démonstration :" << QDir::toNativeSeparators(path);
+        return std::nullopt;
+    }
     QStringDecoder decoder(QStringConverter::Utf8);
-    QString text = decoder.decode(file.readAll());
+    QString text = decoder.decode(*bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;
@@ -55,9 +66,7 @@ QCoro::Task<void> AppMode::initialize()
 {
     try {
         const QString path = co_await _flagFile();
-        if (!QFile::exists(path))
-            co_return;
-        const std::optional<QString> text = readUtf8(path);
+        const std::optional<QString> text = readFlag(path);
         if (text && text->trimmed() == kProduction)
             m_mode = AppModeValue::production;
     } catch (...) {

@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestAppMode : public QObject {
     Q_OBJECT
@@ -72,6 +75,52 @@ private Q_SLOTS:
         QCOMPARE(AppMode::instance().pathPrefix(), production ? QStringLiteral("/dorvel") : QStringLiteral("/demo/dorvel"));
         QCOMPARE(AppMode::instance().apiPathPrefix(), production ? QStringLiteral("/api") : QStringLiteral("/demo/api"));
         QCOMPARE(notified, 0);
+    }
+
+    // A flag that is no short regular file reads as demonstration at once, says so in the debug
+    // output and stays where it is: a pipe nobody writes to would hold open() for good, and a
+    // device without end would be read until memory runs out.
+    void flagThatIsNoShortFileReadsAsDemonstration_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "fifo";
+        QTest::newRow("endless device") << "zero";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("link to nowhere") << "dangling";
+        QTest::newRow("production then many blanks") << "long";
+    }
+
+    void flagThatIsNoShortFileReadsAsDemonstration()
+    {
+        QFETCH(QString, kind);
+        QDir().mkpath(AppDatabase::databasesFolder());
+        const QString path = AppMode::flagFilePath();
+        const QByteArray native = QFile::encodeName(path);
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == QLatin1String("dangling"))
+            QVERIFY(QFile::link(path + QStringLiteral(".absent"), path));
+        else
+            writeFlag(QByteArray("production") + QByteArray(100, ' '));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Indicateur de mode illisible, mode "
+                                                                           "démonstration : .*dorvel\\.mode$")));
+
+        await(AppMode::instance().initialize());
+
+        QCOMPARE(AppMode::instance().mode(), AppModeValue::demo);
+        QCOMPARE(AppMode::instance().pathPrefix(), QStringLiteral("/demo/dorvel"));
+        struct stat info {};
+        QCOMPARE(::lstat(native.constData(), &info), 0);
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(S_ISFIFO(info.st_mode));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(S_ISDIR(info.st_mode));
+        else if (kind != QLatin1String("long"))
+            QVERIFY(S_ISLNK(info.st_mode));
     }
 
     void switchToProductionWritesTheFlagAndNotifiesOnce()

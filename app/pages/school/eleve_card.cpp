@@ -14,13 +14,9 @@
 
 namespace {
 
-// More than two lines of the widest card hold: a longer text is cut before it is laid out, so
-// that a very long imported value costs no more than the card can show.
-constexpr qsizetype kLongestShown = 400;
-
 QString shownPart(const QString& text)
 {
-    return text.left(kLongestShown);
+    return text.left(EleveCard::longestShown);
 }
 
 int scoreOf(const EleveItem& eleve)
@@ -45,7 +41,13 @@ PlainLabel* oneLine(const QString& text, const QFont& font, const QColor& color,
 
 EleveCard::EleveCard(EleveItem eleve, std::function<void(const EleveItem&)> onOuvrir,
                      std::function<void(const EleveItem&)> onAffecterSalle, QWidget* parent)
-    : QFrame(parent), m_eleve(std::move(eleve)), m_onOuvrir(std::move(onOuvrir)),
+    : EleveCard(eleve, [eleve] { return eleve; }, std::move(onOuvrir), std::move(onAffecterSalle), parent)
+{
+}
+
+EleveCard::EleveCard(EleveItem apercu, std::function<EleveItem()> complet, std::function<void(const EleveItem&)> onOuvrir,
+                     std::function<void(const EleveItem&)> onAffecterSalle, QWidget* parent)
+    : QFrame(parent), m_eleve(std::move(apercu)), m_complet(std::move(complet)), m_onOuvrir(std::move(onOuvrir)),
       m_onAffecterSalle(std::move(onAffecterSalle))
 {
     setObjectName(QStringLiteral("eleveCard"));
@@ -115,7 +117,7 @@ EleveCard::EleveCard(EleveItem eleve, std::function<void(const EleveItem&)> onOu
         m_affecter->setCursor(Qt::PointingHandCursor);
         connect(m_affecter, &QPushButton::clicked, this, [this] {
             if (m_onAffecterSalle)
-                m_onAffecterSalle(m_eleve);
+                m_onAffecterSalle(m_complet());
         });
         column->addWidget(m_affecter, 0, Qt::AlignRight);
     }
@@ -137,5 +139,5 @@ void EleveCard::mouseReleaseEvent(QMouseEvent* event)
 {
     QFrame::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onOuvrir)
-        m_onOuvrir(m_eleve);
+        m_onOuvrir(m_complet());
 }

@@ -133,6 +133,17 @@ std::string enForme(std::string_view plie, Forme forme)
     return out;
 }
 
+// Whether the folded text in that form is the text as written, compared in place.
+bool estEnForme(std::string_view brut, std::string_view plie, Forme forme)
+{
+    for (std::size_t i = 0; i < plie.size(); ++i) {
+        const bool majuscule_ = forme == majuscules || (forme == capitale && i == 0);
+        if ((majuscule_ ? majuscule(plie[i]) : plie[i]) != brut[i])
+            return false;
+    }
+    return true;
+}
+
 // Most names are their folded text with a capital or in capitals: those need no copy.
 Forme formeDe(std::string_view brut, std::string_view plie)
 {
@@ -141,7 +152,7 @@ Forme formeDe(std::string_view brut, std::string_view plie)
     if (brut.size() != plie.size())
         return autre;
     for (const Forme forme : {capitale, majuscules})
-        if (enForme(plie, forme) == brut)
+        if (estEnForme(brut, plie, forme))
             return forme;
     return autre;
 }
@@ -220,6 +231,37 @@ std::uint32_t decalage(std::size_t offset)
     return static_cast<std::uint32_t>(offset);
 }
 
+// Room for the piece's texts before they are written, from the sizes of the values: a long
+// name then fills its place once instead of being copied as the text grows past it.
+void reserverTextes(ListeEleves::Morceau& morceau, const std::array<qsizetype, champs>& source, qsizetype colonnes,
+                    const PackedRows& lignes)
+{
+    // Blanks, line end, the shown date and the numbers of a student's header, well within.
+    constexpr std::size_t kParEleve = 64;
+    std::size_t cles = 0;
+    std::size_t octets = 0;
+    std::vector<std::size_t> tailles(static_cast<std::size_t>(colonnes));
+    for (qsizetype r = 0; r < lignes.rowCount(); ++r) {
+        PackedRows::Cursor cursor = lignes.row(r);
+        for (std::size_t& taille : tailles) {
+            const PackedRows::Value value = cursor.next();
+            taille = value.type == PackedRows::Type::text ? value.text.size() : 0;
+        }
+        const auto taille = [&](Champ champ) {
+            return source[champ] >= 0 ? tailles[static_cast<std::size_t>(source[champ])] : 0;
+        };
+        cles += kParEleve;
+        for (const Champ champ : kCherches)
+            if (champ != dateNaissance)
+                cles += taille(champ);
+        octets += kParEleve + taille(photo) + taille(uuid);
+        for (const Champ champ : kAutres)
+            octets += taille(champ);
+    }
+    morceau.cles.reserve(cles);
+    morceau.octets.reserve(octets);
+}
+
 // A student of a piece, read back: the header, then the searched values in their folded line.
 struct Lecture {
     qint64 retranches = 0;
@@ -279,7 +321,20 @@ struct ListeEleves::Donnees {
 
 namespace {
 
-Lecture lire(const ListeEleves::Morceau& morceau, std::size_t position)
+// At most limite bytes of a UTF-8 text, cut before a character that would not fit whole.
+std::string_view debut(std::string_view texte, std::size_t limite)
+{
+    if (texte.size() <= limite)
+        return texte;
+    std::size_t fin = limite;
+    while (fin > 0 && (static_cast<unsigned char>(texte[fin]) & 0xC0) == 0x80)
+        --fin;
+    return texte.substr(0, fin);
+}
+
+// A student read back; with a limit, each value only as far as its first limite bytes.
+Lecture lire(const ListeEleves::Morceau& morceau, std::size_t position,
+             std::size_t limite = std::numeric_limits<std::size_t>::max())
 {
     Lecture out;
     const char* at = morceau.octets.data() + morceau.debuts[position];
@@ -298,10 +353,13 @@ Lecture lire(const ListeEleves::Morceau& morceau, std::size_t position)
         const auto forme = static_cast<Forme>((descripteur - 1) & 3);
         const std::string_view plie(ligne, longueur);
         ligne += longueur + 1;
-        value = forme == autre ? std::string(*lireTexte(at)) : enForme(plie, forme);
+        value = forme == autre ? std::string(debut(*lireTexte(at), limite)) : enForme(debut(plie, limite), forme);
     }
-    for (auto& value : out.autres)
+    for (auto& value : out.autres) {
         value = lireTexte(at);
+        if (value)
+            value = debut(*value, limite);
+    }
     return out;
 }
 
@@ -332,10 +390,10 @@ ListeEleves::Morceau ListeEleves::preparer(const QStringList& colonnes, const Pa
 
     morceau.debuts.reserve(static_cast<std::size_t>(lignes.rowCount()));
     morceau.debutsCles.reserve(static_cast<std::size_t>(lignes.rowCount()));
+    reserverTextes(morceau, source, colonnes.size(), lignes);
     std::map<std::pair<std::string, std::optional<std::string>>, std::uint64_t> groupes;
     std::vector<PackedRows::Value> values(static_cast<std::size_t>(colonnes.size()));
     std::vector<std::string> converted(static_cast<std::size_t>(colonnes.size()));
-    std::string plie;
     for (qsizetype r = 0; r < lignes.rowCount(); ++r) {
         PackedRows::Cursor cursor = lignes.row(r);
         for (auto& value : values)
@@ -383,9 +441,10 @@ ListeEleves::Morceau ListeEleves::preparer(const QStringList& colonnes, const Pa
                 octets.push_back(0);
                 continue;
             }
-            plie.clear();
-            FoldedText::appendUtf8(plie, *brut);
-            morceau.cles += plie;
+            // Folded straight into the piece's text: a long name is never held twice.
+            const std::size_t debutPlie = morceau.cles.size();
+            FoldedText::appendUtf8(morceau.cles, *brut);
+            const std::string_view plie = std::string_view(morceau.cles).substr(debutPlie);
             const Forme forme = formeDe(*brut, plie);
             ajouterNombre(octets, ((static_cast<std::uint64_t>(plie.size()) << 2) | forme) + 1);
             if (forme == autre)
@@ -411,8 +470,20 @@ void ListeEleves::ajouter(Morceau morceau)
 
 EleveItem ListeEleves::at(qsizetype index) const
 {
+    return eleveLu(index, std::numeric_limits<std::size_t>::max());
+}
+
+EleveItem ListeEleves::apercu(qsizetype index, qsizetype caracteres) const
+{
+    // A UTF-16 unit takes at most three bytes of UTF-8, and a cut before a character loses at
+    // most three: that many bytes give at least as many units.
+    return eleveLu(index, static_cast<std::size_t>(std::max<qsizetype>(0, caracteres)) * 3 + 3);
+}
+
+EleveItem ListeEleves::eleveLu(qsizetype index, std::size_t limite) const
+{
     const auto [morceau, position] = m_donnees->trouver(index);
-    const Lecture lu = lire(*morceau, position);
+    const Lecture lu = lire(*morceau, position, limite);
     const auto& [classe, salle] = morceau->groupes[static_cast<std::size_t>(lu.groupe)];
     const auto cherche = [&](Champ champ) -> const std::optional<std::string>& {
         return lu.cherches[static_cast<std::size_t>(std::find(kCherches.begin(), kCherches.end(), champ) - kCherches.begin())];
@@ -429,7 +500,7 @@ EleveItem ListeEleves::at(qsizetype index) const
     eleve.postnom = texte(postnom);
     eleve.prenom = texte(prenom);
     eleve.dateNaissance = texte(dateNaissance);
-    eleve.classeNom = QString::fromStdString(classe);
+    eleve.classeNom = enTexte(debut(classe, limite)).value_or(QString());
     eleve.sexe = texte(sexe);
     if (lu.photo)
         eleve.photo = QByteArray(lu.photo->data(), static_cast<qsizetype>(lu.photo->size()));
@@ -473,6 +544,23 @@ std::optional<EleveItem> ListeEleves::parUuid(const QString& cherche) const
         }
     }
     return std::nullopt;
+}
+
+std::size_t ListeEleves::octetsCherches(const QList<qsizetype>* parmi) const
+{
+    if (!parmi) {
+        std::size_t octets = 0;
+        for (const Morceau& morceau : m_donnees->morceaux)
+            octets += morceau.cles.size();
+        return octets;
+    }
+    std::size_t octets = 0;
+    for (const qsizetype index : *parmi) {
+        const auto [morceau, position] = m_donnees->trouver(index);
+        const std::size_t fin = position + 1 < morceau->size() ? morceau->debutsCles[position + 1] : morceau->cles.size();
+        octets += fin - morceau->debutsCles[position];
+    }
+    return octets;
 }
 
 std::string ListeEleves::cle(const QString& recherche)

@@ -55,6 +55,9 @@ public:
     qsizetype size() const;
     bool isEmpty() const { return size() == 0; }
     EleveItem at(qsizetype index) const;
+    // The student as a card shows it: each text only as far as its first caracteres UTF-16
+    // units (at least), so that a long imported value is never decoded whole for a card.
+    EleveItem apercu(qsizetype index, qsizetype caracteres) const;
     EleveItem first() const { return at(0); }
     std::optional<EleveItem> parUuid(const QString& uuid) const;
 
@@ -67,11 +70,15 @@ public:
     // arret was raised before the scan ended.
     std::optional<QList<qsizetype>> filtrerCle(std::string_view cle, const QList<qsizetype>* parmi,
                                                const std::atomic<bool>* arret) const;
+    // The bytes of search text a search looks through: among the given positions, or all.
+    std::size_t octetsCherches(const QList<qsizetype>* parmi) const;
     // Whether both are the same list (not merely equal students).
     bool memeListe(const ListeEleves& other) const { return m_donnees == other.m_donnees; }
 
 private:
     struct Donnees;
+
+    EleveItem eleveLu(qsizetype index, std::size_t limite) const;
 
     std::shared_ptr<Donnees> m_donnees;
 };

@@ -113,7 +113,8 @@ void TabEleves::rechercher()
         if (cle.find(resultat.cle) != std::string::npos && (!parmi || resultat.positions.size() < parmi->size()))
             parmi = &resultat.positions;
     }
-    if ((parmi ? parmi->size() : eleves.size()) <= rechercheImmediate) {
+    if ((parmi ? parmi->size() : eleves.size()) <= rechercheImmediate
+        && eleves.octetsCherches(parmi) <= rechercheImmediateOctets) {
         const QList<qsizetype> kept = *eleves.filtrerCle(cle, parmi, nullptr);
         retenir(cle, kept);
         montrer(kept);
@@ -183,7 +184,9 @@ void TabEleves::montrer(QList<qsizetype> shown)
         static_cast<int>(positions.size()), EleveCard::cardHeight,
         [](int width) { return width >= wideGridWidth ? 2 : 1; },
         [eleves, positions, onOuvrir, onAffecter](int index) {
-            return new EleveCard(eleves.at(positions[index]), onOuvrir, onAffecter);
+            const qsizetype position = positions[index];
+            return new EleveCard(eleves.apercu(position, EleveCard::longestShown),
+                                 [eleves, position] { return eleves.at(position); }, onOuvrir, onAffecter);
         }));
     Q_EMIT rechercheFaite();
 }

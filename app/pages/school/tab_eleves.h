@@ -42,6 +42,9 @@ public:
     static constexpr int wideGridWidth = 720;
     // Up to this many students to look through, the search answers at once.
     static constexpr qsizetype rechercheImmediate = 20000;
+    // ...and up to this many bytes of their search text: a few very long names are searched
+    // apart as a long list is.
+    static constexpr std::size_t rechercheImmediateOctets = 4 * 1024 * 1024;
 
     explicit TabEleves(Config config, QWidget* parent = nullptr);
     ~TabEleves() override;

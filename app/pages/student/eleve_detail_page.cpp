@@ -28,9 +28,13 @@
 
 namespace {
 
-// A title on one line, cut with an ellipsis at the width it gets.
+// A title on one line, cut with an ellipsis at the width it gets. Only its start is measured
+// and shown in the tooltip: more than any screen's width holds, so that a name of megabytes
+// costs no more than a long one.
 class ElidedTitle : public PlainLabel {
 public:
+    static constexpr qsizetype longestMeasured = 1000;
+
     explicit ElidedTitle(QWidget* parent) : PlainLabel(QString(), parent)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -39,7 +43,8 @@ public:
     void setFullText(const QString& text)
     {
         m_full = text;
-        setToolTip(text);
+        m_start = text.size() > longestMeasured ? text.left(longestMeasured) + QStringLiteral("…") : text;
+        setToolTip(m_start);
         refresh();
     }
     QString fullText() const { return m_full; }
@@ -52,9 +57,10 @@ protected:
     }
 
 private:
-    void refresh() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(width(), 1))); }
+    void refresh() { setText(fontMetrics().elidedText(m_start, Qt::ElideRight, std::max(width(), 1))); }
 
     QString m_full;
+    QString m_start;
 };
 
 QToolButton* iconButton(const QIcon& icon, const QString& tooltip, const QString& name, const QString& style,

@@ -16,6 +16,20 @@ namespace {
 
 constexpr int kBadge = 26;
 
+// nomComplet as far as the header shows it, joined from the start of each part only.
+QString shownName(const EleveItem& eleve)
+{
+    QString shown;
+    for (const QString* part : {&eleve.nom, &eleve.postnom, &eleve.prenom}) {
+        if (part != &eleve.nom)
+            shown += QLatin1Char(' ');
+        shown += QStringView(*part).left(ProfilHeader::longestName + 1 - shown.size());
+        if (shown.size() > ProfilHeader::longestName)
+            return shown.left(ProfilHeader::longestName) + QStringLiteral("…");
+    }
+    return shown;
+}
+
 QLabel* iconLabel(const QPixmap& pixmap, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -120,7 +134,7 @@ void ProfilHeader::afficher(const EleveItem& eleve, int conduiteScore, bool mode
     placeAvatar(eleve, nouvellePhoto);
     m_camera->setVisible(modeEdition);
     m_camera->raise();
-    m_nom->setText(eleve.nomComplet());
+    m_nom->setText(shownName(eleve));
     m_classe->setText(eleve.classeNom);
     const bool salle = eleve.salleNom && !eleve.salleNom->isEmpty();
     m_porteIcon->setVisible(salle);
@@ -149,6 +163,11 @@ void ProfilHeader::placeAvatar(const EleveItem& eleve, const std::optional<QByte
     m_avatar->move(2, 2);
     m_avatar->show();
     m_avatar->lower();
+}
+
+QString ProfilHeader::nomText() const
+{
+    return m_nom->text();
 }
 
 QString ProfilHeader::conduiteText() const

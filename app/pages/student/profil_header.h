@@ -21,6 +21,9 @@ class ProfilHeader : public QFrame {
 
 public:
     static constexpr double avatarRadius = 34;
+    // As much of the name as a card shows: a longer name is cut, so that a very long imported
+    // one is never joined whole nor laid out.
+    static constexpr qsizetype longestName = 400;
 
     ProfilHeader(EleveItem eleve, int conduiteScore, bool modeEdition, std::optional<QByteArray> nouvellePhoto,
                  std::function<void()> onPhoto, QWidget* parent = nullptr);
@@ -30,6 +33,7 @@ public:
 
     EleveAvatar* avatar() const { return m_avatar; }
     QToolButton* cameraBadge() const { return m_camera; }
+    QString nomText() const;
     QString conduiteText() const;
     QString sexeChipText() const;
     QString classeText() const;

@@ -132,10 +132,11 @@ StudentFileReader::Contenu StudentFileReader::parseCsv(const QByteArray& bytes)
     const bool utf8 = text.isValidUtf8();
     if (utf8 && text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
+    const char separator = CsvReader::separatorOf(text);
+    if (!CsvReader::holdsSecondRecord(text, separator))
+        return {};
     std::optional<RowBuilder> builder;
-    qsizetype records = 0;
-    const auto unclosedQuote = CsvReader::forEachRecord(text, CsvReader::separatorOf(text), [&](const QList<QByteArray>& fields) {
-        ++records;
+    const auto unclosedQuote = CsvReader::forEachRecord(text, separator, [&](const QList<QByteArray>& fields) {
         if (!builder) {
             QStringList header;
             header.reserve(fields.size());
@@ -155,8 +156,6 @@ StudentFileReader::Contenu StudentFileReader::parseCsv(const QByteArray& bytes)
         if (!blank)
             builder->addRow();
     });
-    if (records < 2)
-        return {};
     Contenu contenu = builder->take();
     contenu.guillemetNonFerme = unclosedQuote;
     return contenu;

@@ -2,6 +2,7 @@
 
 #include "platform/core/credential_key_error.h"
 #include "platform/core/shared_library.h"
+#include "platform/core/small_file.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -17,11 +18,6 @@
 #include <stdexcept>
 
 #if defined(Q_OS_UNIX)
-#include <QScopeGuard>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -79,65 +75,28 @@ CredentialKeyError unwritable(const QString& path)
                               + shown(path) + QStringLiteral("."));
 }
 
-#if defined(Q_OS_UNIX)
-// The key is opened without waiting: a pipe or a device in its place would otherwise hold the
-// start in open() until someone writes to it. Only a regular file is a key.
+// The key file's first bytes, enough to tell a key from anything else; nothing when there is no
+// key file. A pipe or a device in its place is no key and is never waited on.
 std::optional<QByteArray> readKeyFile(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        struct stat link {};
-        if (errno == ENOENT && ::lstat(native.constData(), &link) != 0)
-            return std::nullopt;
-        throw unreadable(path);
-    }
-    const auto closeKey = qScopeGuard([fd] { ::close(fd); });
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        throw unreadable(path);
-    // A key others may read is no secret: it is made the owner's alone, or refused.
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-        throw keptFromOthersError(path);
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        throw unreadable(path);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw unreadable(path);
-    return bytes;
-}
-#else
-constexpr QFileDevice::Permissions kOthersRights = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-
-// A key others may read is no secret: it is made the owner's alone, or refused.
-void keepToOwner(const QString& path)
-{
-    if (!(QFile::permissions(path) & kOthersRights))
-        return;
-    if (!QFile::setPermissions(path, kOwnerOnly))
-        throw keptFromOthersError(path);
-}
-
-// The key file's bytes, whatever their number; nothing when there is no key file.
-std::optional<QByteArray> readKeyFile(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    SmallFile file(path);
+    switch (file.state()) {
+    case SmallFile::State::missing:
         return std::nullopt;
-    if (!info.isFile())
+    case SmallFile::State::notRegular:
+    case SmallFile::State::unreadable:
         throw unreadable(path);
-    keepToOwner(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw unreadable(path);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    case SmallFile::State::open:
+        break;
+    }
+    // A key others may read is no secret: it is made the owner's alone, or refused.
+    if (!file.keepToOwner())
+        throw keptFromOthersError(path);
+    std::optional<QByteArray> bytes = file.read(crypto_secretbox_KEYBYTES);
+    if (!bytes)
         throw unreadable(path);
     return bytes;
 }
-#endif
 
 bool isKey(const std::optional<QByteArray>& bytes)
 {

@@ -19,6 +19,18 @@ public:
         }
     }
 
+    // Passes over one record without keeping its fields: true when a record follows it.
+    bool skipRecord()
+    {
+        for (;;) {
+            skipField();
+            if (m_pos >= m_bytes.size())
+                return false;
+            if (m_bytes.at(m_pos++) == kLineFeed)
+                return m_pos < m_bytes.size();
+        }
+    }
+
     std::optional<qsizetype> unclosedQuoteLine() const
     {
         if (!m_unclosedQuote)
@@ -45,6 +57,29 @@ private:
             return quotedField();
         const QByteArrayView run = plainRun();
         return QByteArray::fromRawData(run.data(), run.size());
+    }
+
+    void skipField()
+    {
+        if (m_pos >= m_bytes.size() || m_bytes.at(m_pos) != kQuote) {
+            plainRun();
+            return;
+        }
+        ++m_pos;
+        for (;;) {
+            const qsizetype close = m_bytes.indexOf(kQuote, m_pos);
+            if (close < 0) {
+                m_pos = m_bytes.size();
+                return;
+            }
+            m_pos = close + 1;
+            if (m_pos < m_bytes.size() && m_bytes.at(m_pos) == kQuote) {
+                ++m_pos;
+                continue;
+            }
+            plainRun();
+            return;
+        }
     }
 
     QByteArrayView plainRun()
@@ -96,6 +131,11 @@ std::optional<qsizetype> CsvReader::forEachRecord(QByteArrayView bytes, char sep
     CsvScanner scanner(bytes, separator);
     scanner.run(onRecord);
     return scanner.unclosedQuoteLine();
+}
+
+bool CsvReader::holdsSecondRecord(QByteArrayView bytes, char separator)
+{
+    return CsvScanner(bytes, separator).skipRecord();
 }
 
 char CsvReader::separatorOf(QByteArrayView bytes)

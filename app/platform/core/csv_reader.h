@@ -24,6 +24,10 @@ public:
     // of the bytes. None when every quote closes.
     static std::optional<qsizetype> forEachRecord(QByteArrayView bytes, char separator, const RecordHandler& onRecord);
 
+    // Whether a record follows the first, found without keeping any field: a file of one line
+    // of millions of fields holds no row and costs nothing to tell so.
+    static bool holdsSecondRecord(QByteArrayView bytes, char separator);
+
     // ';' when the first line holds one, else ','.
     static char separatorOf(QByteArrayView bytes);
 };

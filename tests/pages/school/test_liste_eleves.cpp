@@ -177,6 +177,54 @@ private Q_SLOTS:
         QCOMPARE(liste.filtrer(QStringLiteral("12 a")), (QList<qsizetype>{0, 3}));
     }
 
+    // A card's preview holds each text only as far as a bounded start, cut at a whole character
+    // whatever its width in UTF-8, and that start is the whole text's: a card of it shows what a
+    // card of the whole student shows. Short texts come whole.
+    void previewHoldsTheStartOfEachText_data()
+    {
+        QTest::addColumn<QString>("unite");
+        QTest::newRow("ASCII, capital first") << QStringLiteral("a");
+        QTest::newRow("two bytes") << QStringLiteral("é");
+        QTest::newRow("three bytes") << QStringLiteral("€");
+        QTest::newRow("four bytes") << QStringLiteral("😀");
+        QTest::newRow("mixed, written otherwise than folded") << QStringLiteral("aÉ€😀");
+    }
+
+    void previewHoldsTheStartOfEachText()
+    {
+        QFETCH(QString, unite);
+        constexpr qsizetype kMontres = 400;
+        QString longue = QStringLiteral("Z");
+        while (longue.size() < 200000)
+            longue += unite;
+        const QStringList colonnes{QStringLiteral("nom"), QStringLiteral("postnom"), QStringLiteral("prenom"),
+                                   QStringLiteral("adresse"), QStringLiteral("salle_nom")};
+        PackedRows rows;
+        rows.startRow();
+        for (const QString& value : {longue, QStringLiteral("Po"), longue, longue, QStringLiteral("12 A")}) {
+            const QByteArray utf8 = value.toUtf8();
+            rows.appendText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+        }
+        ListeEleves liste;
+        liste.ajouter(colonnes, rows);
+
+        const EleveItem entier = liste.at(0);
+        const EleveItem apercu = liste.apercu(0, kMontres);
+        QCOMPARE(entier.nom, longue);
+        QVERIFY(apercu.nom.size() >= kMontres);
+        QVERIFY(apercu.nom.size() <= 3 * kMontres + 3);
+        QVERIFY(longue.startsWith(apercu.nom));
+        QVERIFY(!apercu.nom.isEmpty() && !apercu.nom.back().isHighSurrogate());
+        QCOMPARE(apercu.prenom, apercu.nom);
+        QVERIFY(apercu.adresse && apercu.adresse->size() <= 3 * kMontres + 3 && longue.startsWith(*apercu.adresse));
+        QCOMPARE(apercu.postnom, QStringLiteral("Po"));
+        QCOMPARE(apercu.salleNom, std::optional<QString>(QStringLiteral("12 A")));
+        QCOMPARE(apercu.initiales(), entier.initiales());
+        QCOMPARE(apercu.nomComplet().left(kMontres), entier.nomComplet().left(kMontres));
+        // The whole text is still searched, to its very end.
+        QCOMPARE(liste.filtrer(unite + QStringLiteral(" po")), QList<qsizetype>{0});
+    }
+
     // A longer search looks only among the students of a shorter one and finds the same; a raised
     // stop ends a scan with no answer.
     void searchNarrowsAndStops()

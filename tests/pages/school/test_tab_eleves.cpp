@@ -2,6 +2,7 @@
 // loop, shows what the list's own search finds, and a newer text or a new list drops a scan
 // still running.
 
+#include "pages/school/eleve_card.h"
 #include "pages/school/lazy_card_grid.h"
 #include "pages/school/liste_eleves.h"
 #include "pages/school/tab_eleves.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -242,6 +244,39 @@ private Q_SLOTS:
         pool.release();
         QCOMPARE(tab.shown(), (QList<qsizetype>{0, 1, 2}));
         QCOMPARE(tab.grid()->count(), 3);
+    }
+
+    // A few names of megabytes: a card holds only the start of each and lays out what a card of
+    // the whole name would, the record opens with the whole student, and a search through them
+    // runs apart as a long list's does, finding the same.
+    void longNamesCardedByTheirStartAndSearchedApart()
+    {
+        const QString longue = QStringLiteral("Ilunga") + QString(2 * 1024 * 1024, u'x');
+        const ListeEleves eleves = liste(3, longue);
+        QList<EleveItem> ouverts;
+        TabEleves::Config configuration = config(eleves);
+        configuration.onOuvrirEleve = [&](const EleveItem& eleve) { ouverts.append(eleve); };
+        TabEleves tab(configuration);
+        tab.resize(1000, 800);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        auto* card = qobject_cast<EleveCard*>(tab.grid()->cardAt(0));
+        QVERIFY(card);
+        QVERIFY(card->eleve().nom.size() <= 4 * EleveCard::longestShown);
+        QVERIFY(longue.startsWith(card->eleve().nom));
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() - 4, 4));
+        QCOMPARE(ouverts.size(), 1);
+        QCOMPARE(ouverts.first().nom, longue + QStringLiteral("0"));
+
+        QLineEdit* search = tab.header()->searchField();
+        {
+            PoolHeld pool;
+            search->setText(QStringLiteral("x1"));
+            QVERIFY(tab.rechercheEnCours());
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }));
+        QCOMPARE(tab.shown(), QList<qsizetype>{1});
+        QCOMPARE(tab.shown(), eleves.filtrer(QStringLiteral("x1")));
     }
 };
 

@@ -186,6 +186,50 @@ private Q_SLOTS:
         QCOMPARE(page->tabInfos()->texte(TabInfos::dateNaissance), QStringLiteral("Date inconnue"));
     }
 
+    // The header shows the full name, and only the start of one too long to show: a name of
+    // megabytes is neither joined whole nor laid out.
+    void headerShowsTheStartOfAVeryLongName_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("postnom");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short") << "Mbuyi" << "Kalala" << "Mbuyi Kalala Grâce";
+        const qsizetype shownWhole = ProfilHeader::longestName;
+        const QString tout(shownWhole - QStringLiteral(" Kalala Grâce").size(), u'm');
+        QTest::newRow("just shown whole") << tout << "Kalala" << tout + " Kalala Grâce";
+        QTest::newRow("one more") << tout + "m" << "Kalala" << tout + "m Kalala Grâc…";
+        const QString long_(1024 * 1024, u'n');
+        QTest::newRow("a megabyte of name") << long_ << "Kalala" << long_.left(shownWhole) + "…";
+        QTest::newRow("a megabyte of postnom") << "Mbuyi" << long_ << "Mbuyi " + long_.left(shownWhole - 6) + "…";
+    }
+
+    void headerShowsTheStartOfAVeryLongName()
+    {
+        QFETCH(QString, nom);
+        QFETCH(QString, postnom);
+        QFETCH(QString, shown);
+        EleveItem eleve = eleveItem();
+        eleve.nom = nom;
+        eleve.postnom = postnom;
+        ProfilHeader header(eleve, 100, false, std::nullopt, {});
+        QCOMPARE(header.nomText(), shown);
+    }
+
+    // The record's title keeps the whole name but measures and shows only its start, on one line.
+    void titleOfAVeryLongNameIsItsStart()
+    {
+        EleveItem eleve = eleveItem();
+        eleve.nom = QString(1024 * 1024, u'n');
+        EleveDetailPage* page = showPage(eleve);
+        QCOMPARE(page->headerName(), eleve.nomComplet());
+        auto* title = page->findChild<QLabel*>(QStringLiteral("eleveNomComplet"));
+        QVERIFY(title);
+        QVERIFY(title->text().size() < 1000);
+        QVERIFY(title->text().endsWith(QStringLiteral("…")));
+        QCOMPARE(title->toolTip(), eleve.nomComplet().left(1000) + QStringLiteral("…"));
+        QCOMPARE(page->profilHeader()->nomText(), eleve.nom.left(ProfilHeader::longestName) + QStringLiteral("…"));
+    }
+
     void conductGrades_data()
     {
         QTest::addColumn<int>("score");

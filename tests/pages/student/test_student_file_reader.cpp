@@ -171,12 +171,25 @@ private Q_SLOTS:
         QTest::newRow("one line") << QByteArray("nom;postnom;prenom");
         QTest::newRow("header and line feed") << QByteArray("nom;postnom;prenom\n");
         QTest::newRow("blank lines") << QByteArray("nom;postnom\n\n \n;\r\n");
+        // Line feeds inside quotes belong to the one record.
+        QTest::newRow("one record over lines") << QByteArray("nom;\"post\nnom\";\"a \"\"b\"\"\n\"\n");
+        QTest::newRow("quote never closed") << QByteArray("nom;\"postnom\nKabongo;Ilunga\n");
+        QTest::newRow("one line of separators only") << QByteArray(1 << 20, ';');
     }
 
     void noDataLine()
     {
         QFETCH(QByteArray, csv);
         QVERIFY(csvRows(csv).isEmpty());
+    }
+
+    // The header's own quoted line feeds and doubled quotes do not hide the line after it.
+    void headerOverLinesThenARow()
+    {
+        const StudentFileReader::Contenu read = StudentFileReader::parseCsv("nom;\"p\"\"o\nst\"\nKabongo;Ilunga");
+        QCOMPARE(read.colonnes, (QStringList{"nom", "p\"o\nst"}));
+        QCOMPARE(read.lignes.size(), 1);
+        QCOMPARE(read.lignes[0].value("p\"o\nst"), QStringLiteral("Ilunga"));
     }
 
     void workbookRows()
