@@ -35,8 +35,8 @@ public:
     QCoro::Task<void> syncIfNeeded(TextCallback onError, Callback onNoInternet, TextCallback onProgress);
     void startAffectationBackgroundSync();
     void stopAffectationBackgroundSync();
-    // False when a cycle is already running or the server cannot be reached; an error inside
-    // the cycle reaches the caller.
+    // False when a cycle is already running, the server cannot be reached or no request of the
+    // cycle got an answer; an error inside the cycle reaches the caller.
     QCoro::Task<bool> triggerAffectationSyncNow();
 
     // Shared steps of the phases.
@@ -67,6 +67,8 @@ private:
     // The two phases of a cycle, in sync_service_pull.cpp and sync_service_push.cpp.
     QCoro::Task<void> _pullPhase();
     QCoro::Task<void> _pushPhase();
+    // Both phases; false when requests went out and not one of them reached the server.
+    QCoro::Task<bool> _runPhases();
 
     // Log steps.
     static void _logStep(const QString& text) { SyncLogger::logStep(text); }
