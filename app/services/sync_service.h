@@ -84,6 +84,9 @@ private:
     std::unique_ptr<QTimer> _timer;
     bool _syncRunning = false;
     bool _tokenVerified = false;
+    // What the push phase did for its token: asked for one when there was none, renewed a refused one.
+    bool _pushTokenAsked = false;
+    bool _pushTokenRenewed = false;
     std::chrono::milliseconds m_resolutionTimeout{std::chrono::seconds(5)};
     std::chrono::milliseconds m_cyclePeriod{std::chrono::seconds(1200)};
 
@@ -151,6 +154,10 @@ private:
     QCoro::Task<void> _pushElevePhotos(Connection connection);
     QCoro::Task<JsonResponse> _postPhotoMultipart(QByteArray bytes, QString path, QString ownerField,
                                                   QString ownerUuid, SqlRow row);
+    // One push request with a token: with none, the token is asked for once a phase; a token
+    // refused (401) is renewed once a phase and the request sent again. send logs and sends it.
+    using _Send = std::function<QCoro::Task<JsonResponse>()>;
+    QCoro::Task<JsonResponse> _sendWithToken(_Send send);
     static QCoro::Task<qint64> _nextAbsId(Connection connection);
 
     // Lesson media and student photos.
