@@ -159,9 +159,12 @@ private Q_SLOTS:
         QFETCH(bool, typing);
         EcoleDetailPage* page = showPage(1280);
         QVERIFY(page);
-        auto* card = qobject_cast<EleveCard*>(page->tabEleves()->grid()->cardAt(0));
-        QVERIFY(card);
-        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+        const auto card = [page] {
+            return page->tabEleves() && page->tabEleves()->grid() ? qobject_cast<EleveCard*>(page->tabEleves()->grid()->cardAt(0))
+                                                                  : nullptr;
+        };
+        QVERIFY(waitUntil([&] { return card() && card()->isVisible(); }));
+        QTest::mouseClick(card(), Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(waitUntil([&] { return qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves)); }));
         auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
         QCOMPARE(shown(dossier, TabInfos::adresse), QStringLiteral("Rue de la Mission 4"));
