@@ -160,11 +160,15 @@ private Q_SLOTS:
         QVERIFY(dashboard() && dashboard()->cards().size() == 1);
 
         server->stop();
+        QString said;
+        QString logged;
         {
             StdoutCapture log;
-            QCOMPARE(messageAfterClicking(dashboard()->header()->syncButton()), kFailed);
-            QVERIFY(log.text().contains(QStringLiteral("Synchronisation impossible : aucune requête n'a atteint le serveur.")));
+            said = messageAfterClicking(dashboard()->header()->syncButton());
+            logged = log.text();
         }
+        QCOMPARE(said, kFailed);
+        QVERIFY(logged.contains(QStringLiteral("Synchronisation impossible : aucune requête n'a atteint le serveur.")));
         QCOMPARE(messages.last().background->name(), QStringLiteral("#f57c00"));
         QCOMPARE(messageAfterClicking(home->syncButton()), kFailed);
 
