@@ -23,4 +23,12 @@ public:
     // The lookup of host, bounded in time. Throws as run does.
     static QCoro::Task<Resolution> resolve(QString host, std::chrono::milliseconds timeout);
     static QString timeoutText(std::chrono::milliseconds timeout);
+
+    // Requests sent and requests the server began to answer (whatever the status, whole or not)
+    // since the start: two readings tell whether the server was reached in between.
+    struct Tally {
+        quint64 sent = 0;
+        quint64 answered = 0;
+    };
+    static Tally tally();
 };

@@ -193,9 +193,11 @@ QCoro::Task<StatistiquesEcoleService::LignesEnAttente> StatistiquesEcoleService:
     lignes.eleves = co_await connection->query(pendingRowsQuery(QStringLiteral("statistiques_ecole"), oneSheet), rowArgs);
     lignes.personnel =
         co_await connection->query(pendingRowsQuery(QStringLiteral("statistiques_ecole_personnel"), oneSheet), rowArgs);
+    // A deletion names its sheet only: with every column (photos among them) a few deleted
+    // sheets would pass the server's body limit and block every later send.
     if (!oneSheet)
         lignes.fichesSupprimees = co_await connection->query(
-            QStringLiteral("SELECT * FROM info_ecole WHERE utilisateur_uuid = ? AND id < 0 ORDER BY id"),
+            QStringLiteral("SELECT uuid, id, sync FROM info_ecole WHERE utilisateur_uuid = ? AND id < 0 ORDER BY id"),
             {utilisateurUuid});
     co_return lignes;
 }

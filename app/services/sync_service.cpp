@@ -282,8 +282,7 @@ QCoro::Task<void> SyncService::_runAffectationSyncSafe()
             _syncRunning = false;
             co_return;
         }
-        co_await _pullPhase();
-        co_await _pushPhase();
+        co_await _runPhases();
         _logStep(QStringLiteral("Cycle de synchronisation arrière-plan terminé."));
     } catch (const std::exception& error) {
         _logStep(QStringLiteral("Cycle de synchronisation arrière-plan échoué: ") + errorText(error));
@@ -326,18 +325,33 @@ QCoro::Task<bool> SyncService::triggerAffectationSyncNow()
         co_return false;
     // Taken before the connectivity test, so that a tick during the test is skipped.
     _syncRunning = true;
+    bool reached = false;
     try {
         if (!co_await _hasInternetAccess()) {
             _syncRunning = false;
             co_return false;
         }
-        co_await _pullPhase();
-        co_await _pushPhase();
+        reached = co_await _runPhases();
     } catch (...) {
         _syncRunning = false;
         throw;
     }
     _syncRunning = false;
+    co_return reached;
+}
+
+QCoro::Task<bool> SyncService::_runPhases()
+{
+    const NetworkExchange::Tally before = NetworkExchange::tally();
+    co_await _pullPhase();
+    co_await _pushPhase();
+    const NetworkExchange::Tally after = NetworkExchange::tally();
+    // A name that resolves (an address typed as digits always does) says nothing of a server
+    // that is down: only an answer does.
+    if (after.sent > before.sent && after.answered == before.answered) {
+        _logStep(QStringLiteral("Synchronisation impossible : aucune requête n'a atteint le serveur."));
+        co_return false;
+    }
     co_return true;
 }
 

@@ -36,8 +36,8 @@ public:
     QCoro::Task<void> syncIfNeeded(TextCallback onError, Callback onNoInternet, TextCallback onProgress);
     void startAffectationBackgroundSync();
     void stopAffectationBackgroundSync();
-    // False when a cycle is already running or the server cannot be reached; an error inside
-    // the cycle reaches the caller.
+    // False when a cycle is already running, the server cannot be reached or no request of the
+    // cycle got an answer; an error inside the cycle reaches the caller.
     QCoro::Task<bool> triggerAffectationSyncNow();
 
     // Shared steps of the phases.
@@ -68,6 +68,8 @@ private:
     // The two phases of a cycle, in sync_service_pull.cpp and sync_service_push.cpp.
     QCoro::Task<void> _pullPhase();
     QCoro::Task<void> _pushPhase();
+    // Both phases; false when requests went out and not one of them reached the server.
+    QCoro::Task<bool> _runPhases();
 
     // Log steps.
     static void _logStep(const QString& text) { SyncLogger::logStep(text); }
@@ -83,6 +85,9 @@ private:
     std::unique_ptr<QTimer> _timer;
     bool _syncRunning = false;
     bool _tokenVerified = false;
+    // What the push phase did for its token: asked for one when there was none, renewed a refused one.
+    bool _pushTokenAsked = false;
+    bool _pushTokenRenewed = false;
     std::chrono::milliseconds m_resolutionTimeout{std::chrono::seconds(5)};
     std::chrono::milliseconds m_cyclePeriod{std::chrono::seconds(1200)};
 
@@ -150,6 +155,10 @@ private:
     QCoro::Task<void> _pushElevePhotos(Connection connection);
     QCoro::Task<JsonResponse> _postPhotoMultipart(QByteArray bytes, QString path, QString ownerField,
                                                   QString ownerUuid, SqlRow row);
+    // One push request with a token: with none, the token is asked for once a phase; a token
+    // refused (401) is renewed once a phase and the request sent again. send logs and sends it.
+    using _Send = std::function<QCoro::Task<JsonResponse>()>;
+    QCoro::Task<JsonResponse> _sendWithToken(_Send send);
     static QCoro::Task<qint64> _nextAbsId(Connection connection);
 
     // Lesson media and student photos, each pulled as far as its school, role (and child) has

@@ -87,6 +87,8 @@ QCoro::Task<void> SyncService::_pushPhase()
 {
     const Connection connection = co_await AppDatabase::instance().database();
     _logStep(QStringLiteral("Phase PUSH démarrée."));
+    _pushTokenAsked = false;
+    _pushTokenRenewed = false;
     for (const _PushTableSpec& spec : _pushTableSpecs()) {
         co_await _pushBucket(connection, _PushMode::updateSync, spec, QStringLiteral("sync = 0"));
         co_await _pushBucket(connection, _PushMode::updateSync, spec, QStringLiteral("sync < 0 AND id > 0"));
@@ -114,9 +116,12 @@ QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode
     for (const SqlRow& row : rows)
         list.push_back(PushPayload::rowToJson(AppDatabase::unprotectCredentials(spec.table, row)));
     const Json body{{spec.payloadKey.toStdString(), std::move(list)}};
-    _logRequest(QStringLiteral("POST"), spec.endpoint, body);
-    const JsonResponse response = co_await ApiClient::instance().post(spec.endpoint, body);
-    _logResponse(QStringLiteral("POST"), spec.endpoint, response);
+    const JsonResponse response = co_await _sendWithToken([&]() -> QCoro::Task<JsonResponse> {
+        _logRequest(QStringLiteral("POST"), spec.endpoint, body);
+        JsonResponse answer = co_await ApiClient::instance().post(spec.endpoint, body);
+        _logResponse(QStringLiteral("POST"), spec.endpoint, answer);
+        co_return answer;
+    });
     const std::optional<Json> answered = listData(response, true);
     if (!answered)
         co_return;
@@ -167,9 +172,12 @@ QCoro::Task<void> SyncService::_pushBulk(Connection connection, QString table)
 
     const QString prefix = AppMode::instance().apiPathPrefix();
     const QString path = PushPayload::bulkEndpoint(table);
-    _logRequest(QStringLiteral("POST"), path, list, prefix);
-    const JsonResponse response = co_await ApiClient::instance().postList(path, list, prefix);
-    _logResponse(QStringLiteral("POST"), path, response, prefix);
+    const JsonResponse response = co_await _sendWithToken([&]() -> QCoro::Task<JsonResponse> {
+        _logRequest(QStringLiteral("POST"), path, list, prefix);
+        JsonResponse answer = co_await ApiClient::instance().postList(path, list, prefix);
+        _logResponse(QStringLiteral("POST"), path, answer, prefix);
+        co_return answer;
+    });
     const std::optional<Json> answered = listData(response, false);
     if (!answered)
         co_return;
@@ -309,13 +317,35 @@ QCoro::Task<JsonResponse> SyncService::_postPhotoMultipart(QByteArray bytes, QSt
     Json payload = Json::object();
     for (const auto& [name, value] : fields)
         payload[name.toStdString()] = value.toStdString();
-    _logRequest(QStringLiteral("POST"), path, payload);
     ApiClient::MultipartOptions options;
     options.fileField = QStringLiteral("photo");
     options.fileBytes = bytes;
     options.filename = ownerUuid + QStringLiteral(".jpg");
-    const JsonResponse response = co_await ApiClient::instance().postMultipart(path, fields, options);
-    _logResponse(QStringLiteral("POST"), path, response);
+    co_return co_await _sendWithToken([&]() -> QCoro::Task<JsonResponse> {
+        _logRequest(QStringLiteral("POST"), path, payload);
+        JsonResponse answer = co_await ApiClient::instance().postMultipart(path, fields, options);
+        _logResponse(QStringLiteral("POST"), path, answer);
+        co_return answer;
+    });
+}
+
+// A user whose start-up refresh failed (offline then) has no token: without this, each of his
+// pushes would be refused until the next start, his join request among them.
+QCoro::Task<JsonResponse> SyncService::_sendWithToken(_Send send)
+{
+    if (!ApiClient::instance().token && !_pushTokenAsked) {
+        _pushTokenAsked = true;
+        _logStep(QStringLiteral("PUSH : aucun jeton, vérification."));
+        co_await _ensureAuthToken(co_await AppDatabase::instance().database());
+    }
+    JsonResponse response = co_await send();
+    if (response.statusCode != 401 || _pushTokenRenewed)
+        co_return response;
+    _pushTokenRenewed = true;
+    _logStep(QStringLiteral("PUSH : jeton refusé, nouvelle vérification."));
+    _tokenVerified = false;
+    if (co_await _ensureAuthToken(co_await AppDatabase::instance().database()))
+        response = co_await send();
     co_return response;
 }
 

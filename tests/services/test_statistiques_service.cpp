@@ -196,6 +196,29 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM info_ecole")).toLongLong(), 0);
     }
 
+    // Eight deleted sheets with their photos would pass the server's body limit in one request
+    // and block every later send: each goes as its uuid, id and stamp.
+    void deletedSheetsTravelWithoutTheirColumns()
+    {
+        const QByteArray photo(200 * 1024, 'J');
+        Json expected = Json::array();
+        Json answered = Json::array();
+        for (int n = 8; n >= 1; --n) {
+            const QString uuid = QStringLiteral("f-del-%1").arg(n);
+            addSheet(uuid, -n, 10 + n, QStringLiteral("u-local"), photo, photo);
+            expected.push_back(Json{{"uuid", uuid.toStdString()}, {"id", -n}, {"sync", 10 + n}});
+            answered.push_back(Json{{"uuid", uuid.toStdString()}, {"id", -n}});
+        }
+        env->server().setMaxBodyBytes(64 * 1024);
+        answer(QStringLiteral("/info-ecole/bulk"), 200, QByteArray::fromStdString(answered.dump()));
+
+        QCOMPARE(describe(await(service.envoyerEnAttente())), QStringLiteral("(8, 8)"));
+        const auto sent = env->server().requestsTo(kApi + QStringLiteral("/info-ecole/bulk"));
+        QCOMPARE(sent.size(), 1);
+        QVERIFY2(Json::parse(sent.first().body.toStdString()) == expected, sent.first().body.left(300).constData());
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM info_ecole")).toLongLong(), 0);
+    }
+
     void failuresCarryTheirTexts_data()
     {
         QTest::addColumn<QString>("path");

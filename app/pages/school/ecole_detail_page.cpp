@@ -389,6 +389,12 @@ QCoro::Task<void> EcoleDetailPage::_synchroniserDepuisPanneau()
     _rechargerEleves();
     _rechargerCours();
     _rechargerFrais();
+    // What the cycle brought shows in the users tab and in the open record too; the record's
+    // fields follow the students just read.
+    if (TabUtilisateurs* utilisateurs = tabUtilisateurs())
+        utilisateurs->_charger();
+    if (auto* dossier = m_eleveSelectionne ? qobject_cast<EleveDetailPage*>(contenu(OngletConfig::Onglet::eleves)) : nullptr)
+        dossier->relireSections();
     if (ok)
         montrerMessage(QStringLiteral("Synchronisation terminée."), MeaningColors::success(), kSyncMessageMs, true);
     else

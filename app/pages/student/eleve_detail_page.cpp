@@ -263,9 +263,16 @@ void EleveDetailPage::setEleve(const EleveItem& eleve)
         m_conduiteScore = eleve.conduiteScore.value_or(100);
     m_eleve = eleve;
     static_cast<ElidedTitle*>(m_nom)->setFullText(m_eleve.nomComplet());
+    m_tabInfos->setEleve(m_eleve, m_nouvellePhoto);
     m_tabFrais->setEleve(m_eleve);
     m_tabMessage->setEleve(m_eleve);
     redraw();
+}
+
+void EleveDetailPage::relireSections()
+{
+    UnawaitedTask::start(m_tabFrais->_charger());
+    UnawaitedTask::start(m_tabMessage->_charger());
 }
 
 bool EleveDetailPage::modificationsNonEnregistrees() const

@@ -32,9 +32,12 @@ public:
     EleveDetailPage(EleveItem eleve, bool integre, std::function<void()> onFermer,
                     std::function<QCoro::Task<>()> onModifie, QWidget* parent = nullptr);
 
-    // The school page shows the panel again with a record: only the conduct score is taken
-    // again, and only when the student or the score differ.
+    // The school page shows the panel again with a record: the fields take its values (a field
+    // typed over in edit mode keeps its text), the conduct score only when the student or the
+    // score differ.
     void setEleve(const EleveItem& eleve);
+    // The payments and messages read again from the store (after a synchronisation).
+    void relireSections();
 
     QCoro::Task<void> _choisirPhoto();
     QCoro::Task<void> _toggleEdition();

@@ -73,36 +73,35 @@ TabInfos::TabInfos(EleveItem eleve, bool modeEdition, std::optional<QByteArray> 
 
     const auto icon = [&](MaterialIcon::Kind kind) { return MaterialIcon::icon(kind, colors.onSurfaceVariant, 20); };
     const auto recordIcon = [&](MaterialIcon::Kind kind) { return MaterialIcon::icon(kind, colors.onSurfaceVariant, 20); };
-    const auto text = [](const std::optional<QString>& value) { return value.value_or(QString()); };
+    const QStringList text = textesDe(m_eleve);
 
     column->addWidget(sectionLabel(QStringLiteral("Identité"), body));
     auto* identite = new InfoFieldsGrid;
     column->addLayout(identite);
-    addField(identite, body, QStringLiteral("Nom"), m_eleve.nom, true, {}, Qt::ImhNone);
-    addField(identite, body, QStringLiteral("Postnom"), m_eleve.postnom, true, {}, Qt::ImhNone);
-    addField(identite, body, QStringLiteral("Prénom"), m_eleve.prenom, true, {}, Qt::ImhNone);
-    addField(identite, body, QStringLiteral("Date de naissance"),
-             m_eleve.dateNaissance.isEmpty() ? dateInconnue : m_eleve.dateNaissance, false, {}, Qt::ImhNone);
-    addField(identite, body, QStringLiteral("Lieu de naissance"), text(m_eleve.lieuxNaissance), false, {}, Qt::ImhNone);
-    addField(identite, body, QStringLiteral("Adresse"), text(m_eleve.adresse), false, {}, Qt::ImhNone);
-    addField(identite, body, QStringLiteral("Matricule EPST"), text(m_eleve.matriculeEpst), false,
+    addField(identite, body, QStringLiteral("Nom"), text[nom], true, {}, Qt::ImhNone);
+    addField(identite, body, QStringLiteral("Postnom"), text[postnom], true, {}, Qt::ImhNone);
+    addField(identite, body, QStringLiteral("Prénom"), text[prenom], true, {}, Qt::ImhNone);
+    addField(identite, body, QStringLiteral("Date de naissance"), text[dateNaissance], false, {}, Qt::ImhNone);
+    addField(identite, body, QStringLiteral("Lieu de naissance"), text[lieuNaissance], false, {}, Qt::ImhNone);
+    addField(identite, body, QStringLiteral("Adresse"), text[adresse], false, {}, Qt::ImhNone);
+    addField(identite, body, QStringLiteral("Matricule EPST"), text[matricule], false,
              icon(MaterialIcon::Kind::badge), Qt::ImhNone);
 
     column->addSpacing(8);
     column->addWidget(sectionLabel(QStringLiteral("Parent / Tuteur"), body));
     auto* parents = new InfoFieldsGrid;
     column->addLayout(parents);
-    addField(parents, body, QStringLiteral("Nom du père"), text(m_eleve.nomPere), false,
+    addField(parents, body, QStringLiteral("Nom du père"), text[nomPere], false,
              icon(MaterialIcon::Kind::person), Qt::ImhNone);
-    addField(parents, body, QStringLiteral("Nom de la mère"), text(m_eleve.nomMere), false,
+    addField(parents, body, QStringLiteral("Nom de la mère"), text[nomMere], false,
              icon(MaterialIcon::Kind::person), Qt::ImhNone);
-    addField(parents, body, QStringLiteral("Nom du tuteur"), text(m_eleve.nomTuteur), false,
+    addField(parents, body, QStringLiteral("Nom du tuteur"), text[nomTuteur], false,
              recordIcon(MaterialIcon::Kind::supervisor), Qt::ImhNone);
-    addField(parents, body, QStringLiteral("Téléphone 1"), text(m_eleve.telephone1), false,
+    addField(parents, body, QStringLiteral("Téléphone 1"), text[telephone1], false,
              icon(MaterialIcon::Kind::phone), Qt::ImhDialableCharactersOnly);
-    addField(parents, body, QStringLiteral("Téléphone 2"), text(m_eleve.telephone2), false,
+    addField(parents, body, QStringLiteral("Téléphone 2"), text[telephone2], false,
              icon(MaterialIcon::Kind::phone), Qt::ImhDialableCharactersOnly);
-    addField(parents, body, QStringLiteral("Email"), text(m_eleve.emailTuteur), false,
+    addField(parents, body, QStringLiteral("Email"), text[email], false,
              recordIcon(MaterialIcon::Kind::mail), Qt::ImhEmailCharactersOnly);
 
     m_save = new QPushButton(MaterialIcon::icon(MaterialIcon::Kind::save, colors.onPrimary, 18), QStringLiteral("Enregistrer"),
@@ -117,6 +116,24 @@ TabInfos::TabInfos(EleveItem eleve, bool modeEdition, std::optional<QByteArray> 
     column->addStretch(1);
     setWidget(body);
     setModeEdition(modeEdition);
+}
+
+QStringList TabInfos::textesDe(const EleveItem& eleve)
+{
+    const auto text = [](const std::optional<QString>& value) { return value.value_or(QString()); };
+    return {eleve.nom,
+            eleve.postnom,
+            eleve.prenom,
+            eleve.dateNaissance.isEmpty() ? dateInconnue : eleve.dateNaissance,
+            text(eleve.lieuxNaissance),
+            text(eleve.adresse),
+            text(eleve.matriculeEpst),
+            text(eleve.nomPere),
+            text(eleve.nomMere),
+            text(eleve.nomTuteur),
+            text(eleve.telephone1),
+            text(eleve.telephone2),
+            text(eleve.emailTuteur)};
 }
 
 TextFormField* TabInfos::addField(QLayout* grid, QWidget* body, const QString& label, const QString& value,
@@ -161,6 +178,24 @@ bool TabInfos::modifie() const
         if (m_fields.at(champ)->text() != m_textesAvantEdition.value(champ))
             return true;
     return false;
+}
+
+void TabInfos::setEleve(const EleveItem& eleve, const std::optional<QByteArray>& nouvellePhoto)
+{
+    m_eleve = eleve;
+    const QStringList textes = textesDe(m_eleve);
+    for (int champ = 0; champ < m_fields.size(); ++champ) {
+        TextFormField* field = m_fields.at(champ);
+        if (m_modeEdition) {
+            if (field->text() != m_textesAvantEdition.value(champ))
+                continue;
+            // Still as it was: it follows the store, and a later save keeps the new value.
+            m_textesAvantEdition[champ] = textes.at(champ);
+        }
+        if (field->text() != textes.at(champ))
+            field->setText(textes.at(champ));
+    }
+    m_photoZone->afficher(m_eleve, nouvellePhoto);
 }
 
 void TabInfos::setNouvellePhoto(const std::optional<QByteArray>& nouvellePhoto)

@@ -45,6 +45,9 @@ public:
 
     void setModeEdition(bool modeEdition);
     void setNouvellePhoto(const std::optional<QByteArray>& nouvellePhoto);
+    // The student as the store holds it now: each field shows its new value, but a field typed
+    // over in edit mode keeps what was typed.
+    void setEleve(const EleveItem& eleve, const std::optional<QByteArray>& nouvellePhoto);
 
     // A field's text differs from the one it had when edit mode began.
     bool modifie() const;
@@ -66,6 +69,8 @@ public:
     static std::optional<QString> erreurDateNaissance(const QString& typed);
 
 private:
+    // The texts the thirteen fields show for a student, in form order.
+    static QStringList textesDe(const EleveItem& eleve);
     TextFormField* addField(QLayout* grid, QWidget* body, const QString& label, const QString& value, bool required,
                             std::optional<QIcon> icon, Qt::InputMethodHints hints);
 
