@@ -1,6 +1,11 @@
+#include "support/file_size_limit.h"
 #include "support/local_test_server.h"
+#include "support/small_file_system.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,7 +61,37 @@ private:
     std::string m_parent;
     std::string m_outsider;
 
-    QString dataFile() const { return m_folder.filePath(QStringLiteral("dev_server.db")); }
+    QString m_dataFile;
+
+    QString dataFile() const { return m_dataFile; }
+
+    // Started on the fixture's port with the given data file; ready once it answers.
+    void startServer(const QString& file)
+    {
+        m_dataFile = file;
+        m_process.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
+        m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), file});
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start();
+        QVERIFY(m_process.waitForStarted(5000));
+        // A server that never comes ends the wait with the process.
+        while (get(kDorvel + "/get_reference_data").status != 200 && m_process.state() == QProcess::Running)
+            QTest::qWait(20);
+        QCOMPARE(m_process.state(), QProcess::Running);
+    }
+
+    void stopServer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+
+    void restartServer()
+    {
+        stopServer();
+        startServer(m_dataFile);
+    }
 
     httplib::Client client() const
     {
@@ -243,23 +278,13 @@ private Q_SLOTS:
     {
         QVERIFY(m_folder.isValid());
         m_port = LocalTestServer::portForAServer();
-        m_process.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
-        m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), dataFile()});
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start();
-        QVERIFY(m_process.waitForStarted(5000));
-        // Ready once it answers; a server that never comes ends the wait with the process.
-        while (get(kDorvel + "/get_reference_data").status != 200 && m_process.state() == QProcess::Running)
-            QTest::qWait(20);
-        QCOMPARE(m_process.state(), QProcess::Running);
+        startServer(m_folder.filePath(QStringLiteral("dev_server.db")));
         seed();
     }
 
     void cleanupTestCase()
     {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
+        stopServer();
     }
 
     // Every write needs a known user's token; only the registration and its code stay open.
@@ -459,6 +484,102 @@ private Q_SLOTS:
         QCOMPARE(pull(m_admin, {"dorvel_eleve"})["dorvel_eleve"].size(), size_t(47));
         QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Saint-Éloi"}}, m_admin).status, 200);
         ::close(slow);
+    }
+
+    // A sheet deleted through its bulk stays deleted after a restart, its statistics with it.
+    void deletedSheetsOutliveARestart()
+    {
+        const std::string sheet = "f-supprimee";
+        const Json zone{{"province", "Kwilu"}, {"sync", 0}};
+        QCOMPARE(bulk("info-ecole", Json::array({Json{{"uuid", sheet}, {"id", 5}, {"utilisateur_uuid", "u-admin"}, {"province", "Kwilu"}}}),
+                      m_admin)
+                     .status,
+                 200);
+        for (const char* statistics : {"statistiques-ecole", "statistiques-ecole-personnel"})
+            QCOMPARE(bulk(statistics, Json::array({Json{{"uuid", std::string(statistics) + "-1"}, {"id", 1}, {"info_ecole_uuid", sheet}}}),
+                          m_admin)
+                         .status,
+                     200);
+        QCOMPARE(post(kApi + "/info-ecole/sync", zone, m_admin).body["data"].size(), size_t(1));
+        QCOMPARE(bulk("info-ecole", Json::array({Json{{"uuid", sheet}, {"id", -5}, {"sync", -7}}}), m_admin).status, 200);
+        restartServer();
+        QVERIFY(post(kApi + "/info-ecole/sync", zone, m_admin).body["data"].empty());
+        for (const char* statistics : {"statistiques-ecole", "statistiques-ecole-personnel"})
+            QVERIFY(post(kApi + "/" + statistics + "/sync", Json{{"uuid", sheet}, {"sync", 0}}, m_admin).body["data"].empty());
+        QVERIFY(storedRow("info_ecole", sheet).is_null());
+        QCOMPARE(storedCount("statistiques_ecole") + storedCount("statistiques_ecole_personnel"), 0);
+    }
+
+    void aWriteTheDiskRefusesIsSaidAndNotServed_data()
+    {
+        QTest::addColumn<bool>("realFileSystem");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("full file system")
+            << true << QStringLiteral("Espace disque insuffisant sur le serveur : l’envoi n’a pas été enregistré, réessayez plus tard.");
+        // A write past the file-size limit is an I/O error to SQLite, not a full disk.
+        QTest::newRow("file size limit")
+            << false << QStringLiteral("Le serveur n’a pas pu écrire ses données : l’envoi n’a pas été enregistré, réessayez plus tard.");
+    }
+
+    // A bulk the disk refuses is answered with why, and what is served stays what the file holds,
+    // before and after a restart; once there is room the same send is taken.
+    void aWriteTheDiskRefusesIsSaidAndNotServed()
+    {
+        QFETCH(bool, realFileSystem);
+        QFETCH(QString, said);
+        const QString folder = m_folder.filePath(realFileSystem ? QStringLiteral("petit") : QStringLiteral("limite"));
+        std::unique_ptr<SmallFileSystem> small;
+        if (realFileSystem) {
+            small = std::make_unique<SmallFileSystem>(folder, 8 * 1024 * 1024);
+            if (!small->isMounted())
+                QSKIP(qPrintable(small->whyNotMounted()));
+        }
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/dev_server.db");
+        const QString fixtureFile = m_dataFile;
+        stopServer();
+        const auto backToTheFixture = qScopeGuard([&] {
+            stopServer();
+            startServer(fixtureFile);
+        });
+        startServer(file);
+        const std::string admin = registered("u-admin", "+243810000001");
+        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Saint-Éloi"}}, admin).status, 200);
+        QCOMPARE(sendAssignment(assignment("aff-admin", "u-admin", "Administrateur", "2026-09-01"), admin).status, 200);
+        const Reply first = bulk("salle", Json::array({Json{{"uuid", "salle-1"}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Première"}}}), admin);
+        QCOMPARE(first.status, 200);
+        const qint64 stamp = first.body["data"][0]["sync"].get<qint64>();
+
+        if (realFileSystem) {
+            small->fill();
+        } else {
+            // The server is started again with no room left to grow its files.
+            stopServer();
+            const FileSizeLimit limit(rlim_t(std::max(QFileInfo(file).size(), QFileInfo(file + QStringLiteral("-wal")).size())));
+            startServer(file);
+        }
+        const Json sent = Json::array({Json{{"uuid", "salle-1"}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Changée"}},
+                                       Json{{"uuid", "salle-2"}, {"id", 2}, {"ecole_uuid", kEcole}, {"nom", "Deuxième"}}});
+        const Reply refusedWrite = bulk("salle", sent, admin);
+        checkRefused(refusedWrite, 500);
+        QCOMPARE(QString::fromStdString(refusedWrite.body["message"].get<std::string>()), said);
+        auto checkServedAsOnFile = [&] {
+            const Json rooms = pull(admin, {"dorvel_salle"})["dorvel_salle"];
+            QCOMPARE(uuidsOf(rooms), std::set<std::string>{"salle-1"});
+            QVERIFY(rooms[0]["nom"] == "Première");
+            QCOMPARE(rooms[0]["sync"].get<qint64>(), stamp);
+        };
+        checkServedAsOnFile();
+        if (realFileSystem)
+            small->makeRoom();
+        restartServer();
+        checkServedAsOnFile();
+        // The stamps the refused send was given are given again.
+        const Reply taken = bulk("salle", sent, admin);
+        QCOMPARE(taken.status, 200);
+        QCOMPARE(taken.body["data"][0]["sync"].get<qint64>(), stamp + 1);
+        QVERIFY(storedRow("dorvel_salle", "salle-1")["nom"] == "Changée");
+        QVERIFY(storedRow("dorvel_salle", "salle-2").is_object());
     }
 };
 

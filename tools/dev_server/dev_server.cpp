@@ -188,7 +188,8 @@ Json marksOfChild(Json row, const std::string& child)
 
 } // namespace
 
-DevServer::DevServer(QString validationCode, DevStore* store) : m_code(std::move(validationCode)), m_store(store)
+DevServer::DevServer(QString validationCode, DevStore* store)
+    : m_code(std::move(validationCode)), m_store(store), m_writes(m_tables, m_lastStamp, store)
 {
     if (!m_store)
         return;
@@ -310,12 +311,18 @@ Json DevServer::storeRow(const std::string& table, Json row)
         uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
         row["uuid"] = uuid;
     }
-    const qint64 stamp = ++m_lastStamp;
+    const qint64 stamp = m_writes.nextStamp();
     row["sync"] = stamp;
-    m_tables[table][uuid] = row;
-    if (m_store)
-        m_store->save(table, uuid, row, m_lastStamp);
-    return Json{{"uuid", uuid}, {"id", row.value("id", Json())}, {"sync", stamp}, {"new_sync", stamp}};
+    Json answer{{"uuid", uuid}, {"id", row.value("id", Json())}, {"sync", stamp}, {"new_sync", stamp}};
+    m_writes.put(table, uuid, std::move(row));
+    return answer;
+}
+
+Answer DevServer::committed(Answer answer)
+{
+    if (const std::optional<std::string> why = m_writes.commit())
+        return json(500, refusal(*why));
+    return answer;
 }
 
 Json DevServer::storeRows(const std::string& table, const Json& rows, bool bulk)
@@ -331,9 +338,7 @@ Json DevServer::storeRows(const std::string& table, const Json& rows, bool bulk)
         if (bulk && id < 0 && sync < 0) {
             // A deletion taken: answered with the negative pair so the device removes its row.
             const std::string uuid = textOf(row, "uuid");
-            m_tables[table].erase(uuid);
-            if (m_store)
-                m_store->remove(table, uuid);
+            m_writes.erase(table, uuid);
             answered.push_back(Json{{"uuid", uuid}, {"id", id}, {"sync", sync}});
             continue;
         }
@@ -390,8 +395,8 @@ Answer DevServer::pushOne(const LocalTestServer::Request& request, const std::st
             rememberAuthor(table, textOf(answered.back(), "uuid"), *user);
     }
     if (list)
-        return ok(answered);
-    return ok(answered.empty() ? Json::object() : answered.at(0));
+        return committed(ok(answered));
+    return committed(ok(answered.empty() ? Json::object() : answered.at(0)));
 }
 
 std::variant<DevServer::Json, Answer> DevServer::admitted(const std::optional<std::string>& user, const std::string& table,
@@ -425,10 +430,7 @@ void DevServer::rememberAuthor(const std::string& table, const std::string& uuid
     Rows& authors = m_tables[DevWriteRules::kAuthors];
     if (uuid.empty() || authors.count(key))
         return;
-    const Json author{{"utilisateur_uuid", user}};
-    authors[key] = author;
-    if (m_store)
-        m_store->save(DevWriteRules::kAuthors, key, author, m_lastStamp);
+    m_writes.put(DevWriteRules::kAuthors, key, Json{{"utilisateur_uuid", user}});
 }
 
 bool DevServer::everVerified(const std::string& user) const
@@ -486,10 +488,8 @@ Answer DevServer::verify(const Json& body)
     const std::optional<std::string> registered = telephoneOf(user);
     if (registered ? QString::fromStdString(*registered).trimmed() != telephone : namesUser(user))
         return notVerified();
-    m_tables[kTokens][tokenKey(token)] = owner;
-    if (m_store)
-        m_store->save(kTokens, tokenKey(token), owner, m_lastStamp);
-    return ok(Json{{"verified", true}, {"token", token.toStdString()}});
+    m_writes.put(kTokens, tokenKey(token), owner);
+    return committed(ok(Json{{"verified", true}, {"token", token.toStdString()}}));
 }
 
 Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, const LocalTestServer::Request& request)
@@ -518,7 +518,7 @@ Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, cons
     if (!allowed)
         return user ? json(403, refusal(kRowRefusedPhoto)) : json(401, refusal(kUnknownToken));
     row["id"] = row.contains("id") ? integerOf(row["id"]) : m_lastStamp + 1;
-    return ok(storeRow(table, row));
+    return committed(ok(storeRow(table, row)));
 }
 
 Answer DevServer::affectationsOfSchool(const LocalTestServer::Request& request) const
@@ -781,7 +781,7 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     const Json answered = storeRows(table, accepted, true);
     for (const std::string& message : written)
         rememberAuthor(table, message, *user);
-    return ok(answered);
+    return committed(ok(answered));
 }
 
 Answer DevServer::searchEcoles(const LocalTestServer::Request& request) const
@@ -915,7 +915,6 @@ Answer DevServer::commitBrouillon(const LocalTestServer::Request& request, const
     if (const auto refusedAnswer = refusedForSheet(user, textOf(found->second.sheet, "uuid")))
         return *refusedAnswer;
     Json row = found->second.sheet;
-    m_brouillons.erase(found);
     // A sheet sent again keeps the photos of its earlier send unless it brought new ones.
     const std::string uuid = textOf(row, "uuid");
     if (const auto previous = m_tables["info_ecole"].find(uuid); previous != m_tables["info_ecole"].end())
@@ -923,7 +922,11 @@ Answer DevServer::commitBrouillon(const LocalTestServer::Request& request, const
             if (!row.contains(column) && previous->second.contains(column))
                 row[column] = previous->second[column];
     const Json stored = storeRow("info_ecole", row);
-    return ok(Json{{"new_sync", stored["new_sync"]}, {"id", stored["id"]}});
+    const Answer answer = committed(ok(Json{{"new_sync", stored["new_sync"]}, {"id", stored["id"]}}));
+    // A draft the file did not take can be committed again.
+    if (answer.status == 200)
+        m_brouillons.erase(found);
+    return answer;
 }
 
 Answer DevServer::statistiquesBulk(const LocalTestServer::Request& request, const std::string& table, const Json& body)
@@ -955,13 +958,14 @@ Answer DevServer::statistiquesBulk(const LocalTestServer::Request& request, cons
             continue;
         }
         // A negative id is a local deletion; a deleted sheet takes its statistics with it.
-        m_tables[table].erase(uuid);
+        m_writes.erase(table, uuid);
         if (table == "info_ecole")
             for (const char* rows : {"statistiques_ecole", "statistiques_ecole_personnel"})
-                std::erase_if(m_tables[rows], [&](const auto& entry) { return textOf(entry.second, "info_ecole_uuid") == uuid; });
+                for (const std::string& statistic : uuidsWhere(rows, "info_ecole_uuid", {uuid}))
+                    m_writes.erase(rows, statistic);
         answered.push_back(Json{{"uuid", uuid}, {"id", id}});
     }
-    return ok(answered);
+    return committed(ok(answered));
 }
 
 Answer DevServer::fichesSync(const Json& body) const

@@ -2,6 +2,7 @@
 
 #include "dev_rows.h"
 #include "dev_store.h"
+#include "dev_write_batch.h"
 #include "dev_write_rules.h"
 #include "support/local_test_server.h"
 
@@ -37,6 +38,9 @@ private:
     LocalTestServer::Answer route(const QString& method, const QString& path, const LocalTestServer::Request& request);
 
     Json storeRow(const std::string& table, Json row);
+    // The answer once the request's writes are on file, or why they could not be (nothing then
+    // stays of them). Called before the lock is let go.
+    LocalTestServer::Answer committed(LocalTestServer::Answer answer);
     Json storeRows(const std::string& table, const Json& rows, bool bulk);
     Json rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keep) const;
 
@@ -107,4 +111,5 @@ private:
     qint64 m_lastDraft = 0;
     qint64 m_lastStamp = 0;
     DevStore* m_store = nullptr;
+    DevWriteBatch m_writes;
 };
