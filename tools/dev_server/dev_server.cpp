@@ -21,9 +21,10 @@ Answer json(int status, const Json& body)
     return Answer{status, QByteArray::fromStdString(body.dump())};
 }
 
-Answer ok(const Json& data)
+// Taken by value: the rows of a large answer are moved into it, not copied.
+Answer ok(Json data)
 {
-    return json(200, Json{{"status", "ok"}, {"data", data}});
+    return json(200, Json{{"status", "ok"}, {"data", std::move(data)}});
 }
 
 Answer refused(int status, const std::string& message)
@@ -92,7 +93,7 @@ bool isOpen(const QString& method, const QString& path)
 
 Json parseBody(const QByteArray& body)
 {
-    Json value = Json::parse(body.toStdString(), nullptr, false);
+    Json value = Json::parse(body.cbegin(), body.cend(), nullptr, false);
     return value.is_discarded() ? Json() : value;
 }
 
@@ -325,12 +326,12 @@ Answer DevServer::committed(Answer answer)
     return answer;
 }
 
-Json DevServer::storeRows(const std::string& table, const Json& rows, bool bulk)
+Json DevServer::storeRows(const std::string& table, Json rows, bool bulk)
 {
     Json answered = Json::array();
     if (!rows.is_array())
         return answered;
-    for (const Json& row : rows) {
+    for (Json& row : rows) {
         if (!row.is_object())
             continue;
         const qint64 id = integerOf(row.value("id", Json()));
@@ -342,7 +343,7 @@ Json DevServer::storeRows(const std::string& table, const Json& rows, bool bulk)
             answered.push_back(Json{{"uuid", uuid}, {"id", id}, {"sync", sync}});
             continue;
         }
-        answered.push_back(storeRow(table, row));
+        answered.push_back(storeRow(table, std::move(row)));
     }
     return answered;
 }
@@ -778,10 +779,10 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
         for (const Json& row : accepted)
             if (!DevRows::find(m_tables, table, textOf(row, "uuid")))
                 written.push_back(textOf(row, "uuid"));
-    const Json answered = storeRows(table, accepted, true);
+    Json answered = storeRows(table, std::move(accepted), true);
     for (const std::string& message : written)
         rememberAuthor(table, message, *user);
-    return committed(ok(answered));
+    return committed(ok(std::move(answered)));
 }
 
 Answer DevServer::searchEcoles(const LocalTestServer::Request& request) const

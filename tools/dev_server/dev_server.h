@@ -41,7 +41,7 @@ private:
     // The answer once the request's writes are on file, or why they could not be (nothing then
     // stays of them). Called before the lock is let go.
     LocalTestServer::Answer committed(LocalTestServer::Answer answer);
-    Json storeRows(const std::string& table, const Json& rows, bool bulk);
+    Json storeRows(const std::string& table, Json rows, bool bulk);
     Json rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keep) const;
 
     LocalTestServer::Answer pushOne(const LocalTestServer::Request& request, const std::string& table,

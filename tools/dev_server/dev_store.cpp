@@ -151,7 +151,9 @@ void DevStore::save(const std::string& table, const std::string& uuid, const Jso
 {
     bindText(m_upsert, 1, table);
     bindText(m_upsert, 2, uuid);
-    bindText(m_upsert, 3, row.dump());
+    // Bound without a copy: the text outlives the step.
+    const std::string text = row.dump();
+    sqlite3_bind_text(m_upsert, 3, text.c_str(), static_cast<int>(text.size()), SQLITE_STATIC);
     step(m_upsert);
 }
 

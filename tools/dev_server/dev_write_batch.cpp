@@ -23,24 +23,20 @@ qint64 DevWriteBatch::nextStamp()
 
 void DevWriteBatch::put(const std::string& table, const std::string& uuid, Json row)
 {
-    remember(table, uuid);
-    m_tables[table][uuid] = std::move(row);
+    // One look-up: the row it replaces is moved aside, not copied.
+    auto [stored, added] = m_tables[table].try_emplace(uuid);
+    m_changes.push_back(Change{table, uuid, added ? std::nullopt : std::optional<Json>(std::move(stored->second))});
+    stored->second = std::move(row);
 }
 
 void DevWriteBatch::erase(const std::string& table, const std::string& uuid)
 {
-    remember(table, uuid);
-    if (const auto rows = m_tables.find(table); rows != m_tables.end())
-        rows->second.erase(uuid);
-}
-
-void DevWriteBatch::remember(const std::string& table, const std::string& uuid)
-{
-    const auto rows = m_tables.find(table);
     std::optional<Json> before;
-    if (rows != m_tables.end())
-        if (const auto row = rows->second.find(uuid); row != rows->second.end())
-            before = row->second;
+    if (const auto rows = m_tables.find(table); rows != m_tables.end())
+        if (const auto row = rows->second.find(uuid); row != rows->second.end()) {
+            before = std::move(row->second);
+            rows->second.erase(row);
+        }
     m_changes.push_back(Change{table, uuid, std::move(before)});
 }
 

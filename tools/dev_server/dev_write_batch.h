@@ -31,7 +31,6 @@ private:
         std::optional<Json> before;
     };
 
-    void remember(const std::string& table, const std::string& uuid);
     void writeToStore() const;
     void undo();
     void forget();
