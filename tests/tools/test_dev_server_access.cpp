@@ -20,6 +20,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 
 using Json = nlohmann::ordered_json;
 
@@ -484,6 +485,76 @@ private Q_SLOTS:
         QCOMPARE(pull(m_admin, {"dorvel_eleve"})["dorvel_eleve"].size(), size_t(47));
         QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Saint-Éloi"}}, m_admin).status, 200);
         ::close(slow);
+    }
+
+    // Two letters at least, however they are written: accents alone are no letters.
+    void thePupilSearchCountsLetters()
+    {
+        const std::string search = kDorvel + "/eleve/search?ecole_uuid=" + kEcole + "&nom_eleve=";
+        const std::vector<std::pair<std::string, int>> queries{
+            {"%CC%81%CC%81", 400}, // two combining acute accents
+            {"a%CC%81", 400},      // "á" written as a letter and its accent
+            {"%CC%81+%CC%88", 400},
+            {"1%CC%81", 400},
+            {"e%CC%81l", 200},     // "él", its accent apart
+            {"%C3%89l", 200},      // "Él"
+        };
+        for (const auto& [query, status] : queries) {
+            const Reply reply = get(search + query, m_outsider);
+            QCOMPARE(reply.status, status);
+            if (status == 400)
+                checkRefused(reply, 400);
+        }
+    }
+
+    // The routes open without a token take small bodies only, refused from their announced
+    // length before they are read; the registration photo has a larger bound of its own.
+    void openRoutesTakeSmallBodiesOnly()
+    {
+        constexpr std::size_t kMiB = 1024 * 1024;
+        const std::vector<std::tuple<const char*, std::string, std::size_t>> announced{
+            {"POST", kDorvel + "/utilisateur", 2 * kMiB},
+            {"POST", kDorvel + "/utilisateur/verify", 2 * kMiB},
+            {"POST", kDorvel + "/utilisateur/code_validation", 2 * kMiB},
+            {"GET", kDorvel + "/get_reference_data", 2 * kMiB},
+            {"POST", kDorvel + "/utilisateur/u-grand/photo", 17 * kMiB},
+        };
+        for (const auto& [method, path, length] : announced) {
+            const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(m_port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            QVERIFY(::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+            // A server that waits for the body gives no answer within the wait.
+            const timeval wait{5, 0};
+            ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            const std::string headers = std::string(method) + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                + "Content-Type: application/json\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n{\"uuid\":";
+            ::send(socket, headers.data(), headers.size(), 0);
+            char answer[64] = {};
+            ::recv(socket, answer, sizeof answer - 1, 0);
+            ::close(socket);
+            QVERIFY2(std::string(answer).rfind("HTTP/1.1 413", 0) == 0, path.c_str());
+        }
+        // A body sent without a length is refused once it has come, before it is parsed.
+        const std::string large = Json{{"uuid", "u-grand"}, {"id", 1}, {"nom", std::string(2 * kMiB, 'x')}}.dump();
+        const Reply chunked = replyOf(client().Post(
+            kDorvel + "/utilisateur",
+            [&](size_t offset, httplib::DataSink& sink) {
+                sink.write(large.data() + offset, std::min<size_t>(64 * 1024, large.size() - offset));
+                if (offset + 64 * 1024 >= large.size())
+                    sink.done();
+                return true;
+            },
+            "application/json"));
+        checkRefused(chunked, 413);
+        QVERIFY(storedRow("dorvel_utilisateur", "u-grand").is_null());
+        // A registration photo of a few mebibytes is taken.
+        QCOMPARE(post(kDorvel + "/utilisateur", Json{{"uuid", "u-grand"}, {"id", 1}, {"telephone", "+243870000007"}}).status, 200);
+        const httplib::MultipartFormDataItems portrait{{"utilisateur_uuid", "u-grand", "", ""},
+                                                      {"photo", std::string(3 * kMiB, 'j'), "u-grand.jpg", "image/jpeg"}};
+        QCOMPARE(replyOf(client().Post(kDorvel + "/utilisateur/u-grand/photo", portrait)).status, 200);
     }
 
     // A sheet deleted through its bulk stays deleted after a restart, its statistics with it.

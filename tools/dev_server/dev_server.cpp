@@ -79,16 +79,21 @@ bool nestedDeeperThan(const QByteArray& body, int limit)
     return false;
 }
 
+bool isUserPhoto(const QString& path)
+{
+    static const QRegularExpression userPhoto(QStringLiteral("^/utilisateur/[^/]+/photo$"));
+    return userPhoto.match(path).hasMatch();
+}
+
 // Registration, its code and the public lists answer anyone; everything else needs a token.
 bool isOpen(const QString& method, const QString& path)
 {
-    static const QRegularExpression userPhoto(QStringLiteral("^/utilisateur/[^/]+/photo$"));
     if (method == QLatin1String("GET"))
         return path == QLatin1String("/get_reference_data") || path == QLatin1String("/get_etd_data")
             || path == QLatin1String("/ecole/search");
     return method == QLatin1String("POST")
         && (path == QLatin1String("/utilisateur") || path == QLatin1String("/utilisateur/verify")
-            || path == QLatin1String("/utilisateur/code_validation") || userPhoto.match(path).hasMatch());
+            || path == QLatin1String("/utilisateur/code_validation") || isUserPhoto(path));
 }
 
 Json parseBody(const QByteArray& body)
@@ -132,6 +137,16 @@ QString folded(const QString& text)
     return bare.toCaseFolded();
 }
 
+// Letters, not code points: a combining accent, which the search ignores, adds none.
+qsizetype letterCount(const QString& text)
+{
+    qsizetype letters = 0;
+    for (const char32_t c : text.toUcs4())
+        if (QChar::isLetter(c))
+            ++letters;
+    return letters;
+}
+
 bool memberContains(const Json& row, const char* key, const QString& needle)
 {
     return folded(QString::fromStdString(textOf(row, key))).contains(folded(needle));
@@ -161,9 +176,43 @@ const char* const kRowRefusedPhoto = "Modification refusée : cette photo n’es
 // The largest bodies of the protocol are the photos of a statistics sheet (three pictures, or a
 // deleted sheet sent back with its pictures as lists of bytes).
 constexpr std::size_t kMaxBodyBytes = 40u * 1024 * 1024;
+// What anyone may send without a token: a registration, its code, a public list's question are
+// small; a registration's photo has a bound of its own.
+constexpr std::size_t kMaxOpenBodyBytes = 1024 * 1024;
+constexpr std::size_t kMaxRegistrationPhotoBytes = 16u * 1024 * 1024;
 // The join wizard lists a few pupils to choose from; a search never lists a whole school.
 constexpr std::size_t kMaxPupilMatches = 30;
 constexpr qsizetype kMinPupilQuery = 2;
+
+// A path without its mode prefix.
+QString routePath(const QString& path)
+{
+    for (const QString& prefix : kPrefixes)
+        if (path.startsWith(prefix + QLatin1Char('/')))
+            return path.mid(prefix.size());
+    return path;
+}
+
+std::size_t bodyLimitOf(const QString& method, const QString& path)
+{
+    if (!isOpen(method, path))
+        return kMaxBodyBytes;
+    return isUserPhoto(path) ? kMaxRegistrationPhotoBytes : kMaxOpenBodyBytes;
+}
+
+Answer tooLarge(std::size_t limit)
+{
+    return refused(413, "Requête trop volumineuse : " + std::to_string(limit / (1024 * 1024)) + " Mio au plus à cette adresse.");
+}
+
+// Judged from the announced length, before the body is read.
+std::optional<Answer> refusedFromHeaders(const LocalTestServer::Request& request)
+{
+    const std::size_t limit = bodyLimitOf(request.method, routePath(request.path));
+    if (request.header("Content-Length").trimmed().toULongLong() > limit)
+        return tooLarge(limit);
+    return std::nullopt;
+}
 
 Answer notVerified()
 {
@@ -205,19 +254,13 @@ void DevServer::install(LocalTestServer& server)
 {
     server.setRecording(false);
     server.setMaxBodyBytes(kMaxBodyBytes);
+    server.setHeadersCheck(refusedFromHeaders);
     server.setFallback([this](const LocalTestServer::Request& request) { return respond(request); });
 }
 
 Answer DevServer::respond(const LocalTestServer::Request& request)
 {
-    QString path = request.path;
-    for (const QString& prefix : kPrefixes) {
-        if (path.startsWith(prefix + QLatin1Char('/'))) {
-            path = path.mid(prefix.size());
-            break;
-        }
-    }
-    const Answer answer = route(request.method, path, request);
+    const Answer answer = route(request.method, routePath(request.path), request);
     std::printf("%s %s%s%s -> %d\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(request.method), qPrintable(' ' + request.path),
                 request.query.isEmpty() ? "" : qPrintable('?' + request.query), answer.status);
@@ -237,6 +280,9 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
         if (!requester(request))
             return json(401, refusal(kUnknownToken));
     }
+    // A body sent without a length is judged once it has come, still before it is parsed.
+    if (static_cast<std::size_t>(request.body.size()) > bodyLimitOf(method, path))
+        return tooLarge(bodyLimitOf(method, path));
     const bool multipart = request.header("Content-Type").startsWith("multipart/");
     if (!multipart && nestedDeeperThan(request.body, kMaxJsonDepth))
         return refused(400, "Corps JSON trop imbriqué.");
@@ -810,7 +856,7 @@ Answer DevServer::searchEleves(const LocalTestServer::Request& request) const
     const QString nom = formValue(request, QStringLiteral("nom_eleve")).trimmed();
     if (ecole.empty() || nom.isEmpty())
         return refused(400, "Paramètres ecole_uuid et nom_eleve requis.");
-    if (nom.size() < kMinPupilQuery)
+    if (letterCount(nom) < kMinPupilQuery)
         return refused(400, "Saisissez au moins deux lettres du nom de l’élève.");
     const Json classes = referenceData()["dorvel_classe"];
     auto className = [&](const std::string& classe) {
