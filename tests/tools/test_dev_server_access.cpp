@@ -557,6 +557,61 @@ private Q_SLOTS:
         QCOMPARE(replyOf(client().Post(kDorvel + "/utilisateur/u-grand/photo", portrait)).status, 200);
     }
 
+    // A pupil's photo pushed as the devices push it comes back to those who see the pupil:
+    // through the school's photo list with its stamp, then its bytes, after a restart too.
+    void pupilPhotosComeBack()
+    {
+        auto push = [&](const std::string& pupil, const std::string& bytes, const std::string& uuid) {
+            httplib::MultipartFormDataItems form{{"sync", "0", "", ""}, {"eleve_uuid", pupil, "", ""}};
+            if (!uuid.empty())
+                form.push_back({"uuid", uuid, "", ""});
+            form.push_back({"photo", bytes, pupil + ".jpg", "image/jpeg"});
+            return replyOf(client().Post(kDorvel + "/eleve/" + pupil + "/photo", bearing(m_admin), form));
+        };
+        const Reply anne = push(kAnne, "JPEG Anne", std::string());
+        QCOMPARE(anne.status, 200);
+        QCOMPARE(push(kPaul, "JPEG Paul", std::string()).status, 200);
+        // Sent again, as a device does once it holds the server's uuid: the same photo, new bytes.
+        const Reply again = push(kAnne, "JPEG Anne, rentrée", anne.body["data"]["uuid"].get<std::string>());
+        QCOMPARE(again.status, 200);
+        const qint64 stamp = again.body["data"]["sync"].get<qint64>();
+        const std::string list = kDorvel + "/ecole/" + kEcole + "/photos-eleves/sync?sync=";
+        auto bytes = [&](const std::string& pupil, const std::string& token) {
+            const httplib::Result result = client().Get(kDorvel + "/eleve/" + pupil + "/photo", bearing(token));
+            return result ? std::make_pair(result->status, result->body) : std::make_pair(0, std::string());
+        };
+        for (int run = 0; run < 2; ++run) {
+            const Json items = get(list + "0", m_admin).body["data"];
+            QCOMPARE(items.size(), size_t(2));
+            for (const Json& item : items) {
+                std::set<std::string> keys;
+                for (const auto& [key, value] : item.items())
+                    keys.insert(key);
+                QCOMPARE(keys, (std::set<std::string>{"uuid", "eleve_uuid", "action", "id", "sync"}));
+                QVERIFY(item["action"] == "I");
+                if (item["eleve_uuid"] == kAnne) {
+                    QVERIFY(item["uuid"] == anne.body["data"]["uuid"]);
+                    QCOMPARE(item["sync"].get<qint64>(), stamp);
+                }
+            }
+            QVERIFY(get(list + std::to_string(stamp), m_admin).body["data"].empty());
+            // A parent sees its own child's photo only; a user of no assignment there, none.
+            const Json family = get(list + "0", m_parent).body["data"];
+            QCOMPARE(family.size(), size_t(1));
+            QVERIFY(family[0]["eleve_uuid"] == kAnne);
+            checkRefused(get(list + "0", m_outsider), 403);
+            QCOMPARE(bytes(kAnne, m_parent), std::make_pair(200, std::string("JPEG Anne, rentrée")));
+            QCOMPARE(bytes(kPaul, m_admin), std::make_pair(200, std::string("JPEG Paul")));
+            QCOMPARE(bytes(kPaul, m_parent).first, 403);
+            QCOMPARE(bytes(kAnne, m_outsider).first, 403);
+            QCOMPARE(bytes(kAnne, std::string()).first, 401);
+            if (run == 0)
+                restartServer();
+        }
+        // Lesson media stay an empty list: no device sends their files.
+        QVERIFY(get(kDorvel + "/salle/salle-1/media?sync=0", m_admin).body["data"].empty());
+    }
+
     // A sheet deleted through its bulk stays deleted after a restart, its statistics with it.
     void deletedSheetsOutliveARestart()
     {

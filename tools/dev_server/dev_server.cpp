@@ -1,5 +1,7 @@
 #include "dev_server.h"
 
+#include "dev_pupil_photos.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -273,7 +275,7 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
     static const QRegularExpression photoPath(QStringLiteral("^/(utilisateur|ecole|eleve)/([^/]+)/photo$"));
     static const QRegularExpression bulkPath(QStringLiteral("^/([a-z-]+)/bulk$"));
     static const QRegularExpression mediaPath(QStringLiteral("^/salle/[^/]+/media$"));
-    static const QRegularExpression elevePhotosPath(QStringLiteral("^/ecole/[^/]+/photos-eleves/sync$"));
+    static const QRegularExpression elevePhotosPath(QStringLiteral("^/ecole/([^/]+)/photos-eleves/sync$"));
     static const QRegularExpression draftPath(QStringLiteral("^/info-ecole/brouillons/([^/]+)/(photos|commit)$"));
     if (!isOpen(method, path)) {
         QMutexLocker lock(&m_mutex);
@@ -301,8 +303,13 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
             return searchEcoles(request);
         if (path == QLatin1String("/eleve/search"))
             return searchEleves(request);
-        if (mediaPath.match(path).hasMatch() || elevePhotosPath.match(path).hasMatch())
+        // No device sends the files of lesson media.
+        if (mediaPath.match(path).hasMatch())
             return ok(Json::array());
+        if (const auto match = elevePhotosPath.match(path); match.hasMatch())
+            return pupilPhotos(request, match.captured(1).toStdString());
+        if (const auto match = photoPath.match(path); match.hasMatch() && match.captured(1) == QLatin1String("eleve"))
+            return pupilPhotoBytes(request, match.captured(2).toStdString());
     }
     if (method == QLatin1String("POST")) {
         if (path == QLatin1String("/utilisateur/verify"))
@@ -552,7 +559,15 @@ Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, cons
     const std::string ownerField = owner.toStdString() + "_uuid";
     row[ownerField] = ownerUuid;
     const std::string table = "photo_" + owner.toStdString();
+    // A pupil's photo goes back to the school's other devices: its bytes are kept.
+    const bool pupil = owner == QLatin1String("eleve");
+    if (pupil)
+        DevPupilPhotos::keepBytes(row, request.part(QStringLiteral("photo"))->content);
     QMutexLocker lock(&m_mutex);
+    // A pupil has one photo: one sent without the uuid the server gave replaces it.
+    if (pupil && textOf(row, "uuid").empty())
+        if (const Json* held = DevPupilPhotos(m_tables).photoOf(ownerUuid))
+            row["uuid"] = textOf(*held, "uuid");
     const std::optional<std::string> user = requester(request);
     // A user's photo is sent at registration, before its code: open until the account is verified.
     bool allowed = owner == QLatin1String("utilisateur") ? (user && *user == ownerUuid) || !everVerified(ownerUuid) : bool(user);
@@ -566,6 +581,51 @@ Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, cons
         return user ? json(403, refusal(kRowRefusedPhoto)) : json(401, refusal(kUnknownToken));
     row["id"] = row.contains("id") ? integerOf(row["id"]) : m_lastStamp + 1;
     return committed(ok(storeRow(table, row)));
+}
+
+std::optional<std::set<std::string>> DevServer::visiblePupils(const std::string& user, const std::string& school) const
+{
+    const Scope scope = scopeOf(user, school);
+    if (!scope.member)
+        return std::nullopt;
+    std::set<std::string> pupils = studentsOf(school);
+    if (!scope.staff)
+        std::erase_if(pupils, [&](const std::string& pupil) { return !scope.children.count(pupil); });
+    return pupils;
+}
+
+Answer DevServer::pupilPhotos(const LocalTestServer::Request& request, const std::string& school) const
+{
+    const qint64 stamp = request.queryValue(QStringLiteral("sync")).toLongLong();
+    QMutexLocker lock(&m_mutex);
+    const std::optional<std::string> user = requester(request);
+    if (!user)
+        return json(401, refusal(kUnknownToken));
+    const std::optional<std::set<std::string>> pupils = visiblePupils(*user, school);
+    if (!pupils)
+        return json(403, refusal(kNoAssignment));
+    return ok(DevPupilPhotos(m_tables).itemsAfter(stamp, *pupils));
+}
+
+Answer DevServer::pupilPhotoBytes(const LocalTestServer::Request& request, const std::string& pupil) const
+{
+    QMutexLocker lock(&m_mutex);
+    const std::optional<std::string> user = requester(request);
+    if (!user)
+        return json(401, refusal(kUnknownToken));
+    // Seen by whoever sees the pupil in one of the schools it is enrolled in.
+    bool visible = false;
+    if (const auto enrolments = m_tables.find("dorvel_eleve_salle_annee"); enrolments != m_tables.end())
+        for (const auto& [uuid, enrolment] : enrolments->second)
+            if (textOf(enrolment, "eleve_uuid") == pupil && !visible)
+                if (const auto pupils = visiblePupils(*user, textOf(enrolment, "ecole_uuid")))
+                    visible = pupils->count(pupil) > 0;
+    if (!visible)
+        return json(403, refusal(kNotYourChild));
+    const Json* photo = DevPupilPhotos(m_tables).photoOf(pupil);
+    if (!photo)
+        return refused(404, "Aucune photo pour cet élève.");
+    return Answer{200, DevPupilPhotos::bytesOf(*photo), QByteArrayLiteral("image/jpeg")};
 }
 
 Answer DevServer::affectationsOfSchool(const LocalTestServer::Request& request) const

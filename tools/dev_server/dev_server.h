@@ -56,6 +56,9 @@ private:
     bool namesUser(const std::string& user) const;
     LocalTestServer::Answer verify(const Json& body);
     LocalTestServer::Answer photo(const QString& owner, const std::string& ownerUuid, const LocalTestServer::Request& request);
+    // The photos of the pupils a user sees in a school, and the bytes of one pupil's photo.
+    LocalTestServer::Answer pupilPhotos(const LocalTestServer::Request& request, const std::string& school) const;
+    LocalTestServer::Answer pupilPhotoBytes(const LocalTestServer::Request& request, const std::string& pupil) const;
     LocalTestServer::Answer affectationsOfSchool(const LocalTestServer::Request& request) const;
     LocalTestServer::Answer pendingAffectation(const LocalTestServer::Request& request) const;
     LocalTestServer::Answer syncTables(const LocalTestServer::Request& request, const Json& body) const;
@@ -85,6 +88,8 @@ private:
     };
     Scope scopeOf(const std::string& user, const std::string& school) const;
     std::set<std::string> studentsOf(const std::string& school) const;
+    // The school's pupils a user sees as the table pulls do; nothing without an approved assignment.
+    std::optional<std::set<std::string>> visiblePupils(const std::string& user, const std::string& school) const;
     std::set<std::string> uuidsWhere(const std::string& table, const char* column, const std::set<std::string>& values) const;
     Json scopedRows(const std::string& table, qint64 stamp, const std::string& school,
                     const std::optional<std::string>& child, const std::string& user) const;
