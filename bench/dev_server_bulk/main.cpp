@@ -98,7 +98,8 @@ Json roomRows(int round)
 {
     Json rows = Json::array();
     for (int i = 1; i <= kRows; ++i)
-        rows.push_back(Json{{"uuid", "s" + std::to_string(round) + "-" + std::to_string(i)}, {"id", i}, {"ecole_uuid", kEcole}});
+        // New rows, as a device sends them: stamp 0 until the server gives one.
+        rows.push_back(Json{{"uuid", "s" + std::to_string(round) + "-" + std::to_string(i)}, {"id", i}, {"sync", 0}, {"ecole_uuid", kEcole}});
     return rows;
 }
 

@@ -616,10 +616,12 @@ Answer DevServer::pupilPhotoBytes(const LocalTestServer::Request& request, const
     // Seen by whoever sees the pupil in one of the schools it is enrolled in.
     bool visible = false;
     if (const auto enrolments = m_tables.find("dorvel_eleve_salle_annee"); enrolments != m_tables.end())
-        for (const auto& [uuid, enrolment] : enrolments->second)
-            if (textOf(enrolment, "eleve_uuid") == pupil && !visible)
-                if (const auto pupils = visiblePupils(*user, textOf(enrolment, "ecole_uuid")))
-                    visible = pupils->count(pupil) > 0;
+        for (const auto& [uuid, enrolment] : enrolments->second) {
+            if (visible || textOf(enrolment, "eleve_uuid") != pupil)
+                continue;
+            const auto pupils = visiblePupils(*user, textOf(enrolment, "ecole_uuid"));
+            visible = pupils && pupils->count(pupil) > 0;
+        }
     if (!visible)
         return json(403, refusal(kNotYourChild));
     const Json* photo = DevPupilPhotos(m_tables).photoOf(pupil);

@@ -63,8 +63,10 @@ void DevWriteBatch::writeToStore() const
     m_store->begin();
     // A row changed twice is written as it ends.
     for (const Change& change : m_changes) {
-        if (const Json* row = DevRows::find(m_tables, change.table, change.uuid))
-            m_store->save(change.table, change.uuid, *row);
+        const auto rows = m_tables.find(change.table);
+        const auto row = rows == m_tables.end() ? DevRows::Rows::const_iterator() : rows->second.find(change.uuid);
+        if (rows != m_tables.end() && row != rows->second.end())
+            m_store->save(change.table, change.uuid, row->second);
         else
             m_store->remove(change.table, change.uuid);
     }
