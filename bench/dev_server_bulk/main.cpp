@@ -2,6 +2,7 @@
 #include "common/bench_environment.h"
 #include "common/best_of_rounds.h"
 #include "common/stopwatch.h"
+#include "dev_server/dev_store.h"
 #include "support/local_test_server.h"
 
 #include <QDir>
@@ -162,6 +163,23 @@ double bareMs(const QString& path, int round)
     return timer.elapsedMs();
 }
 
+// The server's own transaction of the same rows, without the request around it.
+double storeMs(const QString& folder, int round)
+{
+    const QString path = folder + QStringLiteral("/store-") + QString::number(round) + QStringLiteral(".db");
+    DevStore store(path);
+    Json rows = roomRows(round);
+    for (Json& row : rows)
+        row["sync"] = 1;
+    const Stopwatch timer;
+    store.begin();
+    for (const Json& row : rows)
+        store.save("dorvel_salle", row["uuid"].get<std::string>(), row);
+    store.saveLastStamp(kRows);
+    store.commit();
+    return timer.elapsedMs();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -187,5 +205,9 @@ int main(int argc, char** argv)
     rounds.print("salle/bulk through the development server (HTTP, rules, one transaction): ",
                  "bare one-transaction insert of the same rows:                           ", 3);
     std::printf("longest wait of another caller during a bulk: %.1f ms\n", longestOtherWait);
+    double store = 1e300;
+    for (int storeRound = 1; storeRound <= kRounds; ++storeRound)
+        store = std::min(store, storeMs(folder, storeRound));
+    std::printf("the server's store alone, same rows in its one transaction: %.1f ms\n", store);
     return 0;
 }
