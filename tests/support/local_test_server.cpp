@@ -145,6 +145,19 @@ void LocalTestServer::setMaxBodyBytes(std::size_t bytes)
     m_server->set_payload_max_length(bytes);
 }
 
+void LocalTestServer::setHeadersCheck(std::function<std::optional<Answer>(const Request&)> check)
+{
+    m_server->set_pre_routing_handler([check = std::move(check)](const httplib::Request& request, httplib::Response& response) {
+        const std::optional<Answer> answer = check(headersOf(request));
+        if (!answer)
+            return httplib::Server::HandlerResponse::Unhandled;
+        // The body left unread would be taken for the next request.
+        response.set_header("Connection", "close");
+        send(*answer, response);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+}
+
 LocalTestServer::Answer LocalTestServer::answerFor(const Request& request)
 {
     Handler handler;
@@ -165,7 +178,7 @@ LocalTestServer::Answer LocalTestServer::answerFor(const Request& request)
     return handler(request);
 }
 
-void LocalTestServer::serve(const httplib::Request& request, httplib::Response& response)
+LocalTestServer::Request LocalTestServer::headersOf(const httplib::Request& request)
 {
     Request recorded;
     recorded.method = fromStd(request.method);
@@ -175,6 +188,12 @@ void LocalTestServer::serve(const httplib::Request& request, httplib::Response& 
         recorded.query = fromStd(request.target.substr(mark + 1));
     for (const auto& [name, value] : request.headers)
         recorded.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+    return recorded;
+}
+
+void LocalTestServer::serve(const httplib::Request& request, httplib::Response& response)
+{
+    Request recorded = headersOf(request);
     recorded.body = QByteArray::fromStdString(request.body);
     for (const auto& [name, file] : request.files)
         recorded.parts.append({fromStd(file.name), fromStd(file.filename), fromStd(file.content_type),
@@ -187,6 +206,11 @@ void LocalTestServer::serve(const httplib::Request& request, httplib::Response& 
     const Answer answer = answerFor(recorded);
     if (answer.delay.count() > 0)
         std::this_thread::sleep_for(answer.delay);
+    send(answer, response);
+}
+
+void LocalTestServer::send(const Answer& answer, httplib::Response& response)
+{
     response.status = answer.status;
     for (const auto& [name, value] : answer.headers)
         response.set_header(name.toStdString(), value.toStdString());

@@ -89,6 +89,9 @@ public:
     void setRecording(bool recording);
     // A request whose body is larger is refused (413) before it is read.
     void setMaxBodyBytes(std::size_t bytes);
+    // Asked with the request line and headers only, before the body is read: an answer it gives
+    // is sent in place of reading the body, and the connection is closed.
+    void setHeadersCheck(std::function<std::optional<Answer>(const Request&)> check);
 
     // A port on this machine where nothing listens, ever, while the test program runs: a
     // connection there is refused.
@@ -99,6 +102,8 @@ public:
 
 private:
     void serve(const httplib::Request& request, httplib::Response& response);
+    static Request headersOf(const httplib::Request& request);
+    static void send(const Answer& answer, httplib::Response& response);
     Answer answerFor(const Request& request);
     static void sendPieces(const Answer& answer, httplib::Response& response);
 

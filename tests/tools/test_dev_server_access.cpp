@@ -1,6 +1,11 @@
+#include "support/file_size_limit.h"
 #include "support/local_test_server.h"
+#include "support/small_file_system.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +20,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 
 using Json = nlohmann::ordered_json;
 
@@ -56,7 +62,37 @@ private:
     std::string m_parent;
     std::string m_outsider;
 
-    QString dataFile() const { return m_folder.filePath(QStringLiteral("dev_server.db")); }
+    QString m_dataFile;
+
+    QString dataFile() const { return m_dataFile; }
+
+    // Started on the fixture's port with the given data file; ready once it answers.
+    void startServer(const QString& file)
+    {
+        m_dataFile = file;
+        m_process.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
+        m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), file});
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start();
+        QVERIFY(m_process.waitForStarted(5000));
+        // A server that never comes ends the wait with the process.
+        while (get(kDorvel + "/get_reference_data").status != 200 && m_process.state() == QProcess::Running)
+            QTest::qWait(20);
+        QCOMPARE(m_process.state(), QProcess::Running);
+    }
+
+    void stopServer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+
+    void restartServer()
+    {
+        stopServer();
+        startServer(m_dataFile);
+    }
 
     httplib::Client client() const
     {
@@ -265,32 +301,12 @@ private:
         QVERIFY(!m_outsider.empty());
     }
 
-    void startServer()
-    {
-        m_process.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
-        m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), dataFile()});
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start();
-        QVERIFY(m_process.waitForStarted(5000));
-        // Ready once it answers; a server that never comes ends the wait with the process.
-        while (get(kDorvel + "/get_reference_data").status != 200 && m_process.state() == QProcess::Running)
-            QTest::qWait(20);
-        QCOMPARE(m_process.state(), QProcess::Running);
-    }
-
-    void stopServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
         m_port = LocalTestServer::portForAServer();
-        startServer();
+        startServer(m_folder.filePath(QStringLiteral("dev_server.db")));
         seed();
     }
 
@@ -623,14 +639,234 @@ private Q_SLOTS:
         checkRefused(sendAssignment(own, founder), 403);
         QVERIFY(storedRow("dorvel_affectation", "aff-founder").is_null());
         // The school's push lost to a restart: the next cycle sends both.
-        stopServer();
-        startServer();
+        restartServer();
         QVERIFY(storedRow("dorvel_affectation", "aff-founder").is_null());
         QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", "École du fondateur"}}, founder).status, 200);
         QCOMPARE(sendAssignment(own, founder).status, 200);
         QVERIFY(storedRow("dorvel_affectation", "aff-founder")["date_affectation"] == "2026-09-01");
         const Json tables{{"ecole_uuid", school}, {"tables", Json::array({Json{{"table", "dorvel_salle"}, {"sync", 0}}})}};
         QCOMPARE(post(kDorvel + "/sync/tables", tables, founder).status, 200);
+    }
+
+    // Two letters at least, however they are written: accents alone are no letters.
+    void thePupilSearchCountsLetters()
+    {
+        const std::string search = kDorvel + "/eleve/search?ecole_uuid=" + kEcole + "&nom_eleve=";
+        const std::vector<std::pair<std::string, int>> queries{
+            {"%CC%81%CC%81", 400}, // two combining acute accents
+            {"a%CC%81", 400},      // "á" written as a letter and its accent
+            {"%CC%81+%CC%88", 400},
+            {"1%CC%81", 400},
+            {"e%CC%81l", 200},     // "él", its accent apart
+            {"%C3%89l", 200},      // "Él"
+        };
+        for (const auto& [query, status] : queries) {
+            const Reply reply = get(search + query, m_outsider);
+            QCOMPARE(reply.status, status);
+            if (status == 400)
+                checkRefused(reply, 400);
+        }
+    }
+
+    // The routes open without a token take small bodies only, refused from their announced
+    // length before they are read; the registration photo has a larger bound of its own.
+    void openRoutesTakeSmallBodiesOnly()
+    {
+        constexpr std::size_t kMiB = 1024 * 1024;
+        const std::vector<std::tuple<const char*, std::string, std::size_t>> announced{
+            {"POST", kDorvel + "/utilisateur", 2 * kMiB},
+            {"POST", kDorvel + "/utilisateur/verify", 2 * kMiB},
+            {"POST", kDorvel + "/utilisateur/code_validation", 2 * kMiB},
+            {"GET", kDorvel + "/get_reference_data", 2 * kMiB},
+            {"POST", kDorvel + "/utilisateur/u-grand/photo", 17 * kMiB},
+        };
+        for (const auto& [method, path, length] : announced) {
+            const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(m_port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            QVERIFY(::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+            // A server that waits for the body gives no answer within the wait.
+            const timeval wait{5, 0};
+            ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            const std::string headers = std::string(method) + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                + "Content-Type: application/json\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n{\"uuid\":";
+            ::send(socket, headers.data(), headers.size(), 0);
+            char answer[64] = {};
+            ::recv(socket, answer, sizeof answer - 1, 0);
+            ::close(socket);
+            QVERIFY2(std::string(answer).rfind("HTTP/1.1 413", 0) == 0, path.c_str());
+        }
+        // A body sent without a length is refused once it has come, before it is parsed.
+        const std::string large = Json{{"uuid", "u-grand"}, {"id", 1}, {"nom", std::string(2 * kMiB, 'x')}}.dump();
+        const Reply chunked = replyOf(client().Post(
+            kDorvel + "/utilisateur",
+            [&](size_t offset, httplib::DataSink& sink) {
+                sink.write(large.data() + offset, std::min<size_t>(64 * 1024, large.size() - offset));
+                if (offset + 64 * 1024 >= large.size())
+                    sink.done();
+                return true;
+            },
+            "application/json"));
+        checkRefused(chunked, 413);
+        QVERIFY(storedRow("dorvel_utilisateur", "u-grand").is_null());
+        // A registration photo of a few mebibytes is taken.
+        QCOMPARE(post(kDorvel + "/utilisateur", Json{{"uuid", "u-grand"}, {"id", 1}, {"telephone", "+243870000007"}}).status, 200);
+        const httplib::MultipartFormDataItems portrait{{"utilisateur_uuid", "u-grand", "", ""},
+                                                      {"photo", std::string(3 * kMiB, 'j'), "u-grand.jpg", "image/jpeg"}};
+        QCOMPARE(replyOf(client().Post(kDorvel + "/utilisateur/u-grand/photo", portrait)).status, 200);
+    }
+
+    // A pupil's photo pushed as the devices push it comes back to those who see the pupil:
+    // through the school's photo list with its stamp, then its bytes, after a restart too.
+    void pupilPhotosComeBack()
+    {
+        auto push = [&](const std::string& pupil, const std::string& bytes, const std::string& uuid) {
+            httplib::MultipartFormDataItems form{{"sync", "0", "", ""}, {"eleve_uuid", pupil, "", ""}};
+            if (!uuid.empty())
+                form.push_back({"uuid", uuid, "", ""});
+            form.push_back({"photo", bytes, pupil + ".jpg", "image/jpeg"});
+            return replyOf(client().Post(kDorvel + "/eleve/" + pupil + "/photo", bearing(m_admin), form));
+        };
+        const Reply anne = push(kAnne, "JPEG Anne", std::string());
+        QCOMPARE(anne.status, 200);
+        QCOMPARE(push(kPaul, "JPEG Paul", std::string()).status, 200);
+        // Sent again, as a device does once it holds the server's uuid: the same photo, new bytes.
+        const Reply again = push(kAnne, "JPEG Anne, rentrée", anne.body["data"]["uuid"].get<std::string>());
+        QCOMPARE(again.status, 200);
+        const qint64 stamp = again.body["data"]["sync"].get<qint64>();
+        const std::string list = kDorvel + "/ecole/" + kEcole + "/photos-eleves/sync?sync=";
+        auto bytes = [&](const std::string& pupil, const std::string& token) {
+            const httplib::Result result = client().Get(kDorvel + "/eleve/" + pupil + "/photo", bearing(token));
+            return result ? std::make_pair(result->status, result->body) : std::make_pair(0, std::string());
+        };
+        for (int run = 0; run < 2; ++run) {
+            const Json items = get(list + "0", m_admin).body["data"];
+            QCOMPARE(items.size(), size_t(2));
+            for (const Json& item : items) {
+                std::set<std::string> keys;
+                for (const auto& [key, value] : item.items())
+                    keys.insert(key);
+                QCOMPARE(keys, (std::set<std::string>{"uuid", "eleve_uuid", "action", "id", "sync"}));
+                QVERIFY(item["action"] == "I");
+                if (item["eleve_uuid"] == kAnne) {
+                    QVERIFY(item["uuid"] == anne.body["data"]["uuid"]);
+                    QCOMPARE(item["sync"].get<qint64>(), stamp);
+                }
+            }
+            QVERIFY(get(list + std::to_string(stamp), m_admin).body["data"].empty());
+            // A parent sees its own child's photo only; a user of no assignment there, none.
+            const Json family = get(list + "0", m_parent).body["data"];
+            QCOMPARE(family.size(), size_t(1));
+            QVERIFY(family[0]["eleve_uuid"] == kAnne);
+            checkRefused(get(list + "0", m_outsider), 403);
+            QCOMPARE(bytes(kAnne, m_parent), std::make_pair(200, std::string("JPEG Anne, rentrée")));
+            QCOMPARE(bytes(kPaul, m_admin), std::make_pair(200, std::string("JPEG Paul")));
+            QCOMPARE(bytes(kPaul, m_parent).first, 403);
+            QCOMPARE(bytes(kAnne, m_outsider).first, 403);
+            QCOMPARE(bytes(kAnne, std::string()).first, 401);
+            if (run == 0)
+                restartServer();
+        }
+        // Lesson media stay an empty list: no device sends their files.
+        QVERIFY(get(kDorvel + "/salle/salle-1/media?sync=0", m_admin).body["data"].empty());
+    }
+
+    // A sheet deleted through its bulk stays deleted after a restart, its statistics with it.
+    void deletedSheetsOutliveARestart()
+    {
+        const std::string sheet = "f-supprimee";
+        const Json zone{{"province", "Kwilu"}, {"sync", 0}};
+        QCOMPARE(bulk("info-ecole", Json::array({Json{{"uuid", sheet}, {"id", 5}, {"utilisateur_uuid", "u-admin"}, {"province", "Kwilu"}}}),
+                      m_admin)
+                     .status,
+                 200);
+        for (const char* statistics : {"statistiques-ecole", "statistiques-ecole-personnel"})
+            QCOMPARE(bulk(statistics, Json::array({Json{{"uuid", std::string(statistics) + "-1"}, {"id", 1}, {"info_ecole_uuid", sheet}}}),
+                          m_admin)
+                         .status,
+                     200);
+        QCOMPARE(post(kApi + "/info-ecole/sync", zone, m_admin).body["data"].size(), size_t(1));
+        QCOMPARE(bulk("info-ecole", Json::array({Json{{"uuid", sheet}, {"id", -5}, {"sync", -7}}}), m_admin).status, 200);
+        restartServer();
+        QVERIFY(post(kApi + "/info-ecole/sync", zone, m_admin).body["data"].empty());
+        for (const char* statistics : {"statistiques-ecole", "statistiques-ecole-personnel"})
+            QVERIFY(post(kApi + "/" + statistics + "/sync", Json{{"uuid", sheet}, {"sync", 0}}, m_admin).body["data"].empty());
+        QVERIFY(storedRow("info_ecole", sheet).is_null());
+        QCOMPARE(storedCount("statistiques_ecole") + storedCount("statistiques_ecole_personnel"), 0);
+    }
+
+    void aWriteTheDiskRefusesIsSaidAndNotServed_data()
+    {
+        QTest::addColumn<bool>("realFileSystem");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("full file system")
+            << true << QStringLiteral("Espace disque insuffisant sur le serveur : l’envoi n’a pas été enregistré, réessayez plus tard.");
+        // A write past the file-size limit is an I/O error to SQLite, not a full disk.
+        QTest::newRow("file size limit")
+            << false << QStringLiteral("Le serveur n’a pas pu écrire ses données : l’envoi n’a pas été enregistré, réessayez plus tard.");
+    }
+
+    // A bulk the disk refuses is answered with why, and what is served stays what the file holds,
+    // before and after a restart; once there is room the same send is taken.
+    void aWriteTheDiskRefusesIsSaidAndNotServed()
+    {
+        QFETCH(bool, realFileSystem);
+        QFETCH(QString, said);
+        const QString folder = m_folder.filePath(realFileSystem ? QStringLiteral("petit") : QStringLiteral("limite"));
+        std::unique_ptr<SmallFileSystem> small;
+        if (realFileSystem) {
+            small = std::make_unique<SmallFileSystem>(folder, 8 * 1024 * 1024);
+            if (!small->isMounted())
+                QSKIP(qPrintable(small->whyNotMounted()));
+        }
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/dev_server.db");
+        const QString fixtureFile = m_dataFile;
+        stopServer();
+        const auto backToTheFixture = qScopeGuard([&] {
+            stopServer();
+            startServer(fixtureFile);
+        });
+        startServer(file);
+        const std::string admin = registered("u-admin", "+243810000001");
+        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Saint-Éloi"}}, admin).status, 200);
+        QCOMPARE(sendAssignment(assignment("aff-admin", "u-admin", "Administrateur", "2026-09-01"), admin).status, 200);
+        const Reply first = bulk("salle", Json::array({Json{{"uuid", "salle-1"}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Première"}}}), admin);
+        QCOMPARE(first.status, 200);
+        const qint64 stamp = first.body["data"][0]["sync"].get<qint64>();
+
+        if (realFileSystem) {
+            small->fill();
+        } else {
+            // The server is started again with no room left to grow its files.
+            stopServer();
+            const FileSizeLimit limit(rlim_t(std::max(QFileInfo(file).size(), QFileInfo(file + QStringLiteral("-wal")).size())));
+            startServer(file);
+        }
+        const Json sent = Json::array({Json{{"uuid", "salle-1"}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Changée"}},
+                                       Json{{"uuid", "salle-2"}, {"id", 2}, {"ecole_uuid", kEcole}, {"nom", "Deuxième"}}});
+        const Reply refusedWrite = bulk("salle", sent, admin);
+        checkRefused(refusedWrite, 500);
+        QCOMPARE(QString::fromStdString(refusedWrite.body["message"].get<std::string>()), said);
+        auto checkServedAsOnFile = [&] {
+            const Json rooms = pull(admin, {"dorvel_salle"})["dorvel_salle"];
+            QCOMPARE(uuidsOf(rooms), std::set<std::string>{"salle-1"});
+            QVERIFY(rooms[0]["nom"] == "Première");
+            QCOMPARE(rooms[0]["sync"].get<qint64>(), stamp);
+        };
+        checkServedAsOnFile();
+        if (realFileSystem)
+            small->makeRoom();
+        restartServer();
+        checkServedAsOnFile();
+        // The stamps the refused send was given are given again.
+        const Reply taken = bulk("salle", sent, admin);
+        QCOMPARE(taken.status, 200);
+        QCOMPARE(taken.body["data"][0]["sync"].get<qint64>(), stamp + 1);
+        QVERIFY(storedRow("dorvel_salle", "salle-1")["nom"] == "Changée");
+        QVERIFY(storedRow("dorvel_salle", "salle-2").is_object());
     }
 };
 

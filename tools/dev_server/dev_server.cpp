@@ -1,5 +1,7 @@
 #include "dev_server.h"
 
+#include "dev_pupil_photos.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -21,9 +23,10 @@ Answer json(int status, const Json& body)
     return Answer{status, QByteArray::fromStdString(body.dump())};
 }
 
-Answer ok(const Json& data)
+// Taken by value: the rows of a large answer are moved into it, not copied.
+Answer ok(Json data)
 {
-    return json(200, Json{{"status", "ok"}, {"data", data}});
+    return json(200, Json{{"status", "ok"}, {"data", std::move(data)}});
 }
 
 Answer refused(int status, const std::string& message)
@@ -75,21 +78,26 @@ bool nestedDeeperThan(const QByteArray& body, int limit)
     return false;
 }
 
+bool isUserPhoto(const QString& path)
+{
+    static const QRegularExpression userPhoto(QStringLiteral("^/utilisateur/[^/]+/photo$"));
+    return userPhoto.match(path).hasMatch();
+}
+
 // Registration, its code and the public lists answer anyone; everything else needs a token.
 bool isOpen(const QString& method, const QString& path)
 {
-    static const QRegularExpression userPhoto(QStringLiteral("^/utilisateur/[^/]+/photo$"));
     if (method == QLatin1String("GET"))
         return path == QLatin1String("/get_reference_data") || path == QLatin1String("/get_etd_data")
             || path == QLatin1String("/ecole/search");
     return method == QLatin1String("POST")
         && (path == QLatin1String("/utilisateur") || path == QLatin1String("/utilisateur/verify")
-            || path == QLatin1String("/utilisateur/code_validation") || userPhoto.match(path).hasMatch());
+            || path == QLatin1String("/utilisateur/code_validation") || isUserPhoto(path));
 }
 
 Json parseBody(const QByteArray& body)
 {
-    Json value = Json::parse(body.toStdString(), nullptr, false);
+    Json value = Json::parse(body.cbegin(), body.cend(), nullptr, false);
     return value.is_discarded() ? Json() : value;
 }
 
@@ -128,6 +136,16 @@ QString folded(const QString& text)
     return bare.toCaseFolded();
 }
 
+// Letters, not code points: a combining accent, which the search ignores, adds none.
+qsizetype letterCount(const QString& text)
+{
+    qsizetype letters = 0;
+    for (const char32_t c : text.toUcs4())
+        if (QChar::isLetter(c))
+            ++letters;
+    return letters;
+}
+
 bool memberContains(const Json& row, const char* key, const QString& needle)
 {
     return folded(QString::fromStdString(textOf(row, key))).contains(folded(needle));
@@ -159,9 +177,43 @@ const char* const kRowRefusedPhoto = "Modification refusée : cette photo n’es
 // The largest bodies of the protocol are the photos of a statistics sheet (three pictures, or a
 // deleted sheet sent back with its pictures as lists of bytes).
 constexpr std::size_t kMaxBodyBytes = 40u * 1024 * 1024;
+// What anyone may send without a token: a registration, its code, a public list's question are
+// small; a registration's photo has a bound of its own.
+constexpr std::size_t kMaxOpenBodyBytes = 1024 * 1024;
+constexpr std::size_t kMaxRegistrationPhotoBytes = 16u * 1024 * 1024;
 // The join wizard lists a few pupils to choose from; a search never lists a whole school.
 constexpr std::size_t kMaxPupilMatches = 30;
 constexpr qsizetype kMinPupilQuery = 2;
+
+// A path without its mode prefix.
+QString routePath(const QString& path)
+{
+    for (const QString& prefix : kPrefixes)
+        if (path.startsWith(prefix + QLatin1Char('/')))
+            return path.mid(prefix.size());
+    return path;
+}
+
+std::size_t bodyLimitOf(const QString& method, const QString& path)
+{
+    if (!isOpen(method, path))
+        return kMaxBodyBytes;
+    return isUserPhoto(path) ? kMaxRegistrationPhotoBytes : kMaxOpenBodyBytes;
+}
+
+Answer tooLarge(std::size_t limit)
+{
+    return refused(413, "Requête trop volumineuse : " + std::to_string(limit / (1024 * 1024)) + " Mio au plus à cette adresse.");
+}
+
+// Judged from the announced length, before the body is read.
+std::optional<Answer> refusedFromHeaders(const LocalTestServer::Request& request)
+{
+    const std::size_t limit = bodyLimitOf(request.method, routePath(request.path));
+    if (request.header("Content-Length").trimmed().toULongLong() > limit)
+        return tooLarge(limit);
+    return std::nullopt;
+}
 
 Answer notVerified()
 {
@@ -187,7 +239,8 @@ Json marksOfChild(Json row, const std::string& child)
 
 } // namespace
 
-DevServer::DevServer(QString validationCode, DevStore* store) : m_code(std::move(validationCode)), m_store(store)
+DevServer::DevServer(QString validationCode, DevStore* store)
+    : m_code(std::move(validationCode)), m_store(store), m_writes(m_tables, m_lastStamp, store)
 {
     if (!m_store)
         return;
@@ -202,19 +255,13 @@ void DevServer::install(LocalTestServer& server)
 {
     server.setRecording(false);
     server.setMaxBodyBytes(kMaxBodyBytes);
+    server.setHeadersCheck(refusedFromHeaders);
     server.setFallback([this](const LocalTestServer::Request& request) { return respond(request); });
 }
 
 Answer DevServer::respond(const LocalTestServer::Request& request)
 {
-    QString path = request.path;
-    for (const QString& prefix : kPrefixes) {
-        if (path.startsWith(prefix + QLatin1Char('/'))) {
-            path = path.mid(prefix.size());
-            break;
-        }
-    }
-    const Answer answer = route(request.method, path, request);
+    const Answer answer = route(request.method, routePath(request.path), request);
     std::printf("%s %s%s%s -> %d\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(request.method), qPrintable(' ' + request.path),
                 request.query.isEmpty() ? "" : qPrintable('?' + request.query), answer.status);
@@ -227,13 +274,16 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
     static const QRegularExpression photoPath(QStringLiteral("^/(utilisateur|ecole|eleve)/([^/]+)/photo$"));
     static const QRegularExpression bulkPath(QStringLiteral("^/([a-z-]+)/bulk$"));
     static const QRegularExpression mediaPath(QStringLiteral("^/salle/[^/]+/media$"));
-    static const QRegularExpression elevePhotosPath(QStringLiteral("^/ecole/[^/]+/photos-eleves/sync$"));
+    static const QRegularExpression elevePhotosPath(QStringLiteral("^/ecole/([^/]+)/photos-eleves/sync$"));
     static const QRegularExpression draftPath(QStringLiteral("^/info-ecole/brouillons/([^/]+)/(photos|commit)$"));
     if (!isOpen(method, path)) {
         QMutexLocker lock(&m_mutex);
         if (!requester(request))
             return json(401, refusal(kUnknownToken));
     }
+    // A body sent without a length is judged once it has come, still before it is parsed.
+    if (static_cast<std::size_t>(request.body.size()) > bodyLimitOf(method, path))
+        return tooLarge(bodyLimitOf(method, path));
     const bool multipart = request.header("Content-Type").startsWith("multipart/");
     if (!multipart && nestedDeeperThan(request.body, kMaxJsonDepth))
         return refused(400, "Corps JSON trop imbriqué.");
@@ -252,8 +302,13 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
             return searchEcoles(request);
         if (path == QLatin1String("/eleve/search"))
             return searchEleves(request);
-        if (mediaPath.match(path).hasMatch() || elevePhotosPath.match(path).hasMatch())
+        // No device sends the files of lesson media.
+        if (mediaPath.match(path).hasMatch())
             return ok(Json::array());
+        if (const auto match = elevePhotosPath.match(path); match.hasMatch())
+            return pupilPhotos(request, match.captured(1).toStdString());
+        if (const auto match = photoPath.match(path); match.hasMatch() && match.captured(1) == QLatin1String("eleve"))
+            return pupilPhotoBytes(request, match.captured(2).toStdString());
     }
     if (method == QLatin1String("POST")) {
         if (path == QLatin1String("/utilisateur/verify"))
@@ -309,20 +364,26 @@ Json DevServer::storeRow(const std::string& table, Json row)
         uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
         row["uuid"] = uuid;
     }
-    const qint64 stamp = ++m_lastStamp;
+    const qint64 stamp = m_writes.nextStamp();
     row["sync"] = stamp;
-    m_tables[table][uuid] = row;
-    if (m_store)
-        m_store->save(table, uuid, row, m_lastStamp);
-    return Json{{"uuid", uuid}, {"id", row.value("id", Json())}, {"sync", stamp}, {"new_sync", stamp}};
+    Json answer{{"uuid", uuid}, {"id", row.value("id", Json())}, {"sync", stamp}, {"new_sync", stamp}};
+    m_writes.put(table, uuid, std::move(row));
+    return answer;
 }
 
-Json DevServer::storeRows(const std::string& table, const Json& rows, bool bulk)
+Answer DevServer::committed(Answer answer)
+{
+    if (const std::optional<std::string> why = m_writes.commit())
+        return json(500, refusal(*why));
+    return answer;
+}
+
+Json DevServer::storeRows(const std::string& table, Json rows, bool bulk)
 {
     Json answered = Json::array();
     if (!rows.is_array())
         return answered;
-    for (const Json& row : rows) {
+    for (Json& row : rows) {
         if (!row.is_object())
             continue;
         const qint64 id = integerOf(row.value("id", Json()));
@@ -330,13 +391,11 @@ Json DevServer::storeRows(const std::string& table, const Json& rows, bool bulk)
         if (bulk && id < 0 && sync < 0) {
             // A deletion taken: answered with the negative pair so the device removes its row.
             const std::string uuid = textOf(row, "uuid");
-            m_tables[table].erase(uuid);
-            if (m_store)
-                m_store->remove(table, uuid);
+            m_writes.erase(table, uuid);
             answered.push_back(Json{{"uuid", uuid}, {"id", id}, {"sync", sync}});
             continue;
         }
-        answered.push_back(storeRow(table, row));
+        answered.push_back(storeRow(table, std::move(row)));
     }
     return answered;
 }
@@ -389,8 +448,8 @@ Answer DevServer::pushOne(const LocalTestServer::Request& request, const std::st
             rememberAuthor(table, textOf(answered.back(), "uuid"), *user);
     }
     if (list)
-        return ok(answered);
-    return ok(answered.empty() ? Json::object() : answered.at(0));
+        return committed(ok(answered));
+    return committed(ok(answered.empty() ? Json::object() : answered.at(0)));
 }
 
 std::variant<DevServer::Json, Answer> DevServer::admitted(const std::optional<std::string>& user, const std::string& table,
@@ -424,10 +483,7 @@ void DevServer::rememberAuthor(const std::string& table, const std::string& uuid
     Rows& authors = m_tables[DevWriteRules::kAuthors];
     if (uuid.empty() || authors.count(key))
         return;
-    const Json author{{"utilisateur_uuid", user}};
-    authors[key] = author;
-    if (m_store)
-        m_store->save(DevWriteRules::kAuthors, key, author, m_lastStamp);
+    m_writes.put(DevWriteRules::kAuthors, key, Json{{"utilisateur_uuid", user}});
 }
 
 bool DevServer::everVerified(const std::string& user) const
@@ -485,10 +541,8 @@ Answer DevServer::verify(const Json& body)
     const std::optional<std::string> registered = telephoneOf(user);
     if (registered ? QString::fromStdString(*registered).trimmed() != telephone : namesUser(user))
         return notVerified();
-    m_tables[kTokens][tokenKey(token)] = owner;
-    if (m_store)
-        m_store->save(kTokens, tokenKey(token), owner, m_lastStamp);
-    return ok(Json{{"verified", true}, {"token", token.toStdString()}});
+    m_writes.put(kTokens, tokenKey(token), owner);
+    return committed(ok(Json{{"verified", true}, {"token", token.toStdString()}}));
 }
 
 Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, const LocalTestServer::Request& request)
@@ -504,7 +558,15 @@ Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, cons
     const std::string ownerField = owner.toStdString() + "_uuid";
     row[ownerField] = ownerUuid;
     const std::string table = "photo_" + owner.toStdString();
+    // A pupil's photo goes back to the school's other devices: its bytes are kept.
+    const bool pupil = owner == QLatin1String("eleve");
+    if (pupil)
+        DevPupilPhotos::keepBytes(row, request.part(QStringLiteral("photo"))->content);
     QMutexLocker lock(&m_mutex);
+    // A pupil has one photo: one sent without the uuid the server gave replaces it.
+    if (pupil && textOf(row, "uuid").empty())
+        if (const Json* held = DevPupilPhotos(m_tables).photoOf(ownerUuid))
+            row["uuid"] = textOf(*held, "uuid");
     const std::optional<std::string> user = requester(request);
     // A user's photo is sent at registration, before its code: open until the account is verified.
     bool allowed = owner == QLatin1String("utilisateur") ? (user && *user == ownerUuid) || !everVerified(ownerUuid) : bool(user);
@@ -517,7 +579,54 @@ Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, cons
     if (!allowed)
         return user ? json(403, refusal(kRowRefusedPhoto)) : json(401, refusal(kUnknownToken));
     row["id"] = row.contains("id") ? integerOf(row["id"]) : m_lastStamp + 1;
-    return ok(storeRow(table, row));
+    return committed(ok(storeRow(table, row)));
+}
+
+std::optional<std::set<std::string>> DevServer::visiblePupils(const std::string& user, const std::string& school) const
+{
+    const Scope scope = scopeOf(user, school);
+    if (!scope.member)
+        return std::nullopt;
+    std::set<std::string> pupils = studentsOf(school);
+    if (!scope.staff)
+        std::erase_if(pupils, [&](const std::string& pupil) { return !scope.children.count(pupil); });
+    return pupils;
+}
+
+Answer DevServer::pupilPhotos(const LocalTestServer::Request& request, const std::string& school) const
+{
+    const qint64 stamp = request.queryValue(QStringLiteral("sync")).toLongLong();
+    QMutexLocker lock(&m_mutex);
+    const std::optional<std::string> user = requester(request);
+    if (!user)
+        return json(401, refusal(kUnknownToken));
+    const std::optional<std::set<std::string>> pupils = visiblePupils(*user, school);
+    if (!pupils)
+        return json(403, refusal(kNoAssignment));
+    return ok(DevPupilPhotos(m_tables).itemsAfter(stamp, *pupils));
+}
+
+Answer DevServer::pupilPhotoBytes(const LocalTestServer::Request& request, const std::string& pupil) const
+{
+    QMutexLocker lock(&m_mutex);
+    const std::optional<std::string> user = requester(request);
+    if (!user)
+        return json(401, refusal(kUnknownToken));
+    // Seen by whoever sees the pupil in one of the schools it is enrolled in.
+    bool visible = false;
+    if (const auto enrolments = m_tables.find("dorvel_eleve_salle_annee"); enrolments != m_tables.end())
+        for (const auto& [uuid, enrolment] : enrolments->second) {
+            if (visible || textOf(enrolment, "eleve_uuid") != pupil)
+                continue;
+            const auto pupils = visiblePupils(*user, textOf(enrolment, "ecole_uuid"));
+            visible = pupils && pupils->count(pupil) > 0;
+        }
+    if (!visible)
+        return json(403, refusal(kNotYourChild));
+    const Json* photo = DevPupilPhotos(m_tables).photoOf(pupil);
+    if (!photo)
+        return refused(404, "Aucune photo pour cet élève.");
+    return Answer{200, DevPupilPhotos::bytesOf(*photo), QByteArrayLiteral("image/jpeg")};
 }
 
 Answer DevServer::affectationsOfSchool(const LocalTestServer::Request& request) const
@@ -792,10 +901,10 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
         for (const Json& row : accepted)
             if (!DevRows::find(m_tables, table, textOf(row, "uuid")))
                 written.push_back(textOf(row, "uuid"));
-    const Json answered = storeRows(table, accepted, true);
+    Json answered = storeRows(table, std::move(accepted), true);
     for (const std::string& message : written)
         rememberAuthor(table, message, *user);
-    return ok(answered);
+    return committed(ok(std::move(answered)));
 }
 
 Answer DevServer::searchEcoles(const LocalTestServer::Request& request) const
@@ -823,7 +932,7 @@ Answer DevServer::searchEleves(const LocalTestServer::Request& request) const
     const QString nom = formValue(request, QStringLiteral("nom_eleve")).trimmed();
     if (ecole.empty() || nom.isEmpty())
         return refused(400, "Paramètres ecole_uuid et nom_eleve requis.");
-    if (nom.size() < kMinPupilQuery)
+    if (letterCount(nom) < kMinPupilQuery)
         return refused(400, "Saisissez au moins deux lettres du nom de l’élève.");
     const Json classes = referenceData()["dorvel_classe"];
     auto className = [&](const std::string& classe) {
@@ -929,7 +1038,6 @@ Answer DevServer::commitBrouillon(const LocalTestServer::Request& request, const
     if (const auto refusedAnswer = refusedForSheet(user, textOf(found->second.sheet, "uuid")))
         return *refusedAnswer;
     Json row = found->second.sheet;
-    m_brouillons.erase(found);
     // A sheet sent again keeps the photos of its earlier send unless it brought new ones.
     const std::string uuid = textOf(row, "uuid");
     if (const auto previous = m_tables["info_ecole"].find(uuid); previous != m_tables["info_ecole"].end())
@@ -937,7 +1045,11 @@ Answer DevServer::commitBrouillon(const LocalTestServer::Request& request, const
             if (!row.contains(column) && previous->second.contains(column))
                 row[column] = previous->second[column];
     const Json stored = storeRow("info_ecole", row);
-    return ok(Json{{"new_sync", stored["new_sync"]}, {"id", stored["id"]}});
+    const Answer answer = committed(ok(Json{{"new_sync", stored["new_sync"]}, {"id", stored["id"]}}));
+    // A draft the file did not take can be committed again.
+    if (answer.status == 200)
+        m_brouillons.erase(found);
+    return answer;
 }
 
 Answer DevServer::statistiquesBulk(const LocalTestServer::Request& request, const std::string& table, const Json& body)
@@ -969,13 +1081,14 @@ Answer DevServer::statistiquesBulk(const LocalTestServer::Request& request, cons
             continue;
         }
         // A negative id is a local deletion; a deleted sheet takes its statistics with it.
-        m_tables[table].erase(uuid);
+        m_writes.erase(table, uuid);
         if (table == "info_ecole")
             for (const char* rows : {"statistiques_ecole", "statistiques_ecole_personnel"})
-                std::erase_if(m_tables[rows], [&](const auto& entry) { return textOf(entry.second, "info_ecole_uuid") == uuid; });
+                for (const std::string& statistic : uuidsWhere(rows, "info_ecole_uuid", {uuid}))
+                    m_writes.erase(rows, statistic);
         answered.push_back(Json{{"uuid", uuid}, {"id", id}});
     }
-    return ok(answered);
+    return committed(ok(answered));
 }
 
 Answer DevServer::fichesSync(const Json& body) const

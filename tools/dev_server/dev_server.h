@@ -3,6 +3,7 @@
 #include "dev_read_scope.h"
 #include "dev_rows.h"
 #include "dev_store.h"
+#include "dev_write_batch.h"
 #include "dev_write_rules.h"
 #include "support/local_test_server.h"
 
@@ -38,7 +39,10 @@ private:
     LocalTestServer::Answer route(const QString& method, const QString& path, const LocalTestServer::Request& request);
 
     Json storeRow(const std::string& table, Json row);
-    Json storeRows(const std::string& table, const Json& rows, bool bulk);
+    // The answer once the request's writes are on file, or why they could not be (nothing then
+    // stays of them). Called before the lock is let go.
+    LocalTestServer::Answer committed(LocalTestServer::Answer answer);
+    Json storeRows(const std::string& table, Json rows, bool bulk);
     Json rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keep) const;
 
     LocalTestServer::Answer pushOne(const LocalTestServer::Request& request, const std::string& table,
@@ -53,6 +57,9 @@ private:
     bool namesUser(const std::string& user) const;
     LocalTestServer::Answer verify(const Json& body);
     LocalTestServer::Answer photo(const QString& owner, const std::string& ownerUuid, const LocalTestServer::Request& request);
+    // The photos of the pupils a user sees in a school, and the bytes of one pupil's photo.
+    LocalTestServer::Answer pupilPhotos(const LocalTestServer::Request& request, const std::string& school) const;
+    LocalTestServer::Answer pupilPhotoBytes(const LocalTestServer::Request& request, const std::string& pupil) const;
     LocalTestServer::Answer affectationsOfSchool(const LocalTestServer::Request& request) const;
     LocalTestServer::Answer pendingAffectation(const LocalTestServer::Request& request) const;
     LocalTestServer::Answer syncTables(const LocalTestServer::Request& request, const Json& body) const;
@@ -80,6 +87,8 @@ private:
     // The scope of a school read once for a whole answer.
     const Scope& scopeIn(std::map<std::string, Scope>& known, const std::string& user, const std::string& school) const;
     std::set<std::string> studentsOf(const std::string& school) const;
+    // The school's pupils a user sees as the table pulls do; nothing without an approved assignment.
+    std::optional<std::set<std::string>> visiblePupils(const std::string& user, const std::string& school) const;
     std::set<std::string> uuidsWhere(const std::string& table, const char* column, const std::set<std::string>& values) const;
     Json scopedRows(const std::string& table, qint64 stamp, const std::string& school,
                     const std::optional<std::string>& child) const;
@@ -110,4 +119,5 @@ private:
     qint64 m_lastDraft = 0;
     qint64 m_lastStamp = 0;
     DevStore* m_store = nullptr;
+    DevWriteBatch m_writes;
 };

@@ -22,19 +22,15 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     sqlite3_stmt* get() const { return m_statement; }
-    void text(int index, const std::string& value)
-    {
-        sqlite3_bind_text(m_statement, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    }
-    void done(sqlite3* db)
-    {
-        if (sqlite3_step(m_statement) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(db));
-    }
 
 private:
     sqlite3_stmt* m_statement = nullptr;
 };
+
+void bindText(sqlite3_stmt* statement, int index, const std::string& value)
+{
+    sqlite3_bind_text(statement, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+}
 
 std::string columnText(sqlite3_stmt* statement, int column)
 {
@@ -58,7 +54,11 @@ DevStore::DevStore(const QString& path)
     // throwing constructor, so the connection is closed here.
     try {
         createTables();
+        prepareWrites();
     } catch (...) {
+        sqlite3_finalize(m_upsert);
+        sqlite3_finalize(m_erase);
+        sqlite3_finalize(m_stamp);
         sqlite3_close(m_db);
         m_db = nullptr;
         throw;
@@ -73,8 +73,23 @@ void DevStore::createTables() const
     exec("CREATE TABLE IF NOT EXISTS etat (cle TEXT PRIMARY KEY, valeur INTEGER NOT NULL)");
 }
 
+void DevStore::prepareWrites()
+{
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&m_upsert, "INSERT OR REPLACE INTO ligne (nom_table, uuid, contenu) VALUES (?, ?, ?)"},
+        {&m_erase, "DELETE FROM ligne WHERE nom_table = ? AND uuid = ?"},
+        {&m_stamp, "INSERT OR REPLACE INTO etat (cle, valeur) VALUES ('dernier_sync', ?)"},
+    };
+    for (const auto& [statement, sql] : statements)
+        if (sqlite3_prepare_v2(m_db, sql, -1, statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+}
+
 DevStore::~DevStore()
 {
+    sqlite3_finalize(m_upsert);
+    sqlite3_finalize(m_erase);
+    sqlite3_finalize(m_stamp);
     sqlite3_close(m_db);
 }
 
@@ -86,6 +101,28 @@ void DevStore::exec(const char* sql) const
         sqlite3_free(error);
         throw std::runtime_error(why);
     }
+}
+
+void DevStore::write(const char* sql) const
+{
+    const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        refuse(code);
+}
+
+void DevStore::step(sqlite3_stmt* statement) const
+{
+    const int code = sqlite3_step(statement);
+    const std::string why = code == SQLITE_DONE ? std::string() : sqlite3_errmsg(m_db);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (code != SQLITE_DONE)
+        throw WriteRefused(why, (code & 0xff) == SQLITE_FULL);
+}
+
+void DevStore::refuse(int code) const
+{
+    throw WriteRefused(sqlite3_errmsg(m_db), (code & 0xff) == SQLITE_FULL);
 }
 
 void DevStore::forEachRow(const std::function<void(const std::string&, const std::string&, Json)>& visit) const
@@ -105,29 +142,42 @@ qint64 DevStore::lastStamp() const
     return sqlite3_step(stamp.get()) == SQLITE_ROW ? sqlite3_column_int64(stamp.get(), 0) : 0;
 }
 
-void DevStore::save(const std::string& table, const std::string& uuid, const Json& row, qint64 lastStamp)
+void DevStore::begin()
 {
-    exec("BEGIN");
-    try {
-        Statement upsert(m_db, "INSERT OR REPLACE INTO ligne (nom_table, uuid, contenu) VALUES (?, ?, ?)");
-        upsert.text(1, table);
-        upsert.text(2, uuid);
-        upsert.text(3, row.dump());
-        upsert.done(m_db);
-        Statement stamp(m_db, "INSERT OR REPLACE INTO etat (cle, valeur) VALUES ('dernier_sync', ?)");
-        sqlite3_bind_int64(stamp.get(), 1, lastStamp);
-        stamp.done(m_db);
-        exec("COMMIT");
-    } catch (...) {
-        exec("ROLLBACK");
-        throw;
-    }
+    write("BEGIN IMMEDIATE");
+}
+
+void DevStore::save(const std::string& table, const std::string& uuid, const Json& row)
+{
+    bindText(m_upsert, 1, table);
+    bindText(m_upsert, 2, uuid);
+    // Bound without a copy: the text outlives the step.
+    const std::string text = row.dump();
+    sqlite3_bind_text(m_upsert, 3, text.c_str(), static_cast<int>(text.size()), SQLITE_STATIC);
+    step(m_upsert);
 }
 
 void DevStore::remove(const std::string& table, const std::string& uuid)
 {
-    Statement erase(m_db, "DELETE FROM ligne WHERE nom_table = ? AND uuid = ?");
-    erase.text(1, table);
-    erase.text(2, uuid);
-    erase.done(m_db);
+    bindText(m_erase, 1, table);
+    bindText(m_erase, 2, uuid);
+    step(m_erase);
+}
+
+void DevStore::saveLastStamp(qint64 lastStamp)
+{
+    sqlite3_bind_int64(m_stamp, 1, lastStamp);
+    step(m_stamp);
+}
+
+void DevStore::commit()
+{
+    write("COMMIT");
+}
+
+void DevStore::rollback() noexcept
+{
+    // A failed COMMIT may have ended the transaction already.
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -1,0 +1,213 @@
+#include "common/bare_sqlite.h"
+#include "common/bench_environment.h"
+#include "common/best_of_rounds.h"
+#include "common/stopwatch.h"
+#include "dev_server/dev_store.h"
+#include "support/local_test_server.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+int kRows = 150000;
+constexpr int kRounds = 3;
+const std::string kEcole = "e-b";
+
+httplib::Client clientOf(int port)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(600, 0);
+    client.set_write_timeout(600, 0);
+    return client;
+}
+
+Json post(int port, const std::string& path, const std::string& body, const std::string& token = std::string())
+{
+    httplib::Headers headers;
+    if (!token.empty())
+        headers.emplace("Authorization", "Bearer " + token);
+    const httplib::Result result = clientOf(port).Post(path, headers, body, "application/json");
+    if (!result || result->status != 200)
+        throw std::runtime_error(path + " answered " + (result ? std::to_string(result->status) : std::string("nothing")));
+    return Json::parse(result->body);
+}
+
+// The server on a data file of its own, with an administrator of one school.
+class BenchServer {
+public:
+    explicit BenchServer(const QString& dataFile) : m_port(LocalTestServer::portForAServer())
+    {
+        m_process.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
+        m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), dataFile});
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            throw std::runtime_error("the development server did not start");
+        while (!clientOf(m_port).Get("/demo/dorvel/get_reference_data") && m_process.state() == QProcess::Running)
+            QThread::msleep(20);
+        seed();
+    }
+    ~BenchServer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+
+    int port() const { return m_port; }
+    const std::string& token() const { return m_token; }
+
+private:
+    void seed()
+    {
+        const Json droits = Json::parse(clientOf(m_port).Get("/demo/dorvel/get_reference_data")->body)["data"]["dorvel_droit"];
+        std::string administrateur;
+        for (const Json& droit : droits)
+            if (droit["nom"] == "Administrateur")
+                administrateur = droit["uuid"];
+        post(m_port, "/demo/dorvel/utilisateur", Json{{"uuid", "u-bench"}, {"id", 1}, {"telephone", "+243810000009"}}.dump());
+        m_token = post(m_port, "/demo/dorvel/utilisateur/verify",
+                       Json{{"uuid", "u-bench"}, {"telephone", "+243810000009"}, {"code_validation", "DORVEL1"}}.dump())["data"]["token"];
+        post(m_port, "/demo/dorvel/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Banc"}}.dump(), m_token);
+        post(m_port, "/demo/dorvel/affectation",
+             Json{{"uuid", "aff-bench"}, {"id", 1}, {"utilisateur_uuid", "u-bench"}, {"ecole_uuid", kEcole},
+                  {"droit_uuid", administrateur}, {"date_affectation", "2026-09-01"}}
+                 .dump(),
+             m_token);
+    }
+
+    int m_port;
+    QProcess m_process;
+    std::string m_token;
+};
+
+Json roomRows(int round)
+{
+    Json rows = Json::array();
+    for (int i = 1; i <= kRows; ++i)
+        // New rows, as a device sends them: stamp 0 until the server gives one.
+        rows.push_back(Json{{"uuid", "s" + std::to_string(round) + "-" + std::to_string(i)}, {"id", i}, {"sync", 0}, {"ecole_uuid", kEcole}});
+    return rows;
+}
+
+// The bulk as a device sends it, timed from the request to the whole answer; another caller
+// searches the schools meanwhile (a read under the server's lock), and its longest wait is reported.
+double bulkMs(const QString& folder, int round, double& longestOtherWaitMs)
+{
+    BenchServer server(folder + QStringLiteral("/server-") + QString::number(round) + QStringLiteral(".db"));
+    const std::string body = roomRows(round).dump();
+    std::atomic<bool> done{false};
+    double longest = 0;
+    std::thread other([&] {
+        while (!done) {
+            const Stopwatch wait;
+            clientOf(server.port()).Get("/demo/dorvel/ecole/search?query=banc");
+            longest = std::max(longest, wait.elapsedMs());
+        }
+    });
+    const Stopwatch timer;
+    const Json answer = post(server.port(), "/demo/api/salle/bulk", body, server.token());
+    const double elapsed = timer.elapsedMs();
+    done = true;
+    other.join();
+    if (answer["data"].size() != size_t(kRows))
+        throw std::runtime_error("the bulk did not take every row");
+    longestOtherWaitMs = longest;
+    return elapsed;
+}
+
+// The same rows, as the texts the server keeps, written with one prepared statement in one
+// transaction into a table laid out as the server's.
+double bareMs(const QString& path, int round)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    std::vector<std::string> texts;
+    for (Json& row : roomRows(round)) {
+        row["sync"] = 1;
+        texts.push_back(row.dump());
+    }
+    BareSqlite db(path);
+    db.exec("PRAGMA journal_mode = WAL");
+    db.exec("CREATE TABLE ligne (nom_table TEXT NOT NULL, uuid TEXT NOT NULL, contenu TEXT NOT NULL, "
+            "PRIMARY KEY (nom_table, uuid))");
+    const std::string table = "dorvel_salle";
+    std::vector<std::string> uuids;
+    for (int i = 1; i <= kRows; ++i)
+        uuids.push_back("s" + std::to_string(round) + "-" + std::to_string(i));
+    const Stopwatch timer;
+    db.exec("BEGIN IMMEDIATE");
+    BareStatement statement = db.prepare("INSERT OR REPLACE INTO ligne (nom_table, uuid, contenu) VALUES (?, ?, ?)");
+    for (int i = 0; i < kRows; ++i) {
+        statement.bindText(1, table);
+        statement.bindText(2, uuids[size_t(i)]);
+        statement.bindText(3, texts[size_t(i)]);
+        statement.stepAndReset();
+    }
+    statement.finalize();
+    db.exec("COMMIT");
+    return timer.elapsedMs();
+}
+
+// The server's own transaction of the same rows, without the request around it.
+double storeMs(const QString& folder, int round)
+{
+    const QString path = folder + QStringLiteral("/store-") + QString::number(round) + QStringLiteral(".db");
+    DevStore store(path);
+    Json rows = roomRows(round);
+    for (Json& row : rows)
+        row["sync"] = 1;
+    const Stopwatch timer;
+    store.begin();
+    for (const Json& row : rows)
+        store.save("dorvel_salle", row["uuid"].get<std::string>(), row);
+    store.saveLastStamp(kRows);
+    store.commit();
+    return timer.elapsedMs();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    BenchEnvironment env(argc, argv);
+    if (argc > 1)
+        kRows = std::atoi(argv[1]);
+    const QString folder = QFileInfo(env.bareDatabasePath()).absolutePath();
+    std::printf("body of the bulk: %.1f MiB\n", double(roomRows(0).dump().size()) / (1024.0 * 1024.0));
+    int round = 0;
+    int bareRound = 0;
+    double longestOtherWait = 0;
+    BestOfRounds rounds(kRows, kRounds);
+    if (!rounds.run(
+            [&] {
+                double wait = 0;
+                const double elapsed = bulkMs(folder, ++round, wait);
+                longestOtherWait = std::max(longestOtherWait, wait);
+                return elapsed;
+            },
+            [&] { return bareMs(env.bareDatabasePath(), ++bareRound); }))
+        return 1;
+    rounds.print("salle/bulk through the development server (HTTP, rules, one transaction): ",
+                 "bare one-transaction insert of the same rows:                           ", 3);
+    std::printf("longest wait of another caller during a bulk: %.1f ms\n", longestOtherWait);
+    double store = 1e300;
+    for (int storeRound = 1; storeRound <= kRounds; ++storeRound)
+        store = std::min(store, storeMs(folder, storeRound));
+    std::printf("the server's store alone, same rows in its one transaction: %.1f ms\n", store);
+    return 0;
+}

@@ -1,0 +1,53 @@
+#include "dev_pupil_photos.h"
+
+namespace {
+
+// Kept out of the list items: the devices fetch the bytes one photo at a time.
+const char* const kBytes = "photo";
+
+} // namespace
+
+const std::string DevPupilPhotos::kTable = "photo_eleve";
+
+DevPupilPhotos::DevPupilPhotos(const DevRows::Tables& tables) : m_tables(tables) {}
+
+const DevPupilPhotos::Json* DevPupilPhotos::photoOf(const std::string& pupil) const
+{
+    const auto rows = m_tables.find(kTable);
+    if (rows == m_tables.end())
+        return nullptr;
+    const Json* latest = nullptr;
+    for (const auto& [uuid, row] : rows->second)
+        if (DevRows::textOf(row, "eleve_uuid") == pupil
+            && (!latest || DevRows::integerOf(row.value("sync", Json())) > DevRows::integerOf(latest->value("sync", Json()))))
+            latest = &row;
+    return latest;
+}
+
+DevPupilPhotos::Json DevPupilPhotos::itemsAfter(qint64 stamp, const std::set<std::string>& pupils) const
+{
+    Json items = Json::array();
+    const auto rows = m_tables.find(kTable);
+    if (rows == m_tables.end())
+        return items;
+    for (const auto& [uuid, row] : rows->second) {
+        const qint64 sync = DevRows::integerOf(row.value("sync", Json()));
+        if (sync > stamp && pupils.count(DevRows::textOf(row, "eleve_uuid")) && row.contains(kBytes))
+            items.push_back(Json{{"uuid", uuid},
+                                 {"eleve_uuid", row["eleve_uuid"]},
+                                 {"action", "I"},
+                                 {"id", DevRows::integerOf(row.value("id", Json()))},
+                                 {"sync", sync}});
+    }
+    return items;
+}
+
+QByteArray DevPupilPhotos::bytesOf(const Json& photo)
+{
+    return QByteArray::fromBase64(QByteArray::fromStdString(DevRows::textOf(photo, kBytes)));
+}
+
+void DevPupilPhotos::keepBytes(Json& photo, const QByteArray& bytes)
+{
+    photo[kBytes] = bytes.toBase64().toStdString();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "dev_rows.h"
+
+#include <QByteArray>
+
+#include <set>
+#include <string>
+
+// The pupils' photos the server keeps: one row a pupil, its bytes as base64 beside the members
+// the devices sent, read back as the list a school's devices pull and the bytes they then fetch.
+class DevPupilPhotos {
+public:
+    using Json = DevRows::Json;
+
+    static const std::string kTable;
+
+    explicit DevPupilPhotos(const DevRows::Tables& tables);
+
+    // The latest photo row of the pupil, or nullptr.
+    const Json* photoOf(const std::string& pupil) const;
+    // The list items of these pupils' photos stamped after the given stamp.
+    Json itemsAfter(qint64 stamp, const std::set<std::string>& pupils) const;
+    static QByteArray bytesOf(const Json& photo);
+    static void keepBytes(Json& photo, const QByteArray& bytes);
+
+private:
+    const DevRows::Tables& m_tables;
+};

@@ -1,0 +1,95 @@
+#include "dev_write_batch.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* const kDiskFull = "Espace disque insuffisant sur le serveur : l’envoi n’a pas été enregistré, réessayez plus tard.";
+const char* const kNotWritten = "Le serveur n’a pas pu écrire ses données : l’envoi n’a pas été enregistré, réessayez plus tard.";
+
+} // namespace
+
+DevWriteBatch::DevWriteBatch(DevRows::Tables& tables, qint64& lastStamp, DevStore* store)
+    : m_tables(tables), m_lastStamp(lastStamp), m_store(store)
+{
+}
+
+qint64 DevWriteBatch::nextStamp()
+{
+    if (!m_stampBefore)
+        m_stampBefore = m_lastStamp;
+    return ++m_lastStamp;
+}
+
+void DevWriteBatch::put(const std::string& table, const std::string& uuid, Json row)
+{
+    // One look-up: the row it replaces is moved aside, not copied.
+    auto [stored, added] = m_tables[table].try_emplace(uuid);
+    m_changes.push_back(Change{table, uuid, added ? std::nullopt : std::optional<Json>(std::move(stored->second))});
+    stored->second = std::move(row);
+}
+
+void DevWriteBatch::erase(const std::string& table, const std::string& uuid)
+{
+    std::optional<Json> before;
+    if (const auto rows = m_tables.find(table); rows != m_tables.end())
+        if (const auto row = rows->second.find(uuid); row != rows->second.end()) {
+            before = std::move(row->second);
+            rows->second.erase(row);
+        }
+    m_changes.push_back(Change{table, uuid, std::move(before)});
+}
+
+std::optional<std::string> DevWriteBatch::commit()
+{
+    if (!m_store || (m_changes.empty() && !m_stampBefore)) {
+        forget();
+        return std::nullopt;
+    }
+    try {
+        writeToStore();
+    } catch (const DevStore::WriteRefused& refused) {
+        m_store->rollback();
+        std::fprintf(stderr, "Écriture refusée par le fichier de données : %s\n", refused.what());
+        undo();
+        return std::string(refused.diskFull() ? kDiskFull : kNotWritten);
+    }
+    forget();
+    return std::nullopt;
+}
+
+void DevWriteBatch::writeToStore() const
+{
+    m_store->begin();
+    // A row changed twice is written as it ends.
+    for (const Change& change : m_changes) {
+        const auto rows = m_tables.find(change.table);
+        const auto row = rows == m_tables.end() ? DevRows::Rows::const_iterator() : rows->second.find(change.uuid);
+        if (rows != m_tables.end() && row != rows->second.end())
+            m_store->save(change.table, change.uuid, row->second);
+        else
+            m_store->remove(change.table, change.uuid);
+    }
+    if (m_stampBefore)
+        m_store->saveLastStamp(m_lastStamp);
+    m_store->commit();
+}
+
+void DevWriteBatch::undo()
+{
+    for (auto change = m_changes.rbegin(); change != m_changes.rend(); ++change) {
+        if (change->before)
+            m_tables[change->table][change->uuid] = std::move(*change->before);
+        else if (const auto rows = m_tables.find(change->table); rows != m_tables.end())
+            rows->second.erase(change->uuid);
+    }
+    if (m_stampBefore)
+        m_lastStamp = *m_stampBefore;
+    forget();
+}
+
+void DevWriteBatch::forget()
+{
+    m_changes.clear();
+    m_stampBefore.reset();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dev_rows.h"
+#include "dev_store.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The rows one request changes: served at once, written to the store in one transaction when
+// the request ends, and taken back when the store refuses them, so that the server never serves
+// a row its file does not hold (nor, after a deletion, one it still holds).
+class DevWriteBatch {
+public:
+    using Json = DevRows::Json;
+
+    // Without a store the changes are kept in memory only.
+    DevWriteBatch(DevRows::Tables& tables, qint64& lastStamp, DevStore* store);
+
+    qint64 nextStamp();
+    void put(const std::string& table, const std::string& uuid, Json row);
+    void erase(const std::string& table, const std::string& uuid);
+    // Nothing once every change is on file; otherwise why not, for the user, every change of
+    // the batch and the stamps it gave being taken back.
+    std::optional<std::string> commit();
+
+private:
+    struct Change {
+        std::string table;
+        std::string uuid;
+        std::optional<Json> before;
+    };
+
+    void writeToStore() const;
+    void undo();
+    void forget();
+
+    DevRows::Tables& m_tables;
+    qint64& m_lastStamp;
+    DevStore* m_store;
+    std::vector<Change> m_changes;
+    std::optional<qint64> m_stampBefore;
+};
