@@ -25,12 +25,13 @@ struct LocalRowsRule {
 };
 
 // A local row takes a pulled version only when it holds no change waiting for the push: a
-// server stamp (sync > 0) and no local deletion (id not negative).
+// server stamp (sync > 0) and no local deletion (id not negative). A row without a stamp holds
+// none either: every change here writes 0 or a negative stamp, and the push never sends it.
 QString takesPulledVersion(const QString& qualifier = {})
 {
     const QString q = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
-    return QStringLiteral("COALESCE(") + q + QStringLiteral("sync, 0) > 0 AND COALESCE(") + q
-        + QStringLiteral("id, 0) >= 0");
+    return QStringLiteral("(") + q + QStringLiteral("sync IS NULL OR (") + q + QStringLiteral("sync > 0 AND COALESCE(")
+        + q + QStringLiteral("id, 0) >= 0))");
 }
 
 struct TableInfo {

@@ -44,8 +44,8 @@ public:
     int size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
 
-    // What a pulled row does to a local row that holds changes not yet sent (sync 0, negative
-    // or NULL, or a negative id): overwrite it, or leave it for the push, which sends it.
+    // What a pulled row does to a local row that holds changes not yet sent (sync 0 or
+    // negative, or a negative id): overwrite it, or leave it for the push, which sends it.
     enum class LocalChanges { overwrite, keepUnsent };
 
     // Rolls back and rethrows when a statement fails. Rows kept for the push are counted and
