@@ -4,6 +4,7 @@
 #include "database/format_error.h"
 #include "database/lesson_media_store.h"
 #include "database/marks_text.h"
+#include "database/received_versions.h"
 #include "platform/core/clock.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -138,6 +139,7 @@ void upsertCoursSalleAnneeNow(SqliteDatabase& d, const QString& coursClasseUuid,
                             {coursClasseUuid});
     if (!existing.isEmpty()) {
         const QString uuid = existing.first().textOr(QStringLiteral("uuid"));
+        ReceivedVersions::keepBeforeChangeNow(d, kCoursSalleAnnee, uuid);
         d.update(kCoursSalleAnnee, given, QStringLiteral("uuid = ?"), {uuid});
         AppDatabase::markRowPendingSyncNow(d, kCoursSalleAnnee, uuid);
         return;
@@ -280,6 +282,7 @@ QCoro::Task<void> AppDatabase::updateLecon(LeconModifiee lecon)
     const QString uuid = lecon.leconUuid;
     co_await writeOrUndo(placement, db->run([changes, uuid](SqliteDatabase& d) {
         d.transaction([&] {
+            ReceivedVersions::keepBeforeChangeNow(d, kLecon, uuid);
             d.update(kLecon, changes, QStringLiteral("uuid = ?"), {uuid});
             // An edit of a lesson the server already has must travel again.
             markRowPendingSyncNow(d, kLecon, uuid);
@@ -386,6 +389,7 @@ QCoro::Task<void> AppDatabase::updateEvaluation(EvaluationModifiee evaluation)
     const QString uuid = evaluation.evaluationUuid;
     co_await db->run([changes, uuid, marks](SqliteDatabase& d) {
         d.transaction([&] {
+            ReceivedVersions::keepBeforeChangeNow(d, kEvaluation, uuid);
             d.update(kEvaluation, changes, QStringLiteral("uuid = ?"), {uuid});
             // Edits of rows the server already has must travel again.
             markRowPendingSyncNow(d, kEvaluation, uuid);
@@ -399,6 +403,7 @@ QCoro::Task<void> AppDatabase::updateEvaluation(EvaluationModifiee evaluation)
                 return;
             }
             const QString coteUuid = existing.first().textOr(QStringLiteral("uuid"));
+            ReceivedVersions::keepBeforeChangeNow(d, kCote, coteUuid);
             d.update(kCote, {{QStringLiteral("cotes"), *marks}}, QStringLiteral("uuid = ?"), {coteUuid});
             markRowPendingSyncNow(d, kCote, coteUuid);
         });

@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 
 #include "database/display_date_text.h"
+#include "database/received_versions.h"
 #include "platform/core/clock.h"
 
 namespace {
@@ -134,6 +135,7 @@ QCoro::Task<void> AppDatabase::updateFrais(FraisModifie frais)
     auto db = co_await database();
     co_await db->run([frais](SqliteDatabase& d) {
         d.transaction([&] {
+            ReceivedVersions::keepBeforeChangeNow(d, QStringLiteral("dorvel_frais"), frais.fraisUuid);
             d.update(QStringLiteral("dorvel_frais"), {{QStringLiteral("nom"), frais.nom}, {QStringLiteral("sync"), 0}},
                      QStringLiteral("uuid = ?"), {frais.fraisUuid});
             if (!frais.cout && !isGivenText(frais.sigleMonnaie))
@@ -154,8 +156,9 @@ QCoro::Task<void> AppDatabase::updateFrais(FraisModifie frais)
                 changes.insert(QStringLiteral("sigle_monnaie"),
                                frais.sigleMonnaie->isEmpty() ? QVariant() : QVariant(*frais.sigleMonnaie));
             changes.insert(QStringLiteral("sync"), 0);
-            d.update(QStringLiteral("dorvel_cout_frais"), changes, QStringLiteral("uuid = ?"),
-                     {existing.first().value(QStringLiteral("uuid"))});
+            const QString costUuid = existing.first().textOr(QStringLiteral("uuid"));
+            ReceivedVersions::keepBeforeChangeNow(d, QStringLiteral("dorvel_cout_frais"), costUuid);
+            d.update(QStringLiteral("dorvel_cout_frais"), changes, QStringLiteral("uuid = ?"), {costUuid});
         });
     });
 }
@@ -229,6 +232,7 @@ QCoro::Task<void> AppDatabase::updateReduction(ReductionModifiee reduction)
     auto db = co_await database();
     co_await db->run([reduction](SqliteDatabase& d) {
         d.transaction([&] {
+            ReceivedVersions::keepBeforeChangeNow(d, QStringLiteral("dorvel_reduction"), reduction.reductionUuid);
             d.update(QStringLiteral("dorvel_reduction"),
                      {{QStringLiteral("raison_reduction_uuid"), reduction.raisonReductionUuid},
                       {QStringLiteral("montant"), reduction.montant}},
@@ -250,10 +254,13 @@ QCoro::Task<void> AppDatabase::deleteReduction(QString reductionUuid)
             d.execute(QStringLiteral("DELETE FROM dorvel_reduction WHERE uuid = ?"), {reductionUuid});
             return;
         }
-        d.execute(QStringLiteral("UPDATE dorvel_reduction SET "
-                                 "id = CASE WHEN id IS NULL THEN -1 WHEN id > 0 THEN -id ELSE id END, "
-                                 "sync = CASE WHEN sync > 0 THEN -sync ELSE sync END WHERE uuid = ?"),
-                  {reductionUuid});
+        d.transaction([&] {
+            ReceivedVersions::keepBeforeChangeNow(d, QStringLiteral("dorvel_reduction"), reductionUuid);
+            d.execute(QStringLiteral("UPDATE dorvel_reduction SET "
+                                     "id = CASE WHEN id IS NULL THEN -1 WHEN id > 0 THEN -id ELSE id END, "
+                                     "sync = CASE WHEN sync > 0 THEN -sync ELSE sync END WHERE uuid = ?"),
+                      {reductionUuid});
+        });
     });
 }
 

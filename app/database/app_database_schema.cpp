@@ -124,6 +124,7 @@ const ColumnStep kColumnSteps[] = {
     {"dorvel_secteur_chafferie_commune", "sync", "INT DEFAULT 0"},
     {"dorvel_pays", nullptr, nullptr},
     {"curseur_sync", nullptr, nullptr},
+    {"version_recue", nullptr, nullptr},
 };
 
 // The creation text SQLite keeps for each table, in one read of the file.
@@ -223,6 +224,7 @@ QCoro::Task<void> AppDatabase::_createSchema(SqlExecutor& executor)
     for (const SchemaDefinition::Table& table : SchemaDefinition::tables())
         co_await executor.execute(table.createStatement());
     co_await executor.execute(SchemaDefinition::curseurSync().createStatement());
+    co_await executor.execute(SchemaDefinition::versionRecue().createStatement());
 }
 
 QCoro::Task<void> AppDatabase::_ensureColumnExists(SqlExecutor& executor, QString table, QString column,

@@ -3,6 +3,7 @@
 #include "database/display_date_text.h"
 #include "database/error_text.h"
 #include "database/import_eleves_interrompu.h"
+#include "database/received_versions.h"
 #include "database/sqlite_row_reader.h"
 #include "database/student_import.h"
 #include "platform/core/clock.h"
@@ -118,6 +119,9 @@ void moveEnrolmentsNow(SqliteDatabase& db, const AppDatabase::AffectationSalle& 
     const SqlRows changed = db.query(QStringLiteral("SELECT uuid FROM dorvel_eleve_salle_annee WHERE ") + match
                                          + QStringLiteral(" AND salle_uuid IS NOT ?"),
                                      matchArgs + QVariantList{room});
+    for (const SqlRow& row : changed)
+        if (const auto uuid = row.text(QStringLiteral("uuid")))
+            ReceivedVersions::keepBeforeChangeNow(db, kEnrolments, *uuid);
     db.execute(QStringLiteral("UPDATE dorvel_eleve_salle_annee SET salle_uuid = ? WHERE ") + match,
                QVariantList{room} + matchArgs);
     for (const SqlRow& row : changed)
@@ -244,6 +248,7 @@ QCoro::Task<void> AppDatabase::updateEleve(ModificationEleve eleve)
     // would leave an edit that is never sent.
     auto job = [eleve](SqliteDatabase& d) {
         d.transaction([&] {
+            ReceivedVersions::keepBeforeChangeNow(d, kStudents, eleve.uuid);
             d.update(kStudents, editedStudentValues(eleve), QStringLiteral("uuid = ?"), {eleve.uuid});
             markRowPendingSyncNow(d, kStudents, eleve.uuid);
             if (eleve.photo)

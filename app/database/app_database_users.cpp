@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 
 #include "database/photo_file.h"
+#include "database/received_versions.h"
 #include "database/state_error.h"
 #include "platform/core/clock.h"
 #include "platform/core/credential_protector.h"
@@ -98,6 +99,7 @@ InsertUtilisateurResult registerLocalUser(SqliteDatabase& db, const AppDatabase:
     } else {
         result.uuid = existing.first().textOr(QStringLiteral("uuid"));
         result.id = existing.first().integer(QStringLiteral("id")).value_or(0);
+        ReceivedVersions::keepBeforeChangeNow(db, kUsers, result.uuid);
         db.update(kUsers, values, QStringLiteral("uuid = ?"), {result.uuid});
         AppDatabase::markRowPendingSyncNow(db, kUsers, result.uuid);
     }
@@ -114,8 +116,12 @@ InsertUtilisateurResult registerLocalUser(SqliteDatabase& db, const AppDatabase:
 QCoro::Task<void> storeStamp(AppDatabase& store, QString table, QString uuid, qint64 sync)
 {
     auto db = co_await store.database();
-    co_await db->execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET sync = ? WHERE uuid = ?"),
-                         {sync, uuid});
+    co_await db->run([table, uuid, sync](SqliteDatabase& d) {
+        d.transaction([&] {
+            d.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET sync = ? WHERE uuid = ?"), {sync, uuid});
+            d.execute(ReceivedVersions::dropWhenSentStatement(table), {table, uuid, uuid});
+        });
+    });
 }
 
 QString findRole(SqliteDatabase& db, const QString& label)
@@ -314,6 +320,7 @@ QCoro::Task<void> AppDatabase::approuverAffectation(QString uuid)
     const QString today = Clock::localIsoTimestamp().left(10);
     auto job = [uuid, today](SqliteDatabase& d) {
         d.transaction([&] {
+            ReceivedVersions::keepBeforeChangeNow(d, kAssignments, uuid);
             d.execute(QStringLiteral("UPDATE dorvel_affectation SET date_affectation = ? WHERE uuid = ?"),
                       {today, uuid});
             markRowPendingSyncNow(d, kAssignments, uuid);
@@ -328,6 +335,7 @@ QCoro::Task<void> AppDatabase::refuserAffectation(QString uuid)
     // Only a live number turns into a tombstone: refusing twice must not bring the row back.
     auto job = [uuid](SqliteDatabase& d) {
         d.transaction([&] {
+            ReceivedVersions::keepBeforeChangeNow(d, kAssignments, uuid);
             d.execute(QStringLiteral("UPDATE dorvel_affectation SET id = CASE WHEN id > 0 THEN -id "
                                      "WHEN id < 0 THEN id ELSE -1 END WHERE uuid = ?"),
                       {uuid});

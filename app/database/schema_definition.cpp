@@ -148,6 +148,8 @@ QString SchemaDefinition::Table::createStatement() const
     QStringList definitions;
     for (const Column& column : columns)
         definitions.append(column.name + QLatin1Char(' ') + column.declaration);
+    if (!constraint.isEmpty())
+        definitions.append(constraint);
     return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + name + QStringLiteral(" (")
         + definitions.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
@@ -175,6 +177,8 @@ const SchemaDefinition::Table& SchemaDefinition::table(const QString& name)
         return mediaLecon();
     if (name == curseurSync().name)
         return curseurSync();
+    if (name == versionRecue().name)
+        return versionRecue();
     throw std::invalid_argument("unknown table: " + name.toStdString());
 }
 
@@ -194,4 +198,17 @@ const SchemaDefinition::Table& SchemaDefinition::curseurSync()
 {
     static const Table cursors = make("curseur_sync", {}, {{"portee", "TEXT PRIMARY KEY"}, {"sync", "INT NOT NULL DEFAULT 0"}});
     return cursors;
+}
+
+const SchemaDefinition::Table& SchemaDefinition::versionRecue()
+{
+    // A value declared BLOB keeps the type it was written with, so that it compares with the
+    // column it came from exactly.
+    static const Table versions = [] {
+        Table table = make("version_recue", {},
+                           {{"nom_table", kText}, {"uuid", kText}, {"colonne", kText}, {"valeur", kBlob}});
+        table.constraint = QStringLiteral("PRIMARY KEY (nom_table, uuid, colonne)");
+        return table;
+    }();
+    return versions;
 }

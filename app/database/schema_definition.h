@@ -14,6 +14,8 @@ public:
     struct Table {
         QString name;
         QList<Column> columns;
+        // Written after the columns (a key over several of them).
+        QString constraint = {};
         QString createStatement() const;
         QStringList columnNames() const;
     };
@@ -26,4 +28,7 @@ public:
     static const Table& mediaLecon();
     // Local only, never exchanged: the highest stamp each scope of a pull has stored.
     static const Table& curseurSync();
+    // Local only, never exchanged: what each row changed here and not yet sent held when it was
+    // last received, one value a column.
+    static const Table& versionRecue();
 };

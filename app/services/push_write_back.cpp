@@ -1,10 +1,11 @@
 #include "services/push_write_back.h"
 
+#include "database/received_versions.h"
 #include "database/sqlite_database.h"
 #include "services/sync_batch.h"
 
 PushWriteBack::PushWriteBack(const QString& table, const SqlRows& sentRows)
-    : m_quoted(SqliteDatabase::quoteIdentifier(table))
+    : m_table(table), m_quoted(SqliteDatabase::quoteIdentifier(table))
 {
     for (const SqlRow& row : sentRows)
         if (const std::optional<QString> uuid = row.text(QStringLiteral("uuid")))
@@ -32,6 +33,7 @@ void PushWriteBack::setSync(SyncBatch& batch, const QString& uuid, qint64 stamp)
     QVariantList args{stamp};
     const QString where = unchangedRow(uuid, args);
     batch.execute(QStringLiteral("UPDATE ") + m_quoted + QStringLiteral(" SET sync = ? WHERE ") + where, args);
+    dropReceivedVersion(batch, uuid);
 }
 
 void PushWriteBack::remove(SyncBatch& batch, const QString& uuid) const
@@ -39,4 +41,10 @@ void PushWriteBack::remove(SyncBatch& batch, const QString& uuid) const
     QVariantList args;
     const QString where = unchangedRow(uuid, args);
     batch.execute(QStringLiteral("DELETE FROM ") + m_quoted + QStringLiteral(" WHERE ") + where, args);
+    dropReceivedVersion(batch, uuid);
+}
+
+void PushWriteBack::dropReceivedVersion(SyncBatch& batch, const QString& uuid) const
+{
+    batch.execute(ReceivedVersions::dropWhenSentStatement(m_table), {m_table, uuid, uuid});
 }

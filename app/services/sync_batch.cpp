@@ -1,5 +1,6 @@
 #include "services/sync_batch.h"
 
+#include "database/received_versions.h"
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
 #include "database/sqlite_error.h"
@@ -22,15 +23,18 @@ using KeptRows = QMap<QString, int>;
 struct LocalRowsRule {
     bool keepUnsent = false;
     KeptRows& kept;
+    // By table, the rows whose received version is kept: read once a commit, when first needed.
+    QHash<QString, QSet<QString>>& received;
 };
 
-// A local row takes a pulled version only when it holds no change waiting for the push: a
-// server stamp (sync > 0) and no local deletion (id not negative).
+// A local row takes a pulled version whole when it holds no change waiting for the push: a
+// server stamp (sync > 0) and no local deletion (id not negative). A row without a stamp holds
+// none either: every change here writes 0 or a negative stamp, and the push never sends it.
 QString takesPulledVersion(const QString& qualifier = {})
 {
     const QString q = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
-    return QStringLiteral("COALESCE(") + q + QStringLiteral("sync, 0) > 0 AND COALESCE(") + q
-        + QStringLiteral("id, 0) >= 0");
+    return QStringLiteral("(") + q + QStringLiteral("sync IS NULL OR (") + q + QStringLiteral("sync > 0 AND COALESCE(")
+        + q + QStringLiteral("id, 0) >= 0))");
 }
 
 struct TableInfo {
@@ -116,6 +120,126 @@ int unsentRowsMatching(SqliteDatabase& db, const QString& table, const QString& 
     return rows.isEmpty() ? 0 : static_cast<int>(rows.first().integer(QStringLiteral("n")).value_or(0));
 }
 
+const QSet<QString>& receivedVersions(SqliteDatabase& db, const LocalRowsRule& rule, const QString& table)
+{
+    auto found = rule.received.find(table);
+    if (found == rule.received.end())
+        found = rule.received.insert(table, ReceivedVersions::uuidsNow(db, table));
+    return *found;
+}
+
+QVariant variantOf(const PackedRows::Value& value)
+{
+    switch (value.type) {
+    case PackedRows::Type::null:
+        return {};
+    case PackedRows::Type::integer:
+        return value.integer;
+    case PackedRows::Type::real:
+        return value.real;
+    case PackedRows::Type::text:
+        return QString::fromUtf8(value.text.data(), static_cast<qsizetype>(value.text.size()));
+    }
+    return {};
+}
+
+// A pulled row brought into a local row that holds unsent changes and the version it last
+// received: each column that still holds its received value takes the pulled one, the others
+// keep what was typed here. The row stays marked, its stamp moved to the pulled one, so that the
+// push sends both edits; what it received is now the pulled row.
+class ReceivedVersionMerge {
+public:
+    ReceivedVersionMerge(const QString& table, const QStringList& columns) : m_table(table), m_columns(columns)
+    {
+        const QString quotedTable = SqliteDatabase::quoteIdentifier(table);
+        QStringList assignments;
+        for (const QString& column : columns) {
+            const QString quoted = SqliteDatabase::quoteIdentifier(column);
+            if (column == QLatin1String("uuid"))
+                continue;
+            if (column == QLatin1String("sync"))
+                assignments.append(quoted + QStringLiteral(" = CASE WHEN ") + quoted
+                                   + QStringLiteral(" < 0 THEN -ABS(COALESCE(NULLIF(?, 0), ") + quoted
+                                   + QStringLiteral(")) ELSE ") + quoted + QStringLiteral(" END"));
+            else
+                assignments.append(quoted + QStringLiteral(" = CASE WHEN ")
+                                   + ReceivedVersions::unchangedHere(quotedTable, quoted) + QStringLiteral(" THEN ? ELSE ")
+                                   + quoted + QStringLiteral(" END"));
+        }
+        if (!assignments.isEmpty())
+            m_sql = QStringLiteral("UPDATE ") + quotedTable + QStringLiteral(" SET ") + joined(assignments)
+                + QStringLiteral(" WHERE uuid = ? AND NOT ") + takesPulledVersion();
+    }
+
+    void apply(SqliteDatabase& db, const QString& uuid, const QVariantList& values) const
+    {
+        if (m_sql.isEmpty())
+            return;
+        QVariantList args;
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            const QString& column = m_columns.at(i);
+            if (column == QLatin1String("uuid"))
+                continue;
+            if (column != QLatin1String("sync"))
+                args << m_table << column;
+            args.append(values.at(i));
+        }
+        args.append(uuid);
+        db.execute(m_sql, args);
+        if (db.changes() > 0)
+            ReceivedVersions::replaceNow(db, m_table, uuid, m_columns, values);
+    }
+
+private:
+    QString m_table;
+    QStringList m_columns;
+    QString m_sql;
+};
+
+// The rows of an upsert group that met local rows holding unsent changes and their received
+// version, merged into them. Rows without a received version stay whole, as they are.
+void mergeIntoReceivedVersions(SqliteDatabase& db, const SyncBatch::Group& group, const QList<qsizetype>& kept,
+                               const LocalRowsRule& rule)
+{
+    const QSet<QString>& received = receivedVersions(db, rule, group.table);
+    if (received.isEmpty())
+        return;
+    const qsizetype key = group.columns.indexOf(QStringLiteral("uuid"));
+    QStringList names;
+    for (const qsizetype i : kept)
+        names.append(group.columns.at(i));
+    const ReceivedVersionMerge merge(group.table, names);
+    QVariantList values;
+    if (group.packed.isEmpty()) {
+        for (const QVariantList& row : group.rows) {
+            const QString uuid = row.at(key).toString();
+            if (!received.contains(uuid))
+                continue;
+            values.clear();
+            for (const qsizetype i : kept)
+                values.append(row.at(i));
+            merge.apply(db, uuid, values);
+        }
+        return;
+    }
+    std::vector<PackedRows::Value> row(static_cast<std::size_t>(group.columns.size()));
+    for (qsizetype r = 0; r < group.packed.rowCount(); ++r) {
+        PackedRows::Cursor cursor = group.packed.row(r);
+        for (PackedRows::Value& value : row)
+            value = cursor.next();
+        const PackedRows::Value& keyValue = row[static_cast<std::size_t>(key)];
+        if (keyValue.type != PackedRows::Type::text)
+            continue;
+        const QString uuid = QString::fromUtf8(keyValue.text.data(), static_cast<qsizetype>(keyValue.text.size()));
+        if (!received.contains(uuid))
+            continue;
+        values.clear();
+        for (const qsizetype i : kept)
+            values.append(variantOf(row[static_cast<std::size_t>(i)]));
+        merge.apply(db, uuid, values);
+    }
+}
+
 // Binds the values keep marks of count packed rows from first, in place, and runs the statement.
 void runPacked(SqliteStatement& statement, const PackedRows& rows, qsizetype first, qsizetype count,
                const std::vector<bool>& keep)
@@ -174,6 +298,20 @@ qsizetype applyPacked(SqliteDatabase& db, const SyncBatch::Group& group, qsizety
     return unchanged;
 }
 
+// An update of the row of a stamp (its values, then the stamp) that met local rows holding
+// unsent changes and their received version, merged into them.
+void mergeUpdateIntoReceivedVersions(SqliteDatabase& db, const QString& table, const ReceivedVersionMerge& merge,
+                                     const QVariantList& args, const QSet<QString>& received)
+{
+    const SqlRows rows = db.query(QStringLiteral("SELECT uuid FROM ") + SqliteDatabase::quoteIdentifier(table)
+                                      + QStringLiteral(" WHERE ABS(sync) = ? AND NOT ") + takesPulledVersion(),
+                                  {args.constLast()});
+    const QVariantList values = args.mid(0, args.size() - 1);
+    for (const SqlRow& row : rows)
+        if (const std::optional<QString> uuid = row.text(QStringLiteral("uuid")); uuid && received.contains(*uuid))
+            merge.apply(db, *uuid, values);
+}
+
 void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString, TableInfo>& tables,
                 DroppedColumns& dropped, const LocalRowsRule& rule)
 {
@@ -228,6 +366,12 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
 
     if (group.kind == SyncBatch::Kind::updateBySync) {
         const QString sql = groupStatement(group, quoted, info.primaryKey, keyCarried, 1, guarded);
+        const bool merges = guarded && info.columns.contains(QStringLiteral("uuid"))
+            && !receivedVersions(db, rule, group.table).isEmpty();
+        QStringList names;
+        for (const qsizetype i : kept)
+            names.append(group.columns.at(i));
+        const ReceivedVersionMerge merge(group.table, names);
         QVariantList args;
         for (const QVariantList& row : group.rows) {
             args.clear();
@@ -236,6 +380,8 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
                 rule.kept[group.table] +=
                     unsentRowsMatching(db, group.table, QStringLiteral("ABS(sync) = ?"), {args.constLast()});
             db.execute(sql, args);
+            if (merges)
+                mergeUpdateIntoReceivedVersions(db, group.table, merge, args, receivedVersions(db, rule, group.table));
         }
         return;
     }
@@ -245,16 +391,20 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
     // Rows of one statement are applied in their order, a later one meeting an earlier one's key
     // as it would in a statement of its own.
     const qsizetype perStatement = qBound<qsizetype>(1, kParameterLimit / kept.size(), kRowsPerStatement);
+    const bool merges = countsLeft && info.primaryKey == QLatin1String("uuid");
     if (!group.packed.isEmpty()) {
         const qsizetype left = applyPacked(db, group, perStatement, kept, [&](qsizetype count) {
             return groupStatement(group, quoted, info.primaryKey, keyCarried, count, guarded);
         });
         if (countsLeft)
             rule.kept[group.table] += static_cast<int>(left);
+        if (merges && left > 0)
+            mergeIntoReceivedVersions(db, group, kept, rule);
         return;
     }
     QHash<qsizetype, QString> statements;
     QVariantList args;
+    bool anyLeft = false;
     for (qsizetype first = 0; first < group.rows.size(); first += perStatement) {
         const qsizetype count = qMin(perStatement, group.rows.size() - first);
         auto sql = statements.find(count);
@@ -265,9 +415,14 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
         for (qsizetype i = first; i < first + count; ++i)
             appendKept(args, group.rows.at(i));
         db.execute(*sql, args);
-        if (countsLeft)
-            rule.kept[group.table] += static_cast<int>(count - db.changes());
+        if (countsLeft) {
+            const int left = static_cast<int>(count - db.changes());
+            rule.kept[group.table] += left;
+            anyLeft = anyLeft || left > 0;
+        }
     }
+    if (merges && anyLeft)
+        mergeIntoReceivedVersions(db, group, kept, rule);
 }
 
 } // namespace
@@ -403,7 +558,8 @@ QCoro::Task<void> SyncBatch::commit(std::shared_ptr<SqlConnection> connection, L
         DroppedColumns unknown;
         KeptRows left;
         QHash<QString, TableInfo> tables;
-        const LocalRowsRule rule{keepUnsent, left};
+        QHash<QString, QSet<QString>> received;
+        const LocalRowsRule rule{keepUnsent, left, received};
         db.transaction([&] {
             for (const Group& group : *groups)
                 applyGroup(db, group, tables, unknown, rule);

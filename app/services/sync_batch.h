@@ -44,12 +44,14 @@ public:
     int size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
 
-    // What a pulled row does to a local row that holds changes not yet sent (sync 0, negative
-    // or NULL, or a negative id): overwrite it, or leave it for the push, which sends it.
+    // What a pulled row does to a local row that holds changes not yet sent (sync 0 or
+    // negative, or a negative id): overwrite it, or keep it for the push, which sends it. A kept
+    // row whose received version is known takes the pulled value of every column not changed
+    // here, so that the push sends both edits; without one it stays as it is.
     enum class LocalChanges { overwrite, keepUnsent };
 
-    // Rolls back and rethrows when a statement fails. Rows kept for the push are counted and
-    // logged by table.
+    // Rolls back and rethrows when a statement fails. Rows kept for the push (merged or not) are
+    // counted and logged by table.
     QCoro::Task<void> commit(std::shared_ptr<SqlConnection> connection,
                              LocalChanges localChanges = LocalChanges::overwrite);
 

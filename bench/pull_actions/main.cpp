@@ -3,7 +3,10 @@
 #include "common/process_memory.h"
 #include "common/stopwatch.h"
 #include "config/app_mode.h"
+#include "database/app_database.h"
+#include "database/received_versions.h"
 #include "database/sql_connection.h"
+#include "database/sqlite_database.h"
 #include "database/sync_cursors.h"
 #include "services/api_client.h"
 #include "services/json.h"
@@ -136,13 +139,38 @@ double pulledMs(BenchEnvironment& env, const Json& answer)
     return elapsed;
 }
 
+// One row in a hundred changed here as the student record does, not yet sent.
+constexpr int kEditedEvery = 100;
+
+QString editedTelephone(int i)
+{
+    return QStringLiteral("+24399") + QString::number(i);
+}
+
+void editSomeRowsHere(SqlConnection& connection)
+{
+    await(connection.run([](SqliteDatabase& db) {
+        db.transaction([&] {
+            for (int i = kEditedEvery; i <= kRows; i += kEditedEvery) {
+                const QString uuid = QStringLiteral("eleve-") + QString::number(i);
+                ReceivedVersions::keepBeforeChangeNow(db, kTable, uuid);
+                db.execute(QStringLiteral("UPDATE dorvel_eleve SET telephone_1 = ? WHERE uuid = ?"), {editedTelephone(i), uuid});
+                AppDatabase::markRowPendingSyncNow(db, kTable, uuid);
+            }
+        });
+    }));
+}
+
 // A whole cycle of a teacher over the same answer, now replacing the rows already held: the
-// columns the answer does not carry are kept, and every request and answer is logged.
+// columns the answer does not carry are kept, the rows changed here are merged with the pulled
+// ones, and every request and answer is logged.
 double cycleMs(BenchEnvironment& env, const Json& answer)
 {
     LocalTestServer server;
     serve(server, answer);
+    server.answerJson(QStringLiteral("POST"), QStringLiteral("/demo/api/eleve/bulk"), 200, QByteArrayLiteral("[]"));
     const auto connection = env.store();
+    editSomeRowsHere(*connection);
     await(connection->execute(QStringLiteral(
         "INSERT INTO dorvel_utilisateur (uuid, id, sync, nom, type_utilisateur) VALUES ('u', 1, 1, 'Moi', 1)")));
     await(connection->execute(QStringLiteral("INSERT INTO dorvel_droit (uuid, id, sync, nom) VALUES ('d', 1, 1, 'Enseignant')")));
@@ -153,7 +181,12 @@ double cycleMs(BenchEnvironment& env, const Json& answer)
     const Stopwatch timer;
     if (!await(SyncService::instance().triggerAffectationSyncNow()))
         throw std::runtime_error("the cycle did not run");
-    return timer.elapsedMs();
+    const double elapsed = timer.elapsedMs();
+    const SqlRows kept = await(connection->query(
+        QStringLiteral("SELECT telephone_1 FROM dorvel_eleve WHERE uuid = ? AND sync < 0"), {QStringLiteral("eleve-") + QString::number(kEditedEvery)}));
+    if (kept.isEmpty() || kept.first().textOr(QStringLiteral("telephone_1")) != editedTelephone(kEditedEvery))
+        throw std::runtime_error("an edit made here was lost by the merge");
+    return elapsed;
 }
 
 } // namespace
@@ -182,8 +215,10 @@ int main(int argc, char** argv)
                      static_cast<double>(peakAboveIdle) / kMiB, static_cast<double>(peakAboveIdle) / bodyBytes,
                      bodyBytes / kMiB);
         const double cycle = cycleMs(env, answer);
-        std::fprintf(stderr, "whole cycle replacing the same rows (logging included): %.1f ms (%.2fx, aim: at most 4x)\n", cycle,
-                     cycle / bare);
+        std::fprintf(stderr,
+                     "whole cycle replacing the same rows, %d of them merged into edits not yet sent (logging included): "
+                     "%.1f ms (%.2fx, aim: at most 4x)\n",
+                     kRows / kEditedEvery, cycle, cycle / bare);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench failed: %s\n", error.what());
         return 1;

@@ -68,6 +68,8 @@ private Q_SLOTS:
         QCOMPARE(expected.size(), 38);
         // Beside them, the local record of how far each pull has come.
         expected << QStringLiteral("curseur_sync");
+        // And what each row changed here and not yet sent last received.
+        expected << QStringLiteral("version_recue");
         QCOMPARE(tableNames(), expected);
         QVERIFY(!tableNames().contains(QStringLiteral("media_lecon")));
         QCOMPARE(layoutOf(QStringLiteral("dorvel_utilisateur")).section(QLatin1Char(','), 0, 2),
@@ -191,7 +193,7 @@ private Q_SLOTS:
         }
 
         // The next access opens a new, empty database with the full schema.
-        QCOMPARE(tableNames().size(), 39);
+        QCOMPARE(tableNames().size(), 40);
         QVERIFY(query(QStringLiteral("SELECT * FROM dorvel_droit")).isEmpty());
 
         // Without a file no file moves, and the same kind of path comes back.
@@ -241,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(journalModeByte(AppDatabase::databasePath()), 1);
 
         QCOMPARE(query(QStringLiteral("SELECT nom FROM dorvel_droit")).value(0).text("nom"), QStringLiteral("Parent"));
-        QCOMPARE(tableNames().size(), 39);
+        QCOMPARE(tableNames().size(), 40);
         await(AppDatabase::instance().fermer());
         // The file now keeps the write-ahead journal mode, and still stands alone.
         QCOMPARE(journalModeByte(AppDatabase::databasePath()), 2);
@@ -259,7 +261,7 @@ private Q_SLOTS:
         auto a = await(AppDatabase::instance().database());
         auto b = await(AppDatabase::instance().database());
         QCOMPARE(a.get(), b.get());
-        QCOMPARE(tableNames().size(), 39);
+        QCOMPARE(tableNames().size(), 40);
     }
 
     void credentialsAreStoredProtected()
@@ -296,7 +298,7 @@ private Q_SLOTS:
         }
         QVERIFY(failed);
         QDir().rmdir(AppDatabase::databasePath());
-        QCOMPARE(tableNames().size(), 39);
+        QCOMPARE(tableNames().size(), 40);
     }
 };
 

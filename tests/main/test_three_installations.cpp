@@ -1,5 +1,6 @@
 #include "config/app_mode.h"
 #include "database/app_database.h"
+#include "database/sqlite_database.h"
 #include "main/installations_test.h"
 #include "main/my_app.h"
 #include "main/ui_wait.h"
@@ -172,6 +173,15 @@ private:
                                                       .montant = montant}));
     }
 
+    // The row as the development server keeps it in its file.
+    Json serverRow(const QString& table, const QString& uuid) const
+    {
+        SqliteDatabase file(env->path(QStringLiteral("serveur/dev_server.db")));
+        const SqlRows rows =
+            file.query(QStringLiteral("SELECT contenu FROM ligne WHERE nom_table = ? AND uuid = ?"), {table, uuid});
+        return rows.isEmpty() ? Json() : Json::parse(rows.first().textOr(QStringLiteral("contenu")).toStdString());
+    }
+
     static QString annee() { return firstText("SELECT uuid FROM dorvel_annee_scolaire ORDER BY annee DESC"); }
 
     static AppDatabase::ModificationEleve elodieAsStored(const QString& uuid)
@@ -183,6 +193,7 @@ private:
         eleve.postnom = row.textOr("postnom");
         eleve.prenom = row.textOr("prenom");
         eleve.sexe = row.textOr("sexe");
+        eleve.adresse = row.text("adresse");
         eleve.nomMere = row.text("nom_mere");
         eleve.telephone1 = row.text("telephone_1");
         return eleve;
@@ -299,6 +310,51 @@ private Q_SLOTS:
             await(StatistiquesEcoleService::instance().telecharger(QString(), QString(), QString()));
         QVERIFY(recu.recus >= 1);
         QCOMPARE(countOf("SELECT COUNT(*) FROM info_ecole WHERE uuid = ?", {ficheParent}), 1);
+    }
+
+    // The administrator and the promoter of one school, who both keep its pupils: one types a
+    // pupil's telephone offline while the other sends her new address. Both edits end on the
+    // server and on both installations.
+    void editsOfDifferentFieldsMadeOnTwoInstallationsBothSurvive()
+    {
+        AppDatabase& store = AppDatabase::instance();
+        QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) && cycle());
+        const QString ecole = createSchool(QStringLiteral("Complexe scolaire Saint-Éloi"), QStringLiteral("CSSE"));
+        const QString elodie = addPupil(ecole, QStringLiteral("Ngoyi"), QStringLiteral("Élodie"));
+        QVERIFY(cycle());
+        QVERIFY(registerUser(staff, QStringLiteral("Promotrice Tshala"), QStringLiteral("+243830000003")) && cycle());
+        QVERIFY(requestToJoin(staff, ecole, QStringLiteral("CSSE"), QStringLiteral("Promoteur")));
+        QVERIFY(approveAll());
+        use(staff);
+        QVERIFY(cycle());
+        QCOMPARE(countOf("SELECT COUNT(*) FROM dorvel_eleve WHERE uuid = ? AND sync > 0", {elodie}), 1);
+
+        const QString telephone = QStringLiteral("+243990000010");
+        const QString adresse = QStringLiteral("Avenue du Commerce 12");
+        server->stop();
+        AppDatabase::ModificationEleve horsLigne = elodieAsStored(elodie);
+        horsLigne.telephone1 = telephone;
+        await(store.updateEleve(horsLigne));
+        cycle();
+        QVERIFY(server->start());
+        use(school);
+        AppDatabase::ModificationEleve direction = elodieAsStored(elodie);
+        direction.adresse = adresse;
+        await(store.updateEleve(direction));
+        QVERIFY(cycle());
+
+        use(staff);
+        QVERIFY(cycle());
+        QCOMPARE(firstText("SELECT telephone_1 FROM dorvel_eleve WHERE uuid = ?", {elodie}), telephone);
+        QCOMPARE(firstText("SELECT adresse FROM dorvel_eleve WHERE uuid = ?", {elodie}), adresse);
+        QVERIFY(syncOf("dorvel_eleve", elodie) > 0);
+        const Json onServer = serverRow("dorvel_eleve", elodie);
+        QCOMPARE(QString::fromStdString(onServer.value("telephone_1", std::string())), telephone);
+        QCOMPARE(QString::fromStdString(onServer.value("adresse", std::string())), adresse);
+        use(school);
+        QVERIFY(cycle());
+        QCOMPARE(firstText("SELECT telephone_1 FROM dorvel_eleve WHERE uuid = ?", {elodie}), telephone);
+        QCOMPARE(firstText("SELECT adresse FROM dorvel_eleve WHERE uuid = ?", {elodie}), adresse);
     }
 
     // A process killed between the statements of an edit leaves all of it, marked for the push,

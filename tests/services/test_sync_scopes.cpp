@@ -196,7 +196,8 @@ private Q_SLOTS:
             QTest::newRow(name + " over a deletion not yet sent") << QVariant(-1) << QVariant(-7) << action << true;
         }
         QTest::newRow("I over a new row") << QVariant(1) << QVariant(0) << insert << true;
-        QTest::newRow("I over a row without stamp") << QVariant(1) << none << insert << true;
+        // A row without stamp holds no change: every change here writes 0 or a negative stamp.
+        QTest::newRow("I over a row without stamp") << QVariant(1) << none << insert << false;
     }
 
     void pulledRowsLeaveUnsentLocalRows()
@@ -222,9 +223,7 @@ private Q_SLOTS:
             QVERIFY2(log.contains(QStringLiteral("[sync] PULL table dorvel_eleve : 1 ligne(s) locale(s) modifiée(s) "
                                                  "conservée(s) en attente d'envoi.")),
                      qPrintable(log));
-            // The push of the same cycle sends it (a row without stamp was never meant to travel).
-            if (localSync.isNull())
-                return;
+            // The push of the same cycle sends it.
             const auto sent = f.env->server().requestsTo(QStringLiteral("/demo/api/eleve/bulk"));
             QCOMPARE(sent.size(), 1);
             QVERIFY(SyncFixture::body(sent.first())[0]["nom"] == "Local");
