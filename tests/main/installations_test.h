@@ -112,5 +112,52 @@ protected:
         return erreur.isEmpty();
     }
 
+    // A school with the primary section and one room, written as the new-school wizard does.
+    QString createSchool(const QString& nom = QStringLiteral("Complexe scolaire Saint-Éloi"),
+                         const QString& sigle = QStringLiteral("CSSE"))
+    {
+        const QString primaire = firstText("SELECT uuid FROM dorvel_section WHERE nom = 'Primaire'");
+        const QString classe = firstText("SELECT uuid FROM dorvel_classe WHERE section_uuid = ? ORDER BY id", {primaire});
+        await(AppDatabase::instance().insertEcoleAvecSectionsEtSalles(
+            {.nom = nom,
+             .sigle = sigle,
+             .adresse = QStringLiteral("Avenue de la Paix 3"),
+             .devise = QStringLiteral("Travail et droiture"),
+             .sectionUuids = {primaire},
+             .salles = {{primaire + QLatin1Char('|') + classe, {QStringLiteral("A")}}}}));
+        return firstText("SELECT uuid FROM dorvel_ecole WHERE sigle = ?", {sigle});
+    }
+
+    // The school as the join wizard finds it, and the request it keeps for the next cycle.
+    bool keepJoinRequest(Installation& member, const QString& ecole, const QString& sigle, const QString& role,
+                         const std::optional<QString>& eleve = std::nullopt)
+    {
+        using Json = nlohmann::ordered_json;
+        use(member);
+        const JsonResponse found = await(ApiClient::instance().get(QStringLiteral("/ecole/search?query=") + sigle));
+        Json row;
+        for (const Json& candidate : dataOf(found))
+            if (candidate.value("uuid", std::string()) == ecole.toStdString())
+                row = candidate;
+        if (!row.is_object())
+            return false;
+        await(AppDatabase::instance().insertAffectation({.eleveUuid = eleve,
+                                                         .adresse = QString::fromStdString(row.value("adresse", std::string())),
+                                                         .devise = QString::fromStdString(row.value("devise", std::string())),
+                                                         .id = row.value("id", qint64(0)),
+                                                         .nom = QString::fromStdString(row.value("nom", std::string())),
+                                                         .sigle = QString::fromStdString(row.value("sigle", std::string())),
+                                                         .sync = row.value("sync", qint64(0)),
+                                                         .uuid = ecole,
+                                                         .role = role}));
+        return true;
+    }
+
+    bool requestToJoin(Installation& member, const QString& ecole, const QString& sigle, const QString& role,
+                       const std::optional<QString>& eleve = std::nullopt)
+    {
+        return keepJoinRequest(member, ecole, sigle, role, eleve) && cycle();
+    }
+
     bool cycle() { return await(SyncService::instance().triggerAffectationSyncNow()); }
 };

@@ -48,33 +48,11 @@ private:
     std::unique_ptr<MyApp> root;
     QList<SnackBarMessage> messages;
 
-    QString createSchool()
-    {
-        const QString primaire = firstText("SELECT uuid FROM dorvel_section WHERE nom = 'Primaire'");
-        const QString classe = firstText("SELECT uuid FROM dorvel_classe WHERE section_uuid = ? ORDER BY id", {primaire});
-        await(AppDatabase::instance().insertEcoleAvecSectionsEtSalles(
-            {.nom = QStringLiteral("Complexe scolaire Saint-Éloi"),
-             .sigle = QStringLiteral("CSSE"),
-             .adresse = QStringLiteral("Avenue de la Paix 3"),
-             .devise = QStringLiteral("Travail et droiture"),
-             .sectionUuids = {primaire},
-             .salles = {{primaire + QLatin1Char('|') + classe, {QStringLiteral("A")}}}}));
-        return firstText("SELECT uuid FROM dorvel_ecole WHERE sigle = 'CSSE'");
-    }
-
     // The request the join wizard keeps when it could not send it: the next cycle sends it.
     QString keepJoinRequest(const QString& ecole)
     {
-        const JsonResponse found = await(ApiClient::instance().get(QStringLiteral("/ecole/search?query=CSSE")));
-        const Json row = dataOf(found).is_array() && !dataOf(found).empty() ? dataOf(found)[0] : Json::object();
-        await(AppDatabase::instance().insertAffectation({.adresse = QString::fromStdString(row.value("adresse", std::string())),
-                                                         .devise = QString::fromStdString(row.value("devise", std::string())),
-                                                         .id = row.value("id", qint64(0)),
-                                                         .nom = QString::fromStdString(row.value("nom", std::string())),
-                                                         .sigle = QString::fromStdString(row.value("sigle", std::string())),
-                                                         .sync = row.value("sync", qint64(0)),
-                                                         .uuid = ecole,
-                                                         .role = QStringLiteral("Caissier")}));
+        if (!InstallationsTest::keepJoinRequest(member, ecole, QStringLiteral("CSSE"), QStringLiteral("Caissier")))
+            return QString();
         return firstText("SELECT uuid FROM dorvel_affectation WHERE utilisateur_uuid = ? AND ecole_uuid = ?",
                          {member.userUuid, ecole});
     }

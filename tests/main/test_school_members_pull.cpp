@@ -23,28 +23,6 @@ private:
     Installation second;
     Installation teacher;
 
-    // The school as the join wizard finds it, and the request that the next cycle sends.
-    bool requestToJoin(Installation& member, const QString& ecole, const QString& sigle, const QString& role)
-    {
-        use(member);
-        const JsonResponse found = await(ApiClient::instance().get(QStringLiteral("/ecole/search?query=") + sigle));
-        Json row;
-        for (const Json& candidate : dataOf(found))
-            if (candidate.value("uuid", std::string()) == ecole.toStdString())
-                row = candidate;
-        if (!row.is_object())
-            return false;
-        await(AppDatabase::instance().insertAffectation({.adresse = QString::fromStdString(row.value("adresse", std::string())),
-                                                         .devise = QString::fromStdString(row.value("devise", std::string())),
-                                                         .id = row.value("id", qint64(0)),
-                                                         .nom = QString::fromStdString(row.value("nom", std::string())),
-                                                         .sigle = QString::fromStdString(row.value("sigle", std::string())),
-                                                         .sync = row.value("sync", qint64(0)),
-                                                         .uuid = ecole,
-                                                         .role = role}));
-        return cycle();
-    }
-
     // The creator approves the member's request for that role, and sends the approval.
     bool approve(const Installation& member, const QString& role)
     {
@@ -92,16 +70,7 @@ private Q_SLOTS:
     void aRequestThatCameWithTheTablesIsListed()
     {
         QVERIFY(registerUser(creator, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) && cycle());
-        const QString primaire = firstText("SELECT uuid FROM dorvel_section WHERE nom = 'Primaire'");
-        const QString classe = firstText("SELECT uuid FROM dorvel_classe WHERE section_uuid = ? ORDER BY id", {primaire});
-        await(AppDatabase::instance().insertEcoleAvecSectionsEtSalles(
-            {.nom = QStringLiteral("Complexe scolaire Saint-Éloi"),
-             .sigle = QStringLiteral("CSSE"),
-             .adresse = QStringLiteral("Avenue de la Paix 3"),
-             .devise = QStringLiteral("Travail et droiture"),
-             .sectionUuids = {primaire},
-             .salles = {{primaire + QLatin1Char('|') + classe, {QStringLiteral("A")}}}}));
-        const QString ecole = firstText("SELECT uuid FROM dorvel_ecole WHERE sigle = 'CSSE'");
+        const QString ecole = createSchool();
         QVERIFY(cycle());
 
         QVERIFY(registerUser(second, QStringLiteral("Inspecteur Kalala"), QStringLiteral("+243820000002")) && cycle());

@@ -95,30 +95,6 @@ private:
     Installation staff;
 
 
-    // The school as the join wizard finds it, and the request it sends with the next cycle.
-    bool requestToJoin(Installation& member, const QString& ecole, const QString& sigle, const QString& role,
-                       const std::optional<QString>& eleve = std::nullopt)
-    {
-        use(member);
-        const JsonResponse found = await(ApiClient::instance().get(QStringLiteral("/ecole/search?query=") + sigle));
-        Json row;
-        for (const Json& candidate : dataOf(found))
-            if (candidate.value("uuid", std::string()) == ecole.toStdString())
-                row = candidate;
-        if (!row.is_object())
-            return false;
-        await(AppDatabase::instance().insertAffectation({.eleveUuid = eleve,
-                                                         .adresse = QString::fromStdString(row.value("adresse", std::string())),
-                                                         .devise = QString::fromStdString(row.value("devise", std::string())),
-                                                         .id = row.value("id", qint64(0)),
-                                                         .nom = QString::fromStdString(row.value("nom", std::string())),
-                                                         .sigle = QString::fromStdString(row.value("sigle", std::string())),
-                                                         .sync = row.value("sync", qint64(0)),
-                                                         .uuid = ecole,
-                                                         .role = role}));
-        return cycle();
-    }
-
     // The administrator approves every request waiting, and the members' next cycles bring the
     // approval.
     bool approveAll()
@@ -133,20 +109,6 @@ private:
         for (const SqlRow& row : waiting)
             await(AppDatabase::instance().approuverAffectation(row.textOr(QStringLiteral("uuid"))));
         return !waiting.isEmpty() && cycle();
-    }
-
-    QString createSchool(const QString& nom, const QString& sigle)
-    {
-        AppDatabase& store = AppDatabase::instance();
-        const QString primaire = firstText("SELECT uuid FROM dorvel_section WHERE nom = 'Primaire'");
-        const QString classe = firstText("SELECT uuid FROM dorvel_classe WHERE section_uuid = ? ORDER BY id", {primaire});
-        await(store.insertEcoleAvecSectionsEtSalles({.nom = nom,
-                                                     .sigle = sigle,
-                                                     .adresse = QStringLiteral("Avenue de la Paix 3"),
-                                                     .devise = QStringLiteral("Travail et droiture"),
-                                                     .sectionUuids = {primaire},
-                                                     .salles = {{primaire + QLatin1Char('|') + classe, {QStringLiteral("A")}}}}));
-        return firstText("SELECT uuid FROM dorvel_ecole WHERE sigle = ?", {sigle});
     }
 
     QString addPupil(const QString& ecole, const QString& nom, const QString& prenom)
