@@ -11,7 +11,9 @@
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QTest>
 
@@ -159,6 +161,30 @@ private:
         eleve.nomMere = row.text("nom_mere");
         eleve.telephone1 = row.text("telephone_1");
         return eleve;
+    }
+
+    static QByteArray jpeg(Qt::GlobalColor color)
+    {
+        QImage image(24, 24, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        return bytes;
+    }
+
+    AppDatabase::ModificationEleve withPhoto(const QString& uuid, const QByteArray& photo)
+    {
+        AppDatabase::ModificationEleve eleve = elodieAsStored(uuid);
+        eleve.photo = photo;
+        return eleve;
+    }
+
+    static QByteArray photoOf(const QString& eleve)
+    {
+        const SqlRows rows = StoreSql::query(QStringLiteral("SELECT photo FROM dorvel_eleve WHERE uuid = ?"), {eleve});
+        return rows.isEmpty() ? QByteArray() : rows.first().begin()->second.toByteArray();
     }
 
 private Q_SLOTS:
@@ -317,6 +343,64 @@ private Q_SLOTS:
         QVERIFY(cycle());
         QCOMPARE(firstText("SELECT telephone_1 FROM dorvel_eleve WHERE uuid = ?", {elodie}), telephone);
         QCOMPARE(firstText("SELECT adresse FROM dorvel_eleve WHERE uuid = ?", {elodie}), adresse);
+    }
+
+    // A pupil's photo taken on one installation shows on the others: a parent's second child
+    // brings its older photo, and a photo retaken offline is kept over the server's and sent.
+    void pupilPhotosReachTheOtherInstallations()
+    {
+        AppDatabase& store = AppDatabase::instance();
+        QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) && cycle());
+        const QString ecole = createSchool();
+        const QString paul = addPupil(ecole, QStringLiteral("Ngoyi"), QStringLiteral("Paul"));
+        const QString elodie = addPupil(ecole, QStringLiteral("Ngoyi"), QStringLiteral("Élodie"));
+        QVERIFY(cycle());
+        // Paul's photo is stamped before Élodie's.
+        const QByteArray photoPaul = jpeg(Qt::darkBlue);
+        const QByteArray photoElodie = jpeg(Qt::darkGreen);
+        await(store.updateEleve(withPhoto(paul, photoPaul)));
+        QVERIFY(cycle());
+        await(store.updateEleve(withPhoto(elodie, photoElodie)));
+        QVERIFY(cycle());
+        QCOMPARE(countOf("SELECT COUNT(*) FROM dorvel_photo_eleve WHERE sync > 0"), 2);
+
+        QVERIFY(registerUser(parent, QStringLiteral("Jean Ngoyi"), QStringLiteral("+243820000002")) && cycle());
+        QVERIFY(requestToJoin(parent, ecole, QStringLiteral("CSSE"), QStringLiteral("Parent"), elodie));
+        QVERIFY(approveAll());
+        use(parent);
+        QVERIFY(cycle());
+        QCOMPARE(photoOf(elodie), photoElodie);
+        QVERIFY(photoOf(paul).isEmpty());
+        QVERIFY(requestToJoin(parent, ecole, QStringLiteral("CSSE"), QStringLiteral("Parent"), paul));
+        QVERIFY(approveAll());
+        use(parent);
+        QVERIFY(cycle());
+        QCOMPARE(photoOf(paul), photoPaul);
+
+        // The administrator retakes Élodie's photo offline while the promoter sends another one:
+        // the administrator's is kept, sent, and reaches the promoter.
+        QVERIFY(registerUser(staff, QStringLiteral("Promotrice Tshala"), QStringLiteral("+243830000003")) && cycle());
+        QVERIFY(requestToJoin(staff, ecole, QStringLiteral("CSSE"), QStringLiteral("Promoteur")));
+        QVERIFY(approveAll());
+        use(staff);
+        QVERIFY(cycle());
+        QCOMPARE(photoOf(elodie), photoElodie);
+        use(school);
+        server->stop();
+        const QByteArray retaken = jpeg(Qt::darkRed);
+        await(store.updateEleve(withPhoto(elodie, retaken)));
+        cycle();
+        QVERIFY(server->start());
+        use(staff);
+        await(store.updateEleve(withPhoto(elodie, jpeg(Qt::darkYellow))));
+        QVERIFY(cycle());
+        use(school);
+        QVERIFY(cycle());
+        QCOMPARE(photoOf(elodie), retaken);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM dorvel_photo_eleve WHERE eleve_uuid = ? AND sync > 0", {elodie}), 1);
+        use(staff);
+        QVERIFY(cycle());
+        QCOMPARE(photoOf(elodie), retaken);
     }
 
     // A process killed between the statements of an edit leaves all of it, marked for the push,
