@@ -106,7 +106,9 @@ public:
 
     // The local user's live assignments with their schools, by school name.
     QCoro::Task<SqlRows> getEcolesAvecRole();
-    // The live assignments of a school with their users, by role then user name.
+    // The live assignments of a school with their users, by role then user name. The child an
+    // assignment names (its code) comes with its names and its latest class here, all NULL when
+    // the store holds no such pupil.
     QCoro::Task<SqlRows> getUtilisateursByEcole(QString ecoleUuid);
     QCoro::Task<void> approuverAffectation(QString uuid);
     // Leaves the assignment as a tombstone until the server has the refusal.
