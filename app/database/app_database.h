@@ -306,6 +306,15 @@ public:
     };
     QCoro::Task<SqlRows> getPaiementsByEleveEtAnnee(EleveEtAnnee cle);
 
+    struct EleveAnneeEcole {
+        QString anneeScolaireUuid;
+        QString eleveUuid;
+        QString ecoleUuid;
+    };
+    // The school's fees as getFraisByFiltres gives them for the class the student is enrolled in
+    // that year there; with no enrolment, the school-wide costs only.
+    QCoro::Task<SqlRows> getFraisByEleveEtAnnee(EleveAnneeEcole cle);
+
     struct NouveauPaiement {
         QString anneeScolaireUuid;
         std::optional<QString> datePaiement;
