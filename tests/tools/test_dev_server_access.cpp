@@ -1,3 +1,4 @@
+#include "support/child_error_log.h"
 #include "support/local_test_server.h"
 
 #include <QProcess>
@@ -50,6 +51,7 @@ class TestDevServerAccess : public QObject {
 private:
     QTemporaryDir m_folder;
     QProcess m_process;
+    ChildErrorLog m_errors{m_process};
     int m_port = 0;
     Json m_droits;
     std::string m_admin;
@@ -255,11 +257,20 @@ private Q_SLOTS:
         seed();
     }
 
+    // A report of the server fails the test function during which it came.
+    void cleanup()
+    {
+        const QString report = m_errors.sanitizerReport();
+        QVERIFY2(report.isEmpty(), qPrintable(QStringLiteral("The server reported:\n") + report));
+    }
+
     void cleanupTestCase()
     {
         m_process.terminate();
         if (!m_process.waitForFinished(5000))
             m_process.kill();
+        const QString report = m_errors.sanitizerReport();
+        QVERIFY2(report.isEmpty(), qPrintable(QStringLiteral("The server reported:\n") + report));
     }
 
     // Every write needs a known user's token; only the registration and its code stay open.
