@@ -58,6 +58,17 @@ private:
     std::string m_parent;
     std::string m_outsider;
 
+    bool m_reportFailed = false;
+
+    void checkNoNewReport()
+    {
+        const QString report = m_errors.sanitizerReport();
+        if (report.isEmpty() || m_reportFailed)
+            return;
+        m_reportFailed = true;
+        QFAIL(qPrintable(QStringLiteral("The server reported:\n") + report));
+    }
+
     QString dataFile() const { return m_folder.filePath(QStringLiteral("dev_server.db")); }
 
     httplib::Client client() const
@@ -258,19 +269,14 @@ private Q_SLOTS:
     }
 
     // A report of the server fails the test function during which it came.
-    void cleanup()
-    {
-        const QString report = m_errors.sanitizerReport();
-        QVERIFY2(report.isEmpty(), qPrintable(QStringLiteral("The server reported:\n") + report));
-    }
+    void cleanup() { checkNoNewReport(); }
 
     void cleanupTestCase()
     {
         m_process.terminate();
         if (!m_process.waitForFinished(5000))
             m_process.kill();
-        const QString report = m_errors.sanitizerReport();
-        QVERIFY2(report.isEmpty(), qPrintable(QStringLiteral("The server reported:\n") + report));
+        checkNoNewReport();
     }
 
     // Every write needs a known user's token; only the registration and its code stay open.
