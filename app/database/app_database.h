@@ -108,7 +108,9 @@ public:
 
     // The local user's live assignments with their schools, by school name.
     QCoro::Task<SqlRows> getEcolesAvecRole();
-    // The live assignments of a school with their users, by role then user name.
+    // The live assignments of a school with their users, by role then user name. The child an
+    // assignment names (its code) comes with its names and its latest class here, all NULL when
+    // the store holds no such pupil.
     QCoro::Task<SqlRows> getUtilisateursByEcole(QString ecoleUuid);
     QCoro::Task<void> approuverAffectation(QString uuid);
     // Leaves the assignment as a tombstone until the server has the refusal.
@@ -305,6 +307,15 @@ public:
         QString eleveUuid;
     };
     QCoro::Task<SqlRows> getPaiementsByEleveEtAnnee(EleveEtAnnee cle);
+
+    struct EleveAnneeEcole {
+        QString anneeScolaireUuid;
+        QString eleveUuid;
+        QString ecoleUuid;
+    };
+    // The school's fees as getFraisByFiltres gives them for the class the student is enrolled in
+    // that year there; with no enrolment, the school-wide costs only.
+    QCoro::Task<SqlRows> getFraisByEleveEtAnnee(EleveAnneeEcole cle);
 
     struct NouveauPaiement {
         QString anneeScolaireUuid;

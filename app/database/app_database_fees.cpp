@@ -172,6 +172,23 @@ QCoro::Task<SqlRows> AppDatabase::getPaiementsByEleveEtAnnee(EleveEtAnnee cle)
         {cle.eleveUuid, cle.anneeScolaireUuid});
 }
 
+QCoro::Task<SqlRows> AppDatabase::getFraisByEleveEtAnnee(EleveAnneeEcole cle)
+{
+    auto db = co_await database();
+    co_return co_await db->run([cle](SqliteDatabase& d) {
+        const SqlRows enrolment = d.query(
+            QStringLiteral("SELECT esa.classe_uuid, c.section_uuid FROM dorvel_eleve_salle_annee esa "
+                           "LEFT JOIN dorvel_classe c ON c.uuid = esa.classe_uuid "
+                           "WHERE esa.eleve_uuid = ? AND esa.annee_scolaire_uuid = ? AND esa.ecole_uuid = ? "
+                           "ORDER BY esa.id DESC LIMIT 1"),
+            {cle.eleveUuid, cle.anneeScolaireUuid, cle.ecoleUuid});
+        const SqlRow classe = enrolment.isEmpty() ? SqlRow() : enrolment.first();
+        const QVariant section = classe.value(QStringLiteral("section_uuid"));
+        return d.query(kFraisByFiltres, {cle.anneeScolaireUuid, section, classe.value(QStringLiteral("classe_uuid")),
+                                         cle.anneeScolaireUuid, section, cle.anneeScolaireUuid, cle.ecoleUuid});
+    });
+}
+
 QCoro::Task<void> AppDatabase::insertPaiement(NouveauPaiement paiement)
 {
     auto db = co_await database();

@@ -302,10 +302,19 @@ QCoro::Task<SqlRows> AppDatabase::getUtilisateursByEcole(QString ecoleUuid)
     auto db = co_await database();
     SqlRows rows = co_await db->query(
         QStringLiteral("SELECT u.uuid, u.nom, u.telephone, u.email, u.photo, a.uuid AS affectation_uuid, "
-                       "a.id AS affectation_id, a.sync AS affectation_sync, a.date_affectation, d.nom AS role_nom "
+                       "a.id AS affectation_id, a.sync AS affectation_sync, a.date_affectation, d.nom AS role_nom, "
+                       "a.code AS eleve_code, e.uuid AS eleve_uuid, e.nom AS eleve_nom, e.postnom AS eleve_postnom, "
+                       "e.prenom AS eleve_prenom, "
+                       // The class of the child's latest school year here.
+                       "(SELECT c.nom FROM dorvel_eleve_salle_annee esa "
+                       "INNER JOIN dorvel_classe c ON c.uuid = esa.classe_uuid "
+                       "LEFT JOIN dorvel_annee_scolaire an ON an.uuid = esa.annee_scolaire_uuid "
+                       "WHERE esa.eleve_uuid = e.uuid AND esa.ecole_uuid = a.ecole_uuid "
+                       "ORDER BY an.annee DESC, esa.id DESC LIMIT 1) AS eleve_classe_nom "
                        "FROM dorvel_affectation a "
                        "INNER JOIN dorvel_utilisateur u ON u.uuid = a.utilisateur_uuid "
                        "INNER JOIN dorvel_droit d ON d.uuid = a.droit_uuid "
+                       "LEFT JOIN dorvel_eleve e ON e.uuid = a.code "
                        "WHERE a.ecole_uuid = ? "
                        "AND (a.date_revocation IS NULL OR a.date_revocation = '') "
                        "AND (a.id IS NULL OR a.id >= 0) "

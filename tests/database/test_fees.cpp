@@ -85,6 +85,38 @@ private Q_SLOTS:
         QCOMPARE(rows.first().text("sigle_monnaie"), QStringLiteral("CDF"));
     }
 
+    // The fees of a student: the cost and currency of the class it is enrolled in that year at
+    // this school, else those of the whole school.
+    void studentFeesFollowItsEnrolment_data()
+    {
+        QTest::addColumn<QString>("eleve");
+        QTest::addColumn<QVariant>("cout");
+        QTest::addColumn<QVariant>("sigle");
+        QTest::newRow("enrolled in the class") << "el-classe" << QVariant(80) << QVariant("CDF");
+        QTest::newRow("enrolled in another school") << "el-ailleurs" << QVariant(100) << QVariant("USD");
+        QTest::newRow("enrolled another year") << "el-avant" << QVariant(100) << QVariant("USD");
+        QTest::newRow("not enrolled") << "el-aucun" << QVariant(100) << QVariant("USD");
+    }
+
+    void studentFeesFollowItsEnrolment()
+    {
+        QFETCH(QString, eleve);
+        QFETCH(QVariant, cout);
+        QFETCH(QVariant, sigle);
+        seedLayeredFee();
+        execute("INSERT INTO dorvel_cout_frais (uuid, id, frais_uuid, annee_scolaire_uuid, section_uuid, classe_uuid, "
+                "cout, sigle_monnaie) VALUES ('c-section', 3, 'f1', 'a1', 's1', NULL, NULL, 'CDF')");
+        execute("INSERT INTO dorvel_classe (uuid, id, section_uuid, nom) VALUES ('k1', 1, 's1', '1ère A')");
+        execute("INSERT INTO dorvel_eleve_salle_annee (uuid, id, eleve_uuid, annee_scolaire_uuid, ecole_uuid, classe_uuid) "
+                "VALUES ('esa1', 1, 'el-classe', 'a1', 'e1', 'k1'), ('esa2', 2, 'el-ailleurs', 'a1', 'e2', 'k1'), "
+                "('esa3', 3, 'el-avant', 'a0', 'e1', 'k1')");
+        const SqlRows rows = await(store().getFraisByEleveEtAnnee({.anneeScolaireUuid = "a1", .eleveUuid = eleve, .ecoleUuid = "e1"}));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().columns(), QStringList({"uuid", "nom", "cout", "sigle_monnaie"}));
+        QCOMPARE(rows.first().integer("cout"), cout.toLongLong());
+        QCOMPARE(rows.first().text("sigle_monnaie"), sigle.toString());
+    }
+
     void insertFraisWritesACostRowOnlyWithACost()
     {
         await(store().insertFrais({.anneeScolaireUuid = "a1", .cout = 50, .ecoleUuid = "e1", .nom = "Avec coût",

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 using StoreSql::execute;
@@ -371,11 +372,43 @@ private Q_SLOTS:
         QCOMPARE(users.first().text("affectation_uuid"), QStringLiteral("a-5"));
         QCOMPARE(users.first().columns(),
                  QStringList({"uuid", "nom", "telephone", "email", "photo", "affectation_uuid", "affectation_id",
-                              "affectation_sync", "date_affectation", "role_nom"}));
+                              "affectation_sync", "date_affectation", "role_nom", "eleve_code", "eleve_uuid",
+                              "eleve_nom", "eleve_postnom", "eleve_prenom", "eleve_classe_nom"}));
         const SqlRows ofB = await(store.getUtilisateursByEcole("e-b"));
         QCOMPARE(ofB.size(), 2);
         QCOMPARE(ofB.at(0).text("role_nom"), QStringLiteral("Administrateur"));
         QVERIFY(await(store.getUtilisateursByEcole("e-d")).isEmpty());
+    }
+
+    // Each assignment of a parent comes with the child it names: the names, the class of the
+    // latest year at this school (not another school's), or nothing for a pupil not held here.
+    void schoolUsersNameTheChildOfEachRequest()
+    {
+        addUser("u-p", 0);
+        addRole("d-par", "Parent");
+        addSchool("e-1", "Umoja");
+        execute("INSERT INTO dorvel_eleve (uuid, id, nom, postnom, prenom) VALUES ('el-a', 1, 'Mbuyi', 'Kasongo', 'Anne'), "
+                "('el-b', 2, 'Mbuyi', NULL, 'Paul')");
+        execute("INSERT INTO dorvel_annee_scolaire (uuid, id, annee) VALUES ('an-1', 1, '2023-2024'), ('an-2', 2, '2024-2025')");
+        execute("INSERT INTO dorvel_classe (uuid, id, nom) VALUES ('k-5', 1, '5e A'), ('k-6', 2, '6e A'), ('k-x', 3, 'Ailleurs')");
+        execute("INSERT INTO dorvel_eleve_salle_annee (uuid, id, eleve_uuid, annee_scolaire_uuid, ecole_uuid, classe_uuid) "
+                "VALUES ('esa-1', 9, 'el-a', 'an-2', 'e-1', 'k-6'), ('esa-2', 10, 'el-a', 'an-1', 'e-1', 'k-5'), "
+                "('esa-3', 11, 'el-b', 'an-2', 'e-2', 'k-x')");
+        const std::pair<const char*, QVariant> requests[] = {{"a-anne", "el-a"}, {"a-paul", "el-b"}, {"a-absent", "el-z"}, {"a-none", {}}};
+        for (const auto& [uuid, code] : requests)
+            execute("INSERT INTO dorvel_affectation (uuid, id, sync, utilisateur_uuid, ecole_uuid, droit_uuid, code) "
+                    "VALUES (?, 1, 0, 'u-p', 'e-1', 'd-par', ?)",
+                    {QString::fromLatin1(uuid), code});
+        QMap<QString, QStringList> read;
+        for (const SqlRow& row : await(store.getUtilisateursByEcole("e-1")))
+            read[row.textOr("affectation_uuid")] = {row.textOr("eleve_code"), row.textOr("eleve_uuid", "NULL"),
+                                                     row.textOr("eleve_nom"), row.textOr("eleve_postnom"),
+                                                     row.textOr("eleve_prenom"), row.textOr("eleve_classe_nom", "NULL")};
+        QCOMPARE(read.size(), 4);
+        QCOMPARE(read["a-anne"], QStringList({"el-a", "el-a", "Mbuyi", "Kasongo", "Anne", "6e A"}));
+        QCOMPARE(read["a-paul"], QStringList({"el-b", "el-b", "Mbuyi", "", "Paul", "NULL"}));
+        QCOMPARE(read["a-absent"], QStringList({"el-z", "NULL", "", "", "", "NULL"}));
+        QCOMPARE(read["a-none"], QStringList({"", "NULL", "", "", "", "NULL"}));
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/ui_wait.h"
+#include "support/child_error_log.h"
 #include "support/local_test_server.h"
 
 #include <QProcess>
@@ -19,7 +20,6 @@ public:
     {
         m_process.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
         m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), m_dataFile});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.start();
         if (!m_process.waitForStarted(5000))
@@ -39,7 +39,12 @@ public:
         if (!m_process.waitForFinished(5000))
             m_process.kill();
         m_process.waitForFinished(2000);
+        m_errors.sanitizerReport();
     }
+
+    // The first sanitizer report the server wrote since it was first started, empty when none;
+    // its standard error is passed on to the test's as it is read.
+    QString sanitizerReport() { return m_errors.sanitizerReport(); }
 
     bool restart()
     {
@@ -51,4 +56,5 @@ private:
     QString m_dataFile;
     int m_port;
     QProcess m_process;
+    ChildErrorLog m_errors{m_process};
 };

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QObject>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -74,10 +75,17 @@ protected:
         QDir::setCurrent(env->root());
         ApiClient::instance().token.reset();
         ApiClient::instance().setTimeout(30s);
+        QString report;
+        if (server) {
+            server->stop();
+            report = server->sanitizerReport();
+        }
         server.reset();
         qunsetenv("DORVEL_SERVER_URL");
         AppMode::instance().resetForTests();
         env.reset();
+        // The server's own exit status says nothing of a report it wrote.
+        QVERIFY2(report.isEmpty(), qPrintable(QStringLiteral("The development server reported:\n") + report));
     }
 
     void use(Installation& installation)

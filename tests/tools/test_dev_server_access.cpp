@@ -1,3 +1,4 @@
+#include "support/child_error_log.h"
 #include "support/file_size_limit.h"
 #include "support/local_test_server.h"
 #include "support/small_file_system.h"
@@ -56,11 +57,23 @@ class TestDevServerAccess : public QObject {
 private:
     QTemporaryDir m_folder;
     QProcess m_process;
+    ChildErrorLog m_errors{m_process};
     int m_port = 0;
     Json m_droits;
     std::string m_admin;
     std::string m_parent;
     std::string m_outsider;
+
+    bool m_reportFailed = false;
+
+    void checkNoNewReport()
+    {
+        const QString report = m_errors.sanitizerReport();
+        if (report.isEmpty() || m_reportFailed)
+            return;
+        m_reportFailed = true;
+        QFAIL(qPrintable(QStringLiteral("The server reported:\n") + report));
+    }
 
     QString m_dataFile;
 
@@ -310,7 +323,14 @@ private Q_SLOTS:
         seed();
     }
 
-    void cleanupTestCase() { stopServer(); }
+    // A report of the server fails the test function during which it came.
+    void cleanup() { checkNoNewReport(); }
+
+    void cleanupTestCase()
+    {
+        stopServer();
+        checkNoNewReport();
+    }
 
     // Every write needs a known user's token; only the registration and its code stay open.
     void writesWithoutTokenAreRefused()

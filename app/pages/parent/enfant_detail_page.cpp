@@ -11,6 +11,7 @@
 #include "pages/parent/tab_paiements.h"
 #include "pages/parent/tab_points_retranche.h"
 #include "pages/parent/tab_resultats.h"
+#include "pages/student/frais_calcul.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/cross_fade.h"
 #include "platform/ui/material_icon.h"
@@ -116,13 +117,13 @@ QString EnfantDetailPage::_formatIsoDateToDisplay(const std::optional<QString>& 
     return DisplayDateText::shown(text, QStringLiteral("—"));
 }
 
-PaiementEleveItem EnfantDetailPage::_paiementDepuis(const SqlRow& row)
+PaiementEleveItem EnfantDetailPage::_paiementDepuis(const SqlRow& row, const QString& devise)
 {
     PaiementEleveItem paiement;
     const std::optional<QString> frais = row.text(QStringLiteral("frais_uuid"));
     paiement.libelle = QStringLiteral("Frais (") + (frais ? frais->left(8) : QStringLiteral("N/A")) + QLatin1Char(')');
     paiement.montant = row.real(QStringLiteral("montant")).value_or(0);
-    paiement.devise = QStringLiteral("USD");
+    paiement.devise = devise;
     paiement.date = _formatIsoDateToDisplay(row.text(QStringLiteral("date_paiement")));
     paiement.statut = row.textOr(QStringLiteral("observation")).toLower().contains(QStringLiteral("attente"))
                           ? QStringLiteral("en attente")
@@ -199,9 +200,11 @@ QCoro::Task<EnfantDetailPage::Donnees> EnfantDetailPage::_lire(std::optional<QSt
     const QString anneeTexte = annee.value_or(QString());
 
     if (!anneeTexte.isEmpty()) {
+        // Each payment in its fee's currency, as the student record counts it.
+        const SqlRows frais = co_await store.getFraisByEleveEtAnnee({anneeTexte, eleveUuid, ecoleUuid});
         const SqlRows paiements = co_await store.getPaiementsByEleveEtAnnee({anneeTexte, eleveUuid});
         for (const SqlRow& row : paiements)
-            donnees.paiements << _paiementDepuis(row);
+            donnees.paiements << _paiementDepuis(row, FraisCalcul::devisePaiement(row, frais));
     }
 
     const SqlRows messages = co_await store.getMessagesByNiveau(eleveUuid);

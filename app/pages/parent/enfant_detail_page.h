@@ -41,7 +41,7 @@ public:
     // Opens the message form and returns at once.
     void _envoyerMessage();
 
-    static PaiementEleveItem _paiementDepuis(const SqlRow& row);
+    static PaiementEleveItem _paiementDepuis(const SqlRow& row, const QString& devise);
     // By the points a message deducts.
     static QString _gravite(qint64 points);
 

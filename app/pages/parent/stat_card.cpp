@@ -18,6 +18,7 @@ StatCard::StatCard(QString label, QString valeur, QColor couleur, QPixmap icone,
     column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* value = new PlainLabel(m_valeur);
     value->setObjectName(QStringLiteral("statValue"));
+    value->setAlignment(Qt::AlignHCenter);  // a total per currency, one under the other
     QFont bold = Theme::titleMedium();
     bold.setBold(true);
     value->setFont(bold);

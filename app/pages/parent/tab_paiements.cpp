@@ -12,6 +12,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,13 +20,32 @@ namespace {
 const QString kPaye = QStringLiteral("payé");
 const QString kEnAttente = QStringLiteral("en attente");
 
-double totalOf(const QList<PaiementEleveItem>& paiements, const QString& statut)
+// In the order the payments first show them; "USD" when there is no payment.
+QStringList devisesOf(const QList<PaiementEleveItem>& paiements)
+{
+    QStringList devises;
+    for (const PaiementEleveItem& paiement : paiements)
+        if (!devises.contains(paiement.devise))
+            devises << paiement.devise;
+    return devises.isEmpty() ? QStringList{QStringLiteral("USD")} : devises;
+}
+
+double totalOf(const QList<PaiementEleveItem>& paiements, const QString& statut, const QString& devise)
 {
     double total = 0;
     for (const PaiementEleveItem& paiement : paiements)
-        if (paiement.statut == statut)
+        if (paiement.statut == statut && paiement.devise == devise)
             total += paiement.montant;
     return total;
+}
+
+// One line per currency: amounts in different currencies are never added together.
+QString totalText(const QList<PaiementEleveItem>& paiements, const QString& statut)
+{
+    QStringList lines;
+    for (const QString& devise : devisesOf(paiements))
+        lines << NombreTexte::reel(totalOf(paiements, statut, devise)) + QLatin1Char(' ') + devise;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString sousTitre(const QString& date)
@@ -62,7 +82,6 @@ TabPaiements::TabPaiements(QList<PaiementEleveItem> paiements, QWidget* parent)
 
 QWidget* TabPaiements::_buildTotaux()
 {
-    const QString devise = m_paiements.isEmpty() ? QStringLiteral("USD") : m_paiements.first().devise;
     auto* holder = new QWidget;
     auto* margins = new QVBoxLayout(holder);
     margins->setContentsMargins(16, 16, 16, 8);
@@ -72,13 +91,10 @@ QWidget* TabPaiements::_buildTotaux()
                              .arg(Theme::css(Theme::colors().primaryContainer)));
     auto* row = new QHBoxLayout(block);
     row->setContentsMargins(16, 12, 16, 12);
-    m_totalPaye = new StatCard(QStringLiteral("Payé"), NombreTexte::reel(totalOf(m_paiements, kPaye)) + QLatin1Char(' ') + devise,
-                               ParentColors::payeTotal(),
+    m_totalPaye = new StatCard(QStringLiteral("Payé"), totalText(m_paiements, kPaye), ParentColors::payeTotal(),
                                MaterialIcon::pixmap(MaterialIcon::Kind::checkCircle, ParentColors::payeTotal(), 24));
     m_totalEnAttente =
-        new StatCard(QStringLiteral("En attente"),
-                     NombreTexte::reel(totalOf(m_paiements, kEnAttente)) + QLatin1Char(' ') + devise,
-                     ParentColors::orange(),
+        new StatCard(QStringLiteral("En attente"), totalText(m_paiements, kEnAttente), ParentColors::orange(),
                      MaterialIcon::pixmap(MaterialIcon::Kind::hourglassEmpty, ParentColors::orange(), 24));
     auto* line = new QFrame;
     line->setFixedWidth(1);

@@ -10,7 +10,7 @@
 class StatCard;
 class TabList;
 
-// The child's payments: the paid and pending totals, then one line per payment.
+// The child's payments: the paid and pending totals (one per currency), then one line per payment.
 class TabPaiements : public QWidget {
     Q_OBJECT
 

@@ -56,6 +56,12 @@ QPushButton* outlinedAction(const QString& text, const QColor& color, QWidget* p
     return button;
 }
 
+bool suitUnEnfant(const QString& role)
+{
+    const QString nom = role.toLower();
+    return nom == QStringLiteral("parent") || nom == QStringLiteral("tuteur");
+}
+
 } // namespace
 
 TabUtilisateurs::TabUtilisateurs(QString ecoleUuid, bool estAdmin, QWidget* parent)
@@ -89,6 +95,22 @@ QColor TabUtilisateurs::couleurRole(const QString& roleNom)
     };
     const auto found = colours.find(roleNom);
     return found == colours.end() ? MaterialColors::grey() : found->second;
+}
+
+std::optional<QString> TabUtilisateurs::enfantConcerne(const SqlRow& row)
+{
+    if (!suitUnEnfant(row.textOr(QStringLiteral("role_nom"))) || row.textOr(QStringLiteral("eleve_code")).isEmpty())
+        return std::nullopt;
+    if (row.isNull(QStringLiteral("eleve_uuid")))
+        return QStringLiteral("Élève inconnu");
+    QStringList parties;
+    for (const char* colonne : {"eleve_nom", "eleve_postnom", "eleve_prenom"})
+        if (const QString nom = row.textOr(QString::fromLatin1(colonne)).trimmed(); !nom.isEmpty())
+            parties << nom;
+    QString texte = parties.join(QLatin1Char(' '));
+    if (const QString classe = row.textOr(QStringLiteral("eleve_classe_nom")).trimmed(); !classe.isEmpty())
+        texte += (texte.isEmpty() ? QString() : QStringLiteral(", ")) + classe;
+    return texte;
 }
 
 int TabUtilisateurs::columnsFor(int width)
@@ -242,6 +264,16 @@ QWidget* TabUtilisateurs::_buildUtilisateurCard(const SqlRow& row)
     texts->addWidget(mail);
     top->addLayout(texts, 1);
     column->addLayout(top);
+    // Two requests of one parent differ only by the child each one names.
+    if (const std::optional<QString> enfant = enfantConcerne(row)) {
+        column->addSpacing(10);
+        auto* concerne = new ElidedLabel(QStringLiteral("Concernant : ") + *enfant, 1, card);
+        concerne->setObjectName(QStringLiteral("utilisateurEnfant"));
+        concerne->setFont(Theme::bodyMedium());
+        concerne->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;")
+                                    .arg(Theme::css(colors.onSurface)));
+        column->addWidget(concerne);
+    }
     column->addSpacing(14);
 
     auto* pills = new QHBoxLayout;

@@ -25,6 +25,9 @@ public:
     // The colour of a role by its exact stored name; grey for any other.
     static QColor couleurRole(const QString& roleNom);
     static int columnsFor(int width);
+    // For a parent's or tutor's assignment that names a child: "NOM Postnom Prénom, classe" as
+    // the store holds them, or "Élève inconnu" for a pupil it does not hold; nothing otherwise.
+    static std::optional<QString> enfantConcerne(const SqlRow& row);
 
     void _charger();
     QCoro::Task<void> _approuver(QString affectationUuid);

@@ -33,6 +33,22 @@ QString FraisCalcul::deviseCarte(const SqlRow& frais, const QString& defaut)
     return frais.text(QStringLiteral("sigle_monnaie")).value_or(defaut);
 }
 
+QString FraisCalcul::deviseComptee(const SqlRow& frais, const QString& defaut)
+{
+    const std::optional<QString> devise = frais.text(QStringLiteral("sigle_monnaie"));
+    return devise && !devise->trimmed().isEmpty() ? *devise : defaut;
+}
+
+QString FraisCalcul::devisePaiement(const SqlRow& paiement, const SqlRows& frais)
+{
+    const QString defaut = deviseParDefaut(frais);
+    const QString uuid = paiement.textOr(QStringLiteral("frais_uuid"));
+    for (const SqlRow& row : frais)
+        if (row.textOr(QStringLiteral("uuid")) == uuid)
+            return deviseComptee(row, defaut);
+    return defaut;
+}
+
 FraisCalcul::Etat FraisCalcul::etat(const SqlRow& frais, const Groupes& paiements, const Groupes& reductions)
 {
     const QString uuid = frais.textOr(QStringLiteral("uuid"));
@@ -55,8 +71,7 @@ QList<std::pair<QString, FraisCalcul::Totaux>> FraisCalcul::totauxParDevise(cons
     const QString defaut = deviseParDefaut(frais);
     QList<std::pair<QString, Totaux>> totaux;
     for (const SqlRow& row : frais) {
-        const std::optional<QString> devise = row.text(QStringLiteral("sigle_monnaie"));
-        const QString cle = devise && !devise->trimmed().isEmpty() ? *devise : defaut;
+        const QString cle = deviseComptee(row, defaut);
         auto found = std::find_if(totaux.begin(), totaux.end(), [&](const auto& entry) { return entry.first == cle; });
         if (found == totaux.end()) {
             totaux.append({cle, Totaux{}});

@@ -41,6 +41,11 @@ public:
     static QString deviseParDefaut(const SqlRows& frais);
     // The card's currency: the fee's own whenever it has one, an empty text included.
     static QString deviseCarte(const SqlRow& frais, const QString& defaut);
+    // The currency a fee's amounts count in: its own when not blank, else the default.
+    static QString deviseComptee(const SqlRow& frais, const QString& defaut);
+    // A payment's currency: the one its fee counts in among these fees; the default currency
+    // when its fee is not among them.
+    static QString devisePaiement(const SqlRow& paiement, const SqlRows& frais);
     static Etat etat(const SqlRow& frais, const Groupes& paiements, const Groupes& reductions);
     // In the order the currencies are first met; a blank currency counts under the default.
     static QList<std::pair<QString, Totaux>> totauxParDevise(const SqlRows& frais, const Groupes& paiements,

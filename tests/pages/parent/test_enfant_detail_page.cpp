@@ -13,6 +13,7 @@
 #include "pages/parent/tab_points_retranche.h"
 #include "pages/parent/tab_resultats.h"
 #include "pages/parent/tab_row.h"
+#include "pages/parent/stat_card.h"
 #include "platform/core/clock.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
@@ -328,6 +329,62 @@ private Q_SLOTS:
         auto* tab = page->tabs()->findChild<TabPaiements*>();
         QCOMPARE(tab->list()->rows()[2]->sousTitre(), QStringLiteral("—"));
         QCOMPARE(tab->list()->rows()[0]->sousTitre(), QStringLiteral("Payé le 05/03/2024"));
+    }
+
+    // Each payment reads in the currency its fee has for the child's class (a class cost in CDF
+    // over a school cost in USD), and the totals are kept apart by currency.
+    void paymentsReadInTheirFeesCurrency_data()
+    {
+        QTest::addColumn<bool>("transport");  // a second fee, in USD, with a pending payment
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("paye");
+        QTest::addColumn<QString>("enAttente");
+        QTest::newRow("one CDF fee") << false << QStringList{"60000.00 CDF", "5000.00 CDF"} << "60000.0 CDF" << "5000.0 CDF";
+        QTest::newRow("CDF and USD fees")
+            << true << QStringList{"60000.00 CDF", "25.50 USD", "5000.00 CDF"} << "60000.0 CDF\n0.0 USD"
+            << "5000.0 CDF\n25.5 USD";
+    }
+
+    void paymentsReadInTheirFeesCurrency()
+    {
+        QFETCH(bool, transport);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, paye);
+        QFETCH(QString, enAttente);
+        addAnnee("an-2024", "2024-2025", kEcole);
+        addEnfant(kEcole, kEleve, "Kabila", "Mwamba", "Joseph");
+        enrol(kEcole, kEleve, "an-2024", "cl-6", "6ème B");
+        StoreSql::execute("UPDATE dorvel_classe SET section_uuid = 's-1' WHERE uuid = 'cl-6'");
+        StoreSql::execute("INSERT INTO dorvel_frais (uuid, id, sync, ecole_uuid, nom) VALUES ('f-minerval', 1, 0, ?, 'Minerval')",
+                          {kEcole});
+        StoreSql::execute("INSERT INTO dorvel_cout_frais (uuid, id, sync, frais_uuid, annee_scolaire_uuid, section_uuid, "
+                          "classe_uuid, cout, sigle_monnaie) VALUES ('cf-ecole', 1, 0, 'f-minerval', 'an-2024', NULL, NULL, 100, 'USD'), "
+                          "('cf-classe', 2, 0, 'f-minerval', 'an-2024', 's-1', 'cl-6', 60000, 'CDF')");
+        addPaiement(kEleve, "an-2024", "f-minerval", 60000, "2024-03-05");
+        // A payment whose fee is not among the school's counts in the default currency.
+        addPaiement(kEleve, "an-2024", "f-inconnu", 5000, "2024-01-05", "En attente");
+        if (transport) {
+            StoreSql::execute("INSERT INTO dorvel_frais (uuid, id, sync, ecole_uuid, nom) VALUES ('f-transport', 2, 0, ?, 'Transport')",
+                              {kEcole});
+            StoreSql::execute("INSERT INTO dorvel_cout_frais (uuid, id, sync, frais_uuid, annee_scolaire_uuid, cout, sigle_monnaie) "
+                              "VALUES ('cf-t', 3, 0, 'f-transport', 'an-2024', 30, 'USD')");
+            addPaiement(kEleve, "an-2024", "f-transport", 25.5, "2024-02-05", "En attente");
+        }
+        EnfantDetailPage* page = showPage(enfant(), QStringLiteral("an-2024"), "2024-2025");
+        QVERIFY(page);
+        auto* tab = page->tabs()->findChild<TabPaiements*>();
+        QVERIFY(tab);
+        QStringList shown;
+        for (const TabRow* row : tab->list()->rows())
+            shown << row->findChild<PlainLabel*>(QStringLiteral("rowValue"))->text();
+        QCOMPARE(shown, rows);
+        QCOMPARE(tab->totalPaye()->findChild<PlainLabel*>(QStringLiteral("statValue"))->text(), paye);
+        QCOMPARE(tab->totalEnAttente()->findChild<PlainLabel*>(QStringLiteral("statValue"))->text(), enAttente);
+        for (const int width : {1280, 700}) {
+            root->resize(width, 800);
+            runFor(50);
+            save(QStringLiteral("parent_enfant_paiements_%1_%2").arg(QTest::currentDataTag()).arg(width).replace(' ', '_'));
+        }
     }
 
     void resultsFindTheChildsMark()

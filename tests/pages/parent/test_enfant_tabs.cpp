@@ -116,9 +116,10 @@ private Q_SLOTS:
             {QStringLiteral("Frais (x)"), 1000, QStringLiteral("USD"), QString(), QStringLiteral("annulé")},
             {QStringLiteral("Frais (y)"), 9.5, QStringLiteral("USD"), QStringLiteral("01/01/2024"), QStringLiteral("en attente")},
         });
-        // The currency of the totals is the first payment's.
-        QCOMPARE(tab.totalPaye()->valeur(), QStringLiteral("150.0 CDF"));
-        QCOMPARE(tab.totalEnAttente()->valeur(), QStringLiteral("50.0 CDF"));
+        // One total per currency, in the order the payments first show them: a pending 50 USD
+        // never reads as CDF.
+        QCOMPARE(tab.totalPaye()->valeur(), QStringLiteral("150.0 CDF\n0.0 USD"));
+        QCOMPARE(tab.totalEnAttente()->valeur(), QStringLiteral("0.0 CDF\n50.0 USD"));
         const QList<TabRow*> rows = tab.list()->rows();
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0]->titre(), QStringLiteral("Frais (abcdefgh)"));

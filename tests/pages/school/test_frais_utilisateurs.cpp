@@ -13,6 +13,7 @@
 #include "support/screenshots.h"
 #include "support/store_hold.h"
 #include "support/store_sql.h"
+#include "widgets/elided_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -296,6 +297,75 @@ private Q_SLOTS:
         QCOMPARE(tab->body()->findChild<QLabel*>(QStringLiteral("utilisateursCompte"))->text(), QStringLiteral("2 utilisateurs"));
     }
 
+    // One parent asking for two children (and for a pupil this store does not hold): each card
+    // names its child, and approving one approves that child's request only.
+    void usersTabNamesTheChildOfEachParentRequest()
+    {
+        addUser(QStringLiteral("u-b"), QStringLiteral("Bijou"), QStringLiteral("Enseignant"), QVariant());
+        row(QStringLiteral("dorvel_utilisateur"), {{"uuid", "u-p"}, {"id", 2}, {"sync", 5}, {"nom", "Mama Neema"}});
+        row(QStringLiteral("dorvel_droit"), {{"uuid", "d-par"}, {"id", 2}, {"nom", "Parent"}});
+        row(QStringLiteral("dorvel_eleve"), {{"uuid", "el-a"}, {"id", 1}, {"nom", "Kasongo"}, {"postnom", "Ilunga"}, {"prenom", "Anne"}});
+        row(QStringLiteral("dorvel_eleve"), {{"uuid", "el-b"}, {"id", 2}, {"nom", "Kasongo"}, {"prenom", "Paul"}});
+        row(QStringLiteral("dorvel_eleve_salle_annee"), {{"uuid", "esa-a"}, {"id", 1}, {"eleve_uuid", "el-a"}, {"annee_scolaire_uuid", kAnnee},
+                                                          {"ecole_uuid", kEcole}, {"classe_uuid", kClasse}});
+        for (const auto& [uuid, code] : {std::pair{"a-anne", "el-a"}, {"a-paul", "el-b"}, {"a-loin", "el-absent"}})
+            row(QStringLiteral("dorvel_affectation"), {{"uuid", uuid}, {"id", 5}, {"sync", 9}, {"ecole_uuid", kEcole}, {"droit_uuid", "d-par"},
+                                                       {"utilisateur_uuid", "u-p"}, {"code", code}});
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        page->choisirOnglet(3);
+        QVERIFY(waitUntil([&] { return page->tabUtilisateurs() && !page->tabUtilisateurs()->enChargement(); }));
+        TabUtilisateurs* tab = page->tabUtilisateurs();
+        auto* grid = tab->body()->findChild<LazyCardGrid*>();
+        QVERIFY(waitUntil([&] { return grid->builtCount() == 4; }));
+        QMap<QString, QString> concernes;  // by assignment
+        QWidget* anneCard = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            QWidget* card = grid->cardAt(i);
+            auto* enfant = card->findChild<ElidedLabel*>(QStringLiteral("utilisateurEnfant"));
+            const QString affectation = card->property("affectationUuid").toString();
+            concernes[affectation] = enfant ? enfant->fullText() : QStringLiteral("<none>");
+            if (affectation == QStringLiteral("a-anne"))
+                anneCard = card;
+        }
+        QCOMPARE(concernes, (QMap<QString, QString>{{"a-anne", "Concernant : Kasongo Ilunga Anne, 1ère A"},
+                                                    {"a-paul", "Concernant : Kasongo Paul"},
+                                                    {"a-loin", "Concernant : Élève inconnu"},
+                                                    {"a-u-b", "<none>"}}));
+        QVERIFY(anneCard);
+        QTest::mouseClick(anneCard->findChild<QPushButton*>(QStringLiteral("approuverButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !tab->enChargement() && !StoreSql::query(
+            QStringLiteral("SELECT uuid FROM dorvel_affectation WHERE date_affectation IS NOT NULL")).isEmpty(); }));
+        const SqlRows approved = StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_affectation WHERE date_affectation IS NOT NULL"));
+        QCOMPARE(approved.size(), 1);
+        QCOMPARE(approved.first().text("uuid"), QStringLiteral("a-anne"));
+    }
+
+    void enfantConcerneByRoleAndCode_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QVariant>("code");
+        QTest::addColumn<QVariant>("eleve");  // the held pupil's uuid, none when not held
+        QTest::addColumn<QString>("expected");  // "<none>": no line
+        QTest::newRow("tutor") << "Tuteur" << QVariant("el-1") << QVariant("el-1") << "Mbuyi Jo, 6e A";
+        QTest::newRow("parent lower-cased") << "parent" << QVariant("el-1") << QVariant("el-1") << "Mbuyi Jo, 6e A";
+        QTest::newRow("not held") << "Parent" << QVariant("el-1") << QVariant() << "Élève inconnu";
+        QTest::newRow("no child named") << "Parent" << QVariant() << QVariant() << "<none>";
+        QTest::newRow("empty code") << "Parent" << QVariant("") << QVariant() << "<none>";
+        QTest::newRow("teacher") << "Enseignant" << QVariant("el-1") << QVariant("el-1") << "<none>";
+    }
+
+    void enfantConcerneByRoleAndCode()
+    {
+        QFETCH(QString, role);
+        QFETCH(QVariant, code);
+        QFETCH(QVariant, eleve);
+        QFETCH(QString, expected);
+        const SqlRow row{{"role_nom", role}, {"eleve_code", code}, {"eleve_uuid", eleve}, {"eleve_nom", " Mbuyi "},
+                         {"eleve_postnom", ""}, {"eleve_prenom", "Jo"}, {"eleve_classe_nom", "6e A"}};
+        QCOMPARE(TabUtilisateurs::enfantConcerne(row).value_or(QStringLiteral("<none>")), expected);
+    }
+
     void usersTabFailedLoadCountsNone()
     {
         StoreSql::execute(QStringLiteral("DROP TABLE dorvel_droit"));
@@ -539,12 +609,25 @@ private Q_SLOTS:
         SCREENSHOTS_FOLDER_OR_SKIP(folder);
         addUser(QStringLiteral("u-a"), QStringLiteral("Amani Kabila"), QStringLiteral("Administrateur"), "2024-01-02");
         addUser(QStringLiteral("u-b"), QStringLiteral("Bijou Mbuyi"), QStringLiteral("Enseignant"), QVariant());
+        row(QStringLiteral("dorvel_utilisateur"), {{"uuid", "u-p"}, {"id", 2}, {"sync", 5}, {"nom", "Mama Neema"}});
+        row(QStringLiteral("dorvel_droit"), {{"uuid", "d-par"}, {"id", 2}, {"nom", "Parent"}});
+        row(QStringLiteral("dorvel_eleve"), {{"uuid", "el-a"}, {"id", 1}, {"nom", "Kasongo"}, {"postnom", "Ilunga"}, {"prenom", "Anne"}});
+        row(QStringLiteral("dorvel_eleve_salle_annee"), {{"uuid", "esa-a"}, {"id", 1}, {"eleve_uuid", "el-a"}, {"annee_scolaire_uuid", kAnnee},
+                                                          {"ecole_uuid", kEcole}, {"classe_uuid", kClasse}});
+        for (const auto& [uuid, code] : {std::pair{"a-anne", "el-a"}, {"a-loin", "el-absent"}})
+            row(QStringLiteral("dorvel_affectation"), {{"uuid", uuid}, {"id", 5}, {"sync", 9}, {"ecole_uuid", kEcole}, {"droit_uuid", "d-par"},
+                                                       {"utilisateur_uuid", "u-p"}, {"code", code}});
         EcoleDetailPage* page = showPage();
         QVERIFY(page);
         page->choisirOnglet(3);
         QVERIFY(waitUntil([&] { return page->tabUtilisateurs() && !page->tabUtilisateurs()->enChargement(); }));
         runFor(150);
         root->grab().save(folder + QStringLiteral("/ecole_4_utilisateurs.png"));
+        root->resize(700, 860);
+        runFor(150);
+        root->grab().save(folder + QStringLiteral("/ecole_4_utilisateurs_700.png"));
+        root->resize(1280, 860);
+        runFor(50);
         page->choisirOnglet(2);
         auto opened = page->_ouvrirAjoutFrais();
         auto* dialog = waitForDialog<AjoutFraisDialog>();
