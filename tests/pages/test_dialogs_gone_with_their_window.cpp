@@ -70,7 +70,9 @@ private Q_SLOTS:
             return dropped(DatePickerDialog::chooseAsync(w, day.addYears(-1), day.addYears(1), day));
         });
         QTest::newRow("picture") << Asker([](QWidget* w) { return dropped(ImagePicker::pickImagePath(w)); });
-        QTest::newRow("room") << Asker([](QWidget* w) { return dropped(AjoutSalleDialog::ask(w)); });
+        QTest::newRow("room") << Asker([](QWidget* w) {
+            return dropped(AjoutSalleDialog::ask(w, [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }));
+        });
         QTest::newRow("room of a student") << Asker([](QWidget* w) {
             EleveItem eleve;
             eleve.nom = QStringLiteral("Mbuyi");
@@ -81,7 +83,8 @@ private Q_SLOTS:
             return dropped(FraisDialog::ask(new ModifFraisDialog(QStringLiteral("Minerval"), 10, QStringLiteral("USD"), w)));
         });
         QTest::newRow("report") << Asker([](QWidget* w) {
-            return dropped(SignalementDialog::demander(w, SignalementDialog::Genre::absence, QStringLiteral("Mbuyi Grâce")));
+            return dropped(SignalementDialog::demander(w, SignalementDialog::Genre::absence, QStringLiteral("Mbuyi Grâce"),
+                                                       [](SignalementDialog::Saisie) -> QCoro::Task<bool> { co_return false; }));
         });
         QTest::newRow("payment") << Asker([](QWidget* w) {
             return dropped(PaiementDialog::demander(w, QStringLiteral("Minerval"), 10000, QStringLiteral("USD"), {}));

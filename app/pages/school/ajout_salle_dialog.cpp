@@ -31,7 +31,8 @@ QString capitaliserMots(const QString& text)
 
 } // namespace
 
-AjoutSalleDialog::AjoutSalleDialog(QWidget* parent) : QDialog(parent)
+AjoutSalleDialog::AjoutSalleDialog(Enregistrement enregistrement, QWidget* parent)
+    : SavingDialog(parent), m_enregistrement(std::move(enregistrement))
 {
     setObjectName(QStringLiteral("ajoutSalleDialog"));
     setWindowTitle(QStringLiteral("Nouvelle salle"));
@@ -59,24 +60,33 @@ AjoutSalleDialog::AjoutSalleDialog(QWidget* parent) : QDialog(parent)
     connect(m_numeroController, &QLineEdit::returnPressed, this, &AjoutSalleDialog::_valider);
     column->addWidget(m_numeroController);
     QPushButton* save = DialogButtonRow::add(column, this, QStringLiteral("Enregistrer"), QStringLiteral("saveButton"));
+    setSaveButtons(save, findChild<QPushButton*>(QStringLiteral("cancelButton")));
     connect(save, &QPushButton::clicked, this, &AjoutSalleDialog::_valider);
     m_numeroController->setFocus();
 }
 
 void AjoutSalleDialog::_valider()
 {
+    if (isSaving())
+        return;
     const QString numero = m_numeroController->text().trimmed();
     if (numero.isEmpty()) {
         reject();
         return;
     }
-    m_answer = numero;
-    accept();
+    const Enregistrement enregistrement = m_enregistrement;
+    QPointer<AjoutSalleDialog> alive(this);
+    save([enregistrement, numero, alive]() -> QCoro::Task<bool> {
+        const std::optional<QString> salle = co_await enregistrement(numero);
+        if (salle && alive)
+            alive->m_answer = salle;
+        co_return salle.has_value();
+    });
 }
 
-QCoro::Task<std::optional<QString>> AjoutSalleDialog::ask(QWidget* parent)
+QCoro::Task<std::optional<QString>> AjoutSalleDialog::ask(QWidget* parent, Enregistrement enregistrement)
 {
-    QPointer<AjoutSalleDialog> dialog = new AjoutSalleDialog(parent);
+    QPointer<AjoutSalleDialog> dialog = new AjoutSalleDialog(std::move(enregistrement), parent);
     dialog->open();
     dialog->m_numeroController->setFocus();
     if (!co_await dialogFinished(dialog.data()))

@@ -1,22 +1,28 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/saving_dialog.h"
 
+#include <functional>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 class QLineEdit;
 
-// "Nouvelle salle": asks for a room number; answers it trimmed, or nothing when it is blank or
-// the dialog is cancelled.
-class AjoutSalleDialog : public QDialog {
+// "Nouvelle salle": asks for a room number and writes it trimmed; closes without writing when it
+// is blank or the dialog is cancelled. It closes only once the room is written, and keeps the
+// number typed when it could not be.
+class AjoutSalleDialog : public SavingDialog {
     Q_OBJECT
 
 public:
-    explicit AjoutSalleDialog(QWidget* parent = nullptr);
+    // Writes the room of that number and answers its uuid; none when it could not (it says why).
+    using Enregistrement = std::function<QCoro::Task<std::optional<QString>>(QString numero)>;
 
-    static QCoro::Task<std::optional<QString>> ask(QWidget* parent);
+    explicit AjoutSalleDialog(Enregistrement enregistrement, QWidget* parent = nullptr);
+
+    // The uuid of the room written, or nothing.
+    static QCoro::Task<std::optional<QString>> ask(QWidget* parent, Enregistrement enregistrement);
 
     QLineEdit* numeroField() const { return m_numeroController; }
     std::optional<QString> answer() const { return m_answer; }
@@ -25,4 +31,5 @@ public:
 private:
     QLineEdit* m_numeroController;
     std::optional<QString> m_answer;
+    Enregistrement m_enregistrement;
 };

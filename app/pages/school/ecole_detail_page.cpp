@@ -415,20 +415,19 @@ QCoro::Task<void> EcoleDetailPage::_ajouterSalle()
     }
     const StillShown shown(this);
     const QString ecoleUuid = m_ecole.uuid;
-    const std::optional<QString> numero = co_await AjoutSalleDialog::ask(this);
-    if (!shown || !numero || numero->isEmpty() || !classeUuid())
-        co_return;
     const QString classe = *classeUuid();
-    QString salle;
-    try {
-        salle = co_await AppDatabase::instance().insertSalle(classe, ecoleUuid, *numero);
-    } catch (...) {
-        if (shown)
+    const auto ecrire = [classe, ecoleUuid](QString numero) -> QCoro::Task<std::optional<QString>> {
+        try {
+            co_return co_await AppDatabase::instance().insertSalle(classe, ecoleUuid, numero);
+        } catch (...) {
             RecordMessage::showFailure(QStringLiteral("Impossible d'ajouter la salle : "));
+        }
+        co_return std::nullopt;
+    };
+    const std::optional<QString> ecrite = co_await AjoutSalleDialog::ask(this, ecrire);
+    if (!shown || !ecrite)
         co_return;
-    }
-    if (!shown)
-        co_return;
+    const QString salle = *ecrite;
     co_await _chargerSallesPourClasse(classe);
     if (!shown)
         co_return;

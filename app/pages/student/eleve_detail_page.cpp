@@ -377,24 +377,28 @@ QCoro::Task<void> EleveDetailPage::_signaler(Signalement kind)
                                MeaningColors::failure()};
     StillShown alive(this);
     const EleveItem eleve = m_eleve;
+    const auto envoyer = [genre, eleve](SignalementDialog::Saisie saisie) -> QCoro::Task<bool> {
+        // A student not yet written has no messages to hold it: the dialog closes on nothing.
+        if (!eleve.uuid)
+            co_return true;
+        const QString date = RecordFormat::today();
+        const QString objet = genre.prefixeObjet + eleve.nomComplet() + QStringLiteral(" du ") + date;
+        const QString note = saisie.note.trimmed();
+        const QString texte = note.isEmpty() ? genre.texteParDefaut + date + QLatin1Char('.') : note;
+        try {
+            co_await AppDatabase::instance().insertMessage(
+                {eleve.anneeUuid, texte, *eleve.uuid, objet, SignalementDialog::pointsRetranches(saisie.points)});
+        } catch (...) {
+            RecordMessage::showFailure(QStringLiteral("Échec du signalement : "));
+            co_return false;
+        }
+        co_return true;
+    };
     const std::optional<SignalementDialog::Saisie> saisie =
-        co_await SignalementDialog::demander(this, genre.dialog, eleve.nomComplet());
+        co_await SignalementDialog::demander(this, genre.dialog, eleve.nomComplet(), envoyer);
     if (!saisie || !alive || !eleve.uuid)
         co_return;
-    const QString date = RecordFormat::today();
     const int points = SignalementDialog::pointsRetranches(saisie->points);
-    const QString objet = genre.prefixeObjet + eleve.nomComplet() + QStringLiteral(" du ") + date;
-    const QString note = saisie->note.trimmed();
-    const QString texte = note.isEmpty() ? genre.texteParDefaut + date + QLatin1Char('.') : note;
-    try {
-        co_await AppDatabase::instance().insertMessage({eleve.anneeUuid, texte, *eleve.uuid, objet, points});
-    } catch (...) {
-        if (alive)
-            RecordMessage::showFailure(QStringLiteral("Échec du signalement : "));
-        co_return;
-    }
-    if (!alive)
-        co_return;
     UnawaitedTask::start(m_tabMessage->_charger());
     co_await _actualiserConduiteApresRetrait(points);
     if (alive)

@@ -13,7 +13,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-SignalementDialog::SignalementDialog(Genre genre, const QString& nomComplet, QWidget* parent) : QDialog(parent)
+SignalementDialog::SignalementDialog(Genre genre, const QString& nomComplet, Envoi envoi, QWidget* parent)
+    : SavingDialog(parent), m_envoi(std::move(envoi))
 {
     const bool absence = genre == Genre::absence;
     setObjectName(QStringLiteral("signalementDialog"));
@@ -79,27 +80,43 @@ SignalementDialog::SignalementDialog(Genre genre, const QString& nomComplet, QWi
                                : MaterialIcon::icon(MaterialIcon::Kind::warning, colors.onPrimary, 18);
     auto* signaler = new QPushButton(icon, QStringLiteral("Signaler"), this);
     signaler->setObjectName(QStringLiteral("signalerButton"));
+    // Enter in the points reports: it must never press "Annuler" and lose what was typed.
+    cancel->setAutoDefault(false);
+    signaler->setDefault(true);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(signaler);
     column->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(signaler, &QPushButton::clicked, this, &QDialog::accept);
+    connect(signaler, &QPushButton::clicked, this, &SignalementDialog::_signaler);
+    setSaveButtons(signaler, cancel);
+}
+
+void SignalementDialog::_signaler()
+{
+    if (isSaving())
+        return;
+    const Saisie saisie{m_note->toPlainText(), m_points->text()};
+    const Envoi envoi = m_envoi;
+    QPointer<SignalementDialog> alive(this);
+    save([envoi, saisie, alive]() -> QCoro::Task<bool> {
+        const bool written = co_await envoi(saisie);
+        if (written && alive)
+            alive->m_ecrite = saisie;
+        co_return written;
+    });
 }
 
 QCoro::Task<std::optional<SignalementDialog::Saisie>> SignalementDialog::demander(QWidget* parent, Genre genre,
-                                                                                   QString nomComplet)
+                                                                                   QString nomComplet, Envoi envoi)
 {
-    QPointer<SignalementDialog> dialog = new SignalementDialog(genre, nomComplet, parent);
+    QPointer<SignalementDialog> dialog = new SignalementDialog(genre, nomComplet, std::move(envoi), parent);
     dialog->open();
-    const std::optional<int> result = co_await dialogFinished(dialog.data());
-    if (!result)
+    if (!co_await dialogFinished(dialog.data()))
         co_return std::nullopt;
-    const Saisie saisie{dialog->m_note->toPlainText(), dialog->m_points->text()};
+    const std::optional<Saisie> ecrite = dialog->m_ecrite;
     dialog->deleteLater();
-    if (*result != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return saisie;
+    co_return ecrite;
 }
 
 int SignalementDialog::pointsRetranches(const QString& typed)

@@ -1,6 +1,8 @@
 #include "school_fixture.h"
 
 #include "pages/school/ajout_frais_dialog.h"
+#include "pages/school/ajout_salle_dialog.h"
+#include "pages/school/desktop_selection_panel.h"
 #include "pages/school/ecole_detail_page.h"
 #include "pages/school/frais_card.h"
 #include "pages/school/lazy_card_grid.h"
@@ -448,28 +450,63 @@ private Q_SLOTS:
     }
 
 private:
-    // The page with the fees tab of the year shown and, when `existing`, the fee "Minerval";
-    // then the dialog that adds a fee or changes that one.
-    FraisDialog* openFeeDialog(EcoleDetailPage*& page, bool existing)
+    // One of the page's dialogs that write before they close, opened and filled with typed keys:
+    // "Nouveau frais", the fee "Minerval" changed, and "Nouvelle salle" for the chosen class.
+    // `texts` reads back what its fields hold, `enter` is the field Enter saves from, and
+    // `shownAfter` tells when the page shows what was written.
+    struct WritingDialog {
+        SavingDialog* dialog = nullptr;
+        QLineEdit* enter = nullptr;
+        QString table;
+        std::function<QStringList()> texts;
+        std::function<bool()> shownAfter;
+    };
+
+    WritingDialog openWritingDialog(EcoleDetailPage*& page, const QString& kind)
     {
+        const bool existing = kind == QLatin1String("fee");
         if (existing)
             row(QStringLiteral("dorvel_frais"), {{"uuid", "f-1"}, {"id", 1}, {"sync", 4}, {"ecole_uuid", kEcole}, {"nom", "Minerval"}});
         page = showPage();
         if (!page)
-            return nullptr;
+            return {};
         page->_onAnneeChanged(kAnnee);
+        if (kind == QLatin1String("room")) {
+            auto section = page->_onSectionChanged(kSection);
+            if (!waitUntil([&] { return page->classes().size() == 1 && settled(page); }))
+                return {};
+            auto classe = page->_onClasseChanged(kClasse);
+            if (!waitUntil([&] { return settled(page) && page->panel(); }))
+                return {};
+            QTest::mouseClick(page->panel()->addRoomButton(), Qt::LeftButton);
+            auto* dialog = waitForDialog<AjoutSalleDialog>();
+            if (!dialog)
+                return {};
+            QTest::keyClicks(dialog->numeroField(), QStringLiteral("14 b"));
+            return {dialog, dialog->numeroField(), QStringLiteral("dorvel_salle"),
+                    [dialog] { return QStringList{dialog->numeroField()->text()}; },
+                    [page] { return page->salles().size() == 1 && page->salleUuid() && settled(page); }};
+        }
         page->choisirOnglet(2);
         if (!waitUntil([&] { return page->tabFrais() && settled(page); }))
-            return nullptr;
+            return {};
+        FraisDialog* dialog = nullptr;
         if (existing) {
             LazyCardGrid* grid = page->tabFrais()->grid();
             if (!grid || !waitUntil([&] { return grid->builtCount() == 1; }))
-                return nullptr;
+                return {};
             QTest::mouseClick(qobject_cast<FraisCard*>(grid->cardAt(0))->modifierButton(), Qt::LeftButton);
-            return waitForDialog<ModifFraisDialog>();
+            dialog = waitForDialog<ModifFraisDialog>();
+        } else {
+            QTest::mouseClick(page->tabFrais()->ajouterButton(), Qt::LeftButton);
+            dialog = waitForDialog<AjoutFraisDialog>();
         }
-        QTest::mouseClick(page->tabFrais()->ajouterButton(), Qt::LeftButton);
-        return waitForDialog<AjoutFraisDialog>();
+        if (!dialog)
+            return {};
+        fill(dialog, QStringLiteral("Tenue"), QStringLiteral("20"), QStringLiteral("usd"));
+        return {dialog, dialog->sigleField()->input(), QStringLiteral("dorvel_frais"),
+                [dialog] { return QStringList{dialog->nomField()->text(), dialog->coutField()->text(), dialog->sigleField()->text()}; },
+                [page] { return feeNames(page) == QStringList{QStringLiteral("Tenue")} && settled(page); }};
     }
 
     static QStringList feeNames(const EcoleDetailPage* page)
@@ -480,73 +517,75 @@ private:
         return names;
     }
 
-    static void feeDialogs()
+    static void writingDialogs()
     {
-        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("Nouveau frais") << false << "Impossible d'ajouter le frais : ";
-        QTest::newRow("Modifier le frais") << true << "Impossible de modifier le frais : ";
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("Nouveau frais") << "new fee" << "Impossible d'ajouter le frais : "
+                                       << QStringList{"Tenue", "20", "USD"};
+        QTest::newRow("Modifier le frais") << "fee" << "Impossible de modifier le frais : "
+                                           << QStringList{"Tenue", "20", "USD"};
+        QTest::newRow("Nouvelle salle") << "room" << "Impossible d'ajouter la salle : " << QStringList{"14 B"};
     }
 
 private Q_SLOTS:
     // A write that fails leaves the dialog open with what was typed and the red message; Enter in
     // the last field saves, and once the store takes writes again the same Enter saves it.
-    void failedFeeWriteKeepsTheDialog_data() { feeDialogs(); }
+    void failedWriteKeepsTheDialog_data() { writingDialogs(); }
 
-    void failedFeeWriteKeepsTheDialog()
+    void failedWriteKeepsTheDialog()
     {
-        QFETCH(bool, existing);
+        QFETCH(QString, kind);
         QFETCH(QString, prefix);
+        QFETCH(QStringList, typed);
         EcoleDetailPage* page = nullptr;
-        FraisDialog* dialog = openFeeDialog(page, existing);
-        QVERIFY(dialog);
-        refuseWrites(QStringLiteral("dorvel_frais"));
-        fill(dialog, QStringLiteral("Tenue"), QStringLiteral("20"), QStringLiteral("usd"));
-        QTest::keyClick(dialog->sigleField()->input(), Qt::Key_Return);
+        WritingDialog opened = openWritingDialog(page, kind);
+        QVERIFY(opened.dialog);
+        refuseWrites(opened.table);
+        QTest::keyClick(opened.enter, Qt::Key_Return);
         QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
         QVERIFY2(messages.last().text.startsWith(prefix) && messages.last().text.contains(QStringLiteral("disque plein")),
                  qPrintable(messages.last().text));
         QCOMPARE(messages.last().background, std::optional<QColor>(MeaningColors::failure()));
-        QVERIFY(waitUntil([&] { return !dialog->isSaving(); }));
-        QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->nomField()->text(), QStringLiteral("Tenue"));
-        QCOMPARE(dialog->coutField()->text(), QStringLiteral("20"));
-        QCOMPARE(dialog->sigleField()->text(), QStringLiteral("USD"));
-        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
+        QVERIFY(waitUntil([&] { return !opened.dialog->isSaving(); }));
+        QVERIFY(opened.dialog->isVisible());
+        QCOMPARE(opened.texts(), typed);
+        QVERIFY(opened.dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
 
         for (const char* event : {"INSERT", "UPDATE"})
-            StoreSql::execute(QStringLiteral("DROP TRIGGER refus_dorvel_frais_%1").arg(QLatin1String(event)));
-        const QPointer<FraisDialog> shown(dialog);
-        QTest::keyClick(dialog->sigleField()->input(), Qt::Key_Return);
+            StoreSql::execute(QStringLiteral("DROP TRIGGER refus_%1_%2").arg(opened.table, QLatin1String(event)));
+        const QPointer<SavingDialog> shown(opened.dialog);
+        QTest::keyClick(opened.enter, Qt::Key_Return);
         QVERIFY(waitUntil([&] { return !shown || !shown->isVisible(); }));
-        QVERIFY(waitUntil([&] { return feeNames(page) == QStringList{QStringLiteral("Tenue")} && settled(page); }));
-        QCOMPARE(StoreSql::query(QStringLiteral("SELECT nom FROM dorvel_frais")).size(), 1);
+        QVERIFY(waitUntil(opened.shownAfter));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM %1").arg(opened.table)).size(), 1);
     }
 
-    // While the write runs, neither Esc nor "Annuler" closes the dialog: it closes once the fee is
-    // written, and the page shows it.
-    void feeDialogStaysWhileItsWriteRuns_data() { feeDialogs(); }
+    // While the write runs, neither Esc, "Annuler" nor the window's close button closes the
+    // dialog: it closes once the row is written, and the page shows it.
+    void dialogStaysWhileItsWriteRuns_data() { writingDialogs(); }
 
-    void feeDialogStaysWhileItsWriteRuns()
+    void dialogStaysWhileItsWriteRuns()
     {
-        QFETCH(bool, existing);
+        QFETCH(QString, kind);
+        QFETCH(QStringList, typed);
         EcoleDetailPage* page = nullptr;
-        FraisDialog* dialog = openFeeDialog(page, existing);
-        QVERIFY(dialog);
-        fill(dialog, QStringLiteral("Tenue"), QStringLiteral("20"), QStringLiteral("USD"));
+        WritingDialog opened = openWritingDialog(page, kind);
+        QVERIFY(opened.dialog);
         StoreHold::drain();
         auto hold = std::make_unique<StoreHold>();
-        save(dialog);
-        QVERIFY(dialog->isSaving());
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
-        dialog->close();
-        QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->nomField()->text(), QStringLiteral("Tenue"));
-        const QPointer<FraisDialog> shown(dialog);
+        QTest::mouseClick(opened.dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+        QVERIFY(opened.dialog->isSaving());
+        QTest::keyClick(opened.dialog, Qt::Key_Escape);
+        QTest::mouseClick(opened.dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        opened.dialog->close();
+        QVERIFY(opened.dialog->isVisible());
+        QCOMPARE(opened.texts(), typed);
+        const QPointer<SavingDialog> shown(opened.dialog);
         hold->release();
         QVERIFY(waitUntil([&] { return !shown || !shown->isVisible(); }));
-        QVERIFY(waitUntil([&] { return feeNames(page) == QStringList{QStringLiteral("Tenue")} && settled(page); }));
+        QVERIFY(waitUntil(opened.shownAfter));
         QVERIFY(messages.isEmpty());
     }
 

@@ -10,6 +10,8 @@
 #include "pages/student/reduction_dialog.h"
 #include "pages/student/reductions_dialog.h"
 #include "pages/student/resume_devise_row.h"
+#include "pages/student/signalement_dialog.h"
+#include "pages/student/tab_message.h"
 #include "pages/student/tab_frais_eleve.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/print_preview.h"
@@ -631,29 +633,51 @@ private Q_SLOTS:
     }
 
 private:
-    // One of the three dialogs of the fees section that write before they close, opened and
-    // filled with typed keys: the payment, the reduction and the new reason. `shownAfter` tells
-    // when the section (or the reduction dialog under the reason) shows what was written.
+    // One of the dialogs of the record that write before they close, opened and filled with typed
+    // keys: the payment, the reduction and the new reason of the fees section, and the header's
+    // two reports. `shownAfter` tells when what opened it (the section, the reduction dialog under
+    // the reason, the record's history) shows what was written; `said` is what the record says
+    // once it is.
     struct WritingDialog {
         SavingDialog* dialog = nullptr;
         QLineEdit* input = nullptr;
         QString table;
         std::function<bool()> shownAfter;
+        QStringList said;
     };
 
     WritingDialog openWritingDialog(const QString& kind)
     {
+        WritingDialog opened;
+        if (kind == QLatin1String("absence") || kind == QLatin1String("conduct")) {
+            auto* page = new EleveDetailPage(eleveItem(), true, [] {}, []() -> QCoro::Task<> { co_return; });
+            showRoot(root, page, {1000, 800}, messages);
+            if (!waitUntil([&] { return !page->tabMessage()->isLoading(); }))
+                return opened;
+            const bool absence = kind == QLatin1String("absence");
+            (absence ? page->absenceButton() : page->comportementButton())->click();
+            auto* dialog = waitDialog<SignalementDialog>(QStringLiteral("signalementDialog"));
+            if (!dialog)
+                return opened;
+            opened = {dialog, dialog->pointsEdit(), QStringLiteral("dorvel_message"),
+                      [page] { return page->tabMessage()->cardCount() == 1; },
+                      {absence ? QStringLiteral("Absence signalée pour Grâce.") : QStringLiteral("Comportement signalé pour Grâce.")}};
+            QTest::keyClicks(dialog->noteEdit(), QStringLiteral("Retard"));
+            opened.input->clear();
+            opened.input->setFocus();
+            QTest::keyClicks(opened.input, QStringLiteral("20"));
+            return opened;
+        }
         addRaison(QStringLiteral("Bourse"));
         addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
         TabFraisEleve* section = showSection();
-        WritingDialog opened;
         if (kind == QLatin1String("payment")) {
             PaiementDialog* dialog = openPaiement(section, 0);
             if (!dialog)
                 return opened;
             opened = {dialog, dialog->montantField()->input(), QStringLiteral("dorvel_paiement"), [section] {
                           return section->cards().size() == 1 && card(section, 0)->paiementLines().size() == 1;
-                      }};
+                      }, {}};
         } else {
             ReductionsDialog* list = openReductions(section, 0);
             if (!list)
@@ -665,7 +689,7 @@ private:
             if (kind == QLatin1String("reduction")) {
                 const QPointer<ReductionsDialog> shown(list);
                 opened = {entry, entry->montantField()->input(), QStringLiteral("dorvel_reduction"),
-                          [shown] { return shown && shown->reductions().size() == 1; }};
+                          [shown] { return shown && shown->reductions().size() == 1; }, {}};
             } else {
                 click(entry, QStringLiteral("ajouterRaisonButton"));
                 auto* raison = waitDialog<RaisonDialog>(QStringLiteral("raisonDialog"));
@@ -673,7 +697,7 @@ private:
                     return opened;
                 const QPointer<ReductionDialog> shown(entry);
                 opened = {raison, raison->nomField()->input(), QStringLiteral("dorvel_raison_reduction"),
-                          [shown] { return shown && shown->raisonCombo()->currentText() == QLatin1String("Orphelin"); }};
+                          [shown] { return shown && shown->raisonCombo()->currentText() == QLatin1String("Orphelin"); }, {}};
             }
         }
         opened.input->setFocus();
@@ -687,6 +711,16 @@ private:
         QTest::newRow("Ajouter un paiement") << "payment";
         QTest::newRow("Ajouter une réduction") << "reduction";
         QTest::newRow("Nouvelle raison") << "reason";
+        QTest::newRow("Signaler une absence") << "absence";
+        QTest::newRow("Signaler un comportement") << "conduct";
+    }
+
+    QStringList saidTexts() const
+    {
+        QStringList texts;
+        for (const SnackBarMessage& message : messages)
+            texts << message.text;
+        return texts;
     }
 
 private Q_SLOTS:
@@ -709,6 +743,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !opened.dialog->isSaving(); }));
         QVERIFY(opened.dialog->isVisible());
         QCOMPARE(opened.input->text(), typed);
+        if (auto* signalement = qobject_cast<SignalementDialog*>(opened.dialog))
+            QCOMPARE(signalement->noteEdit()->toPlainText(), QStringLiteral("Retard"));
         QVERIFY(opened.dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->isEnabled());
 
         StoreSql::execute(QStringLiteral("DROP TRIGGER refus"));
@@ -740,7 +776,8 @@ private Q_SLOTS:
         hold->release();
         QVERIFY(waitUntil([&] { return !shown || !shown->isVisible(); }));
         QVERIFY(waitUntil(opened.shownAfter));
-        QVERIFY(messages.isEmpty());
+        QVERIFY(waitUntil([&] { return saidTexts().size() >= opened.said.size(); }));
+        QCOMPARE(saidTexts(), opened.said);
     }
 
     void reductionAddedChangedAndDeleted()
