@@ -345,6 +345,11 @@ QCoro::Task<bool> SyncService::_runPhases()
     const NetworkExchange::Tally before = NetworkExchange::tally();
     co_await _pullPhase();
     co_await _pushPhase();
+    // With nothing to pull nor push, the token check alone tells whether the server is there.
+    if (NetworkExchange::tally().sent == before.sent) {
+        _tokenVerified = false;
+        co_await _ensureAuthToken(co_await AppDatabase::instance().database());
+    }
     const NetworkExchange::Tally after = NetworkExchange::tally();
     // A name that resolves (an address typed as digits always does) says nothing of a server
     // that is down: only an answer does.

@@ -122,6 +122,21 @@ private Q_SLOTS:
                  1);
     }
 
+    // A new user with no school has nothing to pull nor push: "Synchroniser" still says whether
+    // the server was there.
+    void synchroniserWithNothingToExchangeSaysWhetherTheServerWasReached()
+    {
+        QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) && cycle());
+        auto* home = new ListeEcolesPage;
+        showRoot(root, home, {1280, 800}, messages);
+        QVERIFY(waitUntil([&] { return !home->isLoading() && !SyncService::instance().isSyncRunning(); }, 30000));
+
+        server->stop();
+        QCOMPARE(messageAfterClicking(home->syncButton()), kFailed);
+        QVERIFY(server->start());
+        QCOMPARE(messageAfterClicking(home->syncButton()), kDone);
+    }
+
     // "Synchroniser" on the schools home and on the school page's panel, with the server stopped
     // then started again.
     void synchroniserSaysWhetherTheServerWasReached()
