@@ -287,7 +287,7 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
     const bool multipart = request.header("Content-Type").startsWith("multipart/");
     if (!multipart && nestedDeeperThan(request.body, kMaxJsonDepth))
         return refused(400, "Corps JSON trop imbriqué.");
-    const Json body = multipart ? Json() : parseBody(request.body);
+    Json body = multipart ? Json() : parseBody(request.body);
 
     if (method == QLatin1String("GET")) {
         if (path == QLatin1String("/get_reference_data"))
@@ -349,7 +349,7 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
         if (path == QLatin1String("/statistiques-ecole-personnel/sync"))
             return statistiquesSync("statistiques_ecole_personnel", body);
         if (const auto match = bulkPath.match(path); match.hasMatch())
-            return bulk(request, match.captured(1), body);
+            return bulk(request, match.captured(1), std::move(body));
     }
     return json(404, Json{{"detail", "Not Found"}});
 }
@@ -366,7 +366,15 @@ Json DevServer::storeRow(const std::string& table, Json row)
     }
     const qint64 stamp = m_writes.nextStamp();
     row["sync"] = stamp;
-    Json answer{{"uuid", uuid}, {"id", row.value("id", Json())}, {"sync", stamp}, {"new_sync", stamp}};
+    // Built member by member: a brace list copies each of its values once more.
+    Json answer(Json::value_t::object);
+    Json::object_t& members = answer.get_ref<Json::object_t&>();
+    members.reserve(4);
+    members.emplace("uuid", uuid);
+    const auto id = row.find("id");
+    members.emplace("id", id == row.end() ? Json() : *id);
+    members.emplace("sync", stamp);
+    members.emplace("new_sync", stamp);
     m_writes.put(table, uuid, std::move(row));
     return answer;
 }
@@ -383,6 +391,8 @@ Json DevServer::storeRows(const std::string& table, Json rows, bool bulk)
     Json answered = Json::array();
     if (!rows.is_array())
         return answered;
+    answered.get_ref<Json::array_t&>().reserve(rows.size());
+    m_writes.reserve(rows.size());
     for (Json& row : rows) {
         if (!row.is_object())
             continue;
@@ -867,7 +877,7 @@ Answer DevServer::messages(const LocalTestServer::Request& request, const Json& 
     return json(200, Json{{"status", "ok"}, {"data", rows}, {"count", rows.size()}});
 }
 
-Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& resource, const Json& body)
+Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& resource, Json body)
 {
     if (!body.is_array())
         return refused(400, "Liste de lignes attendue.");
@@ -884,15 +894,17 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     // Each row is judged on what the server held before the send. A refused row is left out of
     // the answer, so that its device keeps it waiting; a send refused whole stores nothing.
     Json accepted = Json::array();
+    accepted.get_ref<Json::array_t&>().reserve(body.size());
     std::optional<std::string> why;
-    for (const Json& row : body) {
+    // The rows of the body are moved into what is stored, not copied.
+    for (Json& row : body) {
         if (!row.is_object())
             continue;
         if (std::optional<std::string> refusedRow = rules.refusalOfBulkRow(table, row)) {
             why = why ? why : refusedRow;
             continue;
         }
-        accepted.push_back(rules.storedForm(table, row));
+        accepted.push_back(rules.storedForm(table, std::move(row)));
     }
     if (why && accepted.empty())
         return json(403, refusal(*why));
@@ -904,7 +916,11 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     Json answered = storeRows(table, std::move(accepted), true);
     for (const std::string& message : written)
         rememberAuthor(table, message, *user);
-    return committed(ok(std::move(answered)));
+    if (const std::optional<std::string> failed = m_writes.commit())
+        return json(500, refusal(*failed));
+    // The rows are on file: the answer is written without holding the other callers.
+    lock.unlock();
+    return ok(std::move(answered));
 }
 
 Answer DevServer::searchEcoles(const LocalTestServer::Request& request) const

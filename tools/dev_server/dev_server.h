@@ -65,7 +65,7 @@ private:
     LocalTestServer::Answer syncTables(const LocalTestServer::Request& request, const Json& body) const;
     LocalTestServer::Answer coutFrais(const LocalTestServer::Request& request, const Json& body) const;
     LocalTestServer::Answer messages(const LocalTestServer::Request& request, const Json& body) const;
-    LocalTestServer::Answer bulk(const LocalTestServer::Request& request, const QString& resource, const Json& body);
+    LocalTestServer::Answer bulk(const LocalTestServer::Request& request, const QString& resource, Json body);
     LocalTestServer::Answer searchEcoles(const LocalTestServer::Request& request) const;
     LocalTestServer::Answer searchEleves(const LocalTestServer::Request& request) const;
     // School statistics sheets: a draft, its photos, its commit; the rows of one sheet in bulk.

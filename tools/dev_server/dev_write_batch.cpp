@@ -29,6 +29,11 @@ void DevWriteBatch::put(const std::string& table, const std::string& uuid, Json 
     stored->second = std::move(row);
 }
 
+void DevWriteBatch::reserve(std::size_t more)
+{
+    m_changes.reserve(m_changes.size() + more);
+}
+
 void DevWriteBatch::erase(const std::string& table, const std::string& uuid)
 {
     std::optional<Json> before;

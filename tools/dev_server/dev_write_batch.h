@@ -20,6 +20,8 @@ public:
     qint64 nextStamp();
     void put(const std::string& table, const std::string& uuid, Json row);
     void erase(const std::string& table, const std::string& uuid);
+    // Room for this many more changes, so that a large bulk does not move them as it grows.
+    void reserve(std::size_t more);
     // Nothing once every change is on file; otherwise why not, for the user, every change of
     // the batch and the stamps it gave being taken back.
     std::optional<std::string> commit();
