@@ -53,7 +53,8 @@ const LocalTestServer::Part* LocalTestServer::Request::part(const QString& name)
     return nullptr;
 }
 
-LocalTestServer::LocalTestServer(const QString& host, int port)
+LocalTestServer::LocalTestServer(const QString& host, int port,
+                                 const std::function<void(LocalTestServer&)>& beforeListening)
     : m_host(host), m_server(std::make_unique<httplib::Server>()), m_fallback(notFound)
 {
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { serve(request, response); };
@@ -69,6 +70,8 @@ LocalTestServer::LocalTestServer(const QString& host, int port)
     } else {
         m_port = m_server->bind_to_port(host.toStdString(), port) ? port : -1;
     }
+    if (m_port > 0 && beforeListening)
+        beforeListening(*this);
     if (m_port > 0) {
         m_thread = std::thread([this] { m_server->listen_after_bind(); });
         // stop() before the accept loop runs would be lost and leave the thread waiting.

@@ -63,8 +63,10 @@ public:
 
     using Handler = std::function<Answer(const Request&)>;
 
-    // Port 0 takes a free port.
-    explicit LocalTestServer(const QString& host = QStringLiteral("127.0.0.1"), int port = 0);
+    // Port 0 takes a free port. beforeListening sets the server up before its first connection
+    // is accepted, so that no request meets the default answers of a server still being set up.
+    explicit LocalTestServer(const QString& host = QStringLiteral("127.0.0.1"), int port = 0,
+                             const std::function<void(LocalTestServer&)>& beforeListening = {});
     ~LocalTestServer();
     LocalTestServer(const LocalTestServer&) = delete;
     LocalTestServer& operator=(const LocalTestServer&) = delete;

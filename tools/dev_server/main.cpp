@@ -82,12 +82,14 @@ int main(int argc, char** argv)
     DevServer behaviour(parser.value(codeOption), store.get());
     // Loopback only: the application accepts plain HTTP for this machine alone. Declared last,
     // so it stops answering before the behaviour and the store it calls go away.
-    LocalTestServer server(QStringLiteral("127.0.0.1"), port);
+    // The routes are installed before the first connection is accepted: a client that finds the
+    // port open at once (a restart under load) would otherwise meet "Not Found" for every route.
+    LocalTestServer server(QStringLiteral("127.0.0.1"), port,
+                           [&behaviour](LocalTestServer& listening) { behaviour.install(listening); });
     if (server.port() <= 0) {
         std::fprintf(stderr, "Port %d indisponible.\n", port);
         return 1;
     }
-    behaviour.install(server);
 
     std::printf("Serveur de développement Dorvel sur %s\n", qPrintable(server.baseUrl()));
     std::printf("Lancer l'application avec DORVEL_SERVER_URL=%s\n", qPrintable(server.baseUrl()));
