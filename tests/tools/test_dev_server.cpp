@@ -109,8 +109,10 @@ void seedSchool(DevServer& server)
     bulk(server, admin, "eleve-salle-annee",
          Json::array({Json{{"uuid", "esa-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"ecole_uuid", kEcole}, {"classe_uuid", "c"}},
                       Json{{"uuid", "esa-paul"}, {"id", 2}, {"eleve_uuid", kPaul}, {"ecole_uuid", kEcole}, {"classe_uuid", "c"}}}));
-    bulk(server, admin, "paiement", Json::array({Json{{"uuid", "pay-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"montant", 50.0}},
-                                          Json{{"uuid", "pay-paul"}, {"id", 2}, {"eleve_uuid", kPaul}, {"montant", 70.0}}}));
+    bulk(server, admin, "frais", Json::array({Json{{"uuid", "frais-1"}, {"id", 1}, {"ecole_uuid", kEcole}}}));
+    bulk(server, admin, "paiement",
+         Json::array({Json{{"uuid", "pay-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"}, {"montant", 50.0}},
+                      Json{{"uuid", "pay-paul"}, {"id", 2}, {"eleve_uuid", kPaul}, {"frais_uuid", "frais-1"}, {"montant", 70.0}}}));
     bulk(server, admin, "type-evaluation", Json::array({Json{{"uuid", "type-1"}, {"id", 1}, {"ecole_uuid", kEcole}}}));
     bulk(server, admin, "evaluation", Json::array({Json{{"uuid", "eval-1"}, {"id", 1}, {"type_evaluation_uuid", "type-1"}}}));
     bulk(server, admin, "cote", Json::array({Json{{"uuid", "cote-1"}, {"id", 1}, {"evaluation_uuid", "eval-1"},

@@ -19,6 +19,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -296,7 +298,7 @@ private:
                       m_admin)
                      .status,
                  200);
-        QCOMPARE(bulk("paiement", Json::array({Json{{"uuid", "pay-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"montant", 40.0}}}),
+        QCOMPARE(bulk("paiement", Json::array({Json{{"uuid", "pay-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"}, {"montant", 40.0}}}),
                       m_admin)
                      .status,
                  200);
@@ -887,6 +889,275 @@ private Q_SLOTS:
         QCOMPARE(taken.body["data"][0]["sync"].get<qint64>(), stamp + 1);
         QVERIFY(storedRow("dorvel_salle", "salle-1")["nom"] == "Changée");
         QVERIFY(storedRow("dorvel_salle", "salle-2").is_object());
+    }
+
+    // A teacher of the school who administers a school of her own cannot take its pupils across:
+    // no enrolment of its pupils, no payment, message, identity or photo of them from her school,
+    // and none of its payments or messages read from there, before and after a restart.
+    void pupilsStayWithTheirSchool()
+    {
+        const std::string mallory = crossSchoolTeacher();
+        const std::string own = "ecole-mallory-2";
+        const std::vector<Attack> whileTeacher{
+            {"enrols the school's pupil in her school", "eleve-salle-annee",
+             Json{{"uuid", "esa-paul-pris"}, {"id", 1}, {"ecole_uuid", own}, {"eleve_uuid", kPaul}, {"salle_uuid", "salle-m2"}}},
+            {"moves the pupil's enrolment to her school", "eleve-salle-annee",
+             Json{{"uuid", "esa-" + kPaul}, {"id", 1}, {"ecole_uuid", own}, {"eleve_uuid", kPaul}, {"classe_uuid", "c"}}},
+            {"has her fee paid by the school's pupil", "paiement",
+             Json{{"uuid", "pay-pris"}, {"id", 1}, {"eleve_uuid", kPaul}, {"frais_uuid", "frais-m2"}, {"montant", 5.0}}},
+            {"grants a reduction of her fee to the school's pupil", "reduction",
+             Json{{"uuid", "red-pris"}, {"id", 1}, {"eleve_uuid", kPaul}, {"frais_uuid", "frais-m2"}, {"montant", 5.0}}},
+        };
+        const std::vector<Attack> onceRevoked{
+            {"renames the pupil", "eleve", Json{{"uuid", kPaul}, {"id", 2}, {"nom", "PIRATE"}}},
+            {"rewrites the school's message with conduct points", "message",
+             Json{{"uuid", "m-admin"}, {"niveau_uuid", kAnne}, {"objet", "Retard"}, {"point_retrancher", 99}}},
+            {"adds a payment to the school's fee", "paiement",
+             Json{{"uuid", "pay-ajout"}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"}, {"montant", 1.0}}},
+            {"overwrites the school's payment", "paiement",
+             Json{{"uuid", "pay-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-m2"}, {"montant", 0.0}}},
+            {"enrols the school's pupil in her school", "eleve-salle-annee",
+             Json{{"uuid", "esa-anne-prise"}, {"id", 1}, {"ecole_uuid", own}, {"eleve_uuid", kAnne}, {"salle_uuid", "salle-m2"}}},
+            {"deletes the pupil's enrolment", "eleve-salle-annee", Json{{"uuid", "esa-" + kAnne}, {"id", -1}, {"sync", -1}}},
+        };
+        // The school's administrator is no manager of hers: her pupil stays hers as well.
+        const std::vector<Attack> fromTheSchool{
+            {"enrols her pupil in the school", "eleve-salle-annee",
+             Json{{"uuid", "esa-mallory-prise"}, {"id", 1}, {"ecole_uuid", kEcole}, {"eleve_uuid", "eleve-mallory"}, {"classe_uuid", "c"}}},
+        };
+        refusesEach(whileTeacher, mallory);
+        refusesEach(fromTheSchool, m_admin);
+        QCOMPARE(sendAssignment(revoked(storedRow("dorvel_affectation", "aff-u-mallory-2")), m_admin).status, 200);
+        for (int run = 0; run < 2; ++run) {
+            refusesEach(whileTeacher, mallory);
+            refusesEach(onceRevoked, mallory);
+            refusesEach(fromTheSchool, m_admin);
+            checkRefused(pushPupilPhoto(kPaul, "pas Paul", mallory), 403);
+            QCOMPARE(pupilPhotoItems(kPaul, m_admin).size(), size_t(1));
+            // What she pulls of her school holds nothing of the other.
+            Json body{{"ecole_uuid", own}, {"tables", Json::array()}};
+            for (const char* table : {"dorvel_eleve", "dorvel_eleve_salle_annee", "dorvel_paiement", "dorvel_reduction"})
+                body["tables"].push_back(Json{{"table", table}, {"sync", 0}});
+            const Json pulled = post(kDorvel + "/sync/tables", body, mallory).body["data"];
+            QCOMPARE(uuidsOf(pulled["dorvel_eleve"]), std::set<std::string>{"eleve-mallory"});
+            QCOMPARE(uuidsOf(pulled["dorvel_paiement"]), std::set<std::string>{"pay-m2"});
+            QVERIFY(pulled["dorvel_reduction"].empty());
+            const Json levels{{"sync", 0}, {"niveau_uuid", Json::array({kAnne, kPaul})}};
+            QVERIFY(post(kDorvel + "/message/sync", levels, mallory).body["data"].empty());
+            // The school still reads its own, and nothing of hers.
+            QCOMPARE(uuidsOf(pull(m_admin, {"dorvel_paiement"})["dorvel_paiement"]), std::set<std::string>{"pay-anne"});
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+    // Inspecteur, Directeur des études and Directeur de discipline pull no payment, so they write
+    // none, nor a reduction or its reason; a cashier, who pulls no message, writes none.
+    void writesFollowTheTablesARoleReads()
+    {
+        struct Case {
+            const char* role;
+            std::vector<std::string> refused;
+        };
+        const std::vector<Case> cases{{"Inspecteur", {"paiement", "reduction", "raison-reduction"}},
+                                      {"Directeur des études", {"paiement", "reduction", "raison-reduction"}},
+                                      {"Directeur de discipline", {"paiement", "reduction", "raison-reduction"}},
+                                      {"Enseignant", {"paiement", "reduction", "raison-reduction"}},
+                                      {"Caissier", {"message"}}};
+        const std::map<std::string, Json> rows{
+            {"paiement", Json{{"uuid", "pay-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"}, {"montant", 0.0}}},
+            {"reduction", Json{{"uuid", "red-role"}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"}, {"montant", 40.0}}},
+            {"raison-reduction", Json{{"uuid", "rr-role"}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Orphelin"}}},
+            {"message", Json{{"uuid", "m-caisse"}, {"niveau_uuid", kAnne}, {"objet", "Rappel"}, {"point_retrancher", 4}}},
+        };
+        std::vector<std::pair<std::string, std::vector<Attack>>> byRole;
+        int index = 0;
+        for (const Case& c : cases) {
+            const std::string user = "u-ecrit-" + std::to_string(++index);
+            std::vector<Attack> attacks;
+            for (const std::string& resource : c.refused)
+                attacks.push_back(Attack{c.role, resource.c_str(), rows.at(resource)});
+            byRole.emplace_back(approvedMember(user, "+24381200000" + std::to_string(index), c.role), attacks);
+        }
+        for (int run = 0; run < 2; ++run) {
+            for (const auto& [token, attacks] : byRole)
+                refusesEach(attacks, token);
+            if (run == 0)
+                restartServer();
+        }
+        // The cashier still takes payments.
+        const Json payment{{"uuid", "pay-caisse"}, {"id", 2}, {"eleve_uuid", kPaul}, {"frais_uuid", "frais-1"}, {"montant", 10.0}};
+        QCOMPARE(bulk("paiement", Json::array({payment}), byRole.back().first).status, 200);
+    }
+
+    // A reference row (a course link with no room), an evaluation of no type, a room's course
+    // settings with no room of a reference link lead to no school: every school would read what
+    // one writes, so none does.
+    void rowsOfNoSchoolAreNotWritten()
+    {
+        const std::string link = get(kDorvel + "/get_reference_data").body["data"]["dorvel_cours_classe"][0]["uuid"].get<std::string>();
+        const std::vector<Attack> attacks{
+            {"rewrites a reference course link", "cours-classe",
+             Json{{"uuid", link}, {"id", 1}, {"cours_uuid", "c"}, {"classe_uuid", "c"}, {"coefficient", 99.0}}},
+            {"adds a course link of no room", "cours-classe", Json{{"uuid", "cc-partout"}, {"id", 1}, {"coefficient", 2.0}}},
+            {"adds an evaluation of no type", "evaluation", Json{{"uuid", "ev-partout"}, {"id", 1}, {"matiere", "x"}}},
+            {"adds marks to an evaluation the server does not hold", "cote",
+             Json{{"uuid", "cote-partout"}, {"id", 1}, {"evaluation_uuid", "ev-inconnue"}}},
+            {"adds settings of no room to a reference link", "cours-salle-annee",
+             Json{{"uuid", "csa-partout"}, {"id", 1}, {"cours_classe_uuid", link}, {"nom_professeur", "M. Partout"}}},
+            {"adds a payment of a fee the server does not hold", "paiement",
+             Json{{"uuid", "pay-partout"}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-inconnu"}}},
+        };
+        for (int run = 0; run < 2; ++run) {
+            refusesEach(attacks, m_admin);
+            if (run == 0)
+                restartServer();
+        }
+        // The same rows tied to one of the school's rooms are the school's own.
+        const Json roomLink{{"uuid", "cc-salle-1"}, {"id", 1}, {"salle_uuid", "salle-1"}, {"coefficient", 2.0}};
+        QCOMPARE(bulk("cours-classe", Json::array({roomLink}), m_admin).status, 200);
+        const Json settings{{"uuid", "csa-salle-1"}, {"id", 1}, {"cours_classe_uuid", "cc-salle-1"}, {"nom_professeur", "Mme Ilunga"}};
+        QCOMPARE(bulk("cours-salle-annee", Json::array({settings}), m_admin).status, 200);
+    }
+
+    // A sheet is its sender's own in bulk as in a draft; a creator put out of their school does
+    // not come back by sending their assignment again.
+    void sheetsAndCreatorsKeepTheirOwners()
+    {
+        QCOMPARE(bulk("info-ecole", Json::array({Json{{"uuid", "f-out"}, {"id", 1}, {"utilisateur_uuid", "u-out"}}}), m_outsider).status,
+                 200);
+        const std::vector<Attack> sheets{
+            {"sends a sheet in another's name", "info-ecole", Json{{"uuid", "f-au-nom"}, {"id", 1}, {"utilisateur_uuid", "u-admin"}}},
+            {"hands its own sheet to another", "info-ecole", Json{{"uuid", "f-out"}, {"id", 1}, {"utilisateur_uuid", "u-admin"}}},
+            {"sends an ownerless sheet", "info-ecole", Json{{"uuid", "f-sans"}, {"id", 1}, {"nom_etablissement", "x"}}},
+        };
+        const std::string founder = registered("u-fondatrice", "+243813000001");
+        const std::string school = "ecole-fondatrice";
+        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", "École de la fondatrice"}}, founder).status, 200);
+        const Json own = ownSchoolAssignment("aff-fondatrice", "u-fondatrice", "Administrateur", school);
+        QCOMPARE(sendAssignment(own, founder).status, 200);
+        const std::string partner = registered("u-associe", "+243813000002");
+        const Json partnerRow = ownSchoolAssignment("aff-associe", "u-associe", "Administrateur", school);
+        QCOMPARE(sendAssignment(partnerRow, partner).status, 200);
+        QCOMPARE(sendAssignment(partnerRow, founder).status, 200);
+        QCOMPARE(sendAssignment(revoked(own), partner).status, 200);
+        const Json tables{{"ecole_uuid", school}, {"tables", Json::array()}};
+        for (int run = 0; run < 2; ++run) {
+            refusesEach(sheets, m_outsider);
+            for (const Json& draft : {sheets[0].row, sheets[2].row})
+                checkRefused(post(kApi + "/info-ecole/brouillons", draft, m_outsider), 403);
+            // Sent again as her device holds it, or under a new uuid: still out.
+            QCOMPARE(sendAssignment(own, founder).status, 200);
+            QVERIFY(!storedRow("dorvel_affectation", "aff-fondatrice")["date_revocation"].is_null());
+            Json fresh = own;
+            fresh["uuid"] = "aff-fondatrice-2";
+            QCOMPARE(sendAssignment(fresh, founder).status, 200);
+            QVERIFY(storedRow("dorvel_affectation", "aff-fondatrice-2")["date_affectation"].is_null());
+            checkRefused(post(kDorvel + "/sync/tables", tables, founder), 403);
+            checkRefused(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", "Reprise"}}, founder), 403);
+            QCOMPARE(post(kDorvel + "/sync/tables", tables, partner).status, 200);
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+    // A message to a pupil whose row has not come is the pupil's, not the whole school's; a pupil
+    // keeps one photo row whatever uuid its photo is sent under.
+    void aPupilsMessagesAndPhotoAreHisAlone()
+    {
+        const Json enrolment{{"uuid", "esa-sans-fiche"}, {"id", 1}, {"ecole_uuid", kEcole}, {"eleve_uuid", "eleve-sans-fiche"},
+                             {"classe_uuid", "c"}};
+        QCOMPARE(bulk("eleve-salle-annee", Json::array({enrolment}), m_admin).status, 200);
+        const Json message{{"uuid", "m-sans-fiche"}, {"niveau_uuid", "eleve-sans-fiche"}, {"objet", "Convocation"}};
+        QCOMPARE(bulk("message", Json::array({message}), m_admin).status, 200);
+        const Json levels{{"sync", 0}, {"niveau_uuid", Json::array({"eleve-sans-fiche"})}};
+        for (const char* uuid : {"ph-appareil-1", "ph-appareil-2"})
+            QCOMPARE(pushPupilPhoto(kPaul, std::string("JPEG ") + uuid, m_admin, uuid).status, 200);
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY(post(kDorvel + "/message/sync", levels, m_parent).body["data"].empty());
+            QCOMPARE(uuidsOf(post(kDorvel + "/message/sync", levels, m_admin).body["data"]), std::set<std::string>{"m-sans-fiche"});
+            QCOMPARE(pupilPhotoItems(kPaul, m_admin).size(), size_t(1));
+            const httplib::Result bytes = client().Get(kDorvel + "/eleve/" + kPaul + "/photo", bearing(m_admin));
+            QVERIFY(bytes);
+            QCOMPARE(bytes->body, std::string("JPEG ph-appareil-2"));
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+private:
+    // One hostile write: a row sent in bulk, to be refused with nothing of it stored.
+    struct Attack {
+        const char* what;
+        std::string resource;
+        Json row;
+    };
+
+    static std::string tableOf(const std::string& resource)
+    {
+        std::string name = resource;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return resource == "info-ecole" ? name : "dorvel_" + name;
+    }
+
+    void refusesEach(const std::vector<Attack>& attacks, const std::string& token)
+    {
+        for (const Attack& attack : attacks) {
+            const std::string table = tableOf(attack.resource);
+            const std::string uuid = attack.row["uuid"].get<std::string>();
+            const Json before = storedRow(table, uuid);
+            const Reply reply = bulk(attack.resource.c_str(), Json::array({attack.row}), token);
+            QVERIFY2(reply.status == 403, attack.what);
+            QVERIFY2(storedRow(table, uuid) == before, attack.what);
+        }
+    }
+
+    static Json revoked(Json assignment)
+    {
+        assignment["date_revocation"] = "2026-10-01";
+        return assignment;
+    }
+
+    Reply pushPupilPhoto(const std::string& pupil, const std::string& bytes, const std::string& token,
+                         const std::string& uuid = std::string()) const
+    {
+        httplib::MultipartFormDataItems form{{"sync", "0", "", ""}, {"eleve_uuid", pupil, "", ""}};
+        if (!uuid.empty())
+            form.push_back({"uuid", uuid, "", ""});
+        form.push_back({"photo", bytes, pupil + ".jpg", "image/jpeg"});
+        return replyOf(client().Post(kDorvel + "/eleve/" + pupil + "/photo", bearing(token), form));
+    }
+
+    Json pupilPhotoItems(const std::string& pupil, const std::string& token) const
+    {
+        Json items = Json::array();
+        const Reply list = get(kDorvel + "/ecole/" + kEcole + "/photos-eleves/sync?sync=0", token);
+        for (const Json& item : list.body["data"])
+            if (item["eleve_uuid"] == pupil)
+                items.push_back(item);
+        return items;
+    }
+
+    // A teacher of the fixture's school who created a school of her own, with a room, a fee, a
+    // pupil and its payment there; answers her token.
+    std::string crossSchoolTeacher()
+    {
+        const std::string token = approvedMember("u-mallory-2", "+243811000001", "Enseignant");
+        const std::string own = "ecole-mallory-2";
+        [&] {
+            QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", own}, {"id", 1}, {"nom", "École Mallory II"}}, token).status, 200);
+            QCOMPARE(sendAssignment(ownSchoolAssignment("aff-mallory-2-own", "u-mallory-2", "Administrateur", own), token).status, 200);
+            const std::vector<std::pair<const char*, Json>> rows{
+                {"salle", Json{{"uuid", "salle-m2"}, {"id", 1}, {"ecole_uuid", own}}},
+                {"frais", Json{{"uuid", "frais-m2"}, {"id", 1}, {"ecole_uuid", own}}},
+                {"eleve", Json{{"uuid", "eleve-mallory"}, {"id", 1}, {"nom", "Mallory"}}},
+                {"eleve-salle-annee", Json{{"uuid", "esa-mallory"}, {"id", 1}, {"ecole_uuid", own}, {"eleve_uuid", "eleve-mallory"}}},
+                {"paiement", Json{{"uuid", "pay-m2"}, {"id", 1}, {"eleve_uuid", "eleve-mallory"}, {"frais_uuid", "frais-m2"}}},
+            };
+            for (const auto& [resource, row] : rows)
+                QVERIFY2(bulk(resource, Json::array({row}), token).status == 200, resource);
+        }();
+        return token;
     }
 };
 

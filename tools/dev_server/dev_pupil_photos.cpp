@@ -24,6 +24,16 @@ const DevPupilPhotos::Json* DevPupilPhotos::photoOf(const std::string& pupil) co
     return latest;
 }
 
+std::vector<std::string> DevPupilPhotos::uuidsOf(const std::string& pupil) const
+{
+    std::vector<std::string> uuids;
+    if (const auto rows = m_tables.find(kTable); rows != m_tables.end())
+        for (const auto& [uuid, row] : rows->second)
+            if (DevRows::textOf(row, "eleve_uuid") == pupil)
+                uuids.push_back(uuid);
+    return uuids;
+}
+
 DevPupilPhotos::Json DevPupilPhotos::itemsAfter(qint64 stamp, const std::set<std::string>& pupils) const
 {
     Json items = Json::array();

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 // The pupils' photos the server keeps: one row a pupil, its bytes as base64 beside the members
 // the devices sent, read back as the list a school's devices pull and the bytes they then fetch.
@@ -19,6 +20,8 @@ public:
 
     // The latest photo row of the pupil, or nullptr.
     const Json* photoOf(const std::string& pupil) const;
+    // Every photo row of the pupil (one, but for a file written before a pupil had one only).
+    std::vector<std::string> uuidsOf(const std::string& pupil) const;
     // The list items of these pupils' photos stamped after the given stamp.
     Json itemsAfter(qint64 stamp, const std::set<std::string>& pupils) const;
     static QByteArray bytesOf(const Json& photo);

@@ -48,5 +48,5 @@ bool DevReadScope::readsOfChild(const std::string& table) const
 
 bool DevReadScope::readsSchoolLevels() const
 {
-    return staff || !children.empty();
+    return readsWhole("dorvel_message") || readsOfChild("dorvel_message");
 }

@@ -26,7 +26,8 @@ public:
     // Whether the school's rows of the table are read whole, or only those of a child.
     bool readsWhole(const std::string& table) const;
     bool readsOfChild(const std::string& table) const;
-    // What goes to a school, its sections or rooms reaches its staff and its pupils' families.
+    // What goes to a school, its sections or rooms reaches those of its staff and its pupils'
+    // families whose roles pull the messages.
     bool readsSchoolLevels() const;
 
 private:

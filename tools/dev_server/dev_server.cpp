@@ -169,6 +169,7 @@ const char* const kNotYourChild = "Accès refusé : cet élève n’est pas ratt
 const char* const kNoTables = "Accès refusé : votre rôle dans cette école ne donne accès à aucune de ses tables.";
 const char* const kMembersForManagers = "Accès refusé : seuls les administrateurs de l’école en voient les membres.";
 const char* const kForeignSheet = "Modification refusée : cette fiche appartient à un autre utilisateur.";
+const char* const kNotYourSheet = "Modification refusée : une fiche est envoyée au nom de l’utilisateur qui l’envoie.";
 const char* const kForeignDraft = "Modification refusée : ce brouillon appartient à un autre utilisateur.";
 const char* const kNotYourAccount = "Modification refusée : ce compte ne change qu’à la demande de son titulaire.";
 const char* const kNotVerified = "Code de validation incorrect.";
@@ -573,8 +574,8 @@ Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, cons
     if (pupil)
         DevPupilPhotos::keepBytes(row, request.part(QStringLiteral("photo"))->content);
     QMutexLocker lock(&m_mutex);
-    // A pupil has one photo: one sent without the uuid the server gave replaces it.
-    if (pupil && textOf(row, "uuid").empty())
+    // A pupil has one photo: one sent under another uuid than the server gave replaces it.
+    if (pupil)
         if (const Json* held = DevPupilPhotos(m_tables).photoOf(ownerUuid))
             row["uuid"] = textOf(*held, "uuid");
     const std::optional<std::string> user = requester(request);
@@ -589,7 +590,12 @@ Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, cons
     if (!allowed)
         return user ? json(403, refusal(kRowRefusedPhoto)) : json(401, refusal(kUnknownToken));
     row["id"] = row.contains("id") ? integerOf(row["id"]) : m_lastStamp + 1;
-    return committed(ok(storeRow(table, row)));
+    const Json stored = storeRow(table, row);
+    if (pupil)
+        for (const std::string& extra : DevPupilPhotos(m_tables).uuidsOf(ownerUuid))
+            if (extra != textOf(stored, "uuid"))
+                m_writes.erase(table, extra);
+    return committed(ok(stored));
 }
 
 std::optional<std::set<std::string>> DevServer::visiblePupils(const std::string& user, const std::string& school) const
@@ -735,8 +741,11 @@ Json DevServer::scopedRows(const std::string& table, qint64 stamp, const std::st
         return set.count(textOf(row, column)) > 0;
     };
     std::function<bool(const Json&)> keep;
-    if (table == "dorvel_eleve" || table == "dorvel_eleve_salle_annee" || table == "dorvel_paiement"
-        || table == "dorvel_reduction") {
+    if (table == "dorvel_paiement" || table == "dorvel_reduction") {
+        // A payment or reduction is its fee's school's, wherever else the pupil is enrolled.
+        const std::set<std::string> fees = uuidsWhere("dorvel_frais", "ecole_uuid", schools);
+        keep = [=](const Json& row) { return inSet(fees, row, "frais_uuid") && (!child || textOf(row, "eleve_uuid") == *child); };
+    } else if (table == "dorvel_eleve" || table == "dorvel_eleve_salle_annee") {
         const std::set<std::string> students = child ? std::set<std::string>{*child} : studentsOf(school);
         const char* column = table == "dorvel_eleve" ? "uuid" : "eleve_uuid";
         keep = [=](const Json& row) {
@@ -854,18 +863,20 @@ Answer DevServer::messages(const LocalTestServer::Request& request, const Json& 
     // A message to a pupil goes only to the staff of the pupil's schools and to the pupil's
     // parents; messages to a room, a section or a school to its staff and its pupils' families.
     const DevWriteRules rules = rulesFor(*user);
-    const auto students = m_tables.find("dorvel_eleve");
     std::map<std::string, bool> readable;
     std::map<std::string, Scope> scopes;
     auto mayRead = [&](const std::string& level) {
         const auto known = readable.find(level);
         if (known != readable.end())
             return known->second;
-        const bool pupil = students != m_tables.end() && students->second.count(level) > 0;
+        // A level that is not a school, a section or a room is a pupil, stored or not yet.
+        const bool pupil = !DevRows::find(m_tables, "dorvel_ecole", level) && !DevRows::find(m_tables, "dorvel_section_ecole", level)
+            && !DevRows::find(m_tables, "dorvel_salle", level);
         bool allowed = false;
         for (const std::string& school : rules.schoolsOfLevel(level)) {
             const Scope& scope = scopeIn(scopes, *user, school);
-            allowed = allowed || scope.staff || (pupil ? scope.children.count(level) > 0 : scope.readsSchoolLevels());
+            allowed = allowed || scope.readsWhole("dorvel_message")
+                || (pupil ? scope.children.count(level) > 0 : scope.readsSchoolLevels());
         }
         readable[level] = allowed;
         return allowed;
@@ -1008,6 +1019,15 @@ std::optional<Answer> DevServer::refusedForSheet(const std::optional<std::string
     return std::nullopt;
 }
 
+// A sheet is sent in its sender's name, never in another's nor in none: handing one's own
+// sheet to another, or leaving it ownerless, would open it to other hands.
+std::optional<Answer> DevServer::refusedOwnerOfSheet(const std::string& user, const Json& sheet)
+{
+    if (textOf(sheet, "utilisateur_uuid") != user)
+        return json(403, refusal(kNotYourSheet));
+    return std::nullopt;
+}
+
 Answer DevServer::brouillon(const LocalTestServer::Request& request, const Json& body)
 {
     if (!body.is_object() || textOf(body, "uuid").empty())
@@ -1016,9 +1036,8 @@ Answer DevServer::brouillon(const LocalTestServer::Request& request, const Json&
     const std::optional<std::string> user = requester(request);
     if (const auto refusedAnswer = refusedForSheet(user, textOf(body, "uuid")))
         return *refusedAnswer;
-    // A sheet is its sender's own.
-    if (const std::string owner = textOf(body, "utilisateur_uuid"); !owner.empty() && owner != *user)
-        return json(403, refusal(kForeignSheet));
+    if (const auto refusedAnswer = refusedOwnerOfSheet(*user, body))
+        return *refusedAnswer;
     const std::string draft = std::to_string(++m_lastDraft);
     m_brouillons[draft] = Brouillon{body, *user};
     return ok(Json{{"draft_id", draft}});
@@ -1084,6 +1103,9 @@ Answer DevServer::statistiquesBulk(const LocalTestServer::Request& request, cons
                 sheets.insert(textOf(stored->second, "info_ecole_uuid"));
         for (const std::string& sheet : sheets)
             if (const auto refusedAnswer = refusedForSheet(user, sheet))
+                return *refusedAnswer;
+        if (table == "info_ecole" && integerOf(row.value("id", Json())) >= 0)
+            if (const auto refusedAnswer = refusedOwnerOfSheet(*user, row))
                 return *refusedAnswer;
     }
     Json answered = Json::array();

@@ -99,6 +99,7 @@ private:
     std::optional<std::string> ownerOfSheet(const std::string& sheet) const;
     std::optional<LocalTestServer::Answer> refusedForSheet(const std::optional<std::string>& user,
                                                           const std::string& sheet) const;
+    static std::optional<LocalTestServer::Answer> refusedOwnerOfSheet(const std::string& user, const Json& sheet);
 
     static Json referenceData();
     static Json buildReferenceData();

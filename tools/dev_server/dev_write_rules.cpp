@@ -34,30 +34,23 @@ const std::set<std::string> kSchoolColumnTables{
 // Changed on the managers' screens only (the new-school wizard, the fees tab) or on none.
 const std::set<std::string> kManagersOnly{"dorvel_section_ecole", "dorvel_frais",    "dorvel_cout_frais",
                                           "dorvel_personnel",     "dorvel_fonction", "dorvel_personnel_fonction"};
-// The course file, open to the roles that have the courses tab.
-const std::set<std::string> kCourseTables{"dorvel_lecon", "dorvel_type_evaluation", "dorvel_evaluation",
-                                          "dorvel_cote",  "dorvel_cours_classe",    "dorvel_cours_salle_annee"};
-const std::set<std::string> kCourseRoles{"enseignant", "préfet", "inspecteur", "directeur des études",
-                                         "directeur de discipline"};
-// Payments and reductions, open to the roles whose tables hold the fees.
-const std::set<std::string> kFeeTables{"dorvel_paiement", "dorvel_reduction", "dorvel_raison_reduction"};
-const std::set<std::string> kFeeRoles{"caissier", "inspecteur", "directeur des études", "directeur de discipline"};
 
-// What each role's screens change. The student record (identity, photo, reports, messages) and
-// the rooms are open to every role of the school's staff.
+// A role writes only the tables the application pulls for it, the managers' own tables aside: a
+// role that never sees a school's payments cannot add to them or overwrite them.
 bool roleWrites(const std::string& role, const std::string& table)
 {
     if (role.empty() || isFamilyRole(role))
         return false;
-    if (DevRows::isManagerRole(role))
-        return true;
-    if (kManagersOnly.count(table))
+    const std::set<std::string>* pulled = DevRows::pulledTables(role);
+    if (!pulled || !pulled->count(table))
         return false;
-    if (kCourseTables.count(table))
-        return kCourseRoles.count(role) > 0;
-    if (kFeeTables.count(table))
-        return kFeeRoles.count(role) > 0;
-    return true;
+    return DevRows::isManagerRole(role) || !kManagersOnly.count(table);
+}
+
+// A removal, as the devices send it: the row's uuid with a negative id and sync.
+bool isDeletion(const Json& row)
+{
+    return DevRows::integerOf(row.value("id", Json())) < 0 && DevRows::integerOf(row.value("sync", Json())) < 0;
 }
 
 bool sameText(const Json& a, const Json& b, const char* key)
@@ -80,7 +73,11 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
 {
     if (const auto rows = m_tables.find("dorvel_affectation"); rows != m_tables.end())
         for (const auto& [uuid, row] : rows->second) {
-            if (textOf(row, "utilisateur_uuid") != m_user || !isApproved(row))
+            if (textOf(row, "utilisateur_uuid") != m_user)
+                continue;
+            if (!textOf(row, "date_revocation").empty() && DevRows::integerOf(row.value("id", Json())) >= 0)
+                m_revokedIn.insert(textOf(row, "ecole_uuid"));
+            if (!isApproved(row))
                 continue;
             // A role the application pulls nothing for (the pupil, an unknown one) writes nothing.
             const std::string role = roleName(row, droits);
@@ -94,7 +91,7 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
         }
     if (const auto rows = m_tables.find("dorvel_eleve_salle_annee"); rows != m_tables.end())
         for (const auto& [uuid, row] : rows->second)
-            if (!textOf(row, "ecole_uuid").empty())
+            if (!textOf(row, "ecole_uuid").empty() && DevRows::integerOf(row.value("id", Json())) >= 0)
                 m_pupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));
 }
 
@@ -118,8 +115,12 @@ bool DevWriteRules::isAdministrator(const std::string& school) const
     return false;
 }
 
+// The first sender of a school, as long as no assignment of theirs there has been revoked: a
+// creator put out of the school does not let themselves back in.
 bool DevWriteRules::isCreator(const std::string& school) const
 {
+    if (m_revokedIn.count(school))
+        return false;
     const Json* author = DevRows::find(m_tables, kAuthors, authorKey("dorvel_ecole", school));
     return author && textOf(*author, "utilisateur_uuid") == m_user;
 }
@@ -184,8 +185,6 @@ std::vector<std::set<std::string>> DevWriteRules::anchorsOf(const std::string& t
         anchors.push_back(text("ecole_uuid").empty() ? std::set<std::string>() : std::set<std::string>{text("ecole_uuid")});
     if (table == "dorvel_eleve")
         anchors.push_back(schoolsOfPupil(text("uuid")));
-    if (table == "dorvel_eleve_salle_annee" || table == "dorvel_paiement" || table == "dorvel_reduction")
-        anchors.push_back(schoolsOfPupil(text("eleve_uuid")));
     if (table == "dorvel_lecon" || table == "dorvel_cours_classe" || table == "dorvel_cours_salle_annee")
         anchors.push_back(schoolOf("dorvel_salle", text("salle_uuid")));
     if (table == "dorvel_evaluation")
@@ -207,19 +206,46 @@ std::vector<std::set<std::string>> DevWriteRules::anchorsOf(const std::string& t
     return anchors;
 }
 
-// Every school the row leads to must be one where the caller may write the table (one of them
-// when a pupil is enrolled in several).
+// Every school the row leads to must be one where the caller may write the table (each of them
+// when a pupil is enrolled in several: what one changes, the other reads).
 bool DevWriteRules::mayWriteRow(const std::string& table, const Json& row, bool& anchored) const
 {
     for (const std::set<std::string>& schools : anchorsOf(table, row)) {
-        if (schools.empty())
-            continue;
-        anchored = true;
-        bool allowed = false;
+        anchored = anchored || !schools.empty();
         for (const std::string& school : schools)
-            allowed = allowed || mayWrite(table, school);
-        if (!allowed)
-            return false;
+            if (!mayWrite(table, school))
+                return false;
+    }
+    return true;
+}
+
+// A row with no school of its own (a reference row, an evaluation of no type) is read by every
+// school, so none writes it; only a pupil sent before its enrolment is taken from whoever writes
+// pupils in a school of their own.
+bool DevWriteRules::mayWriteOwnRow(const std::string& table, const Json& row) const
+{
+    bool anchored = false;
+    return mayWriteRow(table, row, anchored) && (anchored || (table == "dorvel_eleve" && mayWriteSomewhere(table)));
+}
+
+// A row naming a pupil belongs to one school (the enrolment's, the fee's): the pupil must be that
+// school's. A pupil enrolled elsewhere is enrolled again only by a manager of each of those
+// schools (who finds the pupil in their own store on an import); an enrolment never changes
+// school nor pupil.
+bool DevWriteRules::namesPupilOfItsSchool(const std::string& table, const Json& row, const Json* stored) const
+{
+    const std::string pupil = textOf(row, "eleve_uuid");
+    if (table == "dorvel_eleve_salle_annee") {
+        if (stored)
+            return sameText(row, *stored, "ecole_uuid") && sameText(row, *stored, "eleve_uuid");
+        for (const std::string& school : schoolsOfPupil(pupil))
+            if (school != textOf(row, "ecole_uuid") && !isAdministrator(school))
+                return false;
+        return true;
+    }
+    if (table == "dorvel_paiement" || table == "dorvel_reduction") {
+        const std::set<std::string> schools = schoolOf("dorvel_frais", textOf(row, "frais_uuid"));
+        return schools.size() == 1 && schoolsOfPupil(pupil).count(*schools.begin()) > 0;
     }
     return true;
 }
@@ -237,11 +263,12 @@ bool DevWriteRules::familyMayWriteMessage(const Json& sent, const Json* stored) 
 
 bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, const Json* stored) const
 {
-    bool anchored = false;
-    const bool allowed = mayWriteRow(table, row, anchored) && (!stored || mayWriteRow(table, *stored, anchored));
-    // A row that leads to no school yet (a pupil sent before its enrolment, an evaluation of no
-    // type) is taken from whoever may write the table in a school of their own.
-    return allowed && (anchored || mayWriteSomewhere(table));
+    // A removal names only its row: what it removes is judged. One of a row the server does not
+    // hold removes nothing.
+    if (isDeletion(row))
+        return stored ? mayWriteOwnRow(table, *stored) : mayWriteSomewhere(table);
+    return mayWriteOwnRow(table, row) && (!stored || mayWriteOwnRow(table, *stored))
+        && namesPupilOfItsSchool(table, row, stored);
 }
 
 std::optional<std::string> DevWriteRules::refusalOfBulkRow(const std::string& table, const Json& row) const

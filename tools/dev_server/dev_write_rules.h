@@ -48,6 +48,8 @@ private:
     bool mayWrite(const std::string& table, const std::string& school) const;
     bool mayWriteSomewhere(const std::string& table) const;
     bool mayWriteRow(const std::string& table, const Json& row, bool& anchored) const;
+    bool mayWriteOwnRow(const std::string& table, const Json& row) const;
+    bool namesPupilOfItsSchool(const std::string& table, const Json& row, const Json* stored) const;
     bool staffMayWrite(const std::string& table, const Json& row, const Json* stored) const;
     bool familyMayWriteMessage(const Json& sent, const Json* stored) const;
     // The schools each reference of the row leads to; a reference the server cannot follow gives
@@ -63,5 +65,7 @@ private:
     // tables for), its children enrolled in their grant's school, where pupils are enrolled.
     std::map<std::string, std::set<std::string>> m_roles;
     std::set<std::string> m_children;
+    // The schools where an assignment of the caller has been revoked.
+    std::set<std::string> m_revokedIn;
     std::map<std::string, std::set<std::string>> m_pupilSchools;
 };
