@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // 4-2-2-2-6 random bytes in lower-case hexadecimal, made by SQLite itself.
@@ -127,23 +129,55 @@ const ColumnStep kColumnSteps[] = {
     {"version_recue", nullptr, nullptr},
 };
 
-// The creation text SQLite keeps for each table, in one read of the file.
-QHash<QString, QString> storedCreationTexts(SqliteDatabase& db)
+// The creation text SQLite keeps for each table, and the names of the indexes, in one read of
+// the file.
+struct StoredSchema {
+    QHash<QString, QString> tables;
+    QSet<QString> indexes;
+};
+
+StoredSchema storedSchema(SqliteDatabase& db)
 {
-    QHash<QString, QString> texts;
-    const SqlRows rows = db.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table'"));
-    for (const SqlRow& row : rows)
-        texts.insert(row.value(QStringLiteral("name")).toString(), row.value(QStringLiteral("sql")).toString());
-    return texts;
+    StoredSchema stored;
+    const SqlRows rows = db.query(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('table', 'index')"));
+    for (const SqlRow& row : rows) {
+        const QString name = row.value(QStringLiteral("name")).toString();
+        if (row.value(QStringLiteral("type")).toString() == QLatin1String("index"))
+            stored.indexes.insert(name);
+        else
+            stored.tables.insert(name, row.value(QStringLiteral("sql")).toString());
+    }
+    return stored;
+}
+
+// The column an indexed expression reads: ABS(sync) reads sync.
+QString columnOf(const QString& expression)
+{
+    const QString abs = QStringLiteral("ABS(");
+    return expression.startsWith(abs) ? expression.mid(abs.size(), expression.size() - abs.size() - 1) : expression;
+}
+
+// Created last, once every column they read is there. A table that still lacks one (a file
+// this store never wrote) is left without: an index only spares reading the whole table.
+void createIndexesNow(SqliteDatabase& db)
+{
+    for (const SchemaDefinition::Index& index : SchemaDefinition::indexes()) {
+        const QStringList columns = db.columnsOf(index.table);
+        const bool readable = std::all_of(index.expressions.cbegin(), index.expressions.cend(),
+                                          [&](const QString& expression) { return columns.contains(columnOf(expression)); });
+        if (readable)
+            db.execute(index.createStatement());
+    }
 }
 
 // What the creation and every compatibility step look for: all tables there, no older
-// statistics layout, every added column present. A table whose stored text is the one the
-// store writes has all of its columns; only the others (older files, brought up to date by
-// added columns) are asked for theirs.
+// statistics layout, every added column present, every index there. A table whose stored text
+// is the one the store writes has all of its columns; only the others (older files, brought up
+// to date by added columns) are asked for theirs.
 bool layoutIsCurrent(SqliteDatabase& db)
 {
-    const QHash<QString, QString> stored = storedCreationTexts(db);
+    const StoredSchema schema = storedSchema(db);
+    const QHash<QString, QString>& stored = schema.tables;
     QSet<QString> asWritten;
     for (const SchemaDefinition::Table& table : SchemaDefinition::tables()) {
         const auto text = stored.constFind(table.name);
@@ -164,6 +198,9 @@ bool layoutIsCurrent(SqliteDatabase& db)
         if (!stored.contains(table) || (step.column && !columnThere(table, QString::fromLatin1(step.column))))
             return false;
     }
+    for (const SchemaDefinition::Index& index : SchemaDefinition::indexes())
+        if (!schema.indexes.contains(index.name))
+            return false;
     return true;
 }
 
@@ -196,6 +233,8 @@ qint32 AppDatabase::layoutStamp()
             add(step.column ? step.column : "");
             add(step.declaration ? step.declaration : "");
         }
+        for (const SchemaDefinition::Index& index : SchemaDefinition::indexes())
+            add(index.createStatement().toUtf8());
         // 0 is what every file bears before anything is written there.
         return hash == 0 ? qint32(1) : qint32(hash);
     }();
@@ -255,6 +294,7 @@ QCoro::Task<void> AppDatabase::_migratePersonnelStatistiques(SqlExecutor& execut
     });
 }
 
+// Ends with the indexes: they read columns that the steps bring in.
 QCoro::Task<void> AppDatabase::_ensureSchemaCompatibility(SqlExecutor& executor)
 {
     co_await _ensureStatistiquesSchema(executor);
@@ -267,5 +307,6 @@ QCoro::Task<void> AppDatabase::_ensureSchemaCompatibility(SqlExecutor& executor)
             else
                 ensureColumnNow(db, table, QString::fromLatin1(step.column), QString::fromLatin1(step.declaration));
         }
+        createIndexesNow(db);
     });
 }

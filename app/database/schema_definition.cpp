@@ -141,7 +141,37 @@ QList<Table> buildTables()
     };
 }
 
+// The statistics rows' highest stamp is only ever asked sheet by sheet.
+QStringList stampExpressions(const Table& table)
+{
+    if (table.name == QLatin1String("statistiques_ecole") || table.name == QLatin1String("statistiques_ecole_personnel"))
+        return {QStringLiteral("info_ecole_uuid"), QStringLiteral("ABS(sync)")};
+    return {QStringLiteral("ABS(sync)")};
+}
+
+QList<SchemaDefinition::Index> buildIndexes()
+{
+    QList<SchemaDefinition::Index> all;
+    for (const Table& table : SchemaDefinition::tables()) {
+        const QStringList columns = table.columnNames();
+        if (!columns.contains(QStringLiteral("id")) || !columns.contains(QStringLiteral("sync")))
+            continue;
+        const QStringList stamp = stampExpressions(table);
+        all.append({QStringLiteral("idx_") + table.name + QStringLiteral("_abs_id"), table.name, {QStringLiteral("ABS(id)")}});
+        all.append({QStringLiteral("idx_") + table.name + (stamp.size() > 1 ? QStringLiteral("_fiche") : QString())
+                        + QStringLiteral("_abs_sync"),
+                    table.name, stamp});
+    }
+    return all;
+}
+
 } // namespace
+
+QString SchemaDefinition::Index::createStatement() const
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + name + QStringLiteral(" ON ") + table + QStringLiteral(" (")
+        + expressions.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
 
 QString SchemaDefinition::Table::createStatement() const
 {
@@ -165,6 +195,12 @@ QStringList SchemaDefinition::Table::columnNames() const
 const QList<SchemaDefinition::Table>& SchemaDefinition::tables()
 {
     static const QList<Table> all = buildTables();
+    return all;
+}
+
+const QList<SchemaDefinition::Index>& SchemaDefinition::indexes()
+{
+    static const QList<Index> all = buildIndexes();
     return all;
 }
 

@@ -31,6 +31,10 @@ void BareSqlite::createEmptyTable(const QString& table)
 void BareSqlite::createTable(const QString& table)
 {
     exec(SchemaDefinition::createStatement(table).toUtf8().constData());
+    // Its indexes too: every write keeps them up to date in the store as well.
+    for (const SchemaDefinition::Index& index : SchemaDefinition::indexes())
+        if (index.table == table)
+            exec(index.createStatement().toStdString());
 }
 
 void BareSqlite::exec(const char* sql)

@@ -19,9 +19,11 @@ public:
 
     // The journal settings of the store's file, so that only the code around SQLite differs.
     void useStoreJournal();
-    // The table as the application's schema declares it, emptied if the file already had it.
+    // The table and its indexes as the application's schema declares them, emptied if the file
+    // already had it.
     void createEmptyTable(const QString& table);
-    // The table as the application's schema declares it, left as it is if it exists.
+    // The table and its indexes as the application's schema declares them, left as they are if
+    // they exist.
     void createTable(const QString& table);
     void exec(const char* sql);
     void exec(const std::string& sql) { exec(sql.c_str()); }

@@ -25,5 +25,5 @@ void BestOfRounds::print(const char* measuredLabel, const char* bareLabel, doubl
     std::printf("rows: %d (best of %d rounds)\n", m_rows, m_rounds);
     std::printf("%s%.1f ms\n", measuredLabel, m_measured);
     std::printf("%s%.1f ms\n", bareLabel, m_bare);
-    std::printf("ratio: %.2f (aim: within %g)\n", m_measured / m_bare, aim);
+    std::printf("ratio: %.2f (aim: within %g)\n", ratio(), aim);
 }

@@ -12,6 +12,8 @@ public:
     bool run(const std::function<double()>& measured, const std::function<double()>& bare);
     // The labels are printed as given, padding included, before the times.
     void print(const char* measuredLabel, const char* bareLabel, double aim) const;
+    // The best measured time over the best bare one.
+    double ratio() const { return m_measured / m_bare; }
 
 private:
     int m_rows;

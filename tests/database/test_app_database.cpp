@@ -24,6 +24,16 @@ QStringList tableNames()
     return names;
 }
 
+// The indexes the store made, not those SQLite makes for a primary key.
+QStringList indexNames()
+{
+    QStringList names;
+    for (const SqlRow& row : query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                                  "AND name NOT LIKE 'sqlite_autoindex_%' ORDER BY name")))
+        names << row.textOr(QStringLiteral("name"));
+    return names;
+}
+
 QString layoutOf(const QString& table)
 {
     QStringList columns;
@@ -78,12 +88,22 @@ private Q_SLOTS:
                  QStringLiteral("uuid TEXT||0,id INT||1,sync INT|0|0"));
         QCOMPARE(layoutOf(QStringLiteral("dorvel_pays")), QStringLiteral("id INT||1,nom TEXT||0"));
         QVERIFY(layoutOf(QStringLiteral("statistiques_ecole")).contains(QStringLiteral("annee_scoalire TEXT")));
+        // Every table holding a number and a stamp finds a row by either, whatever its sign.
+        QStringList indexes;
+        for (const auto& table : SchemaDefinition::tables())
+            if (table.name != QLatin1String("dorvel_pays"))
+                indexes << QStringLiteral("idx_") + table.name + QStringLiteral("_abs_id")
+                        << QStringLiteral("idx_") + table.name
+                               + (table.name.startsWith(QLatin1String("statistiques_")) ? QStringLiteral("_fiche") : QString())
+                               + QStringLiteral("_abs_sync");
+        indexes.sort();
+        QCOMPARE(indexNames(), indexes);
     }
 
     void stepsRunAgainAndReopenAddNothing()
     {
         await(AppDatabase::instance().initialize());
-        QStringList before;
+        QStringList before = indexNames();
         for (const auto& table : SchemaDefinition::tables())
             before << layoutOf(table.name);
         auto db = await(AppDatabase::instance().database());
@@ -96,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(copies.size(), 1);
         QVERIFY(QFile::rename(folder + QLatin1Char('/') + copies.first(), AppDatabase::databasePath()));
         await(AppDatabase::instance().initialize());
-        QStringList after;
+        QStringList after = indexNames();
         for (const auto& table : SchemaDefinition::tables())
             after << layoutOf(table.name);
         QCOMPARE(after, before);

@@ -43,14 +43,38 @@ QStringList columnsOf(const QString& table)
     return await(db->columnsOf(table));
 }
 
-// The current layout as the store writes it, with the version the store gives every file.
-QStringList currentFileStatements()
+// The tables as the store writes them, with the version the store gives every file: a file of
+// an earlier build, which made no index.
+QStringList earlierFileStatements()
 {
     QStringList statements;
     for (const SchemaDefinition::Table& table : SchemaDefinition::tables())
         statements << table.createStatement();
     statements << QStringLiteral("PRAGMA user_version = 1");
     return statements;
+}
+
+// The current layout as the store writes it.
+QStringList currentFileStatements()
+{
+    QStringList statements = earlierFileStatements();
+    for (const SchemaDefinition::Index& index : SchemaDefinition::indexes())
+        statements << index.createStatement();
+    return statements;
+}
+
+bool indexExists(const QString& name)
+{
+    return !query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?"), {name}).isEmpty();
+}
+
+// What the store answers about a statement: one line per table it reads.
+QStringList planOf(const QString& sql)
+{
+    QStringList lines;
+    for (const SqlRow& row : query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+        lines << row.textOr(QStringLiteral("detail"));
+    return lines;
 }
 
 bool tableExists(const QString& table)
@@ -161,8 +185,10 @@ private Q_SLOTS:
 
         QTest::newRow("first added column") << QStringList{"ALTER TABLE info_ecole DROP COLUMN latitude"}
                                             << "info_ecole" << "latitude" << true;
+        // A file that lacks the stamp lacks the index on it too.
         QTest::newRow("last added column")
-            << QStringList{"ALTER TABLE dorvel_secteur_chafferie_commune DROP COLUMN sync"}
+            << QStringList{"DROP INDEX idx_dorvel_secteur_chafferie_commune_abs_sync",
+                           "ALTER TABLE dorvel_secteur_chafferie_commune DROP COLUMN sync"}
             << "dorvel_secteur_chafferie_commune" << "sync" << true;
         QTest::newRow("table of a step") << QStringList{"DROP TABLE dorvel_pays"} << "dorvel_pays" << "nom" << true;
         QTest::newRow("table of the creation") << QStringList{"DROP TABLE dorvel_frais"} << "dorvel_frais" << "uuid"
@@ -170,6 +196,8 @@ private Q_SLOTS:
         QTest::newRow("intermediate statistics")
             << QStringList{"DROP TABLE statistiques_ecole", kIntermediateStatistics} << "statistiques_ecole"
             << "nbre_enseignant" << false;
+        QTest::newRow("one index") << QStringList{"DROP INDEX idx_dorvel_eleve_abs_sync"} << "dorvel_eleve" << "sync"
+                                   << true;
     }
 
     void oneMissingPieceOfAStampedFileIsBroughtIn()
@@ -187,6 +215,31 @@ private Q_SLOTS:
             expected << each.name;
         for (const QString& name : expected)
             QVERIFY2(tableExists(name), qPrintable(name));
+        for (const SchemaDefinition::Index& index : SchemaDefinition::indexes())
+            QVERIFY2(indexExists(index.name), qPrintable(index.name));
+    }
+
+    // A store of an earlier build opens with every index added, its rows as they were, and the
+    // look-ups by stamp and by number then search the index rather than read the table.
+    void earlierStoreOpensWithTheIndexes()
+    {
+        writeOldFile(earlierFileStatements()
+                     + QStringList{"INSERT INTO dorvel_eleve (uuid, id, sync, nom) VALUES ('e1', 1, 4, 'Ngoyi'), "
+                                   "('e2', -2, -5, 'Kabamba')",
+                                   "PRAGMA application_id = 7"});
+
+        for (const SchemaDefinition::Index& index : SchemaDefinition::indexes())
+            QVERIFY2(indexExists(index.name), qPrintable(index.name));
+        QStringList rows;
+        for (const SqlRow& row : query(QStringLiteral("SELECT uuid, id, sync, nom FROM dorvel_eleve ORDER BY uuid")))
+            rows << QStringLiteral("%1:%2:%3:%4").arg(row.textOr("uuid"), row.value("id").toString(),
+                                                       row.value("sync").toString(), row.textOr("nom"));
+        QCOMPARE(rows, QStringList({"e1:1:4:Ngoyi", "e2:-2:-5:Kabamba"}));
+        QCOMPARE(planOf(QStringLiteral("SELECT uuid FROM dorvel_eleve WHERE ABS(sync) = 5")),
+                 QStringList{"SEARCH dorvel_eleve USING INDEX idx_dorvel_eleve_abs_sync (<expr>=?)"});
+        QCOMPARE(planOf(QStringLiteral("SELECT MAX(ABS(id)) FROM dorvel_eleve")),
+                 QStringList{"SEARCH dorvel_eleve USING INDEX idx_dorvel_eleve_abs_id"});
+        QCOMPARE(query(QStringLiteral("SELECT MAX(ABS(id)) AS n FROM dorvel_eleve")).value(0).integer("n"), 2);
     }
 
     // An open leaves the file bearing the current layout's stamp, after a full check of any file
@@ -240,6 +293,8 @@ private Q_SLOTS:
         QCOMPARE(columnsOf(QStringLiteral("dorvel_province")), QStringList({"id", "nom", "uuid", "sync"}));
         QVERIFY(tableExists(QStringLiteral("dorvel_cours_salle_annee")));
         QVERIFY(tableExists(QStringLiteral("dorvel_pays")));
+        // The stamp that a step brings in is indexed once it is there.
+        QVERIFY(indexExists(QStringLiteral("idx_dorvel_province_abs_sync")));
     }
 };
 
