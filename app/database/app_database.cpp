@@ -38,14 +38,19 @@ QString AppDatabase::databasePath()
 
 QCoro::Task<void> AppDatabase::initialize()
 {
-    if (m_connection)
+    if (m_closing)
+        throw StateError(QStringLiteral("La base de données est en cours de fermeture."));
+    if (m_connection && m_connection->isOpen())
         co_return;
+    // A connection closed under the store is never trusted again: the file is opened anew.
+    m_connection.reset();
     if (m_opening) {
         // A second caller while the first open runs shares it (and its failure).
         QFuture<void> pending = *m_opening;
         co_await pending;
         co_return;
     }
+    const SqlWorker::Work work;
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     m_opening = promise->future();
@@ -94,13 +99,16 @@ QCoro::Task<void> AppDatabase::open()
         }
         co_await _stampLayout(db);
     };
-    m_connection = co_await DatabaseFactory::open(databasePath(), options);
+    auto connection = co_await DatabaseFactory::open(databasePath(), options);
+    if (!connection->isOpen())
+        throw StateError(QStringLiteral("La base de données est en cours de fermeture."));
+    m_connection = std::move(connection);
 }
 
 QCoro::Task<std::shared_ptr<SqlConnection>> AppDatabase::database()
 {
     co_await initialize();
-    if (!m_connection)
+    if (!m_connection || !m_connection->isOpen())
         throw StateError(QStringLiteral("La base de donnees SQLite n'est pas disponible."));
     // A copy: clang 14 moves a member named in co_return, which would drop the connection.
     std::shared_ptr<SqlConnection> connection = m_connection;
@@ -115,8 +123,37 @@ QString AppDatabase::demoCopyName(const QDateTime& localTime)
 
 QCoro::Task<void> AppDatabase::fermer()
 {
-    if (auto connection = std::exchange(m_connection, nullptr))
-        co_await connection->close();
+    if (m_closing) {
+        // A second close waits for the first.
+        QFuture<void> pending = *m_closing;
+        co_await pending;
+        co_return;
+    }
+    // Until the connection is closed, every call is refused: one let through would open the file
+    // again on the connection about to close, and keep it closed from then on.
+    const SqlWorker::Work work;
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_closing = promise->future();
+    std::exception_ptr failure;
+    try {
+        if (m_opening) {
+            // An open under way ends first, so that its connection is the one closed.
+            QFuture<void> opening = *m_opening;
+            try {
+                co_await opening;
+            } catch (...) {
+            }
+        }
+        if (auto connection = std::exchange(m_connection, nullptr))
+            co_await connection->close();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_closing.reset();
+    promise->finish();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<QString> AppDatabase::fermerEtRenommer()

@@ -30,7 +30,8 @@ public:
     QCoro::Task<std::shared_ptr<SqlConnection>> database();
     // Closes the connection and gives the file its dated demonstration name; answers that path.
     QCoro::Task<QString> fermerEtRenommer();
-    // Closes the connection; the next operation opens the file of the working folder again.
+    // Closes the connection once the statements queued before it have run; calls made meanwhile
+    // are refused (StateError), and the next operation after it opens the file again.
     QCoro::Task<void> fermer();
     static QString databasesFolder();
     static QString databasePath();
@@ -535,4 +536,5 @@ private:
 
     std::shared_ptr<SqlConnection> m_connection;
     std::optional<QFuture<void>> m_opening;
+    std::optional<QFuture<void>> m_closing;
 };

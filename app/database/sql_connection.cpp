@@ -14,6 +14,7 @@ QCoro::Task<AsyncMutex::Lease> SqlConnection::enter()
 
 QCoro::Task<void> SqlConnection::transaction(TransactionBody body)
 {
+    const SqlWorker::Work work;
     auto lease = co_await m_gate.lock();
     auto db = m_db;
     auto& worker = SqlWorker::instance();
@@ -34,8 +35,11 @@ QCoro::Task<void> SqlConnection::transaction(TransactionBody body)
 
 QCoro::Task<void> SqlConnection::close()
 {
+    // Closed from the moment it is asked: nobody may be handed it while the statements queued
+    // before the close finish.
+    m_open = false;
+    const SqlWorker::Work work;
     auto lease = co_await m_gate.lock();
     auto db = m_db;
-    m_open = false;
     co_await SqlWorker::instance().run([db] { db->close(); });
 }

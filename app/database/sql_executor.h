@@ -31,6 +31,7 @@ public:
     auto run(F job) -> QCoro::Task<std::invoke_result_t<F, SqliteDatabase&>>
     {
         using R = std::invoke_result_t<F, SqliteDatabase&>;
+        const SqlWorker::Work work;
         auto lease = co_await enter();
         auto db = m_db;
         auto bound = [db, job = std::move(job)]() mutable { return job(*db); };

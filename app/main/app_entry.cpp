@@ -5,6 +5,7 @@
 #include "main/application_start.h"
 #include "main/instance_lock.h"
 #include "main/my_app.h"
+#include "main/quit_on_signal.h"
 #include "main/startup_gate.h"
 #include "platform/ui/unawaited_task.h"
 
@@ -38,21 +39,35 @@ QCoro::Task<void> startApplication(std::unique_ptr<MyApp>& root, InstanceLock& l
     root->show();
 }
 
+// Queued statements run to their end and the journal is folded back into the file, so that a
+// single database file is left, however the event loop ended.
+QCoro::Task<void> closeStore()
+{
+    try {
+        co_await AppDatabase::instance().fermer();
+    } catch (...) {
+        // Nothing more can be done on the way out; the next start reads the journal.
+    }
+}
+
 } // namespace
 
 int dorvel_app_main(int argc, char** argv)
 {
-    // The store's thread starts while the toolkit sets itself up, so that the store's first
-    // job does not wait for it; nothing runs on it before the store is opened.
-    SqlWorker::instance();
     QApplication application(argc, argv);
+    // The store's thread, and its event loop, start once the application exists: started
+    // before, the thread's loop may come first and Qt warns that it "cannot be used without
+    // QApplication". It is ready long before the store's first job.
+    SqlWorker::instance();
     QApplication::setApplicationName(QStringLiteral("dorvel"));
     MyApp::configureToolkit();
+    const QuitOnSignal quitOnSignal;
     // Held until the process ends, before anything reads the store's folder.
     InstanceLock lock(AppDatabase::databasesFolder());
     std::unique_ptr<MyApp> root;
     UnawaitedTask::start(startApplication(root, lock));
     const int code = application.exec();
     root.reset();
+    QCoro::waitFor(closeStore());
     return code;
 }

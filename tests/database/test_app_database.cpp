@@ -2,6 +2,8 @@
 #include "database/schema_definition.h"
 #include "database/sqlite_database.h"
 #include "platform/core/credential_protector.h"
+#include "database/state_error.h"
+#include "support/store_hold.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 
@@ -10,6 +12,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTest>
+
+#include <functional>
 
 using StoreSql::execute;
 using StoreSql::query;
@@ -304,6 +308,58 @@ private Q_SLOTS:
         QFile key(CredentialProtector::keyPath());
         QVERIFY(key.exists());
         QCOMPARE(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions{});
+    }
+
+    // While the store closes, behind statements still queued, every call is refused; once closed,
+    // the next call opens the file again on a connection of its own, never on the closed one.
+    void callsDuringACloseAreRefusedAndTheNextOneReopens()
+    {
+        AppDatabase& store = AppDatabase::instance();
+        execute(QStringLiteral("INSERT INTO dorvel_droit (uuid, id, nom) VALUES ('d', 1, 'Parent')"));
+        const std::shared_ptr<SqlConnection> before = await(store.database());
+        const QList<std::pair<const char*, std::function<QCoro::Task<void>()>>> calls{
+            {"initialize", [&store]() -> QCoro::Task<void> { co_await store.initialize(); }},
+            {"database", [&store]() -> QCoro::Task<void> { co_await store.database(); }},
+            {"a read", [&store]() -> QCoro::Task<void> { co_await store.hasUtilisateur(); }},
+        };
+
+        auto hold = std::make_unique<StoreHold>();
+        auto queuedBefore = store.hasUtilisateur();
+        auto closing = store.fermer();
+        for (const auto& [name, call] : calls) {
+            bool refused = false;
+            try {
+                await(call());
+            } catch (const StateError&) {
+                refused = true;
+            }
+            QVERIFY2(refused, name);
+        }
+        hold.reset();
+        QCOMPARE(await(std::move(queuedBefore)), false);
+        await(std::move(closing));
+        QVERIFY(!before->isOpen());
+        QCOMPARE(QDir(AppDatabase::databasesFolder()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')),
+                 QStringLiteral("dorvel.db"));
+
+        const std::shared_ptr<SqlConnection> after = await(store.database());
+        QVERIFY(after->isOpen());
+        QVERIFY(after.get() != before.get());
+        QCOMPARE(query(QStringLiteral("SELECT nom FROM dorvel_droit")).value(0).text("nom"), QStringLiteral("Parent"));
+    }
+
+    // A close asked while the file is being opened closes what that open made.
+    void closeDuringAnOpenClosesItsConnection()
+    {
+        AppDatabase& store = AppDatabase::instance();
+        auto opening = store.initialize();
+        auto closing = store.fermer();
+        await(std::move(opening));
+        await(std::move(closing));
+        QCOMPARE(QDir(AppDatabase::databasesFolder()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')),
+                 QStringLiteral("dorvel.db"));
+        QVERIFY(await(store.database())->isOpen());
+        QCOMPARE(tableNames().size(), 40);
     }
 
     void missingConnectionIsAStateError()

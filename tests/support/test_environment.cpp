@@ -1,9 +1,21 @@
 #include "support/test_environment.h"
 
 #include "database/app_database.h"
+#include "database/sql_worker.h"
+#include "main/ui_wait.h"
 #include "platform/core/clock.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTest>
+
+namespace {
+
+// Long enough for any honest leftover on a loaded machine; work still running after it is the
+// test's own fault.
+constexpr int kStoreSettleMs = 30000;
+
+} // namespace
 
 TestEnvironment::TestEnvironment() : m_dir(std::make_unique<QTemporaryDir>()), m_previousDir(QDir::currentPath())
 {
@@ -17,6 +29,13 @@ TestEnvironment::TestEnvironment() : m_dir(std::make_unique<QTemporaryDir>()), m
 
 TestEnvironment::~TestEnvironment()
 {
+    // The store closes only once it has no work left, so that nothing the test started runs
+    // into the closed file; work that never ends fails the test that left it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    if (!waitUntil([] { return !SqlWorker::instance().hasWork(); }, kStoreSettleMs)
+        && QTest::currentTestFunction())
+        QTest::qFail("the test left store work running", __FILE__, __LINE__);
     QCoro::waitFor(AppDatabase::instance().fermerEtRenommer());
     Clock::setFixed(std::nullopt);
     QDir::setCurrent(m_previousDir);

@@ -11,7 +11,8 @@
 #include <optional>
 
 // Gives each test a fresh working folder (so a fresh database), its own configuration folder
-// and, on request, a fixed clock. Closes the store when it goes.
+// and, on request, a fixed clock. Closes the store when it goes, once the store has no work
+// left (a test that leaves work running fails).
 class TestEnvironment {
 public:
     TestEnvironment();

@@ -35,6 +35,8 @@ const std::string kEcole = "ecole-se";
 const std::string kAnne = "eleve-anne";
 const std::string kPaul = "eleve-paul";
 const char* const kUnknownToken = "Session inconnue : identifiez-vous de nouveau (jeton absent ou expiré).";
+// The size SQLite gives the index of a journal in WAL mode (the -shm file) from its first write.
+constexpr std::size_t kJournalIndexBytes = 32 * 1024;
 
 struct Reply {
     int status = 0;
@@ -862,12 +864,16 @@ private Q_SLOTS:
         if (realFileSystem) {
             small->fill();
         } else {
-            // The server is started again with no room left to grow its files.
+            // The server is started again with no room left to grow its files. Stopped, it folded
+            // its journal back into the file: started again, it may make the journal's index
+            // (32 KiB) and a journal as large, which the send below outgrows.
             stopServer();
-            const FileSizeLimit limit(rlim_t(std::max(QFileInfo(file).size(), QFileInfo(file + QStringLiteral("-wal")).size())));
+            const FileSizeLimit limit(rlim_t(std::max({QFileInfo(file).size(), QFileInfo(file + QStringLiteral("-wal")).size(),
+                                                       qint64(kJournalIndexBytes)})));
             startServer(file);
         }
-        const Json sent = Json::array({Json{{"uuid", "salle-1"}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Changée"}},
+        const Json sent = Json::array({Json{{"uuid", "salle-1"}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Changée"},
+                                            {"description", std::string(2 * kJournalIndexBytes, 'x')}},
                                        Json{{"uuid", "salle-2"}, {"id", 2}, {"ecole_uuid", kEcole}, {"nom", "Deuxième"}}});
         const Reply refusedWrite = bulk("salle", sent, admin);
         checkRefused(refusedWrite, 500);

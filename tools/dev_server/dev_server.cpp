@@ -252,6 +252,11 @@ DevServer::DevServer(QString validationCode, DevStore* store)
     m_lastStamp = std::max(m_lastStamp, m_store->lastStamp());
 }
 
+void DevServer::holdForExit()
+{
+    m_mutex.lock();
+}
+
 void DevServer::install(LocalTestServer& server)
 {
     server.setRecording(false);

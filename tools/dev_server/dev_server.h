@@ -33,6 +33,10 @@ public:
 
     LocalTestServer::Answer respond(const LocalTestServer::Request& request);
 
+    // Waits for the request being answered and keeps every later one waiting for good, so that
+    // the store can be closed on the way out with nothing writing to it.
+    void holdForExit();
+
 private:
     using Rows = DevRows::Rows;
 

@@ -10,18 +10,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-void requestStop(int)
-{
-    stopRequested = 1;
-}
 
 bool portAnswers(int port)
 {
@@ -41,6 +35,13 @@ bool portAnswers(int port)
 
 int main(int argc, char** argv)
 {
+    // SIGINT and SIGTERM are waited for below, by the main thread alone: blocked here, before
+    // any thread starts, every thread inherits the block and none is ever interrupted by them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Serveur REST de développement Dorvel (données gardées dans un fichier SQLite)."));
@@ -100,12 +101,13 @@ int main(int argc, char** argv)
         std::printf("Données en mémoire seulement\n");
     std::fflush(stdout);
 
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
-    while (!stopRequested)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int received = 0;
+    sigwait(&stopSignals, &received);
     // Connections the applications keep alive would hold the server's threads, and the server
-    // would go on answering them after a new one started. Every row is already committed.
+    // would go on answering them after a new one started. Every row is already committed; the
+    // store is closed once no request uses it, which folds its journal back into the file.
+    behaviour.holdForExit();
+    store.reset();
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -65,7 +65,6 @@ private Q_SLOTS:
     void cleanup()
     {
         root.reset();
-        runFor(20);
         env.reset();
     }
 

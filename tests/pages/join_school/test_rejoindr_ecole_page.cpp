@@ -148,7 +148,6 @@ private Q_SLOTS:
     void cleanup()
     {
         root.reset();
-        runFor(20);
         env.reset();
     }
 

@@ -107,7 +107,6 @@ private Q_SLOTS:
     void cleanup()
     {
         root.reset();
-        runFor(20);
         env.reset();
     }
 

@@ -43,7 +43,6 @@ protected:
         root.reset();
         waitUntil([&] { return !sync.isSyncRunning(); });
         sync.resetForTests();
-        runFor(20);
         env.reset();
     }
 

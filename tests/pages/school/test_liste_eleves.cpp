@@ -194,8 +194,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, unite);
         constexpr qsizetype kMontres = 400;
+        // Fifty times the preview's bound is as long as any longer text for the cut; the folding
+        // of a longer one only costs time (Qt decomposes accented letters in quadratic time).
         QString longue = QStringLiteral("Z");
-        while (longue.size() < 200000)
+        while (longue.size() < 50 * kMontres)
             longue += unite;
         const QStringList colonnes{QStringLiteral("nom"), QStringLiteral("postnom"), QStringLiteral("prenom"),
                                    QStringLiteral("adresse"), QStringLiteral("salle_nom")};

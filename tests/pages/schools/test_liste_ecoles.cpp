@@ -159,7 +159,6 @@ private Q_SLOTS:
         root.reset();
         waitUntil([&] { return !sync.isSyncRunning(); });
         sync.resetForTests();
-        runFor(20);
         env.reset();
     }
 

@@ -99,7 +99,6 @@ private Q_SLOTS:
     {
         ImagePicker::setFileChooser({});
         root.reset();
-        runFor(20);
         env.reset();
     }
 

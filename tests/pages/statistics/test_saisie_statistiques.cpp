@@ -125,7 +125,6 @@ private Q_SLOTS:
     void cleanup()
     {
         root.reset();
-        runFor(20);
         db.reset();
         env.reset();
     }

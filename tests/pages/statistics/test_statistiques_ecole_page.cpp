@@ -161,7 +161,6 @@ private Q_SLOTS:
     void cleanup()
     {
         root.reset();
-        runFor(20);
         db.reset();
         env.reset();
     }

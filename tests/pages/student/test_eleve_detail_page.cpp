@@ -146,7 +146,6 @@ private Q_SLOTS:
     {
         ImagePicker::setFileChooser({});
         root.reset();
-        runFor(10);
         env.reset();
     }
 

@@ -194,7 +194,6 @@ private Q_SLOTS:
                 dialog->reject();
         runFor(10);
         root.reset();
-        runFor(10);
         env.reset();
     }
 

@@ -1,0 +1,63 @@
+#include "main/quit_on_signal.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int wakeFds[2] = {-1, -1};
+
+void wakeEventLoop(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    // A full pipe already holds a wake-up: nothing is lost by dropping this one.
+    [[maybe_unused]] const ssize_t written = ::write(wakeFds[1], &byte, 1);
+    errno = saved;
+}
+
+void handle(int signal, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+QuitOnSignal::QuitOnSignal()
+{
+    if (::pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_notifier = std::make_unique<QSocketNotifier>(wakeFds[0], QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &QuitOnSignal::onSignal);
+    handle(SIGTERM, wakeEventLoop);
+    handle(SIGINT, wakeEventLoop);
+}
+
+QuitOnSignal::~QuitOnSignal()
+{
+    if (!m_notifier)
+        return;
+    handle(SIGTERM, SIG_DFL);
+    handle(SIGINT, SIG_DFL);
+    m_notifier.reset();
+    ::close(wakeFds[0]);
+    ::close(wakeFds[1]);
+    wakeFds[0] = wakeFds[1] = -1;
+}
+
+void QuitOnSignal::onSignal()
+{
+    char bytes[16];
+    while (::read(wakeFds[0], bytes, sizeof bytes) > 0) {
+    }
+    QCoreApplication::quit();
+}
