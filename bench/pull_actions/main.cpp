@@ -199,6 +199,9 @@ double cycleMs(SqlConnection& connection, bool keepReceived)
 {
     undoEdits(connection);
     editSomeRowsHere(connection, keepReceived);
+    // The edits were made long before the cycle: their pages are in the file, not in the journal
+    // the cycle's writes would have to fold back.
+    await(connection.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
     const Stopwatch timer;
     if (!await(SyncService::instance().triggerAffectationSyncNow()))
         throw std::runtime_error("the cycle did not run");
