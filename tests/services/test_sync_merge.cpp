@@ -336,6 +336,45 @@ private Q_SLOTS:
                  qint64(22));
     }
 
+    // A parent's pull speaks for the child it names: the marks it brings replace that child's
+    // key (gone when it brings none) and leave the other pupils' keys as they are.
+    void aChildsPullMergesItsMarksKeyByKey_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("pulled");
+        QTest::addColumn<QString>("expected");
+        for (const QString& action : {QStringLiteral("I"), QStringLiteral("U")}) {
+            QTest::newRow(qPrintable(action + QStringLiteral(" a new mark of the child")))
+                << action << QStringLiteral(R"({"p2":16.5})") << QStringLiteral(R"({"p1":12.0,"p3":null,"p2":16.5})");
+            QTest::newRow(qPrintable(action + QStringLiteral(" the child's mark taken away")))
+                << action << QStringLiteral("{}") << QStringLiteral(R"({"p1":12.0,"p3":null})");
+        }
+    }
+
+    void aChildsPullMergesItsMarksKeyByKey()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, pulled);
+        QFETCH(QString, expected);
+        // The parent's assignment alone: the administrator's pull would bring the whole row.
+        f.exec(QStringLiteral("DELETE FROM dorvel_affectation"));
+        f.addRole(QStringLiteral("d-parent"), QStringLiteral("Parent"));
+        f.addAssignment(QStringLiteral("a2"), QStringLiteral("B"), QStringLiteral("d-parent"), true, QStringLiteral("p2"));
+        f.insert(QStringLiteral("dorvel_cote"), {{"uuid", QStringLiteral("c1")}, {"id", 1}, {"sync", 5},
+                                                 {"evaluation_uuid", QStringLiteral("ev1")},
+                                                 {"cotes", QStringLiteral(R"({"p1":12.0,"p2":15,"p3":null})")}});
+        const Json row = asAction(Json{{"uuid", "c1"}, {"id", 1}, {"sync", 9}, {"evaluation_uuid", "ev1"}, {"cotes", pulled.toStdString()}},
+                                  action, 5);
+        f.answerOk(QStringLiteral("POST"), kTables, Json{{"dorvel_cote", Json::array({row})}});
+
+        QVERIFY(f.runCycle());
+
+        // Compared as maps, whatever the order of their keys.
+        const std::string stored = f.value(QStringLiteral("SELECT cotes FROM dorvel_cote WHERE uuid = 'c1'")).toString().toStdString();
+        QVERIFY2(nlohmann::json::parse(stored) == nlohmann::json::parse(expected.toStdString()), stored.c_str());
+        QCOMPARE(f.value(QStringLiteral("SELECT sync FROM dorvel_cote WHERE uuid = 'c1'")).toLongLong(), qint64(9));
+    }
+
     // A push that fails leaves the merged row marked; the next pull compares with what the last
     // one brought, so a later edit of the server reaches a column that only the server changed.
     void aSecondPullBeforeThePushComparesWithTheFirstOne()
