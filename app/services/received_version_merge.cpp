@@ -36,9 +36,11 @@ ReceivedVersionMerge::ReceivedVersionMerge(const QString& table, const QStringLi
         const QString none = next();
         const QString kept = next();
         const QString pulled = next();
-        assignments.append(quoted + QStringLiteral(" = CASE WHEN ") + none + QStringLiteral(" OR ")
-                           + ReceivedVersions::unchangedHere(kept, quoted) + QStringLiteral(" THEN ") + pulled
-                           + QStringLiteral(" ELSE ") + quoted + QStringLiteral(" END"));
+        // A picture is never kept as received: one held here stays whatever comes.
+        assignments.append(quoted + QStringLiteral(" = CASE WHEN (") + none + QStringLiteral(" AND typeof(") + quoted
+                           + QStringLiteral(") <> 'blob') OR ") + ReceivedVersions::unchangedHere(kept, quoted)
+                           + QStringLiteral(" THEN ") + pulled + QStringLiteral(" ELSE ") + quoted
+                           + QStringLiteral(" END"));
     }
     if (!assignments.isEmpty())
         m_sql = QStringLiteral("UPDATE ") + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" SET ")
