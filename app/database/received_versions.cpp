@@ -83,11 +83,11 @@ QString ReceivedVersions::unchangedHere(const QString& kept, const QString& loca
 void ReceivedVersions::replaceNow(SqliteDatabase& db, const QString& table, const std::vector<Copy>& copies)
 {
     const auto statement = [](qsizetype count) {
-        return QStringLiteral("INSERT INTO version_recue (nom_table, uuid, colonne, valeur) SELECT ?1, column1, column2, "
-                              "column3 FROM (VALUES ")
+        return QStringLiteral("INSERT INTO version_recue (nom_table, uuid, colonne, valeur) "
+                              "SELECT ?1, column1, column2, column3 FROM (VALUES ")
             + tuples(count, 3)
-            + QStringLiteral(") WHERE true ON CONFLICT (nom_table, uuid, colonne) DO UPDATE SET valeur = excluded.valeur "
-                             "WHERE valeur IS NOT excluded.valeur");
+            + QStringLiteral(") WHERE true ON CONFLICT (nom_table, uuid, colonne) "
+                             "DO UPDATE SET valeur = excluded.valeur WHERE valeur IS NOT excluded.valeur");
     };
     const qsizetype total = static_cast<qsizetype>(copies.size());
     qsizetype first = 0;

@@ -38,7 +38,8 @@ MergeableRows MergeableRows::readNow(SqliteDatabase& db, const QString& table, c
         if (mergeable.m_rows.empty() || mergeable.m_rows.back().uuid != *uuid)
             mergeable.m_rows.push_back({*uuid, uuid->toStdString(), {}, row.integer(QStringLiteral("sync")).value_or(0),
                                         row.integer(QStringLiteral("id"))});
-        mergeable.m_rows.back().received.insert(row.textOr(QStringLiteral("colonne")), row.value(QStringLiteral("valeur")));
+        mergeable.m_rows.back().received.insert(row.textOr(QStringLiteral("colonne")),
+                                                row.value(QStringLiteral("valeur")));
     }
     for (std::size_t i = 0; i < mergeable.m_rows.size(); ++i) {
         Row& row = mergeable.m_rows[i];

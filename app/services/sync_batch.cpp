@@ -99,8 +99,8 @@ QString marksOfOnePupil(const QString& local, const QString& pulled)
         + QStringLiteral(") = 'object' END) THEN (SELECT json_group_object(key, CASE WHEN type IN ('object', 'array') "
                          "THEN json(value) ELSE value END) FROM (SELECT key, type, value FROM json_each(")
         + local + QStringLiteral(") WHERE key IS NOT ? AND key NOT IN (SELECT key FROM json_each(") + received
-        + QStringLiteral(")) UNION ALL SELECT key, type, value FROM json_each(") + received + QStringLiteral("))) ELSE ")
-        + pulled + QStringLiteral(" END");
+        + QStringLiteral(")) UNION ALL SELECT key, type, value FROM json_each(") + received
+        + QStringLiteral("))) ELSE ") + pulled + QStringLiteral(" END");
 }
 
 // How the statement of a group is built: its known columns, quoted; its table's key and whether
@@ -173,10 +173,10 @@ int unsentRowsMatching(SqliteDatabase& db, const QString& table, const QString& 
 MergeableRows& mergeableRows(SqliteDatabase& db, const LocalRowsRule& rule, const QString& table)
 {
     auto found = rule.mergeable.find(table);
-    if (found == rule.mergeable.end())
-        found = rule.mergeable
-                    .try_emplace(table, MergeableRows::readNow(db, table, QStringLiteral("NOT ") + takesPulledVersion(QStringLiteral("t"))))
-                    .first;
+    if (found == rule.mergeable.end()) {
+        const QString unsent = QStringLiteral("NOT ") + takesPulledVersion(QStringLiteral("t"));
+        found = rule.mergeable.try_emplace(table, MergeableRows::readNow(db, table, unsent)).first;
+    }
     return found->second;
 }
 
@@ -214,7 +214,8 @@ void runPacked(SqliteStatement& statement, const PackedRows& rows, qsizetype fir
         qsizetype column = 0;
         for (const bool bound : keep) {
             const PackedRows::Value value = cursor.next();
-            if (column++ == watch.keyColumn && value.type == PackedRows::Type::text && watch.mergeable->contains(value.text))
+            if (column++ == watch.keyColumn && value.type == PackedRows::Type::text
+                && watch.mergeable->contains(value.text))
                 watch.met.push_back(r);
             if (!bound)
                 continue;
@@ -329,8 +330,8 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
             if (guarded)
                 rule.kept[group.table] += unsentRowsMatching(db, group.table, group.sql, args);
             if (byStamp)
-                rule.kept[group.table] +=
-                    mergeableRows(db, rule, group.table).metOnlyAsReceived(args.at(1).toLongLong(), args.at(0).toLongLong());
+                rule.kept[group.table] += mergeableRows(db, rule, group.table)
+                                              .metOnlyAsReceived(args.at(1).toLongLong(), args.at(0).toLongLong());
             db.execute(sql, args);
         }
         return;
