@@ -140,7 +140,7 @@ double pulledMs(BenchEnvironment& env, const Json& answer)
     return elapsed;
 }
 
-constexpr int kCycleRounds = 3;
+constexpr int kCycleRounds = 5;
 
 // One row in a hundred changed here as the student record does, not yet sent.
 constexpr int kEditedEvery = 100;
