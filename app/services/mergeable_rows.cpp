@@ -16,45 +16,57 @@ std::optional<qint64> integerOf(const QVariant& value)
 
 } // namespace
 
-std::optional<qint64> MergeableRows::Row::receivedId() const
-{
-    return integerOf(received.value(QStringLiteral("id")));
-}
-
 MergeableRows MergeableRows::readNow(SqliteDatabase& db, const QString& table, const QString& unsent)
 {
+    // Through the received stamps, one look at each row that waits.
     const SqlRows rows = db.query(
-        QStringLiteral("SELECT v.uuid AS uuid, v.colonne AS colonne, v.valeur AS valeur, t.sync AS sync, t.id AS id "
-                       "FROM version_recue v JOIN ")
+        QStringLiteral("SELECT p.uuid AS uuid, p.valeur AS received_sync, (SELECT i.valeur FROM version_recue i WHERE "
+                       "i.nom_table = ?1 AND i.uuid = p.uuid AND i.colonne = 'id') AS received_id, t.sync AS sync, "
+                       "t.id AS id FROM version_recue p CROSS JOIN ")
             + SqliteDatabase::quoteIdentifier(table)
-            + QStringLiteral(" t ON t.uuid = v.uuid WHERE v.nom_table = ? AND (") + unsent
-            + QStringLiteral(") ORDER BY v.uuid"),
+            + QStringLiteral(" t WHERE p.nom_table = ?1 AND p.colonne = 'sync' AND t.uuid = p.uuid AND (") + unsent
+            + QLatin1Char(')'),
         {table});
     MergeableRows mergeable;
+    mergeable.m_table = table;
+    mergeable.m_rows.reserve(static_cast<std::size_t>(rows.size()));
     for (const SqlRow& row : rows) {
         const std::optional<QString> uuid = row.text(QStringLiteral("uuid"));
         if (!uuid)
             continue;
-        if (mergeable.m_rows.empty() || mergeable.m_rows.back().uuid != *uuid)
-            mergeable.m_rows.push_back({*uuid, uuid->toStdString(), {}, row.integer(QStringLiteral("sync")).value_or(0),
-                                        row.integer(QStringLiteral("id"))});
-        mergeable.m_rows.back().received.insert(row.textOr(QStringLiteral("colonne")),
-                                                row.value(QStringLiteral("valeur")));
+        Row found;
+        found.uuid = *uuid;
+        found.key = uuid->toStdString();
+        found.sync = row.integer(QStringLiteral("sync")).value_or(0);
+        found.id = row.integer(QStringLiteral("id"));
+        found.stampReceived = qAbs(integerOf(row.value(QStringLiteral("received_sync"))).value_or(0));
+        found.receivedId = integerOf(row.value(QStringLiteral("received_id")));
+        mergeable.m_rows.push_back(std::move(found));
     }
     for (std::size_t i = 0; i < mergeable.m_rows.size(); ++i) {
-        Row& row = mergeable.m_rows[i];
-        row.stampReceived = qAbs(integerOf(row.received.value(QStringLiteral("sync"))).value_or(0));
         mergeable.m_byUuid.emplace(mergeable.m_rows[i].key, static_cast<int>(i));
         mergeable.index(static_cast<int>(i));
     }
     return mergeable;
 }
 
-MergeableRows::Received* MergeableRows::received(const QString& uuid)
+MergeableRows::Received* MergeableRows::received(SqliteDatabase& db, const QString& uuid)
 {
     const std::string key = uuid.toStdString();
     const auto found = m_byUuid.find(key);
-    return found == m_byUuid.end() ? nullptr : &m_rows[static_cast<std::size_t>(found->second)].received;
+    if (found == m_byUuid.end())
+        return nullptr;
+    Row& row = m_rows[static_cast<std::size_t>(found->second)];
+    if (!row.received) {
+        const SqlRows values =
+            db.query(QStringLiteral("SELECT colonne, valeur FROM version_recue WHERE nom_table = ? AND uuid = ?"),
+                     {m_table, uuid});
+        Received& received = row.received.emplace();
+        received.reserve(values.size());
+        for (const SqlRow& value : values)
+            received.insert(value.textOr(QStringLiteral("colonne")), value.value(QStringLiteral("valeur")));
+    }
+    return &*row.received;
 }
 
 void MergeableRows::index(int row)
@@ -99,7 +111,7 @@ int MergeableRows::metOnlyAsReceived(qint64 stamp, std::optional<qint64> id) con
     for (auto it = first; it != last; ++it) {
         const Row& row = m_rows[static_cast<std::size_t>(it->second)];
         const bool byOwn = qAbs(row.sync) == stamp && sameId(row.id);
-        const bool asReceived = row.stampReceived == stamp && sameId(row.receivedId());
+        const bool asReceived = row.stampReceived == stamp && sameId(row.receivedId);
         if (asReceived && !byOwn)
             ++count;
     }

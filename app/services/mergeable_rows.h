@@ -14,8 +14,9 @@
 class SqliteDatabase;
 
 // The local rows of one table that hold changes not yet sent and the version they last
-// received: the rows a pulled row merges into. They are read with their received values once a
-// commit, so that a pull costs what it merges, not a look at every pulled row. A row is met by
+// received: the rows a pulled row merges into. They are found once a commit from their received
+// stamps, and a row's received values are read when a pulled row first meets it, so that a pull
+// costs what it merges, not a look at every pulled row. A row is met by
 // its key or by a stamp: its own (whatever its sign), or the one it last received, which a row
 // that lost its stamp to a change here (a fee set back to 0) still answers to.
 class MergeableRows {
@@ -37,8 +38,9 @@ public:
     bool isEmpty() const { return m_rows.empty(); }
     // The uuid as UTF-8 bytes, as a packed row holds it.
     bool contains(std::string_view uuid) const { return m_byUuid.find(uuid) != m_byUuid.end(); }
-    // What the row of uuid last received; null for a row that is not one of them.
-    Received* received(const QString& uuid);
+    // What the row of uuid last received, read on first need; null for a row that is not one of
+    // them.
+    Received* received(SqliteDatabase& db, const QString& uuid);
 
     // The rows an update of the stamp meets, in the order they were read.
     std::vector<QString> meeting(qint64 stamp) const;
@@ -53,16 +55,17 @@ private:
     struct Row {
         QString uuid;
         std::string key;
-        Received received;
+        std::optional<Received> received;
         qint64 sync = 0;
         std::optional<qint64> id;
-        // The stamp the rows are found by, kept apart from the received values that change first.
+        // The stamp and id the row is found by, apart from the received values, which change first.
         qint64 stampReceived = 0;
-        std::optional<qint64> receivedId() const;
+        std::optional<qint64> receivedId;
     };
     void index(int row);
     void unindex(int row);
 
+    QString m_table;
     std::vector<Row> m_rows;
     // Views of the rows' keys: the rows never move once read.
     std::unordered_map<std::string_view, int> m_byUuid;

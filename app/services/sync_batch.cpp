@@ -292,7 +292,7 @@ PulledRow packedRow(const SyncBatch::Group& group, qsizetype row, const QList<qs
 void mergeRow(SqliteDatabase& db, ReceivedVersionMerge& merge, MergeableRows& mergeable, const QString& uuid,
               const QStringList& names, const QVariantList& values)
 {
-    MergeableRows::Received* received = mergeable.received(uuid);
+    MergeableRows::Received* received = mergeable.received(db, uuid);
     if (!received || !merge.apply(db, uuid, values, *received))
         return;
     if (const qsizetype sync = names.indexOf(QStringLiteral("sync")); sync >= 0)
