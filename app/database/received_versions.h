@@ -1,11 +1,9 @@
 #pragma once
 
-#include "database/sql_row.h"
-
-#include <QSet>
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
+#include <QVariant>
+
+#include <vector>
 
 class SqliteDatabase;
 
@@ -16,24 +14,30 @@ class SqliteDatabase;
 class ReceivedVersions {
 public:
     // Before a change here: a row that holds a server stamp (sync > 0) keeps what it holds now.
-    // A row already changed keeps the version kept at its first change.
+    // A row already changed keeps the version kept at its first change, and gains the columns
+    // that version lacks (added since) with what they hold now, never written here: a column
+    // without a kept value is one no write here has changed.
     static void keepBeforeChangeNow(SqliteDatabase& db, const QString& table, const QString& uuid);
 
-    // The rows of the table that hold a kept version.
-    static QSet<QString> uuidsNow(SqliteDatabase& db, const QString& table);
+    // True when no write here changed a value kept as kept into local (two SQL expressions, each
+    // read several times): the same value, the same text but for blanks around it, an empty text
+    // for none, or a date without the time it was received with, as the forms write them.
+    static QString unchangedHere(const QString& kept, const QString& local);
 
-    // True, over the row of quotedTable, when the column still holds its kept value; binds the
-    // table's name and the column's name, in this order.
-    static QString unchangedHere(const QString& quotedTable, const QString& quotedColumn);
-
-    // After a pull merged into the row: the pulled values are what it last received.
-    static void replaceNow(SqliteDatabase& db, const QString& table, const QString& uuid, const QStringList& columns,
-                           const QVariantList& values);
+    // One value a row last received.
+    struct Copy {
+        QString uuid;
+        QString column;
+        QVariant value;
+    };
+    // After a pull merged into rows: the pulled values are what they last received. A value
+    // already kept as it is is not written again.
+    static void replaceNow(SqliteDatabase& db, const QString& table, const std::vector<Copy>& copies);
 
     // Drops the kept version of a row that no longer waits for a push (its stamp written back,
     // or the row gone); binds the table's name and the uuid twice.
     static QString dropWhenSentStatement(const QString& table);
 
-private:
+    // Whether a value of the column is kept at all.
     static bool isKept(const QString& column, const QVariant& value);
 };

@@ -1,15 +1,19 @@
 #include "services/sync_batch.h"
 
-#include "database/received_versions.h"
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
 #include "database/sqlite_error.h"
 #include "database/sqlite_statement.h"
+#include "services/mergeable_rows.h"
+#include "services/received_version_merge.h"
 #include "services/sync_logger.h"
 
 #include <QHash>
 
 #include <iterator>
+#include <map>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <sqlite3.h>
@@ -23,9 +27,13 @@ using KeptRows = QMap<QString, int>;
 struct LocalRowsRule {
     bool keepUnsent = false;
     KeptRows& kept;
-    // By table, the rows whose received version is kept: read once a commit, when first needed.
-    QHash<QString, QSet<QString>>& received;
+    // By table, the rows to merge into.
+    std::map<QString, MergeableRows>& mergeable;
+    // The pupil an answer speaks for alone (a parent's or tutor's pull).
+    const std::optional<QString>& pupil;
 };
+
+const QString kByIdAndSync = QStringLiteral("ABS(id) = ? AND ABS(sync) = ?");
 
 // A local row takes a pulled version whole when it holds no change waiting for the push: a
 // server stamp (sync > 0) and no local deletion (id not negative). A row without a stamp holds
@@ -77,17 +85,53 @@ QString joined(const QStringList& parts)
 constexpr qsizetype kRowsPerStatement = 64;
 constexpr qsizetype kParameterLimit = 999;
 
+const QString kMarksTable = QStringLiteral("dorvel_cote");
+const QString kMarksColumn = QStringLiteral("cotes");
+
+// The marks of an evaluation as the pull of one pupil leaves them: the local map with the pulled
+// map's keys over it, the pupil's own key as the pulled map has it (gone when it has none), the
+// other pupils' keys kept. A value that is not a map is taken whole, as before. Binds the pupil.
+QString marksOfOnePupil(const QString& local, const QString& pulled)
+{
+    const QString received = QStringLiteral("COALESCE(") + pulled + QStringLiteral(", '{}')");
+    return QStringLiteral("CASE WHEN (CASE WHEN json_valid(") + local + QStringLiteral(") AND json_valid(") + received
+        + QStringLiteral(") THEN json_type(") + local + QStringLiteral(") = 'object' AND json_type(") + received
+        + QStringLiteral(") = 'object' END) THEN (SELECT json_group_object(key, CASE WHEN type IN ('object', 'array') "
+                         "THEN json(value) ELSE value END) FROM (SELECT key, type, value FROM json_each(")
+        + local + QStringLiteral(") WHERE key IS NOT ? AND key NOT IN (SELECT key FROM json_each(") + received
+        + QStringLiteral(")) UNION ALL SELECT key, type, value FROM json_each(") + received
+        + QStringLiteral("))) ELSE ") + pulled + QStringLiteral(" END");
+}
+
+// How the statement of a group is built: its known columns, quoted; its table's key and whether
+// the rows carry it; whether local rows holding unsent changes are left alone; the index among
+// the columns of a pupil's marks to merge (-1 for none).
+struct GroupStatement {
+    const QStringList& quoted;
+    QString primaryKey;
+    bool keyCarried = false;
+    bool guarded = false;
+    qsizetype marks = -1;
+};
+
 // The statement of a group over its known columns; an insert writes rowCount rows at once.
-QString groupStatement(const SyncBatch::Group& group, const QStringList& quoted, const QString& primaryKey,
-                       bool keyCarried, qsizetype rowCount, bool guarded)
+QString groupStatement(const SyncBatch::Group& group, const GroupStatement& shape, qsizetype rowCount)
 {
     const QString table = SqliteDatabase::quoteIdentifier(group.table);
+    const QStringList& quoted = shape.quoted;
     if (group.kind == SyncBatch::Kind::updateBySync) {
         QStringList assignments;
-        for (const QString& column : quoted)
-            assignments.append(column + QStringLiteral(" = ?"));
+        for (qsizetype i = 0; i < quoted.size(); ++i) {
+            const QString& column = quoted.at(i);
+            const QString value = i == shape.marks ? QStringLiteral("(SELECT ")
+                    + marksOfOnePupil(table + QLatin1Char('.') + column, QStringLiteral("x.r"))
+                    + QStringLiteral(" FROM (SELECT ? AS r) x)")
+                                                   : QStringLiteral("?");
+            assignments.append(column + QStringLiteral(" = ") + value);
+        }
         return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(assignments)
-            + QStringLiteral(" WHERE ABS(sync) = ?") + (guarded ? QStringLiteral(" AND ") + takesPulledVersion() : QString());
+            + QStringLiteral(" WHERE ABS(sync) = ?")
+            + (shape.guarded ? QStringLiteral(" AND ") + takesPulledVersion() : QString());
     }
     QStringList marks;
     for (qsizetype i = 0; i < quoted.size(); ++i)
@@ -100,14 +144,18 @@ QString groupStatement(const SyncBatch::Group& group, const QStringList& quoted,
     if (group.kind == SyncBatch::Kind::insertOrIgnore)
         return QStringLiteral("INSERT OR IGNORE INTO ") + table + values;
     // Without a key among the columns there is nothing to meet: a plain insert, as REPLACE did.
-    if (primaryKey.isEmpty() || !keyCarried)
+    if (shape.primaryKey.isEmpty() || !shape.keyCarried)
         return QStringLiteral("INSERT OR REPLACE INTO ") + table + values;
     QStringList assignments;
-    for (const QString& column : quoted)
-        assignments.append(column + QStringLiteral(" = excluded.") + column);
+    for (qsizetype i = 0; i < quoted.size(); ++i) {
+        const QString& column = quoted.at(i);
+        const QString pulled = QStringLiteral("excluded.") + column;
+        assignments.append(column + QStringLiteral(" = ")
+                           + (i == shape.marks ? marksOfOnePupil(table + QLatin1Char('.') + column, pulled) : pulled));
+    }
     return QStringLiteral("INSERT INTO ") + table + values + QStringLiteral(" ON CONFLICT(")
-        + SqliteDatabase::quoteIdentifier(primaryKey) + QStringLiteral(") DO UPDATE SET ") + joined(assignments)
-        + (guarded ? QStringLiteral(" WHERE ") + takesPulledVersion(table) : QString());
+        + SqliteDatabase::quoteIdentifier(shape.primaryKey) + QStringLiteral(") DO UPDATE SET ") + joined(assignments)
+        + (shape.guarded ? QStringLiteral(" WHERE ") + takesPulledVersion(table) : QString());
 }
 
 // The local rows a guarded update or deletion leaves alone, counted before it runs.
@@ -120,12 +168,16 @@ int unsentRowsMatching(SqliteDatabase& db, const QString& table, const QString& 
     return rows.isEmpty() ? 0 : static_cast<int>(rows.first().integer(QStringLiteral("n")).value_or(0));
 }
 
-const QSet<QString>& receivedVersions(SqliteDatabase& db, const LocalRowsRule& rule, const QString& table)
+// The local rows of the table that hold unsent changes and their received version: read once a
+// commit, when first needed.
+MergeableRows& mergeableRows(SqliteDatabase& db, const LocalRowsRule& rule, const QString& table)
 {
-    auto found = rule.received.find(table);
-    if (found == rule.received.end())
-        found = rule.received.insert(table, ReceivedVersions::uuidsNow(db, table));
-    return *found;
+    auto found = rule.mergeable.find(table);
+    if (found == rule.mergeable.end()) {
+        const QString unsent = QStringLiteral("NOT ") + takesPulledVersion(QStringLiteral("t"));
+        found = rule.mergeable.try_emplace(table, MergeableRows::readNow(db, table, unsent)).first;
+    }
+    return found->second;
 }
 
 QVariant variantOf(const PackedRows::Value& value)
@@ -143,112 +195,28 @@ QVariant variantOf(const PackedRows::Value& value)
     return {};
 }
 
-// A pulled row brought into a local row that holds unsent changes and the version it last
-// received: each column that still holds its received value takes the pulled one, the others
-// keep what was typed here. The row stays marked, its stamp moved to the pulled one, so that the
-// push sends both edits; what it received is now the pulled row.
-class ReceivedVersionMerge {
-public:
-    ReceivedVersionMerge(const QString& table, const QStringList& columns) : m_table(table), m_columns(columns)
-    {
-        const QString quotedTable = SqliteDatabase::quoteIdentifier(table);
-        QStringList assignments;
-        for (const QString& column : columns) {
-            const QString quoted = SqliteDatabase::quoteIdentifier(column);
-            if (column == QLatin1String("uuid"))
-                continue;
-            if (column == QLatin1String("sync"))
-                assignments.append(quoted + QStringLiteral(" = CASE WHEN ") + quoted
-                                   + QStringLiteral(" < 0 THEN -ABS(COALESCE(NULLIF(?, 0), ") + quoted
-                                   + QStringLiteral(")) ELSE ") + quoted + QStringLiteral(" END"));
-            else
-                assignments.append(quoted + QStringLiteral(" = CASE WHEN ")
-                                   + ReceivedVersions::unchangedHere(quotedTable, quoted) + QStringLiteral(" THEN ? ELSE ")
-                                   + quoted + QStringLiteral(" END"));
-        }
-        if (!assignments.isEmpty())
-            m_sql = QStringLiteral("UPDATE ") + quotedTable + QStringLiteral(" SET ") + joined(assignments)
-                + QStringLiteral(" WHERE uuid = ? AND NOT ") + takesPulledVersion();
-    }
-
-    void apply(SqliteDatabase& db, const QString& uuid, const QVariantList& values) const
-    {
-        if (m_sql.isEmpty())
-            return;
-        QVariantList args;
-        for (qsizetype i = 0; i < m_columns.size(); ++i) {
-            const QString& column = m_columns.at(i);
-            if (column == QLatin1String("uuid"))
-                continue;
-            if (column != QLatin1String("sync"))
-                args << m_table << column;
-            args.append(values.at(i));
-        }
-        args.append(uuid);
-        db.execute(m_sql, args);
-        if (db.changes() > 0)
-            ReceivedVersions::replaceNow(db, m_table, uuid, m_columns, values);
-    }
-
-private:
-    QString m_table;
-    QStringList m_columns;
-    QString m_sql;
+// What a packed statement binds after the rows' values, and the rows it met that hold unsent
+// changes and their received version (found by key as the values are bound).
+struct PackedWatch {
+    const MergeableRows* mergeable = nullptr;
+    qsizetype keyColumn = -1;
+    std::vector<qsizetype> met;
+    const std::string* trailing = nullptr;
 };
-
-// The rows of an upsert group that met local rows holding unsent changes and their received
-// version, merged into them. Rows without a received version stay whole, as they are.
-void mergeIntoReceivedVersions(SqliteDatabase& db, const SyncBatch::Group& group, const QList<qsizetype>& kept,
-                               const LocalRowsRule& rule)
-{
-    const QSet<QString>& received = receivedVersions(db, rule, group.table);
-    if (received.isEmpty())
-        return;
-    const qsizetype key = group.columns.indexOf(QStringLiteral("uuid"));
-    QStringList names;
-    for (const qsizetype i : kept)
-        names.append(group.columns.at(i));
-    const ReceivedVersionMerge merge(group.table, names);
-    QVariantList values;
-    if (group.packed.isEmpty()) {
-        for (const QVariantList& row : group.rows) {
-            const QString uuid = row.at(key).toString();
-            if (!received.contains(uuid))
-                continue;
-            values.clear();
-            for (const qsizetype i : kept)
-                values.append(row.at(i));
-            merge.apply(db, uuid, values);
-        }
-        return;
-    }
-    std::vector<PackedRows::Value> row(static_cast<std::size_t>(group.columns.size()));
-    for (qsizetype r = 0; r < group.packed.rowCount(); ++r) {
-        PackedRows::Cursor cursor = group.packed.row(r);
-        for (PackedRows::Value& value : row)
-            value = cursor.next();
-        const PackedRows::Value& keyValue = row[static_cast<std::size_t>(key)];
-        if (keyValue.type != PackedRows::Type::text)
-            continue;
-        const QString uuid = QString::fromUtf8(keyValue.text.data(), static_cast<qsizetype>(keyValue.text.size()));
-        if (!received.contains(uuid))
-            continue;
-        values.clear();
-        for (const qsizetype i : kept)
-            values.append(variantOf(row[static_cast<std::size_t>(i)]));
-        merge.apply(db, uuid, values);
-    }
-}
 
 // Binds the values keep marks of count packed rows from first, in place, and runs the statement.
 void runPacked(SqliteStatement& statement, const PackedRows& rows, qsizetype first, qsizetype count,
-               const std::vector<bool>& keep)
+               const std::vector<bool>& keep, PackedWatch& watch)
 {
     int index = 0;
     for (qsizetype r = first; r < first + count; ++r) {
         PackedRows::Cursor cursor = rows.row(r);
+        qsizetype column = 0;
         for (const bool bound : keep) {
             const PackedRows::Value value = cursor.next();
+            if (column++ == watch.keyColumn && value.type == PackedRows::Type::text
+                && watch.mergeable->contains(value.text))
+                watch.met.push_back(r);
             if (!bound)
                 continue;
             switch (value.type) {
@@ -267,6 +235,8 @@ void runPacked(SqliteStatement& statement, const PackedRows& rows, qsizetype fir
             }
         }
     }
+    if (watch.trailing)
+        statement.bindText(++index, std::string_view(*watch.trailing));
     statement.run();
 }
 
@@ -275,7 +245,7 @@ void runPacked(SqliteStatement& statement, const PackedRows& rows, qsizetype fir
 // Answers how many of the rows changed nothing (a guarded upsert leaves unsent local rows).
 template <typename StatementFor>
 qsizetype applyPacked(SqliteDatabase& db, const SyncBatch::Group& group, qsizetype perStatement,
-                      const QList<qsizetype>& kept, StatementFor statementFor)
+                      const QList<qsizetype>& kept, PackedWatch& watch, StatementFor statementFor)
 {
     qsizetype unchanged = 0;
     std::vector<bool> keep(static_cast<std::size_t>(group.columns.size()), false);
@@ -286,30 +256,55 @@ qsizetype applyPacked(SqliteDatabase& db, const SyncBatch::Group& group, qsizety
     if (whole > 0) {
         SqliteStatement statement(db, statementFor(perStatement));
         for (qsizetype first = 0; first < whole; first += perStatement) {
-            runPacked(statement, group.packed, first, perStatement, keep);
+            runPacked(statement, group.packed, first, perStatement, keep, watch);
             unchanged += perStatement - db.changes();
         }
     }
     if (whole < rowCount) {
         SqliteStatement statement(db, statementFor(rowCount - whole));
-        runPacked(statement, group.packed, whole, rowCount - whole, keep);
+        runPacked(statement, group.packed, whole, rowCount - whole, keep, watch);
         unchanged += rowCount - whole - db.changes();
     }
     return unchanged;
 }
 
-// An update of the row of a stamp (its values, then the stamp) that met local rows holding
-// unsent changes and their received version, merged into them.
-void mergeUpdateIntoReceivedVersions(SqliteDatabase& db, const QString& table, const ReceivedVersionMerge& merge,
-                                     const QVariantList& args, const QSet<QString>& received)
+// The pulled values of one merged row, in the order of its columns, and its key.
+struct PulledRow {
+    QString uuid;
+    QVariantList values;
+};
+
+PulledRow packedRow(const SyncBatch::Group& group, qsizetype row, const QList<qsizetype>& kept, qsizetype key)
 {
-    const SqlRows rows = db.query(QStringLiteral("SELECT uuid FROM ") + SqliteDatabase::quoteIdentifier(table)
-                                      + QStringLiteral(" WHERE ABS(sync) = ? AND NOT ") + takesPulledVersion(),
-                                  {args.constLast()});
-    const QVariantList values = args.mid(0, args.size() - 1);
-    for (const SqlRow& row : rows)
-        if (const std::optional<QString> uuid = row.text(QStringLiteral("uuid")); uuid && received.contains(*uuid))
-            merge.apply(db, *uuid, values);
+    std::vector<PackedRows::Value> all(static_cast<std::size_t>(group.columns.size()));
+    PackedRows::Cursor cursor = group.packed.row(row);
+    for (PackedRows::Value& value : all)
+        value = cursor.next();
+    PulledRow pulled;
+    pulled.uuid = variantOf(all[static_cast<std::size_t>(key)]).toString();
+    for (const qsizetype i : kept)
+        pulled.values.append(variantOf(all[static_cast<std::size_t>(i)]));
+    return pulled;
+}
+
+// Brings one pulled row into the local row of uuid; a stamp it brings is what the row answers
+// to from now on.
+void mergeRow(SqliteDatabase& db, ReceivedVersionMerge& merge, MergeableRows& mergeable, const QString& uuid,
+              const QStringList& names, const QVariantList& values)
+{
+    MergeableRows::Received* received = mergeable.received(db, uuid);
+    if (!received || !merge.apply(db, uuid, values, *received))
+        return;
+    if (const qsizetype sync = names.indexOf(QStringLiteral("sync")); sync >= 0)
+        mergeable.receivedStamp(uuid, values.at(sync).toLongLong());
+}
+
+QStringList namesOf(const SyncBatch::Group& group, const QList<qsizetype>& kept)
+{
+    QStringList names;
+    for (const qsizetype i : kept)
+        names.append(group.columns.at(i));
+    return names;
 }
 
 void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString, TableInfo>& tables,
@@ -323,14 +318,20 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
     const TableInfo info = tableInfo(db, tables, group.table);
     const bool guarded = rule.keepUnsent && info.columns.contains(QStringLiteral("sync"))
         && info.columns.contains(QStringLiteral("id"));
+    const bool hasKey = info.columns.contains(QStringLiteral("uuid"));
     if (group.kind == SyncBatch::Kind::deleteWhere) {
         QString sql = QStringLiteral("DELETE FROM ") + SqliteDatabase::quoteIdentifier(group.table)
             + QStringLiteral(" WHERE ") + group.sql;
         if (guarded)
             sql += QStringLiteral(" AND ") + takesPulledVersion();
+        // A deletion by id and stamp also meets a row changed here that lost the stamp it received.
+        const bool byStamp = guarded && hasKey && group.sql == kByIdAndSync;
         for (const QVariantList& args : group.rows) {
             if (guarded)
                 rule.kept[group.table] += unsentRowsMatching(db, group.table, group.sql, args);
+            if (byStamp)
+                rule.kept[group.table] += mergeableRows(db, rule, group.table)
+                                              .metOnlyAsReceived(args.at(1).toLongLong(), args.at(0).toLongLong());
             db.execute(sql, args);
         }
         return;
@@ -351,38 +352,52 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
     // Rows made only of unknown columns would write a row of defaults: they are left out.
     if (kept.isEmpty())
         return;
+    const QStringList names = namesOf(group, kept);
+    // A pupil's pull merges the marks it brings into those of the other pupils, wherever it meets
+    // a row already held.
+    const bool meetsHeldRows = group.kind == SyncBatch::Kind::updateBySync
+        || (group.kind == SyncBatch::Kind::upsert && !info.primaryKey.isEmpty() && keyCarried);
+    const qsizetype marks =
+        rule.pupil && meetsHeldRows && group.table == kMarksTable ? names.indexOf(kMarksColumn) : -1;
     const bool allKept = kept.size() == group.columns.size();
     const auto appendKept = [&](QVariantList& args, const QVariantList& row) {
         if (allKept) {
             args.append(row);
-            return;
+        } else {
+            for (const qsizetype i : kept)
+                args.append(row.at(i));
+            // The update's stamp follows the columns.
+            for (qsizetype i = group.columns.size(); i < row.size(); ++i)
+                args.append(row.at(i));
         }
-        for (const qsizetype i : kept)
-            args.append(row.at(i));
-        // The update's stamp follows the columns.
-        for (qsizetype i = group.columns.size(); i < row.size(); ++i)
-            args.append(row.at(i));
     };
+    const GroupStatement shape{quoted, info.primaryKey, keyCarried, guarded, marks};
 
     if (group.kind == SyncBatch::Kind::updateBySync) {
-        const QString sql = groupStatement(group, quoted, info.primaryKey, keyCarried, 1, guarded);
-        const bool merges = guarded && info.columns.contains(QStringLiteral("uuid"))
-            && !receivedVersions(db, rule, group.table).isEmpty();
-        QStringList names;
-        for (const qsizetype i : kept)
-            names.append(group.columns.at(i));
-        const ReceivedVersionMerge merge(group.table, names);
+        const QString sql = groupStatement(group, shape, 1);
+        MergeableRows* mergeable = guarded && hasKey ? &mergeableRows(db, rule, group.table) : nullptr;
+        ReceivedVersionMerge merge(group.table, names, QStringLiteral("NOT ") + takesPulledVersion());
         QVariantList args;
         for (const QVariantList& row : group.rows) {
             args.clear();
             appendKept(args, row);
+            const qint64 stamp = args.constLast().toLongLong();
             if (guarded)
-                rule.kept[group.table] +=
-                    unsentRowsMatching(db, group.table, QStringLiteral("ABS(sync) = ?"), {args.constLast()});
-            db.execute(sql, args);
-            if (merges)
-                mergeUpdateIntoReceivedVersions(db, group.table, merge, args, receivedVersions(db, rule, group.table));
+                rule.kept[group.table] += unsentRowsMatching(db, group.table, QStringLiteral("ABS(sync) = ?"), {stamp});
+            if (mergeable)
+                rule.kept[group.table] += mergeable->metOnlyAsReceived(stamp);
+            QVariantList bound = args;
+            // The pupil binds before the marks: it comes first in the statement's text.
+            if (marks >= 0)
+                bound.insert(marks, *rule.pupil);
+            db.execute(sql, bound);
+            if (!mergeable || mergeable->isEmpty())
+                continue;
+            const QVariantList values = args.mid(0, args.size() - 1);
+            for (const QString& uuid : mergeable->meeting(stamp))
+                mergeRow(db, merge, *mergeable, uuid, names, values);
         }
+        merge.finishNow(db);
         return;
     }
     // Only an upsert that meets the row's key can leave it: a guarded one counts what it left.
@@ -390,39 +405,60 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
         && keyCarried;
     // Rows of one statement are applied in their order, a later one meeting an earlier one's key
     // as it would in a statement of its own.
-    const qsizetype perStatement = qBound<qsizetype>(1, kParameterLimit / kept.size(), kRowsPerStatement);
-    const bool merges = countsLeft && info.primaryKey == QLatin1String("uuid");
+    const qsizetype perStatement =
+        qBound<qsizetype>(1, (kParameterLimit - (marks >= 0 ? 1 : 0)) / kept.size(), kRowsPerStatement);
+    const qsizetype key = group.columns.indexOf(QStringLiteral("uuid"));
+    MergeableRows* mergeable =
+        countsLeft && info.primaryKey == QLatin1String("uuid") ? &mergeableRows(db, rule, group.table) : nullptr;
+    if (mergeable && mergeable->isEmpty())
+        mergeable = nullptr;
+    ReceivedVersionMerge merge(group.table, names, QStringLiteral("NOT ") + takesPulledVersion());
+    const std::string pupil = rule.pupil ? rule.pupil->toStdString() : std::string();
     if (!group.packed.isEmpty()) {
-        const qsizetype left = applyPacked(db, group, perStatement, kept, [&](qsizetype count) {
-            return groupStatement(group, quoted, info.primaryKey, keyCarried, count, guarded);
-        });
+        PackedWatch watch;
+        watch.mergeable = mergeable;
+        watch.keyColumn = mergeable ? key : -1;
+        watch.trailing = marks >= 0 ? &pupil : nullptr;
+        const qsizetype left = applyPacked(db, group, perStatement, kept, watch,
+                                           [&](qsizetype count) { return groupStatement(group, shape, count); });
         if (countsLeft)
             rule.kept[group.table] += static_cast<int>(left);
-        if (merges && left > 0)
-            mergeIntoReceivedVersions(db, group, kept, rule);
+        for (const qsizetype row : watch.met) {
+            const PulledRow pulled = packedRow(group, row, kept, key);
+            mergeRow(db, merge, *mergeable, pulled.uuid, names, pulled.values);
+        }
+        merge.finishNow(db);
         return;
     }
     QHash<qsizetype, QString> statements;
     QVariantList args;
-    bool anyLeft = false;
     for (qsizetype first = 0; first < group.rows.size(); first += perStatement) {
         const qsizetype count = qMin(perStatement, group.rows.size() - first);
         auto sql = statements.find(count);
         if (sql == statements.end())
-            sql = statements.insert(count, groupStatement(group, quoted, info.primaryKey, keyCarried, count, guarded));
+            sql = statements.insert(count, groupStatement(group, shape, count));
         args.clear();
-        args.reserve(count * kept.size());
+        args.reserve(count * kept.size() + 1);
         for (qsizetype i = first; i < first + count; ++i)
             appendKept(args, group.rows.at(i));
+        if (marks >= 0)
+            args.append(*rule.pupil);
         db.execute(*sql, args);
-        if (countsLeft) {
-            const int left = static_cast<int>(count - db.changes());
-            rule.kept[group.table] += left;
-            anyLeft = anyLeft || left > 0;
-        }
+        if (countsLeft)
+            rule.kept[group.table] += static_cast<int>(count - db.changes());
     }
-    if (merges && anyLeft)
-        mergeIntoReceivedVersions(db, group, kept, rule);
+    if (!mergeable)
+        return;
+    for (const QVariantList& row : group.rows) {
+        const QString uuid = row.at(key).toString();
+        if (!mergeable->contains(uuid.toStdString()))
+            continue;
+        QVariantList values;
+        for (const qsizetype i : kept)
+            values.append(row.at(i));
+        mergeRow(db, merge, *mergeable, uuid, names, values);
+    }
+    merge.finishNow(db);
 }
 
 } // namespace
@@ -493,7 +529,7 @@ void SyncBatch::updateBySync(const QString& table, const SqlRow& row, qint64 abs
 
 void SyncBatch::deleteByIdAndSync(const QString& table, qint64 absId, qint64 absSync)
 {
-    deleteWhere(table, QStringLiteral("ABS(id) = ? AND ABS(sync) = ?"), {absId, absSync});
+    deleteWhere(table, kByIdAndSync, {absId, absSync});
 }
 
 void SyncBatch::deleteByUuid(const QString& table, const QString& uuid)
@@ -554,12 +590,13 @@ QCoro::Task<void> SyncBatch::commit(std::shared_ptr<SqlConnection> connection, L
     m_groups.clear();
     m_size = 0;
     const bool keepUnsent = localChanges == LocalChanges::keepUnsent;
-    const auto [dropped, kept] = co_await connection->run([groups, keepUnsent](SqliteDatabase& db) {
+    const std::optional<QString> pupil = std::exchange(m_pupil, std::nullopt);
+    const auto [dropped, kept] = co_await connection->run([groups, keepUnsent, pupil](SqliteDatabase& db) {
         DroppedColumns unknown;
         KeptRows left;
         QHash<QString, TableInfo> tables;
-        QHash<QString, QSet<QString>> received;
-        const LocalRowsRule rule{keepUnsent, left, received};
+        std::map<QString, MergeableRows> mergeable;
+        const LocalRowsRule rule{keepUnsent, left, mergeable, pupil};
         db.transaction([&] {
             for (const Group& group : *groups)
                 applyGroup(db, group, tables, unknown, rule);

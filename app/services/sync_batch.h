@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SqlConnection;
@@ -40,6 +41,10 @@ public:
     void execute(const QString& sql, const QVariantList& args = {});
     // The statements of other, after those already here; other is left empty.
     void append(SyncBatch&& other);
+    // The answer speaks for this pupil alone (a parent's or tutor's pull): a pulled map of marks
+    // is merged key by key into the local one, so that the marks of the family's other children
+    // stay. For the next commit only.
+    void speaksForPupil(const QString& pupil) { m_pupil = pupil; }
 
     int size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
@@ -47,7 +52,8 @@ public:
     // What a pulled row does to a local row that holds changes not yet sent (sync 0 or
     // negative, or a negative id): overwrite it, or keep it for the push, which sends it. A kept
     // row whose received version is known takes the pulled value of every column not changed
-    // here, so that the push sends both edits; without one it stays as it is.
+    // here, so that the push sends both edits; without one it stays as it is. An update meets
+    // such a row by its stamp or by the one it received, which a fee changed here no longer holds.
     enum class LocalChanges { overwrite, keepUnsent };
 
     // Rolls back and rethrows when a statement fails. Rows kept for the push (merged or not) are
@@ -74,4 +80,5 @@ private:
 
     std::vector<Group> m_groups;
     int m_size = 0;
+    std::optional<QString> m_pupil;
 };

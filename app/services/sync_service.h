@@ -130,8 +130,9 @@ private:
     using CursorScopes = std::function<QStringList(const QString& member)>;
     // Applies the answer's lists in one transaction, with the cursors of their scopes; with
     // logReceived, each list is announced with its count first.
+    // pupil: the child a parent's or tutor's pull speaks for alone.
     QCoro::Task<void> _applyPulledLists(Connection connection, PulledListsReader& lists, Json& data, bool logReceived,
-                                        CursorScopes cursorScopes = {});
+                                        CursorScopes cursorScopes = {}, std::optional<QString> pupil = std::nullopt);
 
     // Push.
     enum class _PushMode { updateSync, deleteAfterOk };

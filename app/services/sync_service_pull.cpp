@@ -352,7 +352,8 @@ QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QS
     }
 
     co_await _applyPulledLists(connection, *lists, *data, true,
-                               [&](const QString& table) { return QStringList{scopeOf(table)}; });
+                               [&](const QString& table) { return QStringList{scopeOf(table)}; },
+                               sendsChild ? eleveUuid : std::nullopt);
     _logStep(QStringLiteral("PULL tables métier appliqué pour ") + ecoleUuid + QStringLiteral(" (") + roleNom
              + QStringLiteral(")."));
     co_return true;
@@ -397,7 +398,8 @@ void SyncService::_keepLocalUserIdentity(SyncBatch& batch, const std::optional<Q
 // The lists the reader took come with their statements ready; any other member (not a list)
 // goes the way of a decoded one. With logReceived, each list is announced with its count first.
 QCoro::Task<void> SyncService::_applyPulledLists(Connection connection, PulledListsReader& lists, Json& data,
-                                                 bool logReceived, CursorScopes cursorScopes)
+                                                 bool logReceived, CursorScopes cursorScopes,
+                                                 std::optional<QString> pupil)
 {
     bool touchesUsers = false;
     for (const auto& [member, table] : lists.lists())
@@ -406,6 +408,8 @@ QCoro::Task<void> SyncService::_applyPulledLists(Connection connection, PulledLi
         touchesUsers ? co_await _localUserUuid(connection) : std::optional<QString>();
 
     SyncBatch batch;
+    if (pupil)
+        batch.speaksForPupil(*pupil);
     for (const auto& [member, table] : lists.lists()) {
         if (lists.took(member)) {
             if (logReceived)

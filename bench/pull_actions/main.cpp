@@ -16,6 +16,7 @@
 #include "support/local_test_server.h"
 
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -139,6 +140,8 @@ double pulledMs(BenchEnvironment& env, const Json& answer)
     return elapsed;
 }
 
+constexpr int kCycleRounds = 5;
+
 // One row in a hundred changed here as the student record does, not yet sent.
 constexpr int kEditedEvery = 100;
 
@@ -147,13 +150,17 @@ QString editedTelephone(int i)
     return QStringLiteral("+24399") + QString::number(i);
 }
 
-void editSomeRowsHere(SqlConnection& connection)
+// With keepReceived the rows keep what they last received, as every write here does, and the
+// pull merges into them; without, they are marked as a store of an earlier version left them and
+// stay whole: the same cycle, the same rows sent, nothing merged.
+void editSomeRowsHere(SqlConnection& connection, bool keepReceived)
 {
-    await(connection.run([](SqliteDatabase& db) {
+    await(connection.run([keepReceived](SqliteDatabase& db) {
         db.transaction([&] {
             for (int i = kEditedEvery; i <= kRows; i += kEditedEvery) {
                 const QString uuid = QStringLiteral("eleve-") + QString::number(i);
-                ReceivedVersions::keepBeforeChangeNow(db, kTable, uuid);
+                if (keepReceived)
+                    ReceivedVersions::keepBeforeChangeNow(db, kTable, uuid);
                 db.execute(QStringLiteral("UPDATE dorvel_eleve SET telephone_1 = ? WHERE uuid = ?"), {editedTelephone(i), uuid});
                 AppDatabase::markRowPendingSyncNow(db, kTable, uuid);
             }
@@ -161,31 +168,52 @@ void editSomeRowsHere(SqlConnection& connection)
     }));
 }
 
-// A whole cycle of a teacher over the same answer, now replacing the rows already held: the
-// columns the answer does not carry are kept, the rows changed here are merged with the pulled
-// ones, and every request and answer is logged.
-double cycleMs(BenchEnvironment& env, const Json& answer)
+// The edited rows as the pull first brought them, nothing kept for them: each cycle starts alike.
+void undoEdits(SqlConnection& connection)
 {
-    LocalTestServer server;
-    serve(server, answer);
-    server.answerJson(QStringLiteral("POST"), QStringLiteral("/demo/api/eleve/bulk"), 200, QByteArrayLiteral("[]"));
-    const auto connection = env.store();
-    editSomeRowsHere(*connection);
-    await(connection->execute(QStringLiteral(
+    await(connection.run([](SqliteDatabase& db) {
+        db.transaction([&] {
+            for (int i = kEditedEvery; i <= kRows; i += kEditedEvery)
+                db.execute(QStringLiteral("UPDATE dorvel_eleve SET telephone_1 = ?, sync = ? WHERE uuid = ?"),
+                           {QStringLiteral("+24381") + QString::number(i), i, QStringLiteral("eleve-") + QString::number(i)});
+            db.execute(QStringLiteral("DELETE FROM version_recue"));
+        });
+    }));
+}
+
+void addTeacher(SqlConnection& connection)
+{
+    await(connection.execute(QStringLiteral(
         "INSERT INTO dorvel_utilisateur (uuid, id, sync, nom, type_utilisateur) VALUES ('u', 1, 1, 'Moi', 1)")));
-    await(connection->execute(QStringLiteral("INSERT INTO dorvel_droit (uuid, id, sync, nom) VALUES ('d', 1, 1, 'Enseignant')")));
-    await(connection->execute(QStringLiteral(
+    await(connection.execute(QStringLiteral("INSERT INTO dorvel_droit (uuid, id, sync, nom) VALUES ('d', 1, 1, 'Enseignant')")));
+    await(connection.execute(QStringLiteral(
         "INSERT INTO dorvel_affectation (uuid, id, sync, utilisateur_uuid, ecole_uuid, droit_uuid, date_affectation) "
         "VALUES ('a', 1, 1, 'u', 'bench', 'd', '2024-01-01')")));
-    // The push that follows has every pulled row stamped already: nothing to send.
+}
+
+// A whole cycle of a teacher over the same answer, now replacing the rows already held: the
+// columns the answer does not carry are kept, the rows changed here are kept for the push (merged
+// with the pulled ones when they kept what they received), sent, and every request and answer is
+// logged. The push's answer takes nothing: each cycle sends the same rows.
+double cycleMs(SqlConnection& connection, bool keepReceived)
+{
+    undoEdits(connection);
+    editSomeRowsHere(connection, keepReceived);
+    // The edits were made long before the cycle: their pages are in the file, not in the journal
+    // the cycle's writes would have to fold back.
+    await(connection.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
     const Stopwatch timer;
     if (!await(SyncService::instance().triggerAffectationSyncNow()))
         throw std::runtime_error("the cycle did not run");
     const double elapsed = timer.elapsedMs();
-    const SqlRows kept = await(connection->query(
+    const SqlRows kept = await(connection.query(
         QStringLiteral("SELECT telephone_1 FROM dorvel_eleve WHERE uuid = ? AND sync < 0"), {QStringLiteral("eleve-") + QString::number(kEditedEvery)}));
     if (kept.isEmpty() || kept.first().textOr(QStringLiteral("telephone_1")) != editedTelephone(kEditedEvery))
-        throw std::runtime_error("an edit made here was lost by the merge");
+        throw std::runtime_error("an edit made here was lost by the pull");
+    const qint64 merged =
+        await(connection.query(QStringLiteral("SELECT COUNT(DISTINCT uuid) AS n FROM version_recue"))).first().integer(QStringLiteral("n")).value_or(0);
+    if (merged != (keepReceived ? kRows / kEditedEvery : 0))
+        throw std::runtime_error("the rows kept for the push are not the ones edited");
     return elapsed;
 }
 
@@ -214,11 +242,27 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "peak memory during the pull: %.1f MiB above idle, %.2fx the body of %.1f MiB (aim: at most 3x)\n",
                      static_cast<double>(peakAboveIdle) / kMiB, static_cast<double>(peakAboveIdle) / bodyBytes,
                      bodyBytes / kMiB);
-        const double cycle = cycleMs(env, answer);
+        LocalTestServer server;
+        serve(server, answer);
+        server.answerJson(QStringLiteral("POST"), QStringLiteral("/demo/api/eleve/bulk"), 200, QByteArrayLiteral("[]"));
+        const auto connection = env.store();
+        addTeacher(*connection);
+        // Paired in turn, the best of each kept, so that the machine's load and the file's state
+        // weigh on both alike.
+        double merging = 1e300;
+        double plain = 1e300;
+        for (int round = 0; round < kCycleRounds; ++round) {
+            merging = std::min(merging, cycleMs(*connection, true));
+            plain = std::min(plain, cycleMs(*connection, false));
+        }
         std::fprintf(stderr,
                      "whole cycle replacing the same rows, %d of them merged into edits not yet sent (logging included): "
                      "%.1f ms (%.2fx, aim: at most 4x)\n",
-                     kRows / kEditedEvery, cycle, cycle / bare);
+                     kRows / kEditedEvery, merging, merging / bare);
+        std::fprintf(stderr,
+                     "the same cycle with the same %d rows kept for the push but none merged: %.1f ms; merging costs "
+                     "%.2fx (aim: at most 1.1x)\n",
+                     kRows / kEditedEvery, plain, merging / plain);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench failed: %s\n", error.what());
         return 1;

@@ -163,6 +163,21 @@ private:
         return eleve;
     }
 
+    // The pupil's mark of the evaluation as this store holds it; none when it has no key.
+    static std::optional<double> markOf(const QString& evaluation, const QString& eleve, bool* present = nullptr)
+    {
+        const Cotes cotes = await(AppDatabase::instance().getCotesByEvaluation(evaluation));
+        for (const auto& [cle, cote] : cotes)
+            if (cle == eleve) {
+                if (present)
+                    *present = true;
+                return cote;
+            }
+        if (present)
+            *present = false;
+        return std::nullopt;
+    }
+
     static QByteArray jpeg(Qt::GlobalColor color)
     {
         QImage image(24, 24, QImage::Format_RGB32);
@@ -343,6 +358,57 @@ private Q_SLOTS:
         QVERIFY(cycle());
         QCOMPARE(firstText("SELECT telephone_1 FROM dorvel_eleve WHERE uuid = ?", {elodie}), telephone);
         QCOMPARE(firstText("SELECT adresse FROM dorvel_eleve WHERE uuid = ?", {elodie}), adresse);
+    }
+
+    // A parent of two children in one school pulls once per child, and the server answers each
+    // pull with that child's marks alone: neither pull takes away the other child's marks, a
+    // later mark of one child reaches the parent, and no other pupil's mark ever does.
+    void aParentOfTwoChildrenKeepsBothChildrensMarks()
+    {
+        AppDatabase& store = AppDatabase::instance();
+        QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) && cycle());
+        const QString ecole = createSchool();
+        const QString paul = addPupil(ecole, QStringLiteral("Ngoyi"), QStringLiteral("Paul"));
+        const QString elodie = addPupil(ecole, QStringLiteral("Ngoyi"), QStringLiteral("Élodie"));
+        const QString sarah = addPupil(ecole, QStringLiteral("Mbuyi"), QStringLiteral("Sarah"));
+        await(store.insertTypeEvaluation(ecole, QStringLiteral("Interrogation")));
+        const QString type = firstText("SELECT uuid FROM dorvel_type_evaluation WHERE ecole_uuid = ?", {ecole});
+        const Cotes marks = {{paul, 14.0}, {elodie, 17.5}, {sarah, 9.0}};
+        const QString evaluation = await(store.insertEvaluation({.anneeScolaireUuid = annee(),
+                                                                 .cotes = marks,
+                                                                 .coursUuid = QStringLiteral("calcul"),
+                                                                 .matiere = QStringLiteral("Calcul"),
+                                                                 .typeEvaluationUuid = type}));
+        QVERIFY(cycle());
+
+        QVERIFY(registerUser(parent, QStringLiteral("Jean Ngoyi"), QStringLiteral("+243820000002")) && cycle());
+        QVERIFY(requestToJoin(parent, ecole, QStringLiteral("CSSE"), QStringLiteral("Parent"), elodie));
+        QVERIFY(approveAll());
+        use(parent);
+        QVERIFY(cycle());
+        QCOMPARE(markOf(evaluation, elodie).value_or(-1), 17.5);
+        QVERIFY(requestToJoin(parent, ecole, QStringLiteral("CSSE"), QStringLiteral("Parent"), paul));
+        QVERIFY(approveAll());
+        use(parent);
+        QVERIFY(cycle());
+        QCOMPARE(markOf(evaluation, elodie).value_or(-1), 17.5);
+        QCOMPARE(markOf(evaluation, paul).value_or(-1), 14.0);
+
+        // The teacher corrects Paul's mark and takes Sarah's away: each of the parent's pulls
+        // brings the row again, and both children's marks stay.
+        use(school);
+        await(store.updateEvaluation({.cotes = {{paul, 15.0}, {elodie, 17.5}},
+                                      .evaluationUuid = evaluation,
+                                      .matiere = QStringLiteral("Calcul"),
+                                      .typeEvaluationUuid = type}));
+        QVERIFY(cycle());
+        use(parent);
+        QVERIFY(cycle());
+        QCOMPARE(markOf(evaluation, elodie).value_or(-1), 17.5);
+        QCOMPARE(markOf(evaluation, paul).value_or(-1), 15.0);
+        bool sarahKept = true;
+        markOf(evaluation, sarah, &sarahKept);
+        QVERIFY(!sarahKept);
     }
 
     // A pupil's photo taken on one installation shows on the others: a parent's second child

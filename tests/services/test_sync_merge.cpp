@@ -1,5 +1,8 @@
 #include "test_sync_pull_fixture.h"
 
+#include "database/received_versions.h"
+#include "database/sqlite_database.h"
+
 namespace {
 
 const QString kTables = QStringLiteral("/demo/dorvel/sync/tables");
@@ -16,10 +19,23 @@ using Values = std::map<QString, QString>;
 // Edits of the student record, one column each, in their order.
 using Edits = QList<std::pair<QString, QString>>;
 
+// One write of a row here, as a save does it: each column with what it writes (an empty text
+// for none), and columns whose kept value is dropped before it, as in a store whose version
+// added them after the row was first changed.
+struct WriteHere {
+    Values columns;
+    QStringList addedBefore;
+};
+using Writes = QList<WriteHere>;
+
+const QString kFrais = QStringLiteral("dorvel_frais");
+const QString kFraisBulk = QStringLiteral("/demo/api/frais/bulk");
+
 } // namespace
 
 Q_DECLARE_METATYPE(Values)
 Q_DECLARE_METATYPE(Edits)
+Q_DECLARE_METATYPE(Writes)
 
 // A pulled row that meets a row changed here and not yet sent: the columns changed here keep
 // their values, every other column takes the pulled one, and the push sends the merged row.
@@ -66,9 +82,38 @@ private:
         return row;
     }
 
-    void answerPull(const Json& row)
+    void answerPull(const Json& row, const QString& table = QStringLiteral("dorvel_eleve"))
     {
-        f.answerOk(QStringLiteral("POST"), kTables, Json{{"dorvel_eleve", Json::array({row})}});
+        f.answerOk(QStringLiteral("POST"), kTables, Json{{table.toStdString(), Json::array({row})}});
+    }
+
+    // The pulled row as an insert, or as an update of the row stamped received.
+    static Json asAction(Json row, const QString& action, qint64 received)
+    {
+        row["action"] = action == QLatin1String("U") ? "U|" + std::to_string(received) : "I";
+        return row;
+    }
+
+    // A write here through the store's own steps: what the row received is kept first, the
+    // columns are written, and the row is marked for the push. Without columns, only the kept
+    // values are dropped.
+    void write(const QString& table, const QString& uuid, const WriteHere& change)
+    {
+        for (const QString& column : change.addedBefore)
+            f.exec(QStringLiteral("DELETE FROM version_recue WHERE nom_table = ? AND uuid = ? AND colonne = ?"),
+                   {table, uuid, column});
+        if (change.columns.empty())
+            return;
+        SqlRow values;
+        for (const auto& [column, value] : change.columns)
+            values.insert(column, value.isEmpty() ? QVariant() : QVariant(value));
+        await(f.db->run([table, uuid, values](SqliteDatabase& d) {
+            d.transaction([&] {
+                ReceivedVersions::keepBeforeChangeNow(d, table, uuid);
+                d.update(table, values, QStringLiteral("uuid = ?"), {uuid});
+                AppDatabase::markRowPendingSyncNow(d, table, uuid);
+            });
+        }));
     }
 
     qint64 receivedValues() { return f.value(QStringLiteral("SELECT COUNT(*) FROM version_recue WHERE uuid = 'e1'")).toLongLong(); }
@@ -157,6 +202,177 @@ private Q_SLOTS:
             QCOMPARE(local.integer(QStringLiteral("sync")).value_or(0), qint64(-22));
             QVERIFY(receivedValues() > 0);
         }
+    }
+
+    // Whatever the form made of a value it did not change (a text trimmed, an empty one stored as
+    // none, a date without its time), and a column that came after the row was first changed:
+    // each takes the other side's value, by an insert or by an update of the stamp received.
+    void aColumnNoWriteHereChangedTakesThePulledValue_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<Values>("received");
+        QTest::addColumn<Writes>("writes");
+        QTest::addColumn<Values>("pulled");
+        QTest::addColumn<Values>("expected");
+
+        const QString telephone = QStringLiteral("telephone_1");
+        const QString adresse = QStringLiteral("adresse");
+        const QString mere = QStringLiteral("nom_mere");
+        const QString naissance = QStringLiteral("date_naissance");
+        const QString typed = QStringLiteral("+243 990 000 010");
+        const QString theirs = QStringLiteral("Avenue du Commerce 12");
+        for (const QString& action : {QStringLiteral("I"), QStringLiteral("U")}) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(action + QLatin1Char(' ') + QLatin1String(name))) << action;
+            };
+            row("a received empty text stored as none")
+                << Values{{adresse, QString()}} << Writes{{{{adresse, QString()}, {telephone, typed}}, {}}}
+                << Values{{adresse, theirs}} << Values{{adresse, theirs}, {telephone, typed}};
+            row("a received value with blanks stored trimmed")
+                << Values{{adresse, QStringLiteral(" Avenue de la Paix 3 ")}}
+                << Writes{{{{adresse, QStringLiteral("Avenue de la Paix 3")}, {telephone, typed}}, {}}}
+                << Values{{adresse, theirs}} << Values{{adresse, theirs}, {telephone, typed}};
+            row("a received date with a time stored as its date")
+                << Values{{naissance, QStringLiteral("2010-05-03T00:00")}}
+                << Writes{{{{naissance, QStringLiteral("2010-05-03")}, {telephone, typed}}, {}}}
+                << Values{{naissance, QStringLiteral("2011-06-04")}}
+                << Values{{naissance, QStringLiteral("2011-06-04")}, {telephone, typed}};
+            row("a column added after the edit")
+                << Values{} << Writes{{{{telephone, typed}}, {}}, {{}, {mere}}}
+                << Values{{mere, QStringLiteral("Marie Kabongo")}}
+                << Values{{mere, QStringLiteral("Marie Kabongo")}, {telephone, typed}};
+            row("a column added after the edit and changed here since keeps its value")
+                << Values{} << Writes{{{{telephone, typed}}, {}}, {{{mere, QStringLiteral("Marie Ilunga")}}, {mere}}}
+                << Values{{mere, QStringLiteral("Marie Kabongo")}, {adresse, theirs}}
+                << Values{{mere, QStringLiteral("Marie Ilunga")}, {adresse, theirs}, {telephone, typed}};
+            row("a text changed here beyond its blanks keeps its value")
+                << Values{{adresse, QStringLiteral(" Avenue de la Paix 3 ")}}
+                << Writes{{{{adresse, QStringLiteral("Avenue de la Paix 30")}}, {}}} << Values{{adresse, theirs}}
+                << Values{{adresse, QStringLiteral("Avenue de la Paix 30")}};
+            row("the same column changed on both sides keeps the value typed here")
+                << Values{} << Writes{{{{telephone, typed}}, {}}}
+                << Values{{telephone, QStringLiteral("+243 820 000 002")}, {adresse, theirs}}
+                << Values{{telephone, typed}, {adresse, theirs}};
+        }
+    }
+
+    void aColumnNoWriteHereChangedTakesThePulledValue()
+    {
+        QFETCH(QString, action);
+        QFETCH(Values, received);
+        QFETCH(Writes, writes);
+        QFETCH(Values, pulled);
+        QFETCH(Values, expected);
+        addReceivedPupil(7);
+        for (const auto& [column, value] : received)
+            f.exec(QStringLiteral("UPDATE dorvel_eleve SET ") + column + QStringLiteral(" = COALESCE(?, '') WHERE uuid = 'e1'"),
+                   {value.isEmpty() ? QVariant() : QVariant(value)});
+        for (const WriteHere& change : writes)
+            write(QStringLiteral("dorvel_eleve"), QStringLiteral("e1"), change);
+        Json row = asAction(pulledRow(22, {}), action, 7);
+        for (const auto& [column, value] : received)
+            row[column.toStdString()] = value.toStdString();
+        for (const auto& [column, value] : pulled)
+            row[column.toStdString()] = value.toStdString();
+        answerPull(row);
+        f.env->server().answerJson(QStringLiteral("POST"), kBulk, 200, "[]");
+
+        const QString log = f.runCycleLogged();
+        QVERIFY(!log.isEmpty());
+
+        QVERIFY(log.contains(QStringLiteral("PULL table dorvel_eleve : 1 ligne(s) locale(s) modifiée(s) conservée(s)")));
+        const SqlRow local = f.rows(QStringLiteral("SELECT * FROM dorvel_eleve WHERE uuid = 'e1'")).first();
+        const auto requests = f.env->server().requestsTo(kBulk);
+        QCOMPARE(static_cast<int>(requests.size()), 1);
+        const Json sentRow = SyncFixture::body(requests.first())[0];
+        for (const auto& [column, value] : expected) {
+            QCOMPARE(local.textOr(column), value);
+            QCOMPARE(QString::fromStdString(sentRow[column.toStdString()].get<std::string>()), value);
+        }
+        QCOMPARE(local.integer(QStringLiteral("sync")).value_or(0), qint64(-22));
+    }
+
+    // A fee changed here goes back to 0 for the push, as new rows do; the server's later change
+    // of it, whether an insert or an update of the stamp it had, merges into it and is counted.
+    void aFeeChangedHereTakesTheServersLaterChange_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("insert") << QStringLiteral("I");
+        QTest::newRow("update of the stamp received") << QStringLiteral("U");
+    }
+
+    void aFeeChangedHereTakesTheServersLaterChange()
+    {
+        QFETCH(QString, action);
+        f.insert(kFrais, {{"uuid", QStringLiteral("f1")}, {"id", 4}, {"sync", 7}, {"ecole_uuid", QStringLiteral("A")},
+                          {"nom", QStringLiteral("Minerval")}});
+        f.insert(QStringLiteral("dorvel_cout_frais"),
+                 {{"uuid", QStringLiteral("c1")}, {"id", 4}, {"sync", 7}, {"frais_uuid", QStringLiteral("f1")},
+                  {"cout", 100}, {"sigle_monnaie", QStringLiteral("USD")}});
+        // The fee dialog writes the name it shows with the cost typed.
+        await(AppDatabase::instance().updateFrais(
+            {.cout = 120, .fraisUuid = QStringLiteral("f1"), .nom = QStringLiteral("Minerval"), .sigleMonnaie = QStringLiteral("USD")}));
+        QCOMPARE(f.value(QStringLiteral("SELECT sync FROM dorvel_frais WHERE uuid = 'f1'")).toLongLong(), qint64(0));
+        answerPull(asAction(Json{{"uuid", "f1"}, {"id", 4}, {"sync", 22}, {"ecole_uuid", "A"}, {"nom", "Minerval 2026-2027"}},
+                            action, 7),
+                   kFrais);
+        f.env->server().answerJson(QStringLiteral("POST"), kFraisBulk, 200, "[]");
+
+        const QString log = f.runCycleLogged();
+        QVERIFY(!log.isEmpty());
+
+        QVERIFY2(log.contains(QStringLiteral("PULL table dorvel_frais : 1 ligne(s) locale(s) modifiée(s) conservée(s)")),
+                 qPrintable(log));
+        const SqlRow fee = f.rows(QStringLiteral("SELECT * FROM dorvel_frais WHERE uuid = 'f1'")).first();
+        QCOMPARE(fee.textOr(QStringLiteral("nom")), QStringLiteral("Minerval 2026-2027"));
+        QCOMPARE(fee.integer(QStringLiteral("sync")).value_or(-1), qint64(0));
+        QCOMPARE(f.value(QStringLiteral("SELECT cout FROM dorvel_cout_frais WHERE uuid = 'c1'")).toLongLong(), qint64(120));
+        const auto requests = f.env->server().requestsTo(kFraisBulk);
+        QCOMPARE(static_cast<int>(requests.size()), 1);
+        QCOMPARE(QString::fromStdString(SyncFixture::body(requests.first())[0]["nom"].get<std::string>()),
+                 QStringLiteral("Minerval 2026-2027"));
+        // What it received is the pulled row now: a second update of the new stamp merges as well.
+        QCOMPARE(f.value(QStringLiteral("SELECT valeur FROM version_recue WHERE uuid = 'f1' AND colonne = 'sync'")).toLongLong(),
+                 qint64(22));
+    }
+
+    // A parent's pull speaks for the child it names: the marks it brings replace that child's
+    // key (gone when it brings none) and leave the other pupils' keys as they are.
+    void aChildsPullMergesItsMarksKeyByKey_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("pulled");
+        QTest::addColumn<QString>("expected");
+        for (const QString& action : {QStringLiteral("I"), QStringLiteral("U")}) {
+            QTest::newRow(qPrintable(action + QStringLiteral(" a new mark of the child")))
+                << action << QStringLiteral(R"({"p2":16.5})") << QStringLiteral(R"({"p1":12.0,"p3":null,"p2":16.5})");
+            QTest::newRow(qPrintable(action + QStringLiteral(" the child's mark taken away")))
+                << action << QStringLiteral("{}") << QStringLiteral(R"({"p1":12.0,"p3":null})");
+        }
+    }
+
+    void aChildsPullMergesItsMarksKeyByKey()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, pulled);
+        QFETCH(QString, expected);
+        // The parent's assignment alone: the administrator's pull would bring the whole row.
+        f.exec(QStringLiteral("DELETE FROM dorvel_affectation"));
+        f.addRole(QStringLiteral("d-parent"), QStringLiteral("Parent"));
+        f.addAssignment(QStringLiteral("a2"), QStringLiteral("B"), QStringLiteral("d-parent"), true, QStringLiteral("p2"));
+        f.insert(QStringLiteral("dorvel_cote"), {{"uuid", QStringLiteral("c1")}, {"id", 1}, {"sync", 5},
+                                                 {"evaluation_uuid", QStringLiteral("ev1")},
+                                                 {"cotes", QStringLiteral(R"({"p1":12.0,"p2":15,"p3":null})")}});
+        const Json row = asAction(Json{{"uuid", "c1"}, {"id", 1}, {"sync", 9}, {"evaluation_uuid", "ev1"}, {"cotes", pulled.toStdString()}},
+                                  action, 5);
+        f.answerOk(QStringLiteral("POST"), kTables, Json{{"dorvel_cote", Json::array({row})}});
+
+        QVERIFY(f.runCycle());
+
+        // Compared as maps, whatever the order of their keys.
+        const std::string stored = f.value(QStringLiteral("SELECT cotes FROM dorvel_cote WHERE uuid = 'c1'")).toString().toStdString();
+        QVERIFY2(nlohmann::json::parse(stored) == nlohmann::json::parse(expected.toStdString()), stored.c_str());
+        QCOMPARE(f.value(QStringLiteral("SELECT sync FROM dorvel_cote WHERE uuid = 'c1'")).toLongLong(), qint64(9));
     }
 
     // A push that fails leaves the merged row marked; the next pull compares with what the last

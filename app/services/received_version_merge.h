@@ -1,0 +1,37 @@
+#pragma once
+
+#include "database/received_versions.h"
+#include "services/mergeable_rows.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <vector>
+
+class SqliteDatabase;
+
+// A pulled row brought into a local row that holds unsent changes and the version it last
+// received: each column no write here changed takes the pulled value (a column without a
+// received value was never written here), the others keep what was typed here. The row stays
+// marked, its stamp moved to the pulled one, so that the push sends both edits; what it
+// received is now the pulled row. One statement a merged row; the received values that changed
+// are written together once the caller is done.
+class ReceivedVersionMerge {
+public:
+    // columns are those of the pulled values, in their order; unsent is the condition of a row
+    // holding unsent changes.
+    ReceivedVersionMerge(const QString& table, const QStringList& columns, const QString& unsent);
+
+    // Answers whether the row was one to merge into; received is what it last received, brought
+    // up to the pulled values.
+    bool apply(SqliteDatabase& db, const QString& uuid, const QVariantList& values, MergeableRows::Received& received);
+    // Writes the received values that changed.
+    void finishNow(SqliteDatabase& db);
+
+private:
+    QString m_table;
+    QStringList m_columns;
+    QString m_sql;
+    std::vector<ReceivedVersions::Copy> m_changed;
+};
