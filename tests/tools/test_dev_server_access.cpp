@@ -956,12 +956,12 @@ private Q_SLOTS:
         int round = 0;
         for (const Case& c : cases) {
             const Reply attack = sendPhoto(c.path, {{"nom", notText, "", ""}, {c.owner, "x", "", ""}, picture}, c.token);
-            QVERIFY2(attack.status == 400, c.path.c_str());
-            checkRefused(attack, 400);
             const std::string room = "salle-apres-" + std::to_string(++round);
             const Reply next = bulk("salle", Json::array({Json{{"uuid", room}, {"id", 1}, {"ecole_uuid", kEcole}}}), m_admin);
             QVERIFY2(next.status == 200, c.path.c_str());
             QVERIFY(storedRow("dorvel_salle", room).is_object());
+            QVERIFY2(attack.status == 400, c.path.c_str());
+            checkRefused(attack, 400);
         }
         restartServer();
         for (int i = 1; i <= round; ++i)
