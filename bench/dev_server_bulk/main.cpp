@@ -1,14 +1,12 @@
 #include "common/bare_sqlite.h"
+#include "common/bench_dev_server.h"
 #include "common/bench_environment.h"
 #include "common/best_of_rounds.h"
 #include "common/stopwatch.h"
 #include "dev_server/dev_store.h"
-#include "support/local_test_server.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QThread>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -29,71 +27,13 @@ const std::string kEcole = "e-b";
 
 httplib::Client clientOf(int port)
 {
-    httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(600, 0);
-    client.set_write_timeout(600, 0);
-    return client;
+    return BenchDevServer::clientOf(port);
 }
 
 Json post(int port, const std::string& path, const std::string& body, const std::string& token = std::string())
 {
-    httplib::Headers headers;
-    if (!token.empty())
-        headers.emplace("Authorization", "Bearer " + token);
-    const httplib::Result result = clientOf(port).Post(path, headers, body, "application/json");
-    if (!result || result->status != 200)
-        throw std::runtime_error(path + " answered " + (result ? std::to_string(result->status) : std::string("nothing")));
-    return Json::parse(result->body);
+    return BenchDevServer::post(port, path, body, token);
 }
-
-// The server on a data file of its own, with an administrator of one school.
-class BenchServer {
-public:
-    explicit BenchServer(const QString& dataFile) : m_port(LocalTestServer::portForAServer())
-    {
-        m_process.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
-        m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), dataFile});
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            throw std::runtime_error("the development server did not start");
-        while (!clientOf(m_port).Get("/demo/dorvel/get_reference_data") && m_process.state() == QProcess::Running)
-            QThread::msleep(20);
-        seed();
-    }
-    ~BenchServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-
-    int port() const { return m_port; }
-    const std::string& token() const { return m_token; }
-
-private:
-    void seed()
-    {
-        const Json droits = Json::parse(clientOf(m_port).Get("/demo/dorvel/get_reference_data")->body)["data"]["dorvel_droit"];
-        std::string administrateur;
-        for (const Json& droit : droits)
-            if (droit["nom"] == "Administrateur")
-                administrateur = droit["uuid"];
-        post(m_port, "/demo/dorvel/utilisateur", Json{{"uuid", "u-bench"}, {"id", 1}, {"telephone", "+243810000009"}}.dump());
-        m_token = post(m_port, "/demo/dorvel/utilisateur/verify",
-                       Json{{"uuid", "u-bench"}, {"telephone", "+243810000009"}, {"code_validation", "DORVEL1"}}.dump())["data"]["token"];
-        post(m_port, "/demo/dorvel/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Banc"}}.dump(), m_token);
-        post(m_port, "/demo/dorvel/affectation",
-             Json{{"uuid", "aff-bench"}, {"id", 1}, {"utilisateur_uuid", "u-bench"}, {"ecole_uuid", kEcole},
-                  {"droit_uuid", administrateur}, {"date_affectation", "2026-09-01"}}
-                 .dump(),
-             m_token);
-    }
-
-    int m_port;
-    QProcess m_process;
-    std::string m_token;
-};
 
 Json roomRows(int round)
 {
@@ -108,7 +48,7 @@ Json roomRows(int round)
 // searches the schools meanwhile (a read under the server's lock), and its longest wait is reported.
 double bulkMs(const QString& folder, int round, double& longestOtherWaitMs)
 {
-    BenchServer server(folder + QStringLiteral("/server-") + QString::number(round) + QStringLiteral(".db"));
+    BenchDevServer server(QStringLiteral(DORVEL_DEV_SERVER), folder + QStringLiteral("/server-") + QString::number(round) + QStringLiteral(".db"), kEcole);
     const std::string body = roomRows(round).dump();
     std::atomic<bool> done{false};
     double longest = 0;

@@ -1,5 +1,7 @@
 #include "local_test_server.h"
 
+#include "timed_http_server.h"
+
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -55,7 +57,7 @@ const LocalTestServer::Part* LocalTestServer::Request::part(const QString& name)
 
 LocalTestServer::LocalTestServer(const QString& host, int port,
                                  const std::function<void(LocalTestServer&)>& beforeListening)
-    : m_host(host), m_server(std::make_unique<httplib::Server>()), m_fallback(notFound)
+    : m_host(host), m_server(std::make_unique<TimedHttpServer>()), m_fallback(notFound)
 {
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { serve(request, response); };
     const std::string any = ".*";
@@ -146,6 +148,11 @@ void LocalTestServer::setRecording(bool recording)
 void LocalTestServer::setMaxBodyBytes(std::size_t bytes)
 {
     m_server->set_payload_max_length(bytes);
+}
+
+void LocalTestServer::setRequestReadLimits(std::chrono::milliseconds head, std::chrono::milliseconds body)
+{
+    m_server->setRequestReadLimits(head, body);
 }
 
 void LocalTestServer::setHeadersCheck(std::function<std::optional<Answer>(const Request&)> check)

@@ -14,10 +14,10 @@
 #include <utility>
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }
+class TimedHttpServer;
 
 // A real HTTP server on this machine that plays the REST server: scripted answers per method
 // and path, optional delays, handlers for dynamic answers, and a record of every request.
@@ -91,6 +91,10 @@ public:
     void setRecording(bool recording);
     // A request whose body is larger is refused (413) before it is read.
     void setMaxBodyBytes(std::size_t bytes);
+    // A request whose line and headers take longer than head to come (counted from the
+    // connection, or on a kept connection from their first byte), or whose body takes longer than
+    // body after them, is dropped with its connection. Set before the first request.
+    void setRequestReadLimits(std::chrono::milliseconds head, std::chrono::milliseconds body);
     // Asked with the request line and headers only, before the body is read: an answer it gives
     // is sent in place of reading the body, and the connection is closed.
     void setHeadersCheck(std::function<std::optional<Answer>(const Request&)> check);
@@ -111,7 +115,7 @@ private:
 
     QString m_host;
     int m_port = 0;
-    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<TimedHttpServer> m_server;
     std::thread m_thread;
     mutable QMutex m_mutex;
     std::map<std::pair<QString, QString>, Answer> m_answers;

@@ -20,9 +20,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 
 using Json = nlohmann::ordered_json;
@@ -1164,6 +1168,286 @@ private:
                 QVERIFY2(bulk(resource, Json::array({row}), token).status == 200, resource);
         }();
         return token;
+    }
+
+private:
+    int connectedSocket() const
+    {
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(m_port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (socket >= 0 && ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(socket);
+            return -1;
+        }
+        return socket;
+    }
+
+    // The status of the answer to what was sent, 0 when none came within a few seconds.
+    int statusOfRaw(const std::string& sent) const
+    {
+        const int socket = connectedSocket();
+        if (socket < 0)
+            return -1;
+        const timeval wait{5, 0};
+        ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        ::send(socket, sent.data(), sent.size(), MSG_NOSIGNAL);
+        char answer[64] = {};
+        const ssize_t got = ::recv(socket, answer, sizeof answer - 1, 0);
+        ::close(socket);
+        const std::string line(answer, got > 0 ? std::size_t(got) : 0);
+        return line.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(line.c_str() + 9) : 0;
+    }
+
+    static std::string head(const std::string& path, const std::string& token, const std::string& more)
+    {
+        return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + (token.empty() ? std::string() : "Authorization: Bearer " + token + "\r\n")
+            + more + "\r\n";
+    }
+
+    Reply sendPhoto(const std::string& path, const httplib::MultipartFormDataItems& form, const std::string& token) const
+    {
+        return replyOf(client().Post(path, bearing(token), form));
+    }
+
+private Q_SLOTS:
+    // A multipart text field that is no UTF-8 is refused, and whoever writes next is served as
+    // before: the failed request leaves no transaction open behind it, after a restart too.
+    void aFailedWriteUndoesItsRequestAlone()
+    {
+        QCOMPARE(post(kDorvel + "/utilisateur", Json{{"uuid", "u-octets"}, {"id", 1}, {"telephone", "+243810000021"}}).status, 200);
+        const std::string notText = "\xff\xfe\xc3\x28";
+        const httplib::MultipartFormDataItems::value_type picture{"photo", "jpeg", "p.jpg", "image/jpeg"};
+        struct Case {
+            std::string path;
+            std::string owner;
+            std::string token;
+        };
+        const std::vector<Case> cases{
+            {kDorvel + "/utilisateur/u-octets/photo", "utilisateur_uuid", std::string()},
+            {kDorvel + "/eleve/" + kAnne + "/photo", "eleve_uuid", m_admin},
+            {kDorvel + "/ecole/" + kEcole + "/photo", "ecole_uuid", m_admin},
+        };
+        int round = 0;
+        for (const Case& c : cases) {
+            const Reply attack = sendPhoto(c.path, {{"nom", notText, "", ""}, {c.owner, "x", "", ""}, picture}, c.token);
+            const std::string room = "salle-apres-" + std::to_string(++round);
+            const Reply next = bulk("salle", Json::array({Json{{"uuid", room}, {"id", 1}, {"ecole_uuid", kEcole}}}), m_admin);
+            QVERIFY2(next.status == 200, c.path.c_str());
+            QVERIFY(storedRow("dorvel_salle", room).is_object());
+            QVERIFY2(attack.status == 400, c.path.c_str());
+            checkRefused(attack, 400);
+        }
+        restartServer();
+        for (int i = 1; i <= round; ++i)
+            QVERIFY(uuidsOf(pull(m_admin, {"dorvel_salle"})["dorvel_salle"]).count("salle-apres-" + std::to_string(i)));
+        QCOMPARE(bulk("salle", Json::array({Json{{"uuid", "salle-apres-redemarrage"}, {"id", 1}, {"ecole_uuid", kEcole}}}), m_admin).status,
+                 200);
+    }
+
+    // Who may send a body is known from the request's head: a request no one may send is
+    // refused before its body is read, whatever body it announces, after a restart too.
+    void requestsAreJudgedBeforeTheirBodies()
+    {
+        constexpr std::size_t kMiB = 1024 * 1024;
+        struct Case {
+            std::string path;
+            std::string token;
+            std::size_t length;
+            int status;
+        };
+        const std::vector<Case> cases{
+            {kApi + "/eleve/bulk", std::string(), 30 * kMiB, 401},
+            {kApi + "/eleve/bulk", "dev-inconnu", 30 * kMiB, 401},
+            // A token and no role that writes the table: refused before the rows are read.
+            {kApi + "/eleve/bulk", m_outsider, 30 * kMiB, 403},
+            {kApi + "/paiement/bulk", m_parent, 30 * kMiB, 403},
+            {kDorvel + "/ecole", std::string(), 30 * kMiB, 401},
+            {kApi + "/info-ecole/brouillons", std::string(), 30 * kMiB, 401},
+            // A photo only for an account, a pupil or a school the server holds.
+            {kDorvel + "/utilisateur/u-personne/photo", std::string(), 10 * kMiB, 404},
+            {kDorvel + "/utilisateur/u-admin/photo", std::string(), 10 * kMiB, 401},
+            {kDorvel + "/eleve/eleve-personne/photo", m_admin, 10 * kMiB, 404},
+            {kDorvel + "/ecole/ecole-personne/photo", m_admin, 10 * kMiB, 404},
+            {kDorvel + "/eleve/" + kAnne + "/photo", m_outsider, 10 * kMiB, 403},
+        };
+        const qint64 pupilPhotos = storedCount("photo_eleve");
+        for (int run = 0; run < 2; ++run) {
+            for (const Case& c : cases) {
+                const std::string sent = head(c.path, c.token,
+                                              "Content-Type: application/json\r\nContent-Length: " + std::to_string(c.length) + "\r\n");
+                QVERIFY2(statusOfRaw(sent) == c.status, (c.path + " " + std::to_string(c.status)).c_str());
+            }
+            if (run == 0)
+                restartServer();
+        }
+        QCOMPARE(storedCount("photo_eleve"), pupilPhotos);
+        QVERIFY(storedRow("dorvel_utilisateur", "u-personne").is_null());
+    }
+
+    // A registration is one account and its photo one for that account; photos go to rows the
+    // server holds and the caller may change.
+    void registrationTakesOneAccountAndItsPhoto()
+    {
+        const qint64 accounts = storedCount("dorvel_utilisateur");
+        const qint64 userPhotos = storedCount("photo_utilisateur");
+        const qint64 pupilPhotos = storedCount("photo_eleve");
+        const qint64 schoolPhotos = storedCount("photo_ecole");
+        const httplib::MultipartFormDataItems::value_type picture{"photo", "jpeg", "p.jpg", "image/jpeg"};
+        Json many = Json::array();
+        for (int i = 0; i < 50; ++i)
+            many.push_back(Json{{"uuid", "u-lot-" + std::to_string(i)}});
+        struct Case {
+            const char* what;
+            std::function<Reply()> send;
+            int status;
+        };
+        const std::vector<Case> cases{
+            {"accounts in one registration", [&] { return post(kDorvel + "/utilisateur", Json{{"utilisateurs", many}}); }, 400},
+            {"two accounts", [&] { return post(kDorvel + "/utilisateur", Json{{"utilisateurs", Json::array({many[0], many[1]})}}); }, 400},
+            {"photo of no account", [&] { return sendPhoto(kDorvel + "/utilisateur/u-lot-3/photo", {picture}, std::string()); }, 404},
+            {"photo of no pupil", [&] { return sendPhoto(kDorvel + "/eleve/eleve-fantome/photo", {picture}, m_admin); }, 404},
+            {"photo of no school", [&] { return sendPhoto(kDorvel + "/ecole/ecole-fantome/photo", {picture}, m_admin); }, 404},
+            {"pupil photo by a stranger", [&] { return sendPhoto(kDorvel + "/eleve/" + kPaul + "/photo", {picture}, m_outsider); }, 403},
+        };
+        for (const Case& c : cases) {
+            const Reply reply = c.send();
+            QVERIFY2(reply.status == c.status, c.what);
+            checkRefused(reply, c.status);
+        }
+        QCOMPARE(storedCount("dorvel_utilisateur"), accounts);
+        QCOMPARE(storedCount("photo_eleve"), pupilPhotos);
+        QCOMPARE(storedCount("photo_ecole"), schoolPhotos);
+
+        // The registration as the application sends it, then its photo sent twice: one photo.
+        QCOMPARE(post(kDorvel + "/utilisateur", Json{{"uuid", "u-portrait"}, {"id", 1}, {"telephone", "+243810000022"}}).status, 200);
+        for (const char* uuid : {"pu-1", "pu-2"}) {
+            const httplib::MultipartFormDataItems form{{"id", "1", "", ""}, {"sync", "0", "", ""}, {"uuid", uuid, "", ""},
+                                                      {"utilisateur_uuid", "u-portrait", "", ""}, picture};
+            QCOMPARE(sendPhoto(kDorvel + "/utilisateur/u-portrait/photo", form, std::string()).status, 200);
+        }
+        QCOMPARE(storedCount("dorvel_utilisateur"), accounts + 1);
+        QCOMPARE(storedCount("photo_utilisateur"), userPhotos + 1);
+        QVERIFY(storedRow("photo_utilisateur", "pu-2").is_object());
+    }
+
+    // A statistics sheet's draft and its photos are kept with the rows, so that a restart between
+    // them loses nothing; the drafts a user leaves uncommitted are bounded.
+    void draftsAreKeptAndBounded()
+    {
+        const std::string drafts = kApi + "/info-ecole/brouillons";
+        const Reply draft = post(drafts, Json{{"uuid", "f-garde"}, {"id", 3}, {"utilisateur_uuid", "u-admin"}}, m_admin);
+        QCOMPARE(draft.status, 200);
+        const std::string base = drafts + "/" + draft.body["data"]["draft_id"].get<std::string>();
+        const httplib::MultipartFormDataItems photos{{"photo_1", "photo une", "photo_1.jpg", "image/jpeg"},
+                                                    {"photo_9", "intruse", "photo_9.jpg", "image/jpeg"}};
+        QCOMPARE(sendPhoto(base + "/photos", photos, m_admin).status, 200);
+        restartServer();
+        QCOMPARE(post(base + "/commit", Json::object(), m_admin).status, 200);
+        const Json sheet = storedRow("info_ecole", "f-garde");
+        QCOMPARE(QString::fromStdString(sheet.value("photo_1", std::string())), QString::fromLatin1(QByteArray("photo une").toBase64()));
+        QVERIFY(!sheet.contains("photo_9"));
+        QCOMPARE(post(base + "/commit", Json::object(), m_admin).status, 404);
+
+        const qint64 kept = storedCount("_brouillons");
+        std::vector<std::string> ids;
+        for (int i = 0; i < 7; ++i) {
+            const Reply sent = post(drafts, Json{{"uuid", "f-lot-" + std::to_string(i)}, {"id", 1}, {"utilisateur_uuid", "u-parent"}}, m_parent);
+            QCOMPARE(sent.status, 200);
+            ids.push_back(sent.body["data"]["draft_id"].get<std::string>());
+        }
+        QCOMPARE(storedCount("_brouillons"), kept + 4);
+        restartServer();
+        QCOMPARE(post(drafts + "/" + ids.front() + "/commit", Json::object(), m_parent).status, 404);
+        QCOMPARE(post(drafts + "/" + ids.back() + "/commit", Json::object(), m_parent).status, 200);
+        QVERIFY(storedRow("info_ecole", "f-lot-6").is_object());
+    }
+
+    // Clients that send their request's head a line at a time hold no worker thread for long:
+    // a normal request is served meanwhile, and they are let go with no answer.
+    void slowClientsHoldNoWorker()
+    {
+        constexpr int kSlow = 12;
+        std::vector<int> slow;
+        for (int i = 0; i < kSlow; ++i) {
+            const int socket = connectedSocket();
+            QVERIFY(socket >= 0);
+            const std::string line = "GET /demo/dorvel/get_reference_data HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+            ::send(socket, line.data(), line.size(), MSG_NOSIGNAL);
+            slow.push_back(socket);
+        }
+        const auto closeAll = qScopeGuard([&] {
+            for (const int socket : slow)
+                ::close(socket);
+        });
+        std::atomic<bool> stop{false};
+        // A header line every two seconds, for a minute at most.
+        std::thread trickle([&] {
+            for (int round = 0; round < 30 && !stop; ++round) {
+                for (int slice = 0; slice < 40 && !stop; ++slice)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                const std::string line = "X-Lent-" + std::to_string(round) + ": 1\r\n";
+                for (const int socket : slow)
+                    ::send(socket, line.data(), line.size(), MSG_NOSIGNAL);
+            }
+        });
+        const auto stopTrickle = qScopeGuard([&] {
+            stop = true;
+            trickle.join();
+        });
+        QCOMPARE(get(kDorvel + "/get_reference_data").status, 200);
+        for (const int socket : slow) {
+            const timeval wait{15, 0};
+            ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            char answer[16] = {};
+            const ssize_t got = ::recv(socket, answer, sizeof answer, 0);
+            // Closed by the server (an end or a reset), not left waiting, and never answered.
+            QVERIFY2(got == 0 || (got < 0 && errno == ECONNRESET), got > 0 ? "answered" : "left waiting");
+        }
+    }
+
+    // The largest answers are compressed with gzip when the client takes it, never with the
+    // slowest brotli, and sent as they are otherwise.
+    void largeAnswersAreCompressedQuickly()
+    {
+        const std::vector<std::pair<std::string, std::string>> cases{
+            {"gzip, deflate, br", "gzip"}, {"br, gzip", "gzip"}, {"br", ""}, {"gzip;q=0, br", ""}, {"identity", ""}};
+        Json body{{"ecole_uuid", kEcole}, {"tables", Json::array({Json{{"table", "dorvel_eleve"}, {"sync", 0}}})}};
+        for (const auto& [accepted, coding] : cases) {
+            httplib::Headers headers = bearing(m_admin);
+            headers.emplace("Accept-Encoding", accepted);
+            const httplib::Result result = client().Post(kDorvel + "/sync/tables", headers, body.dump(), "application/json");
+            QVERIFY(result);
+            QCOMPARE(result->status, 200);
+            QVERIFY2(result->get_header_value("Content-Encoding") == coding, accepted.c_str());
+            QCOMPARE(Json::parse(result->body)["data"]["dorvel_eleve"].size(), size_t(47));
+        }
+    }
+
+    // A body's length is said once, in digits: otherwise where it ends is guesswork, and the
+    // request is refused with nothing stored.
+    void aBodyLengthIsSaidOnce()
+    {
+        const std::string body = Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Deux longueurs"}}.dump();
+        const std::string length = std::to_string(body.size());
+        const std::vector<std::string> lengths{
+            "Content-Length: " + length + "\r\nContent-Length: " + length + "\r\n",
+            "Content-Length: " + length + "\r\nContent-Length: 2\r\n",
+            "Content-Length: 2\r\ncontent-length: " + length + "\r\n",
+            "Content-Length: +" + length + "\r\n",
+            "Content-Length: " + length + ", " + length + "\r\n",
+        };
+        for (const std::string& said : lengths) {
+            const std::string sent = head(kDorvel + "/ecole", m_admin, "Content-Type: application/json\r\n" + said) + body;
+            QVERIFY2(statusOfRaw(sent) == 400, said.c_str());
+        }
+        QCOMPARE(QString::fromStdString(storedRow("dorvel_ecole", kEcole)["nom"].get<std::string>()), QStringLiteral("Saint-Éloi"));
+        QCOMPARE(statusOfRaw(head(kDorvel + "/ecole", m_admin, "Content-Type: application/json\r\nContent-Length: " + length + "\r\n") + body),
+                 200);
+        QVERIFY(storedRow("dorvel_ecole", kEcole)["nom"] == "Deux longueurs");
+        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Saint-Éloi"}}, m_admin).status, 200);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "dev_server.h"
 
+#include "dev_answer_encoding.h"
 #include "dev_pupil_photos.h"
 
 #include <QCryptographicHash>
@@ -8,6 +9,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -152,6 +154,10 @@ bool memberContains(const Json& row, const char* key, const QString& needle)
 }
 
 const std::string kTokens = "_jetons";
+// Statistics sheets sent as drafts, before their photos and their commit, with who sent them.
+const std::string kDrafts = "_brouillons";
+constexpr std::size_t kMaxDraftsPerUser = 4;
+const std::set<std::string> kSheetPhotos{"photo_1", "photo_2", "photo_3"};
 
 std::string tokenKey(const QByteArray& token)
 {
@@ -173,6 +179,7 @@ const char* const kNotYourSheet = "Modification refusée : une fiche est envoyé
 const char* const kForeignDraft = "Modification refusée : ce brouillon appartient à un autre utilisateur.";
 const char* const kNotYourAccount = "Modification refusée : ce compte ne change qu’à la demande de son titulaire.";
 const char* const kNotVerified = "Code de validation incorrect.";
+const char* const kNoRoleForTable = "Modification refusée : aucun de vos rôles ne permet de modifier ces lignes.";
 const char* const kRowRefusedPhoto = "Modification refusée : cette photo n’est pas de votre ressort.";
 
 // The largest bodies of the protocol are the photos of a statistics sheet (three pictures, or a
@@ -182,6 +189,10 @@ constexpr std::size_t kMaxBodyBytes = 40u * 1024 * 1024;
 // small; a registration's photo has a bound of its own.
 constexpr std::size_t kMaxOpenBodyBytes = 1024 * 1024;
 constexpr std::size_t kMaxRegistrationPhotoBytes = 16u * 1024 * 1024;
+// A device sends its request's head at once and its body as fast as this machine carries it:
+// a caller slower than this holds a worker thread no longer.
+constexpr std::chrono::milliseconds kHeadReadLimit{3000};
+constexpr std::chrono::milliseconds kBodyReadLimit{15000};
 // The join wizard lists a few pupils to choose from; a search never lists a whole school.
 constexpr std::size_t kMaxPupilMatches = 30;
 constexpr qsizetype kMinPupilQuery = 2;
@@ -207,12 +218,18 @@ Answer tooLarge(std::size_t limit)
     return refused(413, "Requête trop volumineuse : " + std::to_string(limit / (1024 * 1024)) + " Mio au plus à cette adresse.");
 }
 
-// Judged from the announced length, before the body is read.
-std::optional<Answer> refusedFromHeaders(const LocalTestServer::Request& request)
+// One length, written in digits: with two, or one that is no number, where the body ends would
+// be guesswork.
+std::optional<Answer> refusedLength(const LocalTestServer::Request& request)
 {
-    const std::size_t limit = bodyLimitOf(request.method, routePath(request.path));
-    if (request.header("Content-Length").trimmed().toULongLong() > limit)
-        return tooLarge(limit);
+    int lengths = 0;
+    for (const auto& [name, value] : request.headers) {
+        if (name.compare("Content-Length", Qt::CaseInsensitive) != 0)
+            continue;
+        const QByteArray digits = value.trimmed();
+        if (++lengths > 1 || digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+            return refused(400, "Requête refusée : la longueur du corps doit être annoncée une fois, en chiffres.");
+    }
     return std::nullopt;
 }
 
@@ -261,8 +278,36 @@ void DevServer::install(LocalTestServer& server)
 {
     server.setRecording(false);
     server.setMaxBodyBytes(kMaxBodyBytes);
-    server.setHeadersCheck(refusedFromHeaders);
-    server.setFallback([this](const LocalTestServer::Request& request) { return respond(request); });
+    server.setRequestReadLimits(kHeadReadLimit, kBodyReadLimit);
+    server.setHeadersCheck([this](const LocalTestServer::Request& request) { return refusedBeforeBody(request); });
+    server.setFallback([this](const LocalTestServer::Request& request) { return DevAnswerEncoding::encoded(request, respond(request)); });
+}
+
+std::optional<Answer> DevServer::refusedBeforeBody(const LocalTestServer::Request& request) const
+{
+    static const QRegularExpression photoPath(QStringLiteral("^/(utilisateur|ecole|eleve)/([^/]+)/photo$"));
+    static const QRegularExpression bulkPath(QStringLiteral("^/([a-z-]+)/bulk$"));
+    if (std::optional<Answer> refusedAnswer = refusedLength(request))
+        return refusedAnswer;
+    const QString path = routePath(request.path);
+    const std::size_t limit = bodyLimitOf(request.method, path);
+    if (request.header("Content-Length").trimmed().toULongLong() > limit)
+        return tooLarge(limit);
+    if (request.method != QLatin1String("POST") && isOpen(request.method, path))
+        return std::nullopt;
+    QMutexLocker lock(&m_mutex);
+    const std::optional<std::string> user = requester(request);
+    if (!user && !isOpen(request.method, path))
+        return json(401, refusal(kUnknownToken));
+    if (const auto match = photoPath.match(path); match.hasMatch() && request.method == QLatin1String("POST"))
+        return refusedPhoto(match.captured(1), match.captured(2).toStdString(), user);
+    // A caller no role lets write the table anywhere has its rows refused before they are read.
+    if (const auto match = bulkPath.match(path); match.hasMatch() && user) {
+        const std::string table = "dorvel_" + match.captured(1).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+        if (DevWriteRules::isBulkTable(table) && !rulesFor(*user).writesSomewhere(table))
+            return json(403, refusal(kNoRoleForTable));
+    }
+    return std::nullopt;
 }
 
 Answer DevServer::respond(const LocalTestServer::Request& request)
@@ -439,6 +484,9 @@ Answer DevServer::pushOne(const LocalTestServer::Request& request, const std::st
         return refused(400, "Liste de lignes attendue.");
     QMutexLocker lock(&m_mutex);
     const std::optional<std::string> user = requester(request);
+    // Open to anyone, a registration is one account.
+    if (table == "dorvel_utilisateur" && !user && rows.size() != 1)
+        return refused(400, "Une inscription ne porte que sur un seul compte.");
     Json accepted = Json::array();
     std::optional<Answer> refusedAnswer;
     for (const Json& row : rows) {
@@ -565,8 +613,12 @@ Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, cons
 {
     Json row = Json::object();
     for (const LocalTestServer::Part& part : request.parts)
-        if (part.filename.isEmpty())
+        if (part.filename.isEmpty()) {
+            // Kept as text beside the rows: a field that is no text would stop the file's writing.
+            if (!part.content.isValidUtf8())
+                return refused(400, "Champ « " + part.name.toStdString() + " » illisible : texte UTF-8 attendu.");
             row[part.name.toStdString()] = part.content.toStdString();
+        }
     if (!request.part(QStringLiteral("photo")))
         return refused(400, "Fichier photo manquant.");
     row.erase("sync");
@@ -579,21 +631,21 @@ Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, cons
     if (pupil)
         DevPupilPhotos::keepBytes(row, request.part(QStringLiteral("photo"))->content);
     QMutexLocker lock(&m_mutex);
+    const std::optional<std::string> user = requester(request);
+    if (const std::optional<Answer> refusedAnswer = refusedPhoto(owner, ownerUuid, user))
+        return *refusedAnswer;
     // A pupil has one photo: one sent under another uuid than the server gave replaces it.
     if (pupil)
         if (const Json* held = DevPupilPhotos(m_tables).photoOf(ownerUuid))
             row["uuid"] = textOf(*held, "uuid");
-    const std::optional<std::string> user = requester(request);
-    // A user's photo is sent at registration, before its code: open until the account is verified.
-    bool allowed = owner == QLatin1String("utilisateur") ? (user && *user == ownerUuid) || !everVerified(ownerUuid) : bool(user);
-    if (user && owner == QLatin1String("ecole"))
-        allowed = !rulesFor(*user).refusalOfSchool(Json{{"uuid", ownerUuid}});
-    if (user && owner == QLatin1String("eleve"))
-        allowed = rulesFor(*user).mayWritePupil(ownerUuid);
     if (const Json* stored = DevRows::find(m_tables, table, textOf(row, "uuid")))
-        allowed = allowed && textOf(*stored, ownerField.c_str()) == ownerUuid;
-    if (!allowed)
-        return user ? json(403, refusal(kRowRefusedPhoto)) : json(401, refusal(kUnknownToken));
+        if (textOf(*stored, ownerField.c_str()) != ownerUuid)
+            return user ? json(403, refusal(kRowRefusedPhoto)) : json(401, refusal(kUnknownToken));
+    // An account has one photo: the one sent replaces those it had.
+    if (owner == QLatin1String("utilisateur"))
+        for (const std::string& earlier : uuidsWhere(table, ownerField.c_str(), {ownerUuid}))
+            if (earlier != textOf(row, "uuid"))
+                m_writes.erase(table, earlier);
     row["id"] = row.contains("id") ? integerOf(row["id"]) : m_lastStamp + 1;
     const Json stored = storeRow(table, row);
     if (pupil)
@@ -601,6 +653,28 @@ Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, cons
             if (extra != textOf(stored, "uuid"))
                 m_writes.erase(table, extra);
     return committed(ok(stored));
+}
+
+// Judged from the address and the token alone, so that a photo nobody may send is refused before
+// its bytes are read: only for an account, a school or a pupil the server holds, by whoever may
+// change it (an account is open to its photo until it is verified).
+std::optional<Answer> DevServer::refusedPhoto(const QString& owner, const std::string& ownerUuid,
+                                              const std::optional<std::string>& user) const
+{
+    const std::string table = owner == QLatin1String("utilisateur") ? "dorvel_utilisateur" : "dorvel_" + owner.toStdString();
+    const bool held = DevRows::find(m_tables, table, ownerUuid) || (owner == QLatin1String("ecole") && sampleEcoleUuids().count(ownerUuid));
+    if (!held)
+        return refused(404, "Photo refusée : cette fiche n’est pas encore enregistrée sur le serveur.");
+    bool allowed = false;
+    if (owner == QLatin1String("utilisateur"))
+        allowed = (user && *user == ownerUuid) || !everVerified(ownerUuid);
+    else if (user && owner == QLatin1String("ecole"))
+        allowed = !rulesFor(*user).refusalOfSchool(Json{{"uuid", ownerUuid}});
+    else if (user && owner == QLatin1String("eleve"))
+        allowed = rulesFor(*user).mayWritePupil(ownerUuid);
+    if (allowed)
+        return std::nullopt;
+    return user ? json(403, refusal(kRowRefusedPhoto)) : json(401, refusal(kUnknownToken));
 }
 
 std::optional<std::set<std::string>> DevServer::visiblePupils(const std::string& user, const std::string& school) const
@@ -1043,53 +1117,64 @@ Answer DevServer::brouillon(const LocalTestServer::Request& request, const Json&
         return *refusedAnswer;
     if (const auto refusedAnswer = refusedOwnerOfSheet(*user, body))
         return *refusedAnswer;
-    const std::string draft = std::to_string(++m_lastDraft);
-    m_brouillons[draft] = Brouillon{body, *user};
-    return ok(Json{{"draft_id", draft}});
+    // A device sends one sheet at a time; the drafts it never committed make way for new ones.
+    std::vector<std::pair<qint64, std::string>> drafts;
+    if (const auto held = m_tables.find(kDrafts); held != m_tables.end())
+        for (const auto& [id, draft] : held->second)
+            if (textOf(draft, "utilisateur_uuid") == *user)
+                drafts.emplace_back(integerOf(draft.value("cree", Json())), id);
+    std::sort(drafts.begin(), drafts.end());
+    for (std::size_t excess = 0; excess + kMaxDraftsPerUser <= drafts.size(); ++excess)
+        m_writes.erase(kDrafts, drafts[excess].second);
+    const std::string draft = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    m_writes.put(kDrafts, draft,
+                 Json{{"utilisateur_uuid", *user}, {"cree", QDateTime::currentMSecsSinceEpoch()}, {"fiche", body}});
+    return committed(ok(Json{{"draft_id", draft}}));
 }
 
 Answer DevServer::photosBrouillon(const std::string& draft, const LocalTestServer::Request& request)
 {
-    // Photos go back to the devices as base64 text, made before the lock is taken.
+    // Photos go back to the devices as base64 text, made before the lock is taken. A sheet has
+    // three photos and no other.
     std::map<std::string, std::string> photos;
     for (const LocalTestServer::Part& part : request.parts)
-        if (part.name.startsWith(QLatin1String("photo_")))
+        if (kSheetPhotos.count(part.name.toStdString()))
             photos[part.name.toStdString()] = part.content.toBase64().toStdString();
     QMutexLocker lock(&m_mutex);
-    const auto found = m_brouillons.find(draft);
-    if (found == m_brouillons.end())
+    const Json* found = DevRows::find(m_tables, kDrafts, draft);
+    if (!found)
         return refused(404, "Brouillon introuvable.");
-    if (requester(request) != found->second.author)
+    if (requester(request) != textOf(*found, "utilisateur_uuid"))
         return json(403, refusal(kForeignDraft));
+    Json changed = *found;
     for (auto& [column, photo] : photos)
-        found->second.sheet[column] = std::move(photo);
-    return ok(Json::object());
+        changed["fiche"][column] = std::move(photo);
+    m_writes.put(kDrafts, draft, std::move(changed));
+    return committed(ok(Json::object()));
 }
 
 Answer DevServer::commitBrouillon(const LocalTestServer::Request& request, const std::string& draft)
 {
     QMutexLocker lock(&m_mutex);
-    const auto found = m_brouillons.find(draft);
-    if (found == m_brouillons.end())
+    const Json* found = DevRows::find(m_tables, kDrafts, draft);
+    if (!found)
         return refused(404, "Brouillon introuvable.");
     const std::optional<std::string> user = requester(request);
-    if (user != found->second.author)
+    if (user != textOf(*found, "utilisateur_uuid"))
         return json(403, refusal(kForeignDraft));
-    if (const auto refusedAnswer = refusedForSheet(user, textOf(found->second.sheet, "uuid")))
+    Json row = found->value("fiche", Json::object());
+    if (const auto refusedAnswer = refusedForSheet(user, textOf(row, "uuid")))
         return *refusedAnswer;
-    Json row = found->second.sheet;
     // A sheet sent again keeps the photos of its earlier send unless it brought new ones.
     const std::string uuid = textOf(row, "uuid");
-    if (const auto previous = m_tables["info_ecole"].find(uuid); previous != m_tables["info_ecole"].end())
-        for (const char* column : {"photo_1", "photo_2", "photo_3"})
-            if (!row.contains(column) && previous->second.contains(column))
-                row[column] = previous->second[column];
+    if (const Json* previous = DevRows::find(m_tables, "info_ecole", uuid))
+        for (const std::string& column : kSheetPhotos)
+            if (!row.contains(column) && previous->contains(column))
+                row[column] = (*previous)[column];
     const Json stored = storeRow("info_ecole", row);
-    const Answer answer = committed(ok(Json{{"new_sync", stored["new_sync"]}, {"id", stored["id"]}}));
-    // A draft the file did not take can be committed again.
-    if (answer.status == 200)
-        m_brouillons.erase(found);
-    return answer;
+    // The draft goes with the commit; one the file did not take can be committed again.
+    m_writes.erase(kDrafts, draft);
+    return committed(ok(Json{{"new_sync", stored["new_sync"]}, {"id", stored["id"]}}));
 }
 
 Answer DevServer::statistiquesBulk(const LocalTestServer::Request& request, const std::string& table, const Json& body)

@@ -32,6 +32,9 @@ public:
     void install(LocalTestServer& server);
 
     LocalTestServer::Answer respond(const LocalTestServer::Request& request);
+    // Why a request is refused from its line and headers alone (its length, its token, its
+    // caller's roles), before its body is read.
+    std::optional<LocalTestServer::Answer> refusedBeforeBody(const LocalTestServer::Request& request) const;
 
     // Waits for the request being answered and keeps every later one waiting for good, so that
     // the store can be closed on the way out with nothing writing to it.
@@ -61,6 +64,8 @@ private:
     bool namesUser(const std::string& user) const;
     LocalTestServer::Answer verify(const Json& body);
     LocalTestServer::Answer photo(const QString& owner, const std::string& ownerUuid, const LocalTestServer::Request& request);
+    std::optional<LocalTestServer::Answer> refusedPhoto(const QString& owner, const std::string& ownerUuid,
+                                                        const std::optional<std::string>& user) const;
     // The photos of the pupils a user sees in a school, and the bytes of one pupil's photo.
     LocalTestServer::Answer pupilPhotos(const LocalTestServer::Request& request, const std::string& school) const;
     LocalTestServer::Answer pupilPhotoBytes(const LocalTestServer::Request& request, const std::string& pupil) const;
@@ -114,15 +119,9 @@ private:
     static Json sampleEleves();
 
     QString m_code;
-    mutable QMutex m_mutex;
     DevRows::Tables m_tables;
-    struct Brouillon {
-        Json sheet;
-        std::string author;
-    };
-    std::map<std::string, Brouillon> m_brouillons; // draft id -> sheet row and who sent it
-    qint64 m_lastDraft = 0;
     qint64 m_lastStamp = 0;
     DevStore* m_store = nullptr;
     DevWriteBatch m_writes;
+    mutable DevWriteLock m_mutex{m_writes};
 };

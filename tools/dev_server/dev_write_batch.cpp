@@ -54,13 +54,28 @@ std::optional<std::string> DevWriteBatch::commit()
     try {
         writeToStore();
     } catch (const DevStore::WriteRefused& refused) {
-        m_store->rollback();
-        std::fprintf(stderr, "Écriture refusée par le fichier de données : %s\n", refused.what());
-        undo();
-        return std::string(refused.diskFull() ? kDiskFull : kNotWritten);
+        return refusedWrite(refused.what(), refused.diskFull());
+    } catch (const std::exception& failure) {
+        // Whatever else stops the writing (a row that cannot be written as text, no memory left)
+        // must not leave the transaction open for the next writer.
+        return refusedWrite(failure.what(), false);
     }
     forget();
     return std::nullopt;
+}
+
+std::string DevWriteBatch::refusedWrite(const char* why, bool diskFull)
+{
+    m_store->rollback();
+    std::fprintf(stderr, "Écriture refusée par le fichier de données : %s\n", why);
+    undo();
+    return std::string(diskFull ? kDiskFull : kNotWritten);
+}
+
+void DevWriteBatch::abandon() noexcept
+{
+    if (!m_changes.empty() || m_stampBefore)
+        undo();
 }
 
 void DevWriteBatch::writeToStore() const

@@ -3,6 +3,8 @@
 #include "dev_rows.h"
 #include "dev_store.h"
 
+#include <QMutex>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@ public:
     // Nothing once every change is on file; otherwise why not, for the user, every change of
     // the batch and the stamps it gave being taken back.
     std::optional<std::string> commit();
+    // Takes back what was changed since the last commit.
+    void abandon() noexcept;
 
 private:
     struct Change {
@@ -34,6 +38,7 @@ private:
     };
 
     void writeToStore() const;
+    std::string refusedWrite(const char* why, bool diskFull);
     void undo();
     void forget();
 
@@ -42,4 +47,22 @@ private:
     DevStore* m_store;
     std::vector<Change> m_changes;
     std::optional<qint64> m_stampBefore;
+};
+
+// The lock of the rows a batch changes: letting it go takes back what its holder changed and did
+// not commit, so that a request that fails midway leaves nothing for the next writer to commit.
+class DevWriteLock {
+public:
+    explicit DevWriteLock(DevWriteBatch& batch) : m_batch(batch) {}
+
+    void lock() { m_mutex.lock(); }
+    void unlock() noexcept
+    {
+        m_batch.abandon();
+        m_mutex.unlock();
+    }
+
+private:
+    DevWriteBatch& m_batch;
+    QMutex m_mutex;
 };

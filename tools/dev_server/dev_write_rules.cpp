@@ -100,6 +100,12 @@ bool DevWriteRules::isBulkTable(const std::string& table)
     return kBulkTables.count(table) > 0;
 }
 
+bool DevWriteRules::writesSomewhere(const std::string& table) const
+{
+    // A parent or tutor writes messages about its children.
+    return mayWriteSomewhere(table) || (table == "dorvel_message" && !m_children.empty());
+}
+
 const std::set<std::string>& DevWriteRules::rolesIn(const std::string& school) const
 {
     static const std::set<std::string> none;

@@ -27,6 +27,8 @@ public:
 
     // The school tables that devices send in bulk.
     static bool isBulkTable(const std::string& table);
+    // Whether a role of the caller writes rows of the table in some school.
+    bool writesSomewhere(const std::string& table) const;
 
     // Each answers nothing when the row may be stored, otherwise why it may not.
     std::optional<std::string> refusalOfBulkRow(const std::string& table, const Json& row) const;
