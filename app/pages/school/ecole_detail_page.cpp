@@ -38,6 +38,19 @@
 
 namespace {
 
+// What the dialog's user changed, on the fee and level given: a field left alone is not written
+// and keeps what the store holds when the save lands. A currency cleared is written empty.
+AppDatabase::FraisModifie fraisModifie(const NouveauFraisResult& reponse, AppDatabase::FraisModifie frais)
+{
+    if (reponse.nomModifie)
+        frais.nom = reponse.nom;
+    if (reponse.coutModifie)
+        frais.cout = reponse.cout;
+    if (reponse.sigleModifie)
+        frais.sigleMonnaie = reponse.sigle.value_or(QString());
+    return frais;
+}
+
 QCoro::Task<SqlRows> aucuneLigne()
 {
     co_return SqlRows{};
@@ -503,7 +516,7 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirModificationFrais(SqlRow frais)
     const std::optional<QString> classe = classeUuid();
     const auto ecrire = [annee, section, classe, uuid](NouveauFraisResult reponse) -> QCoro::Task<bool> {
         try {
-            co_await AppDatabase::instance().updateFrais({annee, classe, reponse.cout, *uuid, reponse.nom, section, reponse.sigle});
+            co_await AppDatabase::instance().updateFrais(fraisModifie(reponse, {annee, classe, {}, *uuid, {}, section, {}}));
         } catch (...) {
             RecordMessage::showFailure(QStringLiteral("Impossible de modifier le frais : "));
             co_return false;
