@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "main/my_app.h"
+#include "pages/course/cours_detail_page.h"
 #include "pages/school/affectation_salle_dialog.h"
 #include "pages/school/ajout_frais_dialog.h"
 #include "pages/school/ajout_salle_dialog.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "services/stored_rows_notice.h"
 #include "services/sync_service.h"
 #include "widgets/responsive_scaffold.h"
 
@@ -75,6 +77,12 @@ EcoleDetailPage::EcoleDetailPage(EcoleAvecRole ecole, QWidget* parent)
 {
     connect(&m_listes, &EcoleListes::elevesLus, this, &EcoleDetailPage::relireEleveSelectionne);
     connect(&m_listes, &EcoleListes::changed, this, &EcoleDetailPage::redrawTabs);
+    // A cycle in the background stores rows as well: the page follows them as after
+    // "Synchroniser", which reads again itself once its own cycle is over.
+    connect(&StoredRowsNotice::instance(), &StoredRowsNotice::rowsStored, this, [this] {
+        if (!m_synchronisationEnCours && m_started)
+            relireApresSynchronisation();
+    });
     setObjectName(QStringLiteral("ecoleDetailPage"));
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("ecoleDetailBody"));
@@ -382,6 +390,21 @@ void EcoleDetailPage::_rechargerFrais()
         AppDatabase::instance().getFraisByFiltres({anneeUuid(), classeUuid(), m_ecole.uuid, sectionUuid()})));
 }
 
+void EcoleDetailPage::relireApresSynchronisation()
+{
+    _rechargerEleves();
+    _rechargerCours();
+    _rechargerFrais();
+    // What the cycle brought shows in the users tab and in the open record and course file too;
+    // the record's fields follow the students just read, keeping what is typed.
+    if (TabUtilisateurs* utilisateurs = tabUtilisateurs())
+        utilisateurs->_charger();
+    if (auto* dossier = m_eleveSelectionne ? qobject_cast<EleveDetailPage*>(contenu(OngletConfig::Onglet::eleves)) : nullptr)
+        dossier->relireSections();
+    if (auto* cours = m_coursSelectionne ? qobject_cast<CoursDetailPage*>(contenu(OngletConfig::Onglet::cours)) : nullptr)
+        cours->relireSections();
+}
+
 QCoro::Task<void> EcoleDetailPage::_synchroniserDepuisPanneau()
 {
     if (m_synchronisationEnCours)
@@ -399,15 +422,7 @@ QCoro::Task<void> EcoleDetailPage::_synchroniserDepuisPanneau()
         co_return;
     m_synchronisationEnCours = false;
     redrawFilters();
-    _rechargerEleves();
-    _rechargerCours();
-    _rechargerFrais();
-    // What the cycle brought shows in the users tab and in the open record too; the record's
-    // fields follow the students just read.
-    if (TabUtilisateurs* utilisateurs = tabUtilisateurs())
-        utilisateurs->_charger();
-    if (auto* dossier = m_eleveSelectionne ? qobject_cast<EleveDetailPage*>(contenu(OngletConfig::Onglet::eleves)) : nullptr)
-        dossier->relireSections();
+    relireApresSynchronisation();
     if (ok)
         montrerMessage(QStringLiteral("Synchronisation terminée."), MeaningColors::success(), kSyncMessageMs, true);
     else
