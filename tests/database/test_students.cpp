@@ -173,6 +173,7 @@ private Q_SLOTS:
         const QString uuid = await(store.insertEleve(newStudent("Kabongo")));
         execute("UPDATE dorvel_eleve SET sync = 4, lieux_naissance = '', adresse = ' Avenue 3 ', "
                 "date_naissance = '2010-05-03T00:00'");
+        execute("UPDATE dorvel_eleve SET nom = ?", {QString(2 * 1024 * 1024, QLatin1Char('n'))});
         const SqlRow before = student(uuid);
         AppDatabase::ModificationEleve changed;
         changed.uuid = uuid;

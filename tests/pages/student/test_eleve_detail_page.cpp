@@ -540,11 +540,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("received");
         QTest::addColumn<bool>("beneath");
-        const QString name = QStringLiteral("Mbuyi ") + QString(2 * 1024 * 1024, QLatin1Char('n'));
+        // Beyond the 32,767 characters a line edit holds by default (the store's own test takes 2 MB).
+        const QString name = QStringLiteral("Mbuyi ") + QString(100000, QLatin1Char('n'));
         QTest::newRow("empty text") << "lieux_naissance" << QVariant(QString("")) << false;
         QTest::newRow("blanks around") << "adresse" << QVariant(" Avenue 3 ") << false;
         QTest::newRow("date with a time") << "date_naissance" << QVariant("2010-05-03T00:00") << false;
-        QTest::newRow("2 MB name") << "nom" << QVariant(name) << false;
+        QTest::newRow("very long name") << "nom" << QVariant(name) << false;
         QTest::newRow("pulled while open") << "adresse" << QVariant("Avenue B") << true;
     }
 
