@@ -294,8 +294,9 @@ QCoro::Task<void> AppDatabase::updateLecon(LeconModifiee lecon)
         changes.insert(QStringLiteral("contennu"), *lecon.contennu);
     if (lecon.date)
         changes.insert(QStringLiteral("date_lecon"), optionalValue(_displayDateToIso(*lecon.date)));
-    for (int slot = 0; slot < placed.size(); ++slot)
-        changes.insert(mediaColumn(slot), optionalValue(placed.at(slot)));
+    if (!lecon.medias.isEmpty())
+        for (int slot = 0; slot < placed.size(); ++slot)
+            changes.insert(mediaColumn(slot), optionalValue(placed.at(slot)));
     if (changes.isEmpty()) {
         placement.keep();
         co_return;
