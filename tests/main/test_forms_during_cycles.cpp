@@ -120,7 +120,8 @@ private:
         if (!waitUntil([&] { return page->classes().size() > 0 && settled(); }))
             return nullptr;
         auto classChosen = page->_onClasseChanged(classe);
-        if (!waitUntil([&] { return settled() && page->tabEleves(); }))
+        // The class's room read, its lists read again after it: the page is done with the store.
+        if (!waitUntil([&] { return page->salles().size() == 1 && settled() && page->tabEleves(); }))
             return nullptr;
         return page;
     }
