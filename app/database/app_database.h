@@ -227,24 +227,27 @@ public:
     // Tells the synchronisation that the student's photo must be sent.
     QCoro::Task<void> _markElevePhotoPending(QString eleveUuid);
 
+    // The fields the user changed: a field left unset is not written and keeps what the store
+    // holds by then; one set to none clears the column.
     struct ModificationEleve {
         QString uuid;
-        QString nom;
-        QString postnom;
-        QString prenom;
-        QString sexe;
-        std::optional<QString> dateNaissance;  // as shown, dd/MM/yyyy
-        std::optional<QString> lieuxNaissance;
-        std::optional<QString> adresse;
-        std::optional<QString> nomPere;
-        std::optional<QString> nomMere;
-        std::optional<QString> nomTuteur;
-        std::optional<QString> telephone1;
-        std::optional<QString> telephone2;
-        std::optional<QString> emailTuteur;
-        std::optional<QString> matriculeEpst;
+        std::optional<QString> nom;
+        std::optional<QString> postnom;
+        std::optional<QString> prenom;
+        std::optional<QString> sexe;
+        std::optional<std::optional<QString>> dateNaissance;  // as shown, dd/MM/yyyy
+        std::optional<std::optional<QString>> lieuxNaissance;
+        std::optional<std::optional<QString>> adresse;
+        std::optional<std::optional<QString>> nomPere;
+        std::optional<std::optional<QString>> nomMere;
+        std::optional<std::optional<QString>> nomTuteur;
+        std::optional<std::optional<QString>> telephone1;
+        std::optional<std::optional<QString>> telephone2;
+        std::optional<std::optional<QString>> emailTuteur;
+        std::optional<std::optional<QString>> matriculeEpst;
         std::optional<QByteArray> photo;  // none keeps the stored one
     };
+    // Nothing set and no photo: nothing is written nor marked.
     QCoro::Task<void> updateEleve(ModificationEleve eleve);
 
     struct AffectationSalle {
@@ -292,12 +295,13 @@ public:
     };
     QCoro::Task<void> insertFrais(NouveauFrais frais);
 
+    // Only what is given is written: none leaves the name, the cost or the currency as stored.
     struct FraisModifie {
         std::optional<QString> anneeScolaireUuid;
         std::optional<QString> classeUuid;
         std::optional<qint64> cout;
         QString fraisUuid;
-        QString nom;
+        std::optional<QString> nom;
         std::optional<QString> sectionUuid;
         std::optional<QString> sigleMonnaie;
     };
@@ -419,6 +423,8 @@ public:
     // Copies the media into the lesson's folder, then writes the lesson; answers its uuid.
     QCoro::Task<QString> insertLecon(NouvelleLecon lecon);
 
+    // Only what is given is written: a text, date or period left none, or an empty media list,
+    // keeps what the store holds when the edit lands. A given text is written as it is.
     struct LeconModifiee {
         QString anneeScolaireUuid;
         std::optional<QString> contennu;
@@ -429,7 +435,7 @@ public:
         std::optional<QString> periodeUuid;
         std::optional<QString> resume;
         std::optional<QString> salleUuid;
-        QString titre;
+        std::optional<QString> titre;
     };
     QCoro::Task<void> updateLecon(LeconModifiee lecon);
 
@@ -465,16 +471,18 @@ public:
     // number is refused before anything is written.
     QCoro::Task<QString> insertEvaluation(NouvelleEvaluation evaluation);
 
+    // Only what is given is written; the rest keeps what the store holds when the edit lands.
     struct EvaluationModifiee {
-        Cotes cotes;
+        Cotes cotes;  // the marks changed, each written over the stored one of its key
         std::optional<QString> date;
         QString evaluationUuid;
-        QString matiere;
-        double maximum = 20;
-        std::optional<QString> periodeUuid;
+        std::optional<QString> matiere;
+        std::optional<double> maximum;
+        std::optional<std::optional<QString>> periodeUuid;  // set to none: no period
         std::optional<QString> typeEvaluationUuid;
     };
-    // An empty marks list keeps the stored marks.
+    // Marks given are merged key by key into the stored ones, whose other keys (another
+    // pupil's mark, one received since the form was filled) stay; an empty list keeps them all.
     QCoro::Task<void> updateEvaluation(EvaluationModifiee evaluation);
     QCoro::Task<Cotes> getCotesByEvaluation(QString evaluationUuid);
 

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -124,6 +125,20 @@ std::optional<QString> marksTextOf(const Cotes& cotes, double maximum)
     if (cotes.isEmpty())
         return std::nullopt;
     return MarksText::encode(cotes);
+}
+
+// The stored marks with the given ones written over them: a stored key keeps its place, a new
+// one comes after them.
+Cotes withMarks(Cotes stored, const Cotes& given)
+{
+    for (const auto& mark : given) {
+        const auto same = std::find_if(stored.begin(), stored.end(), [&](const auto& kept) { return kept.first == mark.first; });
+        if (same != stored.end())
+            same->second = mark.second;
+        else
+            stored.append(mark);
+    }
+    return stored;
 }
 
 // The room's settings of a course link: updated and marked for the push, or created.
@@ -271,13 +286,21 @@ QCoro::Task<void> AppDatabase::updateLecon(LeconModifiee lecon)
     SqlRow changes;
     if (lecon.periodeUuid)
         changes.insert(QStringLiteral("periode_uuid"), *lecon.periodeUuid);
-    changes.insert(QStringLiteral("titre"), lecon.titre);
-    changes.insert(QStringLiteral("resume"), lecon.resume.value_or(QString()));
-    changes.insert(QStringLiteral("contennu"), lecon.contennu.value_or(QString()));
+    if (lecon.titre)
+        changes.insert(QStringLiteral("titre"), *lecon.titre);
+    if (lecon.resume)
+        changes.insert(QStringLiteral("resume"), *lecon.resume);
+    if (lecon.contennu)
+        changes.insert(QStringLiteral("contennu"), *lecon.contennu);
     if (lecon.date)
         changes.insert(QStringLiteral("date_lecon"), optionalValue(_displayDateToIso(*lecon.date)));
-    for (int slot = 0; slot < placed.size(); ++slot)
-        changes.insert(mediaColumn(slot), optionalValue(placed.at(slot)));
+    if (!lecon.medias.isEmpty())
+        for (int slot = 0; slot < placed.size(); ++slot)
+            changes.insert(mediaColumn(slot), optionalValue(placed.at(slot)));
+    if (changes.isEmpty()) {
+        placement.keep();
+        co_return;
+    }
 
     const QString uuid = lecon.leconUuid;
     co_await writeOrUndo(placement, db->run([changes, uuid](SqliteDatabase& d) {
@@ -376,35 +399,45 @@ QCoro::Task<QString> AppDatabase::insertEvaluation(NouvelleEvaluation evaluation
 QCoro::Task<void> AppDatabase::updateEvaluation(EvaluationModifiee evaluation)
 {
     auto db = co_await database();
-    const std::optional<QString> marks = marksTextOf(evaluation.cotes, evaluation.maximum);
+    if (evaluation.maximum)
+        requireFiniteMaximum(*evaluation.maximum);
+    MarksText::requireFinite(evaluation.cotes);
 
-    SqlRow changes{{QStringLiteral("periode_uuid"), optionalValue(evaluation.periodeUuid)}};
+    SqlRow changes;
+    if (evaluation.periodeUuid)
+        changes.insert(QStringLiteral("periode_uuid"), optionalValue(*evaluation.periodeUuid));
     if (evaluation.typeEvaluationUuid)
         changes.insert(QStringLiteral("type_evaluation_uuid"), *evaluation.typeEvaluationUuid);
     if (evaluation.date)
         changes.insert(QStringLiteral("date_evaluation"), optionalValue(_displayDateToIso(*evaluation.date)));
-    changes.insert(QStringLiteral("maximum"), evaluation.maximum);
-    changes.insert(QStringLiteral("matiere"), evaluation.matiere);
+    if (evaluation.maximum)
+        changes.insert(QStringLiteral("maximum"), *evaluation.maximum);
+    if (evaluation.matiere)
+        changes.insert(QStringLiteral("matiere"), *evaluation.matiere);
 
     const QString uuid = evaluation.evaluationUuid;
-    co_await db->run([changes, uuid, marks](SqliteDatabase& d) {
+    const Cotes given = evaluation.cotes;
+    co_await db->run([changes, uuid, given](SqliteDatabase& d) {
         d.transaction([&] {
-            ReceivedVersions::keepBeforeChangeNow(d, kEvaluation, uuid);
-            d.update(kEvaluation, changes, QStringLiteral("uuid = ?"), {uuid});
-            // Edits of rows the server already has must travel again.
-            markRowPendingSyncNow(d, kEvaluation, uuid);
-            if (!marks)
+            if (!changes.isEmpty()) {
+                ReceivedVersions::keepBeforeChangeNow(d, kEvaluation, uuid);
+                d.update(kEvaluation, changes, QStringLiteral("uuid = ?"), {uuid});
+                // Edits of rows the server already has must travel again.
+                markRowPendingSyncNow(d, kEvaluation, uuid);
+            }
+            if (given.isEmpty())
                 return;
             const SqlRows existing =
-                d.query(QStringLiteral("SELECT uuid FROM dorvel_cote WHERE evaluation_uuid = ?"), {uuid});
+                d.query(QStringLiteral("SELECT uuid, cotes FROM dorvel_cote WHERE evaluation_uuid = ?"), {uuid});
             if (existing.isEmpty()) {
                 insertNewRowNow(d, kCote,
-                                {{QStringLiteral("evaluation_uuid"), uuid}, {QStringLiteral("cotes"), *marks}});
+                                {{QStringLiteral("evaluation_uuid"), uuid}, {QStringLiteral("cotes"), MarksText::encode(given)}});
                 return;
             }
             const QString coteUuid = existing.first().textOr(QStringLiteral("uuid"));
+            const QString merged = MarksText::encode(withMarks(MarksText::decode(existing.first().text(QStringLiteral("cotes"))), given));
             ReceivedVersions::keepBeforeChangeNow(d, kCote, coteUuid);
-            d.update(kCote, {{QStringLiteral("cotes"), *marks}}, QStringLiteral("uuid = ?"), {coteUuid});
+            d.update(kCote, {{QStringLiteral("cotes"), merged}}, QStringLiteral("uuid = ?"), {coteUuid});
             markRowPendingSyncNow(d, kCote, coteUuid);
         });
     });

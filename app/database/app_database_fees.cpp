@@ -135,9 +135,11 @@ QCoro::Task<void> AppDatabase::updateFrais(FraisModifie frais)
     auto db = co_await database();
     co_await db->run([frais](SqliteDatabase& d) {
         d.transaction([&] {
-            ReceivedVersions::keepBeforeChangeNow(d, QStringLiteral("dorvel_frais"), frais.fraisUuid);
-            d.update(QStringLiteral("dorvel_frais"), {{QStringLiteral("nom"), frais.nom}, {QStringLiteral("sync"), 0}},
-                     QStringLiteral("uuid = ?"), {frais.fraisUuid});
+            if (frais.nom) {
+                ReceivedVersions::keepBeforeChangeNow(d, QStringLiteral("dorvel_frais"), frais.fraisUuid);
+                d.update(QStringLiteral("dorvel_frais"), {{QStringLiteral("nom"), *frais.nom}, {QStringLiteral("sync"), 0}},
+                         QStringLiteral("uuid = ?"), {frais.fraisUuid});
+            }
             if (!frais.cout && !isGivenText(frais.sigleMonnaie))
                 return;
             const CostLevelCondition condition = costLevelCondition(frais);

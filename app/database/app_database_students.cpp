@@ -74,24 +74,38 @@ SqlRow enrolmentValues(const QString& studentUuid, const AppDatabase::NouvelElev
     return row;
 }
 
+void insertWhenSet(SqlRow& row, const QString& column, const std::optional<QString>& value)
+{
+    if (value)
+        row.insert(column, *value);
+}
+
+void insertWhenSet(SqlRow& row, const QString& column, const std::optional<std::optional<QString>>& value)
+{
+    if (value)
+        row.insert(column, orNull(*value));
+}
+
+// Only what the edit sets: a column it leaves alone keeps what a pull brought meanwhile.
 SqlRow editedStudentValues(const AppDatabase::ModificationEleve& eleve)
 {
-    const std::optional<QString> birthDate =
-        eleve.dateNaissance ? DisplayDateText::toStored(*eleve.dateNaissance) : std::nullopt;
-    SqlRow row{{QStringLiteral("nom"), eleve.nom},
-               {QStringLiteral("postnom"), eleve.postnom},
-               {QStringLiteral("prenom"), eleve.prenom},
-               {QStringLiteral("sexe"), eleve.sexe},
-               {QStringLiteral("date_naissance"), orNull(birthDate)},
-               {QStringLiteral("lieux_naissance"), orNull(eleve.lieuxNaissance)},
-               {QStringLiteral("adresse"), orNull(eleve.adresse)},
-               {QStringLiteral("nom_pere"), orNull(eleve.nomPere)},
-               {QStringLiteral("nom_mere"), orNull(eleve.nomMere)},
-               {QStringLiteral("nom_tuteur"), orNull(eleve.nomTuteur)},
-               {QStringLiteral("telephone_1"), orNull(eleve.telephone1)},
-               {QStringLiteral("telephone_2"), orNull(eleve.telephone2)},
-               {QStringLiteral("email_tuteur"), orNull(eleve.emailTuteur)},
-               {QStringLiteral("matricule_epst"), orNull(eleve.matriculeEpst)}};
+    SqlRow row;
+    insertWhenSet(row, QStringLiteral("nom"), eleve.nom);
+    insertWhenSet(row, QStringLiteral("postnom"), eleve.postnom);
+    insertWhenSet(row, QStringLiteral("prenom"), eleve.prenom);
+    insertWhenSet(row, QStringLiteral("sexe"), eleve.sexe);
+    if (eleve.dateNaissance)
+        row.insert(QStringLiteral("date_naissance"),
+                   orNull(*eleve.dateNaissance ? DisplayDateText::toStored(**eleve.dateNaissance) : std::nullopt));
+    insertWhenSet(row, QStringLiteral("lieux_naissance"), eleve.lieuxNaissance);
+    insertWhenSet(row, QStringLiteral("adresse"), eleve.adresse);
+    insertWhenSet(row, QStringLiteral("nom_pere"), eleve.nomPere);
+    insertWhenSet(row, QStringLiteral("nom_mere"), eleve.nomMere);
+    insertWhenSet(row, QStringLiteral("nom_tuteur"), eleve.nomTuteur);
+    insertWhenSet(row, QStringLiteral("telephone_1"), eleve.telephone1);
+    insertWhenSet(row, QStringLiteral("telephone_2"), eleve.telephone2);
+    insertWhenSet(row, QStringLiteral("email_tuteur"), eleve.emailTuteur);
+    insertWhenSet(row, QStringLiteral("matricule_epst"), eleve.matriculeEpst);
     if (eleve.photo)
         row.insert(QStringLiteral("photo"), *eleve.photo);
     return row;
@@ -243,13 +257,16 @@ QCoro::Task<void> AppDatabase::_markElevePhotoPending(QString eleveUuid)
 
 QCoro::Task<void> AppDatabase::updateEleve(ModificationEleve eleve)
 {
+    const SqlRow values = editedStudentValues(eleve);
+    if (values.isEmpty())
+        co_return;
     auto db = co_await database();
     // The edit, its mark for the push and the photo's land together: a crash between them
     // would leave an edit that is never sent.
-    auto job = [eleve](SqliteDatabase& d) {
+    auto job = [eleve, values](SqliteDatabase& d) {
         d.transaction([&] {
             ReceivedVersions::keepBeforeChangeNow(d, kStudents, eleve.uuid);
-            d.update(kStudents, editedStudentValues(eleve), QStringLiteral("uuid = ?"), {eleve.uuid});
+            d.update(kStudents, values, QStringLiteral("uuid = ?"), {eleve.uuid});
             markRowPendingSyncNow(d, kStudents, eleve.uuid);
             if (eleve.photo)
                 markPhotoPendingNow(d, eleve.uuid);

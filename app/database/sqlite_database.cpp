@@ -292,6 +292,11 @@ int SqliteDatabase::changes() const
     return m_db ? sqlite3_changes(m_db) : 0;
 }
 
+qint64 SqliteDatabase::totalChanges() const
+{
+    return m_db ? sqlite3_total_changes64(m_db) : 0;
+}
+
 QStringList SqliteDatabase::columnsOf(const QString& table)
 {
     if (auto it = m_columns.constFind(table); it != m_columns.constEnd())

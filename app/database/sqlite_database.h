@@ -30,6 +30,8 @@ public:
     void executeScript(const QString& sql);
     qint64 lastInsertRowId() const;
     int changes() const;
+    // Rows written through this connection since it opened.
+    qint64 totalChanges() const;
 
     // Generic writes of a row given as column -> value. Column names are checked against the
     // table's columns and quoted; unknown ones are dropped. Answers the rowid / changed rows.

@@ -9,11 +9,13 @@
 #include "services/action_rows.h"
 #include "services/api_client.h"
 #include "services/network_exchange.h"
+#include "services/stored_rows_notice.h"
 #include "services/sync_json.h"
 
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <exception>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
@@ -341,6 +343,29 @@ QCoro::Task<bool> SyncService::triggerAffectationSyncNow()
 }
 
 QCoro::Task<bool> SyncService::_runPhases()
+{
+    // The open pages read again what a cycle stored, even one that a failure cut short.
+    const Connection connection = co_await AppDatabase::instance().database();
+    const auto written = [](SqliteDatabase& db) { return db.totalChanges(); };
+    const qint64 writtenBefore = co_await connection->run(written);
+    std::exception_ptr failure;
+    bool reached = false;
+    try {
+        reached = co_await _exchangePhases();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (connection->isOpen()) {
+        const qint64 writtenAfter = co_await connection->run(written);
+        if (writtenAfter != writtenBefore)
+            Q_EMIT StoredRowsNotice::instance().rowsStored();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return reached;
+}
+
+QCoro::Task<bool> SyncService::_exchangePhases()
 {
     const NetworkExchange::Tally before = NetworkExchange::tally();
     co_await _pullPhase();

@@ -68,8 +68,10 @@ private:
     // The two phases of a cycle, in sync_service_pull.cpp and sync_service_push.cpp.
     QCoro::Task<void> _pullPhase();
     QCoro::Task<void> _pushPhase();
-    // Both phases; false when requests went out and not one of them reached the server.
+    // Both phases; false when requests went out and not one of them reached the server. A cycle
+    // that stored rows says so through StoredRowsNotice.
     QCoro::Task<bool> _runPhases();
+    QCoro::Task<bool> _exchangePhases();
 
     // Log steps.
     static void _logStep(const QString& text) { SyncLogger::logStep(text); }

@@ -129,18 +129,46 @@ private Q_SLOTS:
         const SqlRow row = query("SELECT * FROM dorvel_evaluation").first();
         QCOMPARE(row.text("matiere"), QStringLiteral("Angles"));
         QCOMPARE(row.real("maximum"), 40.0);
-        QVERIFY(row.isNull("periode_uuid"));
+        // Not given, the period keeps what the store holds.
+        QCOMPARE(row.text("periode_uuid"), QStringLiteral("p1"));
         QCOMPARE(row.text("type_evaluation_uuid"), QStringLiteral("t1"));
         QCOMPARE(row.text("date_evaluation"), QStringLiteral("2024-10-07"));
         QCOMPARE(row.integer("sync"), -6);
         const SqlRow marks = query("SELECT cotes, sync FROM dorvel_cote").first();
-        QCOMPARE(marks.text("cotes"), QStringLiteral(R"({"b":14.0,"a":11.0})"));
+        QCOMPARE(marks.text("cotes"), QStringLiteral(R"({"a":11.0,"b":14.0})"));
         QCOMPARE(marks.integer("sync"), -9);
 
         // No marks given: the stored ones stay untouched.
         await(store().updateEvaluation({.evaluationUuid = uuid, .matiere = "Angles", .maximum = 40}));
         QCOMPARE(query("SELECT cotes, sync FROM dorvel_cote").first().integer("sync"), -9);
         QCOMPARE(count("dorvel_cote"), 1);
+    }
+
+    // Another installation's marks, received after the form was filled, stay beside the ones
+    // typed here; a field not given keeps the received value.
+    void updateWritesOnlyTheMarksAndFieldsGiven()
+    {
+        const QString uuid = await(store().insertEvaluation(evaluation({{"a", 10.0}})));
+        execute("UPDATE dorvel_evaluation SET sync = 6, maximum = 30, date_evaluation = '2024-10-08T00:00'");
+        execute(R"(UPDATE dorvel_cote SET sync = 9, cotes = '{"a":10.0,"b":12.5,"c":7.0}')");
+        await(store().updateEvaluation({.cotes = {{"b", 13.0}, {"c", std::nullopt}, {"d", 4.0}}, .evaluationUuid = uuid,
+                                        .matiere = "Angles"}));
+        const SqlRow row = query("SELECT * FROM dorvel_evaluation").first();
+        QCOMPARE(row.text("matiere"), QStringLiteral("Angles"));
+        QCOMPARE(row.real("maximum"), 30.0);
+        QCOMPARE(row.text("date_evaluation"), QStringLiteral("2024-10-08T00:00"));
+        QCOMPARE(row.text("type_evaluation_uuid"), QStringLiteral("t1"));
+        QCOMPARE(row.integer("sync"), -6);
+        const SqlRow marks = query("SELECT cotes, sync FROM dorvel_cote").first();
+        QCOMPARE(marks.text("cotes"), QStringLiteral(R"({"a":10.0,"b":13.0,"c":null,"d":4.0})"));
+        QCOMPARE(marks.integer("sync"), -9);
+
+        // Marks alone leave the evaluation's row unmarked.
+        execute("UPDATE dorvel_evaluation SET sync = 7");
+        await(store().updateEvaluation({.cotes = {{"a", 11.0}}, .evaluationUuid = uuid}));
+        QCOMPARE(query("SELECT sync FROM dorvel_evaluation").first().integer("sync"), 7);
+        QCOMPARE(query("SELECT cotes FROM dorvel_cote").first().text("cotes"),
+                 QStringLiteral(R"({"a":11.0,"b":13.0,"c":null,"d":4.0})"));
     }
 
     void updateAddsAMissingMarksRow()

@@ -255,10 +255,13 @@ private Q_SLOTS:
         execute("UPDATE dorvel_lecon SET sync = 8, periode_uuid = 'p1'");
         AppDatabase::LeconModifiee edit = sameLessonAgain(uuid, row);
         edit.date = QStringLiteral("2024-04-05");
+        edit.contennu = QString();
         await(store().updateLecon(edit));
         row = storedLesson(uuid);
-        QCOMPARE(row.text("resume"), QString());
+        // A text given is written as it is; one not given is not written.
+        QVERIFY(row.isNull("resume"));
         QCOMPARE(row.text("contennu"), QString());
+        QVERIFY(!row.isNull("contennu"));
         QVERIFY(row.isNull("date_lecon"));
         QCOMPARE(row.text("periode_uuid"), QStringLiteral("p1"));
         QCOMPARE(row.integer("sync"), -8);

@@ -162,8 +162,35 @@ private Q_SLOTS:
         QCOMPARE(row.value("date_naissance"), stored);
         QCOMPARE(row.text("prenom"), QStringLiteral("Joseph"));
         QCOMPARE(row.text("adresse"), QStringLiteral("Gombe"));
-        QVERIFY(row.isNull("telephone_1"));
+        // A field the edit leaves unset is not written.
+        QCOMPARE(row.text("telephone_1"), QStringLiteral("099"));
         QCOMPARE(row.integer("sync"), -4);
+    }
+
+    // An edit that sets one field leaves every other column exactly as received.
+    void editWritesOnlyTheFieldsItSets()
+    {
+        const QString uuid = await(store.insertEleve(newStudent("Kabongo")));
+        execute("UPDATE dorvel_eleve SET sync = 4, lieux_naissance = '', adresse = ' Avenue 3 ', "
+                "date_naissance = '2010-05-03T00:00'");
+        execute("UPDATE dorvel_eleve SET nom = ?", {QString(2 * 1024 * 1024, QLatin1Char('n'))});
+        const SqlRow before = student(uuid);
+        AppDatabase::ModificationEleve changed;
+        changed.uuid = uuid;
+        changed.telephone1 = QStringLiteral("0991");
+        await(store.updateEleve(changed));
+        SqlRow after = student(uuid);
+        QCOMPARE(after.text("telephone_1"), QStringLiteral("0991"));
+        QCOMPARE(after.integer("sync"), -4);
+        for (const QString column : {"nom", "sexe", "lieux_naissance", "adresse", "date_naissance"})
+            QCOMPARE(after.value(column), before.value(column));
+
+        // Nothing set: nothing written, nothing marked.
+        execute("UPDATE dorvel_eleve SET sync = 6");
+        AppDatabase::ModificationEleve nothing;
+        nothing.uuid = uuid;
+        await(store.updateEleve(nothing));
+        QCOMPARE(student(uuid).integer("sync"), 6);
     }
 
     void studentsByFilters()

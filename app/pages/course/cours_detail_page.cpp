@@ -83,6 +83,14 @@ void CoursDetailPage::setCours(const CoursItem& cours)
         m_info->setCours(m_cours);
 }
 
+void CoursDetailPage::relireSections()
+{
+    if (m_leconsKey)
+        UnawaitedTask::start(m_leconsKey->_rechargerLecons());
+    if (m_evaluationsKey)
+        UnawaitedTask::start(m_evaluationsKey->_rechargerEvaluations());
+}
+
 void CoursDetailPage::redrawResume()
 {
     if (!m_card)
@@ -219,16 +227,21 @@ QCoro::Task<bool> CoursDetailPage::_enregistrerLeconIntegree(LeconItem lecon)
                      .salleUuid = cours.salleUuid,
                      .titre = lecon.titre});
         } else if (editee->uuid && cours.anneeUuid) {
-            co_await AppDatabase::instance().updateLecon({.anneeScolaireUuid = *cours.anneeUuid,
-                                                          .contennu = given(lecon.contennu),
-                                                          .date = given(lecon.date),
-                                                          .ecoleUuid = cours.ecoleUuid.value_or(QString()),
-                                                          .leconUuid = *editee->uuid,
-                                                          .medias = medias,
-                                                          .periodeUuid = lecon.periodeUuid,
-                                                          .resume = given(lecon.resume),
-                                                          .salleUuid = cours.salleUuid,
-                                                          .titre = lecon.titre});
+            // Only what the form changed: the rest keeps what the store holds by then.
+            const auto change = [](const QString& now, const QString& before) {
+                return now != before ? std::optional<QString>(now) : std::nullopt;
+            };
+            co_await AppDatabase::instance().updateLecon(
+                {.anneeScolaireUuid = *cours.anneeUuid,
+                 .contennu = change(lecon.contennu, editee->contennu),
+                 .date = lecon.date != editee->date ? given(lecon.date) : std::nullopt,
+                 .ecoleUuid = cours.ecoleUuid.value_or(QString()),
+                 .leconUuid = *editee->uuid,
+                 .medias = lecon.medias != editee->medias ? medias : AppDatabase::MediasLecon(),
+                 .periodeUuid = lecon.periodeUuid != editee->periodeUuid ? lecon.periodeUuid : std::nullopt,
+                 .resume = change(lecon.resume, editee->resume),
+                 .salleUuid = cours.salleUuid,
+                 .titre = change(lecon.titre, editee->titre)});
         }
     } catch (...) {
         // The form stays open with what was typed.

@@ -38,6 +38,9 @@ public:
 
     // A new record from the school page; the periods are not read again.
     void setCours(const CoursItem& cours);
+    // The lessons and evaluations read again from the store (after a synchronisation); an open
+    // form keeps what is typed.
+    void relireSections();
 
     std::optional<QString> _periodeNom(const std::optional<QString>& periodeUuid) const;
     void _onPeriodeChanged(const std::optional<QString>& periodeUuid);

@@ -202,6 +202,7 @@ QCoro::Task<void> NouvelleEvaluationPage::_initialiser()
         m_typeNom = types.first().nom;
     }
     m_chargement = false;
+    m_charge = {m_matiere->text(), m_maximum->text(), m_date, m_periodeUuid, m_typeUuid};
     QWidget* form = buildForm();
     m_body->addWidget(form);
     m_body->setCurrentWidget(form);
@@ -461,6 +462,32 @@ bool NouvelleEvaluationPage::validateAll()
     return valid;
 }
 
+AppDatabase::EvaluationModifiee NouvelleEvaluationPage::modification(const QString& uuid,
+                                                                     const std::optional<QString>& date) const
+{
+    // A field left as loaded is not written: it keeps what the store holds when the save lands,
+    // and of the marks only those typed over go, each over its own pupil's.
+    AppDatabase::EvaluationModifiee modifiee;
+    modifiee.evaluationUuid = uuid;
+    if (m_matiere->text() != m_charge.matiere)
+        modifiee.matiere = m_matiere->text().trimmed();
+    if (m_maximum->text() != m_charge.maximum)
+        modifiee.maximum = CoteText::lire(m_maximum->text()).value_or(20);
+    if (m_date != m_charge.date)
+        modifiee.date = date;
+    if (m_periodeUuid != m_charge.periodeUuid)
+        modifiee.periodeUuid = m_periodeUuid;
+    if (m_typeUuid != m_charge.typeUuid)
+        modifiee.typeEvaluationUuid = m_typeUuid;
+    if (m_grille) {
+        const QList<CoteField*> fields = m_grille->fields();
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields.at(i)->text() != m_textesCotes.value(i))
+                modifiee.cotes.append({cleCote(fields.at(i)->eleve()), CoteText::lire(fields.at(i)->text())});
+    }
+    return modifiee;
+}
+
 QCoro::Task<void> NouvelleEvaluationPage::_enregistrer()
 {
     if (m_chargement || m_enregistrement)
@@ -481,6 +508,10 @@ QCoro::Task<void> NouvelleEvaluationPage::_enregistrer()
     const std::optional<QString> typeUuid = m_typeUuid;
     const QString typeNom = m_typeNom.value_or(QString());
 
+    const AppDatabase::EvaluationModifiee modifiee =
+        config.evaluation && config.evaluation->uuid ? modification(*config.evaluation->uuid, date)
+                                                     : AppDatabase::EvaluationModifiee();
+
     const StillShown shown(this);
     // Disabled while the write runs: a second press would write the evaluation twice.
     m_enregistrement = true;
@@ -488,13 +519,7 @@ QCoro::Task<void> NouvelleEvaluationPage::_enregistrer()
     std::optional<QString> uuid;
     try {
         if (config.evaluation && config.evaluation->uuid) {
-            co_await AppDatabase::instance().updateEvaluation({.cotes = cotes,
-                                                               .date = date,
-                                                               .evaluationUuid = *config.evaluation->uuid,
-                                                               .matiere = matiere,
-                                                               .maximum = maximum,
-                                                               .periodeUuid = periode,
-                                                               .typeEvaluationUuid = typeUuid});
+            co_await AppDatabase::instance().updateEvaluation(modifiee);
             uuid = config.evaluation->uuid;
         } else if (config.cours.coursUuid && config.cours.anneeUuid) {
             uuid = co_await AppDatabase::instance().insertEvaluation({.anneeScolaireUuid = *config.cours.anneeUuid,

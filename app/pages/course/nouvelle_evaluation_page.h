@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/app_database.h"
 #include "mocks/cours_item.h"
 #include "mocks/eleve_item.h"
 #include "mocks/evaluation_item.h"
@@ -93,6 +94,8 @@ private:
     void fillTypes();
     void refreshButtons();
     bool validateAll();
+    // The changes of a stored evaluation against what the form was loaded with.
+    AppDatabase::EvaluationModifiee modification(const QString& uuid, const std::optional<QString>& date) const;
     void showLoadFailure(const QString& text);
 
     Config m_config;
@@ -103,6 +106,15 @@ private:
     std::optional<QString> m_periodeUuid;
     QList<EleveItem> m_eleves;
     QStringList m_textesCotes;
+    // What the form showed once loaded: a save of a stored evaluation writes only what differs.
+    struct Chargement {
+        QString matiere;
+        QString maximum;
+        std::optional<QDate> date;
+        std::optional<QString> periodeUuid;
+        std::optional<QString> typeUuid;
+    };
+    Chargement m_charge;
     bool m_chargement = true;
     bool m_enregistrement = false;
     bool m_ajoutType = false;

@@ -298,11 +298,17 @@ QCoro::Task<void> NouvelleLeconPage::_enregistrer()
     m_date = m_dateField->date();
     if (!m_titre->validate())
         co_return;
+    // A text or date left as the lesson came keeps its very value, so that the save sees it
+    // unchanged and does not write it.
+    const std::optional<LeconItem>& avant = m_lecon;
+    const auto saisi = [&avant](const QString& texte, QString LeconItem::*champ) {
+        return avant && texte == (*avant).*champ ? texte : texte.trimmed();
+    };
     LeconItem lecon;
-    lecon.titre = m_titre->text().trimmed();
-    lecon.resume = m_resume->toPlainText().trimmed();
-    lecon.contennu = m_contennu->toPlainText().trimmed();
-    lecon.date = _dateForStorage();
+    lecon.titre = saisi(m_titre->text(), &LeconItem::titre);
+    lecon.resume = saisi(m_resume->toPlainText(), &LeconItem::resume);
+    lecon.contennu = saisi(m_contennu->toPlainText(), &LeconItem::contennu);
+    lecon.date = avant && m_date == CoursDates::parseDisplay(avant->date) ? avant->date : _dateForStorage();
     lecon.numero = m_lecon ? m_lecon->numero : 0;
     for (const std::optional<QString>& media : m_medias)
         if (media)

@@ -113,7 +113,8 @@ QCoro::Task<void> TabInfoCours::_modifierEnseignant()
         co_return;
     const StillShown shown(this);
     const std::optional<QString> nom = co_await ModifierEnseignantDialog::ask(this, m_enseignant);
-    if (!shown || !nom || nom->isEmpty())
+    // The name kept as it was is not written again: it keeps what the store holds by then.
+    if (!shown || !nom || nom->isEmpty() || *nom == m_enseignant)
         co_return;
     m_enseignant = *nom;
     co_await _ecrire([nom = *nom](CoursItem cours) -> QCoro::Task<void> {
@@ -130,11 +131,19 @@ QCoro::Task<void> TabInfoCours::_modifierHeures()
         co_await ModifierHeuresDialog::ask(this, m_heuresParSemaine, m_heuresTotal);
     if (!shown || !heures)
         co_return;
+    // Only the figure changed is written; the other keeps what the store holds by then.
+    const std::optional<qint64> semaine =
+        heures->parSemaine != m_heuresParSemaine ? std::optional<qint64>(heures->parSemaine) : std::nullopt;
+    const std::optional<qint64> total =
+        heures->total && heures->total != m_heuresTotal ? std::optional<qint64>(*heures->total) : std::nullopt;
     m_heuresParSemaine = heures->parSemaine;
     m_heuresTotal = heures->total;
-    co_await _ecrire([heures = *heures](CoursItem cours) -> QCoro::Task<void> {
-        const std::optional<qint64> total = heures.total ? std::optional<qint64>(*heures.total) : std::nullopt;
-        co_await AppDatabase::instance().updateHeuresCours(*cours.ccUuid, heures.parSemaine, total, cours.salleUuid);
+    if (!semaine && !total) {
+        refresh();
+        co_return;
+    }
+    co_await _ecrire([semaine, total](CoursItem cours) -> QCoro::Task<void> {
+        co_await AppDatabase::instance().updateHeuresCours(*cours.ccUuid, semaine, total, cours.salleUuid);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "main/my_app.h"
+#include "pages/course/cours_detail_page.h"
 #include "pages/school/affectation_salle_dialog.h"
 #include "pages/school/ajout_frais_dialog.h"
 #include "pages/school/ajout_salle_dialog.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "services/stored_rows_notice.h"
 #include "services/sync_service.h"
 #include "widgets/responsive_scaffold.h"
 
@@ -37,6 +39,19 @@
 #include <cmath>
 
 namespace {
+
+// What the dialog's user changed, on the fee and level given: a field left alone is not written
+// and keeps what the store holds when the save lands. A currency cleared is written empty.
+AppDatabase::FraisModifie fraisModifie(const NouveauFraisResult& reponse, AppDatabase::FraisModifie frais)
+{
+    if (reponse.nomModifie)
+        frais.nom = reponse.nom;
+    if (reponse.coutModifie)
+        frais.cout = reponse.cout;
+    if (reponse.sigleModifie)
+        frais.sigleMonnaie = reponse.sigle.value_or(QString());
+    return frais;
+}
 
 QCoro::Task<SqlRows> aucuneLigne()
 {
@@ -62,6 +77,12 @@ EcoleDetailPage::EcoleDetailPage(EcoleAvecRole ecole, QWidget* parent)
 {
     connect(&m_listes, &EcoleListes::elevesLus, this, &EcoleDetailPage::relireEleveSelectionne);
     connect(&m_listes, &EcoleListes::changed, this, &EcoleDetailPage::redrawTabs);
+    // A cycle in the background stores rows as well: the page follows them as after
+    // "Synchroniser", which reads again itself once its own cycle is over.
+    connect(&StoredRowsNotice::instance(), &StoredRowsNotice::rowsStored, this, [this] {
+        if (!m_synchronisationEnCours && m_started)
+            relireApresSynchronisation();
+    });
     setObjectName(QStringLiteral("ecoleDetailPage"));
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("ecoleDetailBody"));
@@ -369,6 +390,21 @@ void EcoleDetailPage::_rechargerFrais()
         AppDatabase::instance().getFraisByFiltres({anneeUuid(), classeUuid(), m_ecole.uuid, sectionUuid()})));
 }
 
+void EcoleDetailPage::relireApresSynchronisation()
+{
+    _rechargerEleves();
+    _rechargerCours();
+    _rechargerFrais();
+    // What the cycle brought shows in the users tab and in the open record and course file too;
+    // the record's fields follow the students just read, keeping what is typed.
+    if (TabUtilisateurs* utilisateurs = tabUtilisateurs())
+        utilisateurs->_charger();
+    if (auto* dossier = m_eleveSelectionne ? qobject_cast<EleveDetailPage*>(contenu(OngletConfig::Onglet::eleves)) : nullptr)
+        dossier->relireSections();
+    if (auto* cours = m_coursSelectionne ? qobject_cast<CoursDetailPage*>(contenu(OngletConfig::Onglet::cours)) : nullptr)
+        cours->relireSections();
+}
+
 QCoro::Task<void> EcoleDetailPage::_synchroniserDepuisPanneau()
 {
     if (m_synchronisationEnCours)
@@ -386,15 +422,7 @@ QCoro::Task<void> EcoleDetailPage::_synchroniserDepuisPanneau()
         co_return;
     m_synchronisationEnCours = false;
     redrawFilters();
-    _rechargerEleves();
-    _rechargerCours();
-    _rechargerFrais();
-    // What the cycle brought shows in the users tab and in the open record too; the record's
-    // fields follow the students just read.
-    if (TabUtilisateurs* utilisateurs = tabUtilisateurs())
-        utilisateurs->_charger();
-    if (auto* dossier = m_eleveSelectionne ? qobject_cast<EleveDetailPage*>(contenu(OngletConfig::Onglet::eleves)) : nullptr)
-        dossier->relireSections();
+    relireApresSynchronisation();
     if (ok)
         montrerMessage(QStringLiteral("Synchronisation terminée."), MeaningColors::success(), kSyncMessageMs, true);
     else
@@ -503,7 +531,7 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirModificationFrais(SqlRow frais)
     const std::optional<QString> classe = classeUuid();
     const auto ecrire = [annee, section, classe, uuid](NouveauFraisResult reponse) -> QCoro::Task<bool> {
         try {
-            co_await AppDatabase::instance().updateFrais({annee, classe, reponse.cout, *uuid, reponse.nom, section, reponse.sigle});
+            co_await AppDatabase::instance().updateFrais(fraisModifie(reponse, {annee, classe, {}, *uuid, {}, section, {}}));
         } catch (...) {
             RecordMessage::showFailure(QStringLiteral("Impossible de modifier le frais : "));
             co_return false;

@@ -151,6 +151,8 @@ private:
     QWidget* construireContenu(OngletConfig::Onglet onglet, Contenu contenu);
     void mettreAJourContenu(QWidget* vue, Contenu contenu);
     void relireEleveSelectionne();
+    // Everything shown read again from the store, after a cycle that may have stored rows.
+    void relireApresSynchronisation();
     TabEleves::Config configEleves();
     TabCours::Config configCours();
     TabFrais::Config configFrais();

@@ -39,6 +39,7 @@ FraisDialog::FraisDialog(const QString& titre, const QString& nom, const QString
     m_nomController->setText(nom);
     m_coutController->setText(cout);
     m_sigleController->setText(sigle);
+    m_textesInitiaux = {m_nomController->text(), m_coutController->text(), m_sigleController->text()};
     m_nomController->setNextFocus(m_coutController->input());
     m_coutController->setNextFocus(m_sigleController->input());
     m_coutController->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -87,7 +88,12 @@ void FraisDialog::_enregistrer()
             return;
         }
     }
-    const NouveauFraisResult answer{nom, valeur, sigle.isEmpty() ? std::nullopt : std::optional<QString>(sigle)};
+    const NouveauFraisResult answer{nom,
+                                    valeur,
+                                    sigle.isEmpty() ? std::nullopt : std::optional<QString>(sigle),
+                                    m_nomController->text() != m_textesInitiaux.at(0),
+                                    m_coutController->text() != m_textesInitiaux.at(1),
+                                    m_sigleController->text() != m_textesInitiaux.at(2)};
     if (!m_enregistrement) {
         m_answer = answer;
         accept();

@@ -3,6 +3,8 @@
 #include "pages/school/nouveau_frais_result.h"
 #include "platform/ui/saving_dialog.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <optional>
 
@@ -43,6 +45,8 @@ private:
     TextFormField* m_nomController;
     TextFormField* m_coutController;
     TextFormField* m_sigleController;
+    // The texts the fields opened with.
+    QStringList m_textesInitiaux;
     std::optional<NouveauFraisResult> m_answer;
     Enregistrement m_enregistrement;
 };

@@ -305,6 +305,39 @@ QCoro::Task<void> EleveDetailPage::_choisirPhoto()
     m_tabInfos->setNouvellePhoto(m_nouvellePhoto);
 }
 
+AppDatabase::ModificationEleve EleveDetailPage::modificationSaisie(const QString& uuid) const
+{
+    // Only the fields typed over: one left alone keeps whatever the store holds when the save
+    // lands, as a pull may have brought another installation's value since the form was filled.
+    const TabInfos* infos = m_tabInfos;
+    const auto requis = [infos](TabInfos::Champ champ) {
+        return infos->modifie(champ) ? std::optional<QString>(infos->texte(champ).trimmed()) : std::nullopt;
+    };
+    const auto facultatif = [infos](TabInfos::Champ champ) -> std::optional<std::optional<QString>> {
+        if (!infos->modifie(champ))
+            return std::nullopt;
+        return infos->texteOptionnel(champ);
+    };
+    AppDatabase::ModificationEleve modification;
+    modification.uuid = uuid;
+    modification.nom = requis(TabInfos::nom);
+    modification.postnom = requis(TabInfos::postnom);
+    modification.prenom = requis(TabInfos::prenom);
+    if (infos->modifie(TabInfos::dateNaissance))
+        modification.dateNaissance = infos->dateNaissancePourEnregistrement();
+    modification.lieuxNaissance = facultatif(TabInfos::lieuNaissance);
+    modification.adresse = facultatif(TabInfos::adresse);
+    modification.matriculeEpst = facultatif(TabInfos::matricule);
+    modification.nomPere = facultatif(TabInfos::nomPere);
+    modification.nomMere = facultatif(TabInfos::nomMere);
+    modification.nomTuteur = facultatif(TabInfos::nomTuteur);
+    modification.telephone1 = facultatif(TabInfos::telephone1);
+    modification.telephone2 = facultatif(TabInfos::telephone2);
+    modification.emailTuteur = facultatif(TabInfos::email);
+    modification.photo = m_nouvellePhoto;
+    return modification;
+}
+
 QCoro::Task<void> EleveDetailPage::_toggleEdition()
 {
     if (!m_modeEdition) {
@@ -316,27 +349,11 @@ QCoro::Task<void> EleveDetailPage::_toggleEdition()
         co_return;
     StillShown alive(this);
     if (m_eleve.uuid) {
-        AppDatabase::ModificationEleve modification;
-        modification.uuid = *m_eleve.uuid;
-        modification.nom = m_tabInfos->texte(TabInfos::nom).trimmed();
-        modification.postnom = m_tabInfos->texte(TabInfos::postnom).trimmed();
-        modification.prenom = m_tabInfos->texte(TabInfos::prenom).trimmed();
-        modification.sexe = m_eleve.sexe;
-        modification.dateNaissance = m_tabInfos->dateNaissancePourEnregistrement();
-        modification.lieuxNaissance = m_tabInfos->texteOptionnel(TabInfos::lieuNaissance);
-        modification.adresse = m_tabInfos->texteOptionnel(TabInfos::adresse);
-        modification.matriculeEpst = m_tabInfos->texteOptionnel(TabInfos::matricule);
-        modification.nomPere = m_tabInfos->texteOptionnel(TabInfos::nomPere);
-        modification.nomMere = m_tabInfos->texteOptionnel(TabInfos::nomMere);
-        modification.nomTuteur = m_tabInfos->texteOptionnel(TabInfos::nomTuteur);
-        modification.telephone1 = m_tabInfos->texteOptionnel(TabInfos::telephone1);
-        modification.telephone2 = m_tabInfos->texteOptionnel(TabInfos::telephone2);
-        modification.emailTuteur = m_tabInfos->texteOptionnel(TabInfos::email);
-        modification.photo = m_nouvellePhoto;
+        const AppDatabase::ModificationEleve modification = modificationSaisie(*m_eleve.uuid);
         const std::function<QCoro::Task<>()> onModifie = m_onModifie;
         m_enregistrement = true;
         try {
-            co_await AppDatabase::instance().updateEleve(std::move(modification));
+            co_await AppDatabase::instance().updateEleve(modification);
         } catch (...) {
             // The edits stay in the form, still in edit mode, for another try.
             if (alive) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/app_database.h"
 #include "mocks/eleve_item.h"
 
 #include <QByteArray>
@@ -76,6 +77,8 @@ private:
     QWidget* buildSectionButtons();
     void fitSectionButtons();
     QCoro::Task<void> _signaler(Signalement genre);
+    // What the form holds that differs from what it was filled with.
+    AppDatabase::ModificationEleve modificationSaisie(const QString& uuid) const;
     void redraw();
 
     EleveItem m_eleve;

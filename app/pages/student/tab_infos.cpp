@@ -172,12 +172,15 @@ void TabInfos::setModeEdition(bool modeEdition)
 
 bool TabInfos::modifie() const
 {
-    if (!m_modeEdition)
-        return false;
     for (int champ = 0; champ < m_fields.size(); ++champ)
-        if (m_fields.at(champ)->text() != m_textesAvantEdition.value(champ))
+        if (modifie(static_cast<Champ>(champ)))
             return true;
     return false;
+}
+
+bool TabInfos::modifie(Champ champ) const
+{
+    return m_modeEdition && m_fields.at(champ)->text() != m_textesAvantEdition.value(champ);
 }
 
 void TabInfos::setEleve(const EleveItem& eleve, const std::optional<QByteArray>& nouvellePhoto)
@@ -206,8 +209,16 @@ void TabInfos::setNouvellePhoto(const std::optional<QByteArray>& nouvellePhoto)
 bool TabInfos::validate()
 {
     bool valid = true;
-    for (TextFormField* field : m_fields)
+    for (int champ = 0; champ < m_fields.size(); ++champ) {
+        TextFormField* field = m_fields.at(champ);
+        // A field left alone is not written: a received value the form would refuse (a date
+        // with a time part) must not stop the save of another field.
+        if (m_modeEdition && !modifie(static_cast<Champ>(champ))) {
+            field->setErrorText(std::nullopt);
+            continue;
+        }
         valid = field->validate() && valid;
+    }
     return valid;
 }
 

@@ -51,8 +51,12 @@ public:
 
     // A field's text differs from the one it had when edit mode began.
     bool modifie() const;
+    // This field's text differs from the one it showed when edit mode began, or since then from
+    // the store's value it took: a save writes only such fields.
+    bool modifie(Champ champ) const;
 
-    // Checks every field and shows the messages; true when all pass.
+    // Checks every field typed over in edit mode (every field outside it) and shows the
+    // messages; true when all pass.
     bool validate();
 
     TextFormField* field(Champ champ) const { return m_fields.at(champ); }

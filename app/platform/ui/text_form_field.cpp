@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 // A style sheet rather than the palette: a field moved under another style sheet gets its
 // palette back from the style as it stood when first drawn, which would turn an error grey.
@@ -31,8 +33,9 @@ TextFormField::TextFormField(Options options, QWidget* parent)
     column->addWidget(m_label);
     m_input->setPlaceholderText(m_options.hint);
     m_input->setAccessibleName(m_options.label);
-    if (m_options.maxLength > 0)
-        m_input->setMaxLength(m_options.maxLength);
+    // Without a limit of its own, the field holds a stored text whole: the line edit's default
+    // of 32,767 characters would cut a longer one, and a save would store the cut text.
+    m_input->setMaxLength(m_options.maxLength > 0 ? m_options.maxLength : std::numeric_limits<int>::max());
     if (m_options.digitsOnly)
         m_input->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_input));
     column->addWidget(m_input);

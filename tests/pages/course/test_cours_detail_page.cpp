@@ -366,7 +366,8 @@ private Q_SLOTS:
         const SqlRow row = query("SELECT * FROM dorvel_lecon WHERE uuid = 'l1'").first();
         QCOMPARE(row.text("path_media_1"), std::optional<QString>(media));
         QVERIFY(row.isNull("periode_uuid"));
-        QCOMPARE(row.integer("sync"), std::optional<qint64>(-5));
+        // Nothing changed, nothing written nor marked.
+        QCOMPARE(row.integer("sync"), std::optional<qint64>(5));
         QCOMPARE(filesUnder(AppDatabase::databasesFolder() + "/media"), filesBefore);
         QCOMPARE(modifications, 1);
     }

@@ -231,13 +231,29 @@ private Q_SLOTS:
         QCOMPARE(dialog->nomField()->text(), QStringLiteral("Minerval"));
         QCOMPARE(dialog->coutField()->text(), QStringLiteral("1500"));
         QCOMPARE(dialog->sigleField()->text(), QStringLiteral("USD"));
-        save(dialog);  // unchanged, it becomes the class's own cost
+        // Saved unchanged, it writes nothing: the class keeps the school's cost, whatever it becomes.
+        QPointer<ModifFraisDialog> unchanged(dialog);
+        save(dialog);
+        QVERIFY(waitUntil([&] { return !unchanged || !unchanged->isVisible(); }));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_cout_frais")).size(), 1);
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT sync FROM dorvel_frais WHERE uuid = 'f-1'")).first().integer("sync"),
+                 std::optional<qint64>(4));
+        QVERIFY(waitUntil([&] { return settled(page) && page->tabFrais()->grid() && page->tabFrais()->grid()->builtCount() == 2; }));
+
+        // A cost typed becomes the class's own; the currency left alone stays the school's.
+        QTest::mouseClick(qobject_cast<FraisCard*>(page->tabFrais()->grid()->cardAt(0))->modifierButton(), Qt::LeftButton);
+        dialog = waitForDialog<ModifFraisDialog>();
+        QVERIFY(dialog);
+        dialog->coutField()->input()->clear();
+        QTest::keyClicks(dialog->coutField()->input(), QStringLiteral("1600"));
+        save(dialog);
         QVERIFY(waitUntil([&] { return StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_cout_frais")).size() == 2; }));
         const SqlRows classCost = StoreSql::query(QStringLiteral(
             "SELECT cout, sigle_monnaie, sync FROM dorvel_cout_frais WHERE classe_uuid = ? AND section_uuid = ?"),
             {kClasse, kSection});
         QCOMPARE(classCost.size(), 1);
-        QCOMPARE(classCost.first().real("cout"), std::optional<double>(1500));
+        QCOMPARE(classCost.first().real("cout"), std::optional<double>(1600));
+        QVERIFY(classCost.first().isNull("sigle_monnaie"));
         QVERIFY(waitUntil([&] { return settled(page); }));
 
         // Renamed with the cost and currency emptied: the name changes, the cost rows stay.

@@ -1,4 +1,5 @@
 #include "database/app_database.h"
+#include "database/display_date_text.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
@@ -529,6 +530,71 @@ private Q_SLOTS:
         runFor(50);
         QVERIFY(messageRows().isEmpty());
         QCOMPARE(page->conduiteScore(), 90);
+    }
+
+    // A save writes the fields typed over and nothing else: a value as it was received (or as
+    // a pull wrote it while the record was open) stays exactly as the store holds it.
+    void saveWritesOnlyTheFieldsTypedOver_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("received");
+        QTest::addColumn<bool>("beneath");
+        // Beyond the 32,767 characters a line edit holds by default (the store's own test takes 2 MB).
+        const QString name = QStringLiteral("Mbuyi ") + QString(100000, QLatin1Char('n'));
+        QTest::newRow("empty text") << "lieux_naissance" << QVariant(QString("")) << false;
+        QTest::newRow("blanks around") << "adresse" << QVariant(" Avenue 3 ") << false;
+        QTest::newRow("date with a time") << "date_naissance" << QVariant("2010-05-03T00:00") << false;
+        QTest::newRow("very long name") << "nom" << QVariant(name) << false;
+        QTest::newRow("pulled while open") << "adresse" << QVariant("Avenue B") << true;
+    }
+
+    void saveWritesOnlyTheFieldsTypedOver()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, received);
+        QFETCH(bool, beneath);
+        addStudentRow(5);
+        const QString set = QStringLiteral("UPDATE dorvel_eleve SET %1 = ? WHERE uuid = ?").arg(column);
+        if (!beneath)
+            StoreSql::execute(set, {received, kEleve});
+        EleveItem eleve = eleveItem();
+        const SqlRow stored = studentRow();
+        eleve.nom = stored.textOr("nom");
+        eleve.lieuxNaissance = stored.text("lieux_naissance");
+        eleve.adresse = stored.text("adresse");
+        eleve.dateNaissance = DisplayDateText::shown(stored.text("date_naissance"), TabInfos::dateInconnue);
+        EleveDetailPage* page = showPage(eleve);
+        page->editionButton()->click();
+        if (beneath)
+            StoreSql::execute(set, {received, kEleve});
+        QLineEdit* telephone = page->tabInfos()->field(TabInfos::telephone1)->input();
+        telephone->selectAll();
+        QTest::keyClicks(telephone, QStringLiteral("0990000001"));
+        page->editionButton()->click();
+        QVERIFY(waitUntil([&] { return !page->modeEdition(); }));
+        const SqlRow row = studentRow();
+        QCOMPARE(row.textOr("telephone_1"), QStringLiteral("0990000001"));
+        QCOMPARE(row.value(column), received);
+        QCOMPARE(row.integer("sync"), std::optional<qint64>(-5));
+    }
+
+    // A name longer than a line edit holds by default is saved whole when it is edited.
+    void anEditedVeryLongNameIsSavedWhole()
+    {
+        addStudentRow(5);
+        const QString name = QStringLiteral("Mbuyi ") + QString(40000, QLatin1Char('n'));
+        StoreSql::execute(QStringLiteral("UPDATE dorvel_eleve SET nom = ?"), {name});
+        EleveItem eleve = eleveItem();
+        eleve.nom = name;
+        EleveDetailPage* page = showPage(eleve);
+        page->editionButton()->click();
+        QLineEdit* nom = page->tabInfos()->field(TabInfos::nom)->input();
+        QCOMPARE(nom->text(), name);
+        nom->end(false);
+        QTest::keyClicks(nom, QStringLiteral("x"));
+        page->editionButton()->click();
+        QVERIFY(waitUntil([&] { return !page->modeEdition(); }));
+        QCOMPARE(studentRow().textOr("nom"), name + QLatin1Char('x'));
     }
 
     void newRecordResetsOnlyTheScore()

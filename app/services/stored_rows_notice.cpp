@@ -1,0 +1,7 @@
+#include "services/stored_rows_notice.h"
+
+StoredRowsNotice& StoredRowsNotice::instance()
+{
+    static StoredRowsNotice notice;
+    return notice;
+}

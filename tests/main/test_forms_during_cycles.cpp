@@ -1,0 +1,377 @@
+#include "database/app_database.h"
+#include "database/sqlite_database.h"
+#include "main/installations_test.h"
+#include "main/my_app.h"
+#include "main/show_root.h"
+#include "main/ui_wait.h"
+#include "pages/course/cours_detail_page.h"
+#include "pages/course/nouvelle_lecon_page.h"
+#include "pages/course/tab_lecons.h"
+#include "pages/school/desktop_selection_panel.h"
+#include "pages/school/ecole_detail_page.h"
+#include "pages/school/eleve_card.h"
+#include "pages/school/frais_dialog.h"
+#include "pages/school/lazy_card_grid.h"
+#include "pages/school/tab_eleves.h"
+#include "pages/student/eleve_detail_page.h"
+#include "pages/student/tab_frais_eleve.h"
+#include "pages/student/tab_infos.h"
+#include "pages/student/tab_message.h"
+#include "platform/ui/text_form_field.h"
+#include "services/stored_rows_notice.h"
+#include "services/sync_service.h"
+#include "support/screenshots.h"
+#include "support/store_sql.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+using StoreSql::query;
+
+// The administrator and the promoter of one school, each on an installation of their own,
+// against the development server. One of them keeps a form open while the background cycle brings the
+// other's edit of the same row, then saves a field of their own: both edits end on the server
+// and on both installations, and the open screen shows what the cycle brought.
+class TestFormsDuringCycles : public InstallationsTest {
+    Q_OBJECT
+
+private:
+    Installation here;
+    Installation there;
+    QString ecole;
+    QString annee;
+    QString section;
+    QString classe;
+    QString salle;
+    std::unique_ptr<MyApp> root;
+    QList<SnackBarMessage> messages;
+
+    // The school with its promoter approved; both stores hold what it has.
+    bool twoManagers()
+    {
+        if (!registerUser(here, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) || !cycle())
+            return false;
+        ecole = createSchool();
+        salle = firstText("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = ?", {ecole});
+        classe = firstText("SELECT classe_uuid FROM dorvel_salle WHERE uuid = ?", {salle});
+        section = firstText("SELECT section_uuid FROM dorvel_classe WHERE uuid = ?", {classe});
+        annee = firstText("SELECT uuid FROM dorvel_annee_scolaire ORDER BY annee DESC");
+        if (!cycle() || !registerUser(there, QStringLiteral("Préfet Kasongo"), QStringLiteral("+243820000002"))
+            || !cycle() || !requestToJoin(there, ecole, QStringLiteral("CSSE"), QStringLiteral("Promoteur")))
+            return false;
+        use(here);
+        if (!cycle())
+            return false;
+        const SqlRows waiting = query(QStringLiteral("SELECT uuid FROM dorvel_affectation WHERE utilisateur_uuid <> ?"),
+                                      {here.userUuid});
+        for (const SqlRow& row : waiting)
+            await(AppDatabase::instance().approuverAffectation(row.textOr(QStringLiteral("uuid"))));
+        if (waiting.isEmpty() || !cycle())
+            return false;
+        use(there);
+        return cycle();
+    }
+
+    // The background cycle, as the schools home starts it, on the installation in use.
+    bool backgroundCycle()
+    {
+        SyncService& sync = SyncService::instance();
+        sync.startAffectationBackgroundSync();
+        const bool ended = waitUntil([&] { return !sync.isSyncRunning(); }, 30000);
+        sync.stopAffectationBackgroundSync();
+        return ended;
+    }
+
+    // A cycle of the other installation: another process there, so its notice does not reach
+    // the window open here.
+    bool cycleThere()
+    {
+        use(there);
+        const QSignalBlocker elsewhere(&StoredRowsNotice::instance());
+        return cycle();
+    }
+
+    // The school page of the installation in use, its filters on the school's class.
+    EcoleDetailPage* showSchool()
+    {
+        EcoleAvecRole avecRole;
+        avecRole.uuid = ecole;
+        avecRole.nom = QStringLiteral("Complexe scolaire Saint-Éloi");
+        avecRole.role = RoleUtilisateur::administrateur;
+        avecRole.approuve = true;
+        auto* page = new EcoleDetailPage(avecRole);
+        showRoot(root, page, {1280, 860}, messages);
+        const auto settled = [page] {
+            return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();
+        };
+        if (!waitUntil([&] { return !page->chargementFiltres() && settled(); }))
+            return nullptr;
+        page->_onAnneeChanged(annee);
+        auto sectionChosen = page->_onSectionChanged(section);
+        if (!waitUntil([&] { return page->classes().size() > 0 && settled(); }))
+            return nullptr;
+        auto classChosen = page->_onClasseChanged(classe);
+        // The class's room read, its lists read again after it: the page is done with the store.
+        if (!waitUntil([&] { return page->salles().size() == 1 && settled() && page->tabEleves(); }))
+            return nullptr;
+        return page;
+    }
+
+    void closeScreens()
+    {
+        root.reset();
+        runFor(20);
+    }
+
+    Json serverRow(const QString& table, const QString& uuid) const
+    {
+        SqliteDatabase file(env->path(QStringLiteral("serveur/dev_server.db")));
+        const SqlRows rows =
+            file.query(QStringLiteral("SELECT contenu FROM ligne WHERE nom_table = ? AND uuid = ?"), {table, uuid});
+        return rows.isEmpty() ? Json() : Json::parse(rows.first().textOr(QStringLiteral("contenu")).toStdString());
+    }
+
+    static std::string member(const Json& row, const char* key)
+    {
+        return row.is_object() && row.contains(key) && row.at(key).is_string() ? row.at(key).get<std::string>() : std::string();
+    }
+
+    // After a cycle of each, both installations' stores hold the row's values.
+    bool bothHold(const QString& sql, const QVariantList& args, const QList<std::pair<QString, QString>>& expected)
+    {
+        for (Installation* installation : {&here, &there}) {
+            use(*installation);
+            if (!cycle())
+                return false;
+            const SqlRows rows = query(sql, args);
+            if (rows.isEmpty())
+                return false;
+            for (const auto& [column, value] : expected)
+                if (rows.first().value(column).toString() != value) {
+                    qWarning() << installation->folder << column << rows.first().value(column) << "expected" << value;
+                    return false;
+                }
+        }
+        return true;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { MyApp::configureToolkit(); }
+
+    void init()
+    {
+        QVERIFY(startServer());
+        prepare(here, QStringLiteral("ici"));
+        prepare(there, QStringLiteral("la-bas"));
+        SyncService::instance().setDurations(std::chrono::seconds(5), std::chrono::hours(1));
+        QVERIFY(twoManagers());
+    }
+
+    void cleanup()
+    {
+        closeScreens();
+        SyncService::instance().resetForTests();
+        stopServer();
+    }
+
+    void pupilRecordKeepsTheOtherAddressAndSavesItsTelephone()
+    {
+        use(here);
+        AppDatabase::NouvelEleve nouveau;
+        nouveau.nom = QStringLiteral("Ngoyi");
+        nouveau.postnom = QStringLiteral("Kabamba");
+        nouveau.prenom = QStringLiteral("Élodie");
+        nouveau.sexe = QStringLiteral("F");
+        nouveau.adresse = QStringLiteral("Avenue A");
+        nouveau.ecoleUuid = ecole;
+        nouveau.anneeScolaireUuid = annee;
+        nouveau.classeUuid = classe;
+        nouveau.salleUuid = salle;
+        const QString eleve = await(AppDatabase::instance().insertEleve(nouveau));
+        QVERIFY(cycle());
+        use(there);
+        QVERIFY(cycle());
+
+        // The record is open here, with the address it had.
+        use(here);
+        EcoleDetailPage* page = showSchool();
+        QVERIFY(page);
+        const auto card = [page] {
+            return page->tabEleves() && page->tabEleves()->grid() ? qobject_cast<EleveCard*>(page->tabEleves()->grid()->cardAt(0))
+                                                                  : nullptr;
+        };
+        QVERIFY(waitUntil([&] { return card() && card()->isVisible(); }));
+        QTest::mouseClick(card(), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(waitUntil([&] { return qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves)); }));
+        auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
+        const auto shown = [dossier](TabInfos::Champ champ) { return dossier->tabInfos()->field(champ)->text(); };
+        QCOMPARE(shown(TabInfos::adresse), QStringLiteral("Avenue A"));
+        // The record's sections read this installation's store before the other one is used.
+        const auto recordRead = [&] {
+            return !dossier->tabFrais()->isLoading() && !dossier->tabMessage()->isLoading()
+                && !page->elevesEnChargement() && !page->fraisEnChargement() && !page->coursEnChargement();
+        };
+        QVERIFY(waitUntil(recordRead));
+
+        // The promoter moves the pupil and sends it, the record still open here.
+        use(there);
+        AppDatabase::ModificationEleve ailleurs;
+        ailleurs.uuid = eleve;
+        ailleurs.adresse = QStringLiteral("Avenue B");
+        await(AppDatabase::instance().updateEleve(ailleurs));
+        QVERIFY(cycleThere());
+
+        // The background cycle here brings it, and the open record shows it.
+        use(here);
+        QVERIFY(backgroundCycle());
+        QVERIFY(waitUntil([&] { return shown(TabInfos::adresse) == QStringLiteral("Avenue B") && recordRead(); }));
+
+        // The telephone typed and saved here goes without the address it was opened with.
+        QTest::mouseClick(dossier->editionButton(), Qt::LeftButton);
+        QVERIFY(dossier->modeEdition());
+        QLineEdit* telephone = dossier->tabInfos()->field(TabInfos::telephone1)->input();
+        QTest::mouseClick(telephone, Qt::LeftButton);
+        QTest::keyClicks(telephone, QStringLiteral("+243990000010"));
+        QTest::mouseClick(dossier->editionButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !dossier->modeEdition(); }));
+        if (const QString folder = Screenshots::folder(); !folder.isEmpty())
+            root->grab().save(folder + QStringLiteral("/formulaire_dossier_apres_cycle.png"));
+        closeScreens();
+
+        QVERIFY(bothHold(QStringLiteral("SELECT adresse, telephone_1 FROM dorvel_eleve WHERE uuid = ?"), {eleve},
+                         {{"adresse", "Avenue B"}, {"telephone_1", "+243990000010"}}));
+        const Json onServer = serverRow(QStringLiteral("dorvel_eleve"), eleve);
+        QCOMPARE(member(onServer, "adresse"), std::string("Avenue B"));
+        QCOMPARE(member(onServer, "telephone_1"), std::string("+243990000010"));
+    }
+
+    void feeDialogKeepsTheOtherCostAndSavesItsName()
+    {
+        use(here);
+        await(AppDatabase::instance().insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120,
+                                                   .ecoleUuid = ecole, .nom = QStringLiteral("Minerval"),
+                                                   .sectionUuid = section, .sigleMonnaie = QStringLiteral("USD")}));
+        const QString frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
+        QVERIFY(cycle());
+        use(there);
+        QVERIFY(cycle());
+
+        // The fee dialog is open here with the cost it had.
+        use(here);
+        EcoleDetailPage* page = showSchool();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->frais().size() == 1; }));
+        auto ouverture = page->_ouvrirModificationFrais(page->frais().first());
+        QPointer<FraisDialog> dialog;
+        QVERIFY(waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<FraisDialog*>(widget); found && found->isVisible())
+                    dialog = found;
+            return dialog != nullptr;
+        }));
+        QCOMPARE(dialog->coutField()->text(), QStringLiteral("120"));
+        // The page has read this installation's store before the other one is used.
+        const auto settled = [page] {
+            return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();
+        };
+        QVERIFY(waitUntil(settled));
+
+        // The promoter changes the cost and sends it; the background cycle brings it.
+        use(there);
+        await(AppDatabase::instance().updateFrais(
+            {.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 150, .fraisUuid = frais, .sectionUuid = section}));
+        QVERIFY(cycleThere());
+        use(here);
+        QVERIFY(backgroundCycle());
+        QVERIFY(waitUntil([&] { return settled() && page->frais().size() == 1 && page->frais().first().integer("cout") == 150; }));
+
+        // The name typed here is saved alone.
+        QLineEdit* nom = dialog->nomField()->input();
+        nom->selectAll();
+        QTest::keyClicks(nom, QStringLiteral("Minerval annuel"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return (!dialog || !dialog->isVisible()) && settled(); }));
+        closeScreens();
+
+        QVERIFY(bothHold(QStringLiteral("SELECT f.nom, c.cout FROM dorvel_frais f JOIN dorvel_cout_frais c ON c.frais_uuid = f.uuid "
+                                        "WHERE f.uuid = ?"),
+                         {frais}, {{"nom", "Minerval annuel"}, {"cout", "150"}}));
+        QCOMPARE(member(serverRow(QStringLiteral("dorvel_frais"), frais), "nom"), std::string("Minerval annuel"));
+    }
+
+    void lessonFormKeepsTheOtherSummaryAndSavesItsTitle()
+    {
+        use(here);
+        const QString cours = firstText("SELECT uuid FROM dorvel_cours ORDER BY id");
+        QVERIFY(!cours.isEmpty());
+        const QString lecon = await(AppDatabase::instance().insertLecon({.anneeScolaireUuid = annee,
+                                                                          .classeUuid = classe,
+                                                                          .coursUuid = cours,
+                                                                          .date = QStringLiteral("05/10/2026"),
+                                                                          .ecoleUuid = ecole,
+                                                                          .resume = QStringLiteral("Résumé d'ici"),
+                                                                          .salleUuid = salle,
+                                                                          .titre = QStringLiteral("Les fractions")}));
+        QVERIFY(cycle());
+        use(there);
+        QVERIFY(cycle());
+
+        // The lesson's form is open here.
+        use(here);
+        CoursItem item;
+        item.nom = QStringLiteral("Mathématiques");
+        item.coursUuid = cours;
+        item.classeUuid = classe;
+        item.anneeUuid = annee;
+        item.ecoleUuid = ecole;
+        item.salleUuid = salle;
+        auto* file = new CoursDetailPage(item, false, [] {}, [] {});
+        showRoot(root, file, {1280, 860}, messages);
+        QVERIFY(waitUntil([&] {
+            return file->isPeriodesChargees() && file->tabLecons() && !file->tabLecons()->isChargement()
+                && file->tabLecons()->lecons().size() == 1
+                && (!file->tabEvaluations() || !file->tabEvaluations()->isChargement());
+        }));
+        file->_ouvrirModificationLeconIntegre(file->tabLecons()->lecons().first());
+        const QPointer<NouvelleLeconPage> form = file->formulaireLecon();
+        QVERIFY(form);
+
+        // The promoter rewrites the summary and sends it; the background cycle brings it.
+        use(there);
+        await(AppDatabase::instance().updateLecon({.anneeScolaireUuid = annee,
+                                                   .ecoleUuid = ecole,
+                                                   .leconUuid = lecon,
+                                                   .resume = QStringLiteral("Résumé de là-bas"),
+                                                   .salleUuid = salle}));
+        QVERIFY(cycleThere());
+        use(here);
+        QVERIFY(backgroundCycle());
+        QCOMPARE(firstText("SELECT resume FROM dorvel_lecon WHERE uuid = ?", {lecon}), QStringLiteral("Résumé de là-bas"));
+
+        // The title typed here is saved alone.
+        QLineEdit* titre = form->titreField()->input();
+        titre->selectAll();
+        QTest::keyClicks(titre, QStringLiteral("Les fractions simples"));
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !form || !form->isVisible(); }));
+        closeScreens();
+
+        QVERIFY(bothHold(QStringLiteral("SELECT titre, resume FROM dorvel_lecon WHERE uuid = ?"), {lecon},
+                         {{"titre", "Les fractions simples"}, {"resume", "Résumé de là-bas"}}));
+        const Json onServer = serverRow(QStringLiteral("dorvel_lecon"), lecon);
+        QCOMPARE(member(onServer, "titre"), std::string("Les fractions simples"));
+        QCOMPARE(member(onServer, "resume"), std::string("Résumé de là-bas"));
+    }
+};
+
+QTEST_MAIN(TestFormsDuringCycles)
+#include "test_forms_during_cycles.moc"
