@@ -1,5 +1,6 @@
 #include "pages/parent/enfant_card.h"
 
+#include "models/sexe_eleve.h"
 #include "pages/parent/status_chip.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
@@ -47,7 +48,7 @@ EnfantCard::EnfantCard(EleveItem eleve, std::function<void()> onTap, QWidget* pa
     texts->addLayout(classeRow);
     row->addLayout(texts, 1);
 
-    const bool fille = m_eleve.sexe == QLatin1String("F");
+    const bool fille = SexeEleve::estFille(m_eleve.sexe);
     auto* sexe = new StatusChip(fille ? QStringLiteral("Fille") : QStringLiteral("Garçon"),
                                 EleveAvatar::colorsFor(m_eleve.sexe).initials);
     sexe->setObjectName(QStringLiteral("enfantSexe"));

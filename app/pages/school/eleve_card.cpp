@@ -1,6 +1,7 @@
 #include "pages/school/eleve_card.h"
 
 #include "models/conduite_grade.h"
+#include "models/sexe_eleve.h"
 #include "pages/school/eleve_card_photo.h"
 #include "widgets/elided_label.h"
 #include "platform/ui/material_icon.h"
@@ -26,7 +27,7 @@ int scoreOf(const EleveItem& eleve)
 
 QColor sexColor(const QString& sexe)
 {
-    return sexe == QLatin1String("F") ? QColor(0xEC, 0x40, 0x7A) : QColor(0x42, 0xA5, 0xF5);
+    return SexeEleve::estFille(sexe) ? QColor(0xEC, 0x40, 0x7A) : QColor(0x42, 0xA5, 0xF5);
 }
 
 PlainLabel* oneLine(const QString& text, const QFont& font, const QColor& color, QWidget* parent)

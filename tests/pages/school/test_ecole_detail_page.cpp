@@ -16,6 +16,8 @@
 #include "platform/ui/text_form_field.h"
 #include "pages/student/nouvel_eleve_page.h"
 #include "pages/school/eleve_card.h"
+#include "pages/school/eleve_card_photo.h"
+#include "pages/school/eleve_photo_fallback.h"
 #include "pages/school/filtres_bar.h"
 #include "pages/school/frais_card.h"
 #include "pages/school/lazy_card_grid.h"
@@ -29,6 +31,7 @@
 #include "platform/ui/navigator.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"
+#include "support/workbook_fixture.h"
 #include "widgets/filter_dropdown.h"
 
 #include <qcoro/qcorofuture.h>
@@ -709,6 +712,80 @@ private Q_SLOTS:
         // The last student opens with its own record.
         page->_ouvrirDetailEleve(page->eleves().at(count - 1));
         QCOMPARE(page->eleveSelectionne()->nom, QStringLiteral("Nom02499"));
+    }
+
+    // Lists exported by spreadsheet programs write the sex as a word or a small letter; through the
+    // import screen into the list, each girl's card shows a girl's colours and each boy's a boy's,
+    // while the store keeps the file's text as it stands.
+    void importedSexesWrittenAsWordsShowGirlsAsGirls_data()
+    {
+        QTest::addColumn<QString>("fichier");
+        QTest::newRow("csv") << "classe.csv";
+        QTest::newRow("xlsx") << "classe.xlsx";
+    }
+
+    void importedSexesWrittenAsWordsShowGirlsAsGirls()
+    {
+        QFETCH(QString, fichier);
+        const QList<QStringList> lignes{
+            {"nom", "postnom", "prenom", "sexe"},       {"Amisi", "Po", "Grâce", "Féminin"},
+            {"Bondo", "Po", "Jean", "Masculin"},        {"Kabedi", "Po", "Marie", "Fille"},
+            {"Kalala", "Po", "Paul", "Garçon"},         {"Lukusa", "Po", "Esther", "f"},
+            {"Mbuyi", "Po", "Patrick", "m"},            {"Ngalula", "Po", "Ruth", "FÉMININ"},
+            {"Tshala", "Po", "Divine", "feminin"}};
+        const QStringList filles{"Amisi", "Kabedi", "Lukusa", "Ngalula", "Tshala"};
+        QByteArray contenu;
+        if (fichier.endsWith(QStringLiteral(".csv"))) {
+            for (const QStringList& ligne : lignes)
+                contenu += ligne.join(u';').toUtf8() + '\n';
+        } else {
+            contenu = WorkbookFixture::sheetOfTexts(lignes);
+        }
+        const QString path = env->path(fichier);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contenu);
+        file.close();
+        FilePicker::setChooser([path](QWidget*, QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
+
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page));
+        auto opened = page->_ouvrirImportEleves();
+        auto* screen = qobject_cast<ImportElevesPage*>(page->contenu(OngletConfig::Onglet::eleves));
+        QVERIFY(screen);
+        await(screen->_choisirFichier());
+        FilePicker::setChooser({});
+        QTest::mouseClick(screen->importButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return screen->finishButton()->isVisible(); }, 20000));
+        QTest::mouseClick(screen->finishButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !page->importElevesOuvert() && settled(page) && page->tabEleves(); }));
+        LazyCardGrid* grid = page->tabEleves()->grid();
+        QVERIFY(grid);
+        QCOMPARE(grid->count(), lignes.size() - 1);
+        // Two columns: every card is built at once.
+        QVERIFY(waitUntil([&] { return grid->builtCount() == grid->count(); }));
+        for (int index = 0; index < grid->count(); ++index) {
+            auto* card = qobject_cast<EleveCard*>(grid->cardAt(index));
+            const QString nom = card->eleve().nom;
+            const bool fille = filles.contains(nom);
+            const QString stocke = lignes.at(index + 1).at(3);
+            QCOMPARE(card->eleve().sexe, stocke);
+            QCOMPARE(StoreSql::query(QStringLiteral("SELECT sexe FROM dorvel_eleve WHERE nom = ?"), {nom}).first().textOr("sexe"),
+                     stocke);
+            ElevePhotoFallback* initiales = card->findChild<EleveCardPhoto*>()->fallback();
+            QVERIFY(initiales);
+            const QImage drawn = initiales->grab().toImage();
+            QCOMPARE(drawn.pixelColor(drawn.width() / 2, 4), fille ? QColor(0xF8, 0xBB, 0xD0) : QColor(0xBB, 0xDE, 0xFB));
+            auto* pill = card->findChild<PlainLabel*>(QStringLiteral("sexePill"));
+            QCOMPARE(pill->text(), QStringLiteral("Sexe : ") + stocke);
+            QVERIFY2(pill->styleSheet().contains(fille ? QStringLiteral("#ec407a") : QStringLiteral("#42a5f5")), qPrintable(nom));
+        }
+        // The record of a girl says so.
+        page->_ouvrirDetailEleve(page->eleves().first());
+        auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
+        QVERIFY(dossier);
+        QCOMPARE(dossier->profilHeader()->sexeChipText(), QStringLiteral("Fille"));
     }
 
     // The store refuses the room's insert, then the student's move: each is said in red with
