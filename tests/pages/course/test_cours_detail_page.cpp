@@ -533,7 +533,8 @@ private Q_SLOTS:
         QCOMPARE(page->periodeDropdown()->isVisible(), section != 2);
         QCOMPARE(page->barRow()->leadAbove(), filterAbove);
         const QRect inSight = bar->viewport()->rect();
-        QList<QWidget*> shown(page->sectionButtons().cbegin(), page->sectionButtons().cend());
+        const QList<QPushButton*> buttons = page->sectionButtons();
+        QList<QWidget*> shown(buttons.cbegin(), buttons.cend());
         if (section != 2)
             shown << page->periodeDropdown();
         for (QWidget* widget : shown) {
