@@ -1,5 +1,6 @@
 #include "widgets/eleve_avatar.h"
 
+#include "models/sexe_eleve.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/unawaited_task.h"
 #include "services/picture_download.h"
@@ -28,7 +29,7 @@ EleveAvatar::EleveAvatar(std::optional<QString> photoUrl, std::optional<QByteArr
 
 EleveAvatar::Colors EleveAvatar::colorsFor(const QString& sexe)
 {
-    if (sexe == QLatin1String("F"))
+    if (SexeEleve::estFille(sexe))
         return {QColor(0xF8, 0xBB, 0xD0), QColor(0xC2, 0x18, 0x5B)};
     return {QColor(0xBB, 0xDE, 0xFB), QColor(0x19, 0x76, 0xD2)};
 }

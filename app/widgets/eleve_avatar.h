@@ -23,7 +23,7 @@ public:
         QColor background;
         QColor initials;
     };
-    // Exactly "F" gives the pink pair; anything else the blue one.
+    // A girl (read by SexeEleve) gives the pink pair; anything else the blue one.
     static Colors colorsFor(const QString& sexe);
 
     // Whether a picture source was chosen (bytes or address); the initials show only without one.

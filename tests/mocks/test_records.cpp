@@ -2,6 +2,7 @@
 #include "mocks/eleve_item.h"
 #include "models/eleve_resume.h"
 #include "models/role_utilisateur.h"
+#include "models/sexe_eleve.h"
 
 #include <QTest>
 
@@ -66,6 +67,27 @@ private Q_SLOTS:
             labels << roleLabel(role);
         QCOMPARE(labels, QStringList({"Administrateur", "Enseignant", "Parent", "Tuteur", "Élève", "Caissier", "Préfet",
                                       "Inspecteur", "Directeur des études", "Directeur de discipline", "Promoteur"}));
+    }
+
+    // Lists exported by spreadsheet programs write the sex as a word, in any case, with or without
+    // its accents: each is read by its meaning; anything not a girl's is a boy's.
+    void sexReadByItsMeaning_data()
+    {
+        QTest::addColumn<QString>("sexe");
+        QTest::addColumn<bool>("fille");
+        for (const char* fille : {"F", "f", " F ", "Féminin", "FÉMININ", "feminin", "Féminine", "Fille", "fille",
+                                  "FILLE", "Femme", "fém.", "F."})
+            QTest::newRow(fille) << QString::fromUtf8(fille) << true;
+        for (const char* garcon : {"M", "m", "Masculin", "masculin", "Garçon", "GARCON", "Homme", "H", "", "   ", "Fi",
+                                   "Femelle ?", "Filles et garçons", "FF"})
+            QTest::newRow(garcon) << QString::fromUtf8(garcon) << false;
+    }
+
+    void sexReadByItsMeaning()
+    {
+        QFETCH(QString, sexe);
+        QFETCH(bool, fille);
+        QCOMPARE(SexeEleve::estFille(sexe), fille);
     }
 };
 

@@ -50,8 +50,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sexe");
         QTest::addColumn<QColor>("background");
         QTest::addRow("F") << "F" << QColor(0xF8, 0xBB, 0xD0);
-        QTest::addRow("lower-case f") << "f" << QColor(0xBB, 0xDE, 0xFB);
+        QTest::addRow("lower-case f") << "f" << QColor(0xF8, 0xBB, 0xD0);
+        QTest::addRow("Féminin") << "Féminin" << QColor(0xF8, 0xBB, 0xD0);
         QTest::addRow("M") << "M" << QColor(0xBB, 0xDE, 0xFB);
+        QTest::addRow("Garçon") << "Garçon" << QColor(0xBB, 0xDE, 0xFB);
         QTest::addRow("empty") << "" << QColor(0xBB, 0xDE, 0xFB);
     }
 

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -288,6 +287,7 @@ void CoursDetailPage::setView(QWidget* view)
         m_card = nullptr;
         m_dropdown = nullptr;
         m_dropdownHolder = nullptr;
+        m_barRow = nullptr;
     }
 }
 
@@ -358,24 +358,19 @@ QWidget* CoursDetailPage::buildHeader()
 
 QWidget* CoursDetailPage::buildBar()
 {
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("coursBarContent"));
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(10);
-    row->addStretch(1);
-    row->addWidget(buildPeriodeDropdown());
+    auto* content = new CoursBarRow(buildPeriodeDropdown());
     for (int section = 0; section < sectionLooks().size(); ++section) {
         auto* button = new QPushButton(sectionLooks().at(section).label, content);
         button->setObjectName(QStringLiteral("sectionButton%1").arg(section));
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, section] { _setSection(section); });
         m_sectionButtons << button;
-        row->addWidget(button);
+        content->addButton(button);
     }
-    row->addStretch(1);
     auto* scroll = new SidewaysScroll(content, 0);
     scroll->setObjectName(QStringLiteral("coursBar"));
+    content->followWidthOf(scroll->viewport());
+    m_barRow = content;
     return scroll;
 }
 
@@ -446,6 +441,8 @@ void CoursDetailPage::refreshBar()
         m_dropdownHolder->setVisible(m_section != informations && !m_periodes.isEmpty());
     for (int section = 0; section < m_sectionButtons.size(); ++section)
         styleSectionButton(m_sectionButtons.at(section), sectionLooks().at(section), section == m_section);
+    if (m_barRow)
+        m_barRow->fit();
 }
 
 void CoursDetailPage::pushConfigToSections()

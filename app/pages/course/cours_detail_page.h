@@ -5,6 +5,7 @@
 #include "mocks/lecon_item.h"
 #include "pages/course/nouvelle_evaluation_page.h"
 #include "pages/course/nouvelle_lecon_page.h"
+#include "pages/course/cours_bar_row.h"
 #include "pages/course/cours_resume_card.h"
 #include "pages/course/periode.h"
 #include "pages/course/tab_evaluations.h"
@@ -68,6 +69,7 @@ public:
     QComboBox* periodeDropdown() const { return m_dropdown; }
     CoursResumeCard* resumeCard() const { return m_card; }
     QList<QPushButton*> sectionButtons() const { return m_sectionButtons; }
+    CoursBarRow* barRow() const { return m_barRow; }
 
 private:
     QCoro::Task<void> _chargerPeriodes();
@@ -105,6 +107,7 @@ private:
     QPointer<NouvelleEvaluationPage> m_formEvaluation;
     QPointer<CoursResumeCard> m_card;
     QPointer<QWidget> m_dropdownHolder;
+    QPointer<CoursBarRow> m_barRow;
     QPointer<QComboBox> m_dropdown;
     QPointer<QStackedWidget> m_sections;
     QList<QPushButton*> m_sectionButtons;

@@ -5,6 +5,7 @@
 #include "pages/course/cours_dates.h"
 #include "pages/course/course_buttons.h"
 #include "platform/ui/material_icon.h"
+#include "platform/ui/openable_card.h"
 #include "widgets/elided_label.h"
 #include "pages/course/floating_action_area.h"
 #include "pages/course/lecon_detail_page.h"
@@ -21,13 +22,15 @@
 
 namespace {
 
-// A row that answers a double click only; a single click does nothing.
+// A row that answers a double click only (a single click does nothing), or Enter and Space
+// while it holds the keyboard.
 class LeconRow : public QWidget {
 public:
     LeconRow(std::function<void()> onDoubleClick, QWidget* parent) : QWidget(parent), m_onDoubleClick(std::move(onDoubleClick))
     {
         setObjectName(QStringLiteral("leconRow"));
         setCursor(Qt::PointingHandCursor);
+        OpenableCard::enable(this, 8, m_onDoubleClick);
     }
 
 protected:

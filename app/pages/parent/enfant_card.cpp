@@ -1,13 +1,14 @@
 #include "pages/parent/enfant_card.h"
 
+#include "models/sexe_eleve.h"
 #include "pages/parent/status_chip.h"
 #include "platform/ui/material_icon.h"
+#include "platform/ui/openable_card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/eleve_avatar.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -18,7 +19,10 @@ EnfantCard::EnfantCard(EleveItem eleve, std::function<void()> onTap, QWidget* pa
 {
     setObjectName(QStringLiteral("enfantCard"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    OpenableCard::enable(this, 12, [this] {
+        if (m_onTap)
+            m_onTap();
+    });
     setHovered(false);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
@@ -47,7 +51,7 @@ EnfantCard::EnfantCard(EleveItem eleve, std::function<void()> onTap, QWidget* pa
     texts->addLayout(classeRow);
     row->addLayout(texts, 1);
 
-    const bool fille = m_eleve.sexe == QLatin1String("F");
+    const bool fille = SexeEleve::estFille(m_eleve.sexe);
     auto* sexe = new StatusChip(fille ? QStringLiteral("Fille") : QStringLiteral("Garçon"),
                                 EleveAvatar::colorsFor(m_eleve.sexe).initials);
     sexe->setObjectName(QStringLiteral("enfantSexe"));
@@ -59,15 +63,6 @@ void EnfantCard::mouseReleaseEvent(QMouseEvent* event)
     QFrame::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
         m_onTap();
-}
-
-void EnfantCard::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) && m_onTap) {
-        m_onTap();
-        return;
-    }
-    QFrame::keyPressEvent(event);
 }
 
 void EnfantCard::enterEvent(QEnterEvent* event)
@@ -85,8 +80,7 @@ void EnfantCard::leaveEvent(QEvent* event)
 void EnfantCard::setHovered(bool hovered)
 {
     const ColorScheme& colors = Theme::colors();
-    setStyleSheet(QStringLiteral("QFrame#enfantCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                                 "QFrame#enfantCard:focus { border: 2px solid %3; }")
+    setStyleSheet(QStringLiteral("QFrame#enfantCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
                       .arg(Theme::css(hovered ? colors.surfaceContainerHigh : colors.surfaceContainerLow),
-                           Theme::css(colors.outlineVariant), Theme::css(colors.primary)));
+                           Theme::css(colors.outlineVariant)));
 }

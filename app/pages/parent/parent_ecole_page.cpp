@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/error_text.h"
+#include "models/sexe_eleve.h"
 #include "pages/parent/enfant_card.h"
 #include "pages/parent/enfant_detail_page.h"
 #include "platform/ui/app_bar.h"
@@ -126,9 +127,7 @@ QList<EleveItem> ParentEcolePage::_mapEnfants(const SqlRows& rows)
         eleve.prenom = row.textOr(QStringLiteral("prenom")).trimmed();
         eleve.dateNaissance = QString();
         eleve.classeNom = trimmedOr(row, QStringLiteral("classe_nom"), QStringLiteral("Classe non renseignée"));
-        eleve.sexe = row.textOr(QStringLiteral("sexe"), QStringLiteral("M")).toUpper() == QLatin1String("F")
-                         ? QStringLiteral("F")
-                         : QStringLiteral("M");
+        eleve.sexe = SexeEleve::estFille(row.textOr(QStringLiteral("sexe"))) ? QStringLiteral("F") : QStringLiteral("M");
         const QVariant photo = row.value(QStringLiteral("photo"));
         if (photo.typeId() == QMetaType::QByteArray)
             eleve.photo = photo.toByteArray();

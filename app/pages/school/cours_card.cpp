@@ -2,6 +2,7 @@
 
 #include "pages/school/cours_stat_chip.h"
 #include "platform/ui/material_icon.h"
+#include "platform/ui/openable_card.h"
 #include "widgets/elided_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/flow_layout.h"
@@ -34,8 +35,10 @@ CoursCard::CoursCard(SqlRow cours, Contexte contexte, std::function<void(const C
 {
     setObjectName(QStringLiteral("coursCard"));
     const ColorScheme& colors = Theme::colors();
-    if (ouvrable())
+    if (ouvrable()) {
         setCursor(Qt::PointingHandCursor);
+        OpenableCard::enable(this, 16, [this] { ouvrir(); });
+    }
     setStyleSheet(QStringLiteral("#coursCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
                       .arg(Theme::css(colors.surface), Theme::css(colors.outlineVariant)));
     auto* column = new QVBoxLayout(this);
@@ -162,8 +165,12 @@ CoursItem CoursCard::itemOf(const SqlRow& cours, const Contexte& contexte)
 void CoursCard::mouseReleaseEvent(QMouseEvent* event)
 {
     QFrame::mouseReleaseEvent(event);
-    if (!ouvrable() || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-        return;
+    if (ouvrable() && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        ouvrir();
+}
+
+void CoursCard::ouvrir()
+{
     if (m_onOuvrir)
         m_onOuvrir(itemOf(m_cours, m_contexte));
 }

@@ -38,6 +38,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void ouvrir();
     SqlRow m_cours;
     Contexte m_contexte;
     std::function<void(const CoursItem&)> m_onOuvrir;

@@ -3,11 +3,15 @@
 #include "pages/school/ecole_detail_page.h"
 
 #include "pages/course/cours_detail_page.h"
+#include "pages/school/eleve_card.h"
+#include "pages/school/tab_eleves.h"
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/import_eleves_page.h"
 #include "pages/student/nouvel_eleve_page.h"
+#include "platform/ui/focus_path.h"
 #include "widgets/state_frame.h"
 
+#include <QApplication>
 #include <QPointer>
 
 void EcoleDetailPage::fermerEcransIntegres()
@@ -48,10 +52,15 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirImportEleves()
 
 void EcoleDetailPage::_ouvrirDetailEleve(const EleveItem& eleve)
 {
+    // A card holds the keyboard only when Tab brought it there: the record then takes it, on its
+    // back button, rather than leave it on the tab's place.
+    const bool parLeClavier = qobject_cast<EleveCard*>(QApplication::focusWidget()) != nullptr;
     m_eleveSelectionne = eleve;
     m_ajoutEleveOuvert = false;
     m_importElevesOuvert = false;
     redraw();
+    if (auto* dossier = qobject_cast<EleveDetailPage*>(contenu(OngletConfig::Onglet::eleves)); dossier && parLeClavier)
+        FocusPath::restoreWhenShown(dossier, {dossier->backButton()->objectName()});
 }
 
 void EcoleDetailPage::_ouvrirDetailCours(const CoursItem& cours)
@@ -162,8 +171,14 @@ QCoro::Task<void> EcoleDetailPage::_onImportElevesTermine(bool importe)
 
 void EcoleDetailPage::_fermerDetailEleve()
 {
+    // Closed from the keyboard, the record hands it back to the card it was opened from.
+    const QWidget* record = contenu(OngletConfig::Onglet::eleves);
+    const bool parLeClavier = record && record->isAncestorOf(QApplication::focusWidget());
+    const std::optional<QString> uuid = m_eleveSelectionne ? m_eleveSelectionne->uuid : std::nullopt;
     m_eleveSelectionne.reset();
     redraw();
+    if (parLeClavier && uuid && tabEleves())
+        tabEleves()->focusEleve(*uuid);
 }
 
 QCoro::Task<void> EcoleDetailPage::_onDetailEleveModifie()

@@ -1,9 +1,11 @@
 #include "pages/school/eleve_card.h"
 
 #include "models/conduite_grade.h"
+#include "models/sexe_eleve.h"
 #include "pages/school/eleve_card_photo.h"
 #include "widgets/elided_label.h"
 #include "platform/ui/material_icon.h"
+#include "platform/ui/openable_card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
@@ -26,7 +28,7 @@ int scoreOf(const EleveItem& eleve)
 
 QColor sexColor(const QString& sexe)
 {
-    return sexe == QLatin1String("F") ? QColor(0xEC, 0x40, 0x7A) : QColor(0x42, 0xA5, 0xF5);
+    return SexeEleve::estFille(sexe) ? QColor(0xEC, 0x40, 0x7A) : QColor(0x42, 0xA5, 0xF5);
 }
 
 PlainLabel* oneLine(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
@@ -52,6 +54,7 @@ EleveCard::EleveCard(EleveItem apercu, std::function<EleveItem()> complet, std::
 {
     setObjectName(QStringLiteral("eleveCard"));
     setCursor(Qt::PointingHandCursor);
+    OpenableCard::enable(this, 16, [this] { ouvrir(); });
     const ColorScheme& colors = Theme::colors();
     setStyleSheet(QStringLiteral("#eleveCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
                       .arg(Theme::css(colors.surface), Theme::css(colors.outlineVariant)));
@@ -138,6 +141,12 @@ QString EleveCard::scoreLine() const
 void EleveCard::mouseReleaseEvent(QMouseEvent* event)
 {
     QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onOuvrir)
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        ouvrir();
+}
+
+void EleveCard::ouvrir()
+{
+    if (m_onOuvrir)
         m_onOuvrir(m_complet());
 }

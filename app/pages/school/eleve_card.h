@@ -9,7 +9,8 @@
 class QPushButton;
 
 // One student of the students tab: picture, name, birth date, sex, conduct, and the room
-// assignment for a student without a room. A tap anywhere opens the record.
+// assignment for a student without a room. A tap anywhere opens the record, and so do Enter
+// and Space on the card.
 class EleveCard : public QFrame {
     Q_OBJECT
 
@@ -36,6 +37,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void ouvrir();
+
     EleveItem m_eleve;
     std::function<EleveItem()> m_complet;
     std::function<void(const EleveItem&)> m_onOuvrir;

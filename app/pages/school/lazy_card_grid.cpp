@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include <limits>
+#include <utility>
 
 namespace {
 // Rows kept built beyond the visible ones, above and below, so that a short scroll shows no gap.
@@ -67,7 +68,8 @@ QList<QWidget*> LazyCardGrid::tabStops(QWidget* card)
     QList<QWidget*> candidates{card};
     candidates += card->findChildren<QWidget*>();
     for (QWidget* widget : candidates)
-        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(card))
+        // The card itself counts before it is first shown, when the grid watches its stops.
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && (widget == card || widget->isVisibleTo(card)))
             stops.append(widget);
     return stops;
 }
@@ -165,6 +167,14 @@ void LazyCardGrid::scrollContentsBy(int, int)
     refresh();
 }
 
+void LazyCardGrid::focusCard(int index)
+{
+    if (index < 0 || index >= m_count)
+        return;
+    m_focusPending = index;
+    refresh();
+}
+
 void LazyCardGrid::refresh()
 {
     const int width = viewport()->width();
@@ -223,5 +233,12 @@ void LazyCardGrid::refresh()
                           m_cardHeight);
         if (fresh)
             card->show();
+    }
+    if (m_focusPending >= 0) {
+        const int index = std::exchange(m_focusPending, -1);
+        // Scrolling there builds its row, and comes back here.
+        scrollToCard(index);
+        if (QWidget* card = m_cards.value(index); card && !tabStops(card).isEmpty())
+            tabStops(card).first()->setFocus(Qt::OtherFocusReason);
     }
 }

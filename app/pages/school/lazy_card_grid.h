@@ -31,6 +31,8 @@ public:
     qint64 contentHeight() const;
     // Builds the visible rows now (the grid otherwise does it when it is laid out or scrolled).
     void refresh();
+    // Gives the keyboard to the card at that position, brought into view, once the grid is laid out.
+    void focusCard(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,5 +56,6 @@ private:
     ColumnsFor m_columnsFor;
     Builder m_builder;
     int m_columns = 1;
+    int m_focusPending = -1;
     QHash<int, QWidget*> m_cards;
 };

@@ -191,6 +191,18 @@ void TabEleves::montrer(QList<qsizetype> shown)
     Q_EMIT rechercheFaite();
 }
 
+void TabEleves::focusEleve(const QString& uuid)
+{
+    LazyCardGrid* cards = grid();
+    if (!cards)
+        return;
+    for (int index = 0; index < m_shown.size(); ++index)
+        if (m_config.eleves.at(m_shown.at(index)).uuid == uuid) {
+            cards->focusCard(index);
+            return;
+        }
+}
+
 void TabEleves::setBody(QWidget* body)
 {
     StateFrame::replace(m_column, m_body, body, 1);

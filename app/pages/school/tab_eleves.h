@@ -59,6 +59,8 @@ public:
     LazyCardGrid* grid() const;
     // The positions in the list of the students the search keeps, in order.
     const QList<qsizetype>& shown() const { return m_shown; }
+    // The keyboard goes to the card of that student, when the list shows it.
+    void focusEleve(const QString& uuid);
     // A scan for the search text is still running; shown() is for an earlier text.
     bool rechercheEnCours() const { return m_arret != nullptr; }
 

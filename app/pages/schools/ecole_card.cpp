@@ -4,6 +4,7 @@
 #include "pages/parent/parent_ecole_page.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/openable_card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
@@ -31,6 +32,7 @@ EcoleCard::EcoleCard(EcoleAvecRole ecole, QWidget* parent) : QFrame(parent), m_e
     // Columns share the width evenly, whatever the texts inside.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    OpenableCard::enable(this, 12, [this] { ouvrir(); });
     const ColorScheme& colors = Theme::colors();
     if (m_ecole.approuve) {
         setStyleSheet(QStringLiteral("#ecoleCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
@@ -138,8 +140,12 @@ QWidget* EcoleCard::buildBody()
 void EcoleCard::mouseReleaseEvent(QMouseEvent* event)
 {
     QFrame::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-        return;
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        ouvrir();
+}
+
+void EcoleCard::ouvrir()
+{
     if (m_ecole.approuve) {
         _onEcoleSelected();
     } else {

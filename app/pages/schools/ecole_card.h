@@ -21,6 +21,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The school's space, or the pending request for a school not yet approved.
+    void ouvrir();
     QWidget* buildBand();
     QWidget* buildPendingStrip();
     QWidget* buildBody();

@@ -81,13 +81,13 @@ StatistiqueCard::StatistiqueCard(QWidget* parent) : QFrame(parent)
     m_personnel = personnel;
     m_envoyer = StatistiquesStyle::boutonIcone(MaterialIcon::icon(Icone::cloudUpload, c.primary, 22),
                                                QStringLiteral("Envoyer cette école"), this);
-    QToolButton* supprimer = StatistiquesStyle::boutonIcone(MaterialIcon::icon(Icone::deleteOutline, c.error, 22),
+    m_supprimer = StatistiquesStyle::boutonIcone(MaterialIcon::icon(Icone::deleteOutline, c.error, 22),
                                                             QStringLiteral("Supprimer l’école"), this);
     m_anneau = new ProgressRing(18, 2, c.primary, m_envoyer);
     m_anneau->setFixedSize(18, 18);
     m_anneau->move(9, 9);
     m_anneau->hide();
-    m_boutons = {m_photos, modifier, saisie, personnel, m_envoyer, supprimer};
+    m_boutons = {m_photos, modifier, saisie, personnel, m_envoyer, m_supprimer};
     for (QToolButton* button : std::as_const(m_boutons))
         entete->addWidget(button, 0, Qt::AlignTop);
     connect(m_photos, &QToolButton::clicked, this, [this] { ouvrirPhotos(); });
@@ -103,7 +103,7 @@ StatistiqueCard::StatistiqueCard(QWidget* parent) : QFrame(parent)
     connect(saisie, &QToolButton::clicked, this, run(&Actions::saisirStatistiques));
     connect(personnel, &QToolButton::clicked, this, run(&Actions::saisirPersonnel));
     connect(m_envoyer, &QToolButton::clicked, this, run(&Actions::envoyer));
-    connect(supprimer, &QToolButton::clicked, this, run(&Actions::supprimer));
+    connect(m_supprimer, &QToolButton::clicked, this, run(&Actions::supprimer));
     m_enteteColonne->addLayout(entete);
     column->addLayout(m_enteteColonne);
 
@@ -236,7 +236,10 @@ void StatistiqueCard::setLectureSeule(bool lectureSeule)
     for (QToolButton* button : {m_modifier, m_saisie, m_personnel})
         button->setEnabled(!lectureSeule);
     m_envoyer->setEnabled(m_envoiPossible && !lectureSeule);
+    // Deleting here would empty the sheet of its rows and keep the sheet: nothing to offer.
+    m_supprimer->setVisible(!lectureSeule);
     m_lectureSeule->setVisible(lectureSeule);
+    elider();
 }
 
 bool StatistiqueCard::appartientAUnAutre(const SqlRow& fiche, const std::optional<QString>& utilisateurLocal)
@@ -268,7 +271,8 @@ void StatistiqueCard::elider()
     int boutons = 0;
     // The buttons take their fixed width in the row, wider than their own size hint.
     for (QToolButton* button : std::as_const(m_boutons))
-        boutons += qBound(button->minimumWidth(), button->sizeHint().width(), button->maximumWidth());
+        if (!button->isHidden())
+            boutons += qBound(button->minimumWidth(), button->sizeHint().width(), button->maximumWidth());
     const bool seul = QFontMetrics(m_nom->font()).horizontalAdvance(m_nomComplet) > pleine - boutons;
     placerNom(seul);
     m_nom->setText(seul ? TwoLineElider::elide(m_nomComplet, m_nom->font(), pleine, 2) : m_nomComplet);

@@ -35,7 +35,7 @@ public:
 
     void setResume(const ResumeEcole& resume, bool envoiEnCours, bool envoiGlobalEnCours, Actions actions);
     // A sheet another user owns is only read here: no edit, no entry, no send (the server
-    // would refuse them). Photos and deletion stay.
+    // would refuse them), no deletion. Photos stay.
     void setLectureSeule(bool lectureSeule);
     bool lectureSeule() const { return m_lectureSeuleActive; }
     // Whether the sheet belongs to someone other than the local user.
@@ -73,6 +73,7 @@ private:
     bool m_nomSeul = false;
     QToolButton* m_photos;
     QToolButton* m_envoyer;
+    QToolButton* m_supprimer;
     QToolButton* m_modifier;
     QToolButton* m_saisie;
     QToolButton* m_personnel;

@@ -12,6 +12,7 @@
 #include "platform/ui/field_reveal.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/material_icon.h"
+#include "platform/ui/openable_card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
@@ -61,6 +62,7 @@ public:
     {
         setObjectName(QStringLiteral("photo%1").arg(slot + 1));
         setCursor(Qt::PointingHandCursor);
+        OpenableCard::enable(this, 12, m_choisir);
         setMinimumHeight(90);
         m_supprimer = StatistiquesStyle::boutonIcone(
             MaterialIcon::icon(MaterialIcon::Kind::deleteOutline, Qt::white, 20),

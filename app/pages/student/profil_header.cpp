@@ -1,6 +1,7 @@
 #include "pages/student/profil_header.h"
 
 #include "models/conduite_grade.h"
+#include "models/sexe_eleve.h"
 #include "pages/student/record_format.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
@@ -125,7 +126,7 @@ ProfilHeader::ProfilHeader(EleveItem eleve, int conduiteScore, bool modeEdition,
 
 QColor ProfilHeader::sexeColor(const QString& sexe)
 {
-    return sexe == QLatin1String("F") ? QColor(0xEC, 0x40, 0x7A) : QColor(0x21, 0x96, 0xF3);
+    return SexeEleve::estFille(sexe) ? QColor(0xEC, 0x40, 0x7A) : QColor(0x21, 0x96, 0xF3);
 }
 
 void ProfilHeader::afficher(const EleveItem& eleve, int conduiteScore, bool modeEdition,
@@ -142,7 +143,7 @@ void ProfilHeader::afficher(const EleveItem& eleve, int conduiteScore, bool mode
     m_salle->setText(salle ? *eleve.salleNom : QString());
     m_grade = ConduiteGrade::label(conduiteScore);
     m_conduite->setText(QStringLiteral("Conduite : <b>%1</b>").arg(m_grade.toHtmlEscaped()));
-    const bool fille = eleve.sexe == QLatin1String("F");
+    const bool fille = SexeEleve::estFille(eleve.sexe);
     m_chip->setText(fille ? QStringLiteral("Fille") : QStringLiteral("Garçon"));
     QColor color = sexeColor(eleve.sexe);
     QColor fill = color;

@@ -1,5 +1,6 @@
 #include "platform/ui/theme.h"
 
+#include "platform/ui/focus_ring.h"
 #include "platform/ui/wheel_focus_guard.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ void Theme::apply(QApplication& application)
     application.setPalette(paletteOf(colors()));
     application.setStyleSheet(styleSheetOf(colors()));
     WheelFocusGuard::install(application);
+    FocusRing::installOnDropDowns(application);
 }
 
 QFont Theme::headlineSmall() { return sized(24); }

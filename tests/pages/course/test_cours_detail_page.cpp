@@ -1,5 +1,6 @@
 #include "course_fixture.h"
 
+#include "pages/course/cours_bar_row.h"
 #include "pages/course/cours_dates.h"
 #include "pages/course/cours_detail_page.h"
 #include "pages/course/cours_resume_card.h"
@@ -495,32 +496,62 @@ private Q_SLOTS:
     }
 
     // The period filter and the three section buttons, each at its full width, fit on one line
-    // from about 800 pixels; narrower, the row scrolls sideways (at 700 the buttons were once
-    // squeezed into the line, their labels cut).
-    void barFitsWithoutScrolling_data()
+    // from about 800 pixels; narrower, the filter takes a line of its own above the buttons, so
+    // that no button is cut nor scrolled out of sight (at 560 "Évaluations" was once clipped,
+    // "Informations" out of sight and a scroll bar under the row). On every section, the
+    // information one (without the filter) included.
+    void barShowsEveryButtonWhole_data()
     {
         QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("scrolls");
-        QTest::newRow("700") << 700 << true;
-        QTest::newRow("800") << 800 << false;
-        QTest::newRow("1200") << 1200 << false;
-        QTest::newRow("480") << 480 << true;
+        QTest::addColumn<int>("section");
+        QTest::addColumn<bool>("filterAbove");
+        for (int section = 0; section < 3; ++section) {
+            const bool withFilter = section != 2;
+            QTest::addRow("480, section %d", section) << 480 << section << withFilter;
+            QTest::addRow("560, section %d", section) << 560 << section << withFilter;
+            QTest::addRow("700, section %d", section) << 700 << section << withFilter;
+            QTest::addRow("800, section %d", section) << 800 << section << false;
+            QTest::addRow("1200, section %d", section) << 1200 << section << false;
+        }
     }
 
-    void barFitsWithoutScrolling()
+    void barShowsEveryButtonWhole()
     {
         QFETCH(int, width);
-        QFETCH(bool, scrolls);
+        QFETCH(int, section);
+        QFETCH(bool, filterAbove);
         MyApp::configureToolkit();
         seedCourse();
         CoursDetailPage* page = showPage(cours(), width);
         QVERIFY(page);
         QVERIFY(waitUntil([&] { return page->periodeDropdown()->isVisible(); }));
+        QTest::mouseClick(page->sectionButtons().at(section), Qt::LeftButton);
         runFor(50);
         auto* bar = page->findChild<SidewaysScroll*>(QStringLiteral("coursBar"));
         QVERIFY(bar);
-        QCOMPARE(bar->scrolls(), scrolls);
-        QCOMPARE(bar->horizontalScrollBar()->isVisible(), scrolls);
+        QVERIFY(!bar->scrolls());
+        QVERIFY(!bar->horizontalScrollBar()->isVisible());
+        QCOMPARE(page->periodeDropdown()->isVisible(), section != 2);
+        QCOMPARE(page->barRow()->leadAbove(), filterAbove);
+        const QRect inSight = bar->viewport()->rect();
+        const QList<QPushButton*> buttons = page->sectionButtons();
+        QList<QWidget*> shown(buttons.cbegin(), buttons.cend());
+        if (section != 2)
+            shown << page->periodeDropdown();
+        for (QWidget* widget : shown) {
+            const QRect place(widget->mapTo(bar->viewport(), QPoint(0, 0)), widget->size());
+            QVERIFY2(widget->isVisible() && inSight.contains(place), qPrintable(widget->objectName()));
+        }
+        for (QPushButton* button : page->sectionButtons()) {
+            // Its icon and label whole, in the look it has now.
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            // One line with its neighbours.
+            QCOMPARE(button->y(), page->sectionButtons().first()->y());
+        }
+        const int filterY = page->periodeDropdown()->mapTo(page, QPoint(0, 0)).y();
+        const int buttonsY = page->sectionButtons().first()->mapTo(page, QPoint(0, 0)).y();
+        if (section != 2)
+            QCOMPARE(filterY + page->periodeDropdown()->height() <= buttonsY, filterAbove);
     }
 
     // With DORVEL_SCREENSHOTS set to a folder, the course file and the lesson form are saved

@@ -127,12 +127,16 @@ private Q_SLOTS:
         QTest::newRow("trimmed, no first name") << QVariant(" Lukusa ") << QVariant("Ilunga ") << QVariant()
                                                 << QVariant("f") << "Lukusa Ilunga " << "LI" << "F" << "Fille";
         QTest::newRow("f after a blank") << QVariant("Mbuyi") << QVariant("Tshala") << QVariant("Rose") << QVariant(" f")
-                                         << "Mbuyi Tshala Rose" << "MT" << "M" << "Garçon";
+                                         << "Mbuyi Tshala Rose" << "MT" << "F" << "Fille";
+        QTest::newRow("girl as a word") << QVariant("Mbuyi") << QVariant("Tshala") << QVariant("Rose") << QVariant("Féminin")
+                                        << "Mbuyi Tshala Rose" << "MT" << "F" << "Fille";
+        QTest::newRow("boy as a word") << QVariant("Ngoy") << QVariant("Kasongo") << QVariant("Paul") << QVariant("Garçon")
+                                       << "Ngoy Kasongo Paul" << "NK" << "M" << "Garçon";
         QTest::newRow("no sex") << QVariant("Ngoy") << QVariant("Kasongo") << QVariant("Paul") << QVariant()
                                 << "Ngoy Kasongo Paul" << "NK" << "M" << "Garçon";
         QTest::newRow("blank sex") << QVariant("Ngoy") << QVariant("Kasongo") << QVariant("Paul") << QVariant("  ")
                                    << "Ngoy Kasongo Paul" << "NK" << "M" << "Garçon";
-        QTest::newRow("other sex") << QVariant("Ngoy") << QVariant("Kasongo") << QVariant("Paul") << QVariant("Fille")
+        QTest::newRow("other sex") << QVariant("Ngoy") << QVariant("Kasongo") << QVariant("Paul") << QVariant("X")
                                    << "Ngoy Kasongo Paul" << "NK" << "M" << "Garçon";
     }
 

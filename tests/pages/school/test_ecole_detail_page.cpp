@@ -9,6 +9,7 @@
 #include "pages/school/ecole_detail_page.h"
 #include "pages/student/detail_section_button.h"
 #include "pages/student/eleve_detail_page.h"
+#include "pages/student/profil_header.h"
 #include "pages/student/import_eleves_page.h"
 #include "pages/student/tab_infos.h"
 #include "platform/ui/file_picker.h"
@@ -16,6 +17,9 @@
 #include "platform/ui/text_form_field.h"
 #include "pages/student/nouvel_eleve_page.h"
 #include "pages/school/eleve_card.h"
+#include "pages/school/eleve_card_photo.h"
+#include "pages/school/eleve_photo_fallback.h"
+#include "platform/ui/focus_ring.h"
 #include "pages/school/filtres_bar.h"
 #include "pages/school/frais_card.h"
 #include "pages/school/lazy_card_grid.h"
@@ -29,6 +33,7 @@
 #include "platform/ui/navigator.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"
+#include "support/workbook_fixture.h"
 #include "widgets/filter_dropdown.h"
 
 #include <qcoro/qcorofuture.h>
@@ -709,6 +714,149 @@ private Q_SLOTS:
         // The last student opens with its own record.
         page->_ouvrirDetailEleve(page->eleves().at(count - 1));
         QCOMPARE(page->eleveSelectionne()->nom, QStringLiteral("Nom02499"));
+    }
+
+    // Lists exported by spreadsheet programs write the sex as a word or a small letter; through the
+    // import screen into the list, each girl's card shows a girl's colours and each boy's a boy's,
+    // while the store keeps the file's text as it stands.
+    void importedSexesWrittenAsWordsShowGirlsAsGirls_data()
+    {
+        QTest::addColumn<QString>("fichier");
+        QTest::newRow("csv") << "classe.csv";
+        QTest::newRow("xlsx") << "classe.xlsx";
+    }
+
+    void importedSexesWrittenAsWordsShowGirlsAsGirls()
+    {
+        QFETCH(QString, fichier);
+        const QList<QStringList> lignes{
+            {"nom", "postnom", "prenom", "sexe"},       {"Amisi", "Po", "Grâce", "Féminin"},
+            {"Bondo", "Po", "Jean", "Masculin"},        {"Kabedi", "Po", "Marie", "Fille"},
+            {"Kalala", "Po", "Paul", "Garçon"},         {"Lukusa", "Po", "Esther", "f"},
+            {"Mbuyi", "Po", "Patrick", "m"},            {"Ngalula", "Po", "Ruth", "FÉMININ"},
+            {"Tshala", "Po", "Divine", "feminin"}};
+        const QStringList filles{"Amisi", "Kabedi", "Lukusa", "Ngalula", "Tshala"};
+        QByteArray contenu;
+        if (fichier.endsWith(QStringLiteral(".csv"))) {
+            for (const QStringList& ligne : lignes)
+                contenu += ligne.join(u';').toUtf8() + '\n';
+        } else {
+            contenu = WorkbookFixture::sheetOfTexts(lignes);
+        }
+        const QString path = env->path(fichier);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contenu);
+        file.close();
+        FilePicker::setChooser([path](QWidget*, QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
+
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page));
+        auto opened = page->_ouvrirImportEleves();
+        auto* screen = qobject_cast<ImportElevesPage*>(page->contenu(OngletConfig::Onglet::eleves));
+        QVERIFY(screen);
+        await(screen->_choisirFichier());
+        FilePicker::setChooser({});
+        QTest::mouseClick(screen->importButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return screen->finishButton()->isVisible(); }, 20000));
+        QTest::mouseClick(screen->finishButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !page->importElevesOuvert() && settled(page) && page->tabEleves(); }));
+        LazyCardGrid* grid = page->tabEleves()->grid();
+        QVERIFY(grid);
+        QCOMPARE(grid->count(), static_cast<int>(lignes.size()) - 1);
+        // Two columns: every card is built at once.
+        QVERIFY(waitUntil([&] { return grid->builtCount() == grid->count(); }));
+        for (int index = 0; index < grid->count(); ++index) {
+            auto* card = qobject_cast<EleveCard*>(grid->cardAt(index));
+            const QString nom = card->eleve().nom;
+            const bool fille = filles.contains(nom);
+            const QString stocke = lignes.at(index + 1).at(3);
+            QCOMPARE(card->eleve().sexe, stocke);
+            QCOMPARE(StoreSql::query(QStringLiteral("SELECT sexe FROM dorvel_eleve WHERE nom = ?"), {nom}).first().textOr("sexe"),
+                     stocke);
+            ElevePhotoFallback* initiales = card->findChild<EleveCardPhoto*>()->fallback();
+            QVERIFY(initiales);
+            const QImage drawn = initiales->grab().toImage();
+            QCOMPARE(drawn.pixelColor(drawn.width() / 2, 4), fille ? QColor(0xF8, 0xBB, 0xD0) : QColor(0xBB, 0xDE, 0xFB));
+            auto* pill = card->findChild<PlainLabel*>(QStringLiteral("sexePill"));
+            QCOMPARE(pill->text(), QStringLiteral("Sexe : ") + stocke);
+            QVERIFY2(pill->styleSheet().contains(fille ? QStringLiteral("#ec407a") : QStringLiteral("#42a5f5")), qPrintable(nom));
+        }
+        // The record of a girl says so.
+        page->_ouvrirDetailEleve(page->eleves().first());
+        auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
+        QVERIFY(dossier);
+        QCOMPARE(dossier->profilHeader()->sexeChipText(), QStringLiteral("Fille"));
+    }
+
+    // A keyboard alone goes through the pupil list into a record and back: Tab stops at every
+    // card, those of pupils already in a room too, each marked while it holds the keyboard;
+    // Enter or Space opens the record, whose back button takes the keyboard; Space presses it; and
+    // the keyboard is back on the card it left, in view.
+    void keyboardGoesIntoARecordAndBack_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("key");
+        QTest::newRow("one column, Enter") << 700 << int(Qt::Key_Return);
+        QTest::newRow("one column, Space") << 700 << int(Qt::Key_Space);
+        QTest::newRow("beside the panel, Enter") << 1280 << int(Qt::Key_Return);
+    }
+
+    void keyboardGoesIntoARecordAndBack()
+    {
+        QFETCH(int, width);
+        QFETCH(int, key);
+        addEleve(QStringLiteral("Amisi"), QStringLiteral("Grâce"), QStringLiteral("F"), kSalle12A);
+        addEleve(QStringLiteral("Bondo"), QStringLiteral("Jean"), QStringLiteral("M"), std::nullopt);
+        for (int i = 0; i < 6; ++i)
+            addEleve(QStringLiteral("Kabila%1").arg(i), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, width);
+        QVERIFY(page);
+        QVERIFY(choose(page));
+        QApplication::setActiveWindow(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(waitUntil([&] { return page->tabEleves() && page->tabEleves()->grid()
+                                       && page->tabEleves()->grid()->builtCount() > 0; }));
+        LazyCardGrid* grid = page->tabEleves()->grid();
+        page->tabEleves()->header()->searchField()->setFocus(Qt::TabFocusReason);
+        const QString cible = QStringLiteral("Kabila4");
+        QStringList cartes;
+        EleveCard* atteinte = nullptr;
+        for (int press = 0; press < 40 && !atteinte; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            auto* card = qobject_cast<EleveCard*>(QApplication::focusWidget());
+            if (!card)
+                continue;
+            cartes << card->eleve().nom;
+            QVERIFY(FocusRing::of(card) && FocusRing::of(card)->isVisible());
+            QVERIFY(grid->viewport()->rect().contains(card->geometry()));
+            if (card->eleve().nom == cible)
+                atteinte = card;
+        }
+        QVERIFY(atteinte);
+        QCOMPARE(cartes, QStringList({"Amisi", "Bondo", "Kabila0", "Kabila1", "Kabila2", "Kabila3", "Kabila4"}));
+        QTest::keyClick(atteinte, Qt::Key(key));
+        QVERIFY(waitUntil([&] { return qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves)); }));
+        QCOMPARE(page->eleveSelectionne()->nom, cible);
+        auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
+        // The record takes the keyboard on its back button.
+        QVERIFY(waitUntil([&] { return QApplication::focusWidget() == dossier->backButton(); }));
+        QTest::keyClick(dossier->backButton(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return !page->eleveSelectionne() && page->tabEleves() && page->tabEleves()->grid(); }));
+        QVERIFY(waitUntil([&] {
+            auto* card = qobject_cast<EleveCard*>(QApplication::focusWidget());
+            return card && card->isVisible();
+        }));
+        auto* retour = qobject_cast<EleveCard*>(QApplication::focusWidget());
+        QCOMPARE(retour->eleve().nom, cible);
+        QVERIFY(FocusRing::of(retour)->isVisible());
+        QVERIFY(page->tabEleves()->grid()->viewport()->rect().contains(retour->geometry()));
+        // And on again from there, to the next pupil.
+        QTest::keyClick(retour, Qt::Key_Tab);
+        auto* suivante = qobject_cast<EleveCard*>(QApplication::focusWidget());
+        QVERIFY(suivante);
+        QCOMPARE(suivante->eleve().nom, QStringLiteral("Kabila5"));
     }
 
     // The store refuses the room's insert, then the student's move: each is said in red with

@@ -147,8 +147,9 @@ private Q_SLOTS:
         QCOMPARE(tab.shown().size(), eleves.size());
     }
 
-    // Tab from card to card down a long list, then Shift+Tab back up: each card the keyboard lands
-    // on is the next one in the list, and stands in view; a card without a button is passed.
+    // Tab from card to card down a long list, then Shift+Tab back up: the keyboard stops at each
+    // card itself, which opens the record, then at its button when it has one; each card it lands
+    // on is the next one in the list, and stands in view.
     void tabGoesThroughTheCardsInSight_data()
     {
         QTest::addColumn<int>("width");
@@ -173,24 +174,38 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return grid->cardAt(0) != nullptr; }));
         grid->cardAt(0)->findChild<QPushButton*>(QStringLiteral("affecterSalleButton"))->setFocus(Qt::TabFocusReason);
         int expected = 0;
+        bool onCard = false;
         QCOMPARE(focusedCard(grid), expected);
-        for (int press = 0; press < 120; ++press) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            do
-                ++expected;
-            while (!hasButton(expected));
+        const auto check = [&] {
             QCOMPARE(focusedCard(grid), expected);
+            QCOMPARE(QApplication::focusWidget() == grid->cardAt(expected), onCard);
             QVERIFY2(focusedCardInSight(grid), qPrintable(QStringLiteral("card %1").arg(expected)));
+        };
+        for (int press = 0; press < 160; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (onCard && hasButton(expected)) {
+                onCard = false;
+            } else {
+                ++expected;
+                onCard = true;
+            }
+            check();
+            if (QTest::currentTestFailed())
+                return;
         }
         if (const QString folder = Screenshots::folder(); !folder.isEmpty())
             tab.grab().save(folder + QStringLiteral("/eleves_tab_%1_%2.png").arg(width).arg(avecSalle));
-        for (int press = 0; press < 30; ++press) {
+        for (int press = 0; press < 40; ++press) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-            do
+            if (!onCard) {
+                onCard = true;
+            } else {
                 --expected;
-            while (!hasButton(expected));
-            QCOMPARE(focusedCard(grid), expected);
-            QVERIFY2(focusedCardInSight(grid), qPrintable(QStringLiteral("card %1").arg(expected)));
+                onCard = !hasButton(expected);
+            }
+            check();
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 

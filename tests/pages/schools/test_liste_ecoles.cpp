@@ -28,9 +28,8 @@
 #include "support/screenshots.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -542,10 +541,15 @@ private Q_SLOTS:
         connect(&probe, &QTimer::timeout, this, [&] {
             if (menu->isVisible()) {
                 opened = menu->geometry();
-                // With DORVEL_SCREENSHOTS set to a folder, the screen with the open menu is saved there.
-                if (const QString folder = Screenshots::folder(); !folder.isEmpty())
-                    QGuiApplication::primaryScreen()->grabWindow(0).save(
-                        QStringLiteral("%1/ecoles_menu_%2.png").arg(folder).arg(width));
+                // With DORVEL_SCREENSHOTS set to a folder, the window with its open menu is saved
+                // there: the menu is a window of its own, drawn here where it stands on the main one.
+                if (const QString folder = Screenshots::folder(); !folder.isEmpty()) {
+                    QPixmap picture = root->grab();
+                    QPainter painter(&picture);
+                    painter.drawPixmap(root->mapFromGlobal(menu->pos()), menu->grab());
+                    painter.end();
+                    picture.save(QStringLiteral("%1/ecoles_menu_%2.png").arg(folder).arg(width));
+                }
                 menu->close();
             }
         });

@@ -474,8 +474,9 @@ private Q_SLOTS:
         QCOMPARE(value("SELECT sync FROM info_ecole WHERE uuid = 's'").toLongLong(), -5);
     }
 
-    // Another user's sheet can be looked at and deleted here, not edited nor sent; a refusal of
-    // the server shows its French message in red.
+    // Another user's sheet can be looked at here, not edited, sent nor deleted (a deletion would
+    // empty it of its rows and leave it listed); a refusal of the server shows its French message
+    // in red.
     void sheetOfAnotherUserIsReadOnly()
     {
         addSheet("mine", "La mienne", 3);
@@ -489,7 +490,9 @@ private Q_SLOTS:
             QVERIFY2(!theirs->bouton(QString::fromUtf8(tooltip))->isEnabled(), tooltip);
             QVERIFY2(mine->bouton(QString::fromUtf8(tooltip))->isEnabled(), tooltip);
         }
-        QVERIFY(theirs->bouton(QStringLiteral("Supprimer l’école"))->isEnabled());
+        QVERIFY(!theirs->bouton(QStringLiteral("Supprimer l’école"))->isVisibleTo(theirs));
+        QVERIFY(mine->bouton(QStringLiteral("Supprimer l’école"))->isVisibleTo(mine));
+        QVERIFY(mine->bouton(QStringLiteral("Supprimer l’école"))->isEnabled());
         QVERIFY(theirs->findChild<PlainLabel*>("lectureSeule")->isVisibleTo(theirs));
         QVERIFY(!mine->findChild<PlainLabel*>("lectureSeule")->isVisibleTo(mine));
 

@@ -181,8 +181,8 @@ private Q_SLOTS:
         QCOMPARE(page->conduiteScore(), 100);
         QCOMPARE(page->profilHeader()->conduiteText(), QStringLiteral("Conduite : Excellente conduite (E)"));
         QVERIFY(!page->profilHeader()->showsSalle());
-        QCOMPARE(page->profilHeader()->sexeChipText(), QStringLiteral("Garçon"));
-        QCOMPARE(ProfilHeader::sexeColor(eleve.sexe), QColor(0x21, 0x96, 0xF3));
+        QCOMPARE(page->profilHeader()->sexeChipText(), QStringLiteral("Fille"));
+        QCOMPARE(ProfilHeader::sexeColor(eleve.sexe), QColor(0xEC, 0x40, 0x7A));
         QCOMPARE(page->tabInfos()->texte(TabInfos::dateNaissance), QStringLiteral("Date inconnue"));
     }
 

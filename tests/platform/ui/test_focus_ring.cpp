@@ -1,0 +1,157 @@
+// Cards that a click opens, and drop-downs dressed by style sheets of their own, show where the
+// keyboard stands; a card opens with Enter or Space and no other key.
+
+#include "main/my_app.h"
+#include "main/ui_wait.h"
+#include "platform/ui/drop_down_look.h"
+#include "platform/ui/focus_ring.h"
+#include "platform/ui/openable_card.h"
+#include "platform/ui/theme.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// A field to start from, a card with a button of its own, then a drop-down.
+struct Screen {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QLineEdit* before = nullptr;
+    QFrame* card = nullptr;
+    QPushButton* inside = nullptr;
+    QComboBox* box = nullptr;
+    int opened = 0;
+    int pressed = 0;
+
+    explicit Screen(const QString& look)
+    {
+        auto* column = new QVBoxLayout(window.get());
+        before = new QLineEdit(window.get());
+        column->addWidget(before);
+        card = new QFrame(window.get());
+        card->setObjectName(QStringLiteral("card"));
+        card->setStyleSheet(QStringLiteral("#card { background: white; border: 1px solid #ccc; border-radius: 16px; }"));
+        card->setMinimumHeight(120);
+        auto* cardColumn = new QVBoxLayout(card);
+        inside = new QPushButton(QStringLiteral("Affecter une salle"), card);
+        cardColumn->addWidget(inside, 0, Qt::AlignBottom | Qt::AlignRight);
+        QObject::connect(inside, &QPushButton::clicked, [this] { ++pressed; });
+        OpenableCard::enable(card, 16, [this] { ++opened; });
+        column->addWidget(card);
+        box = new QComboBox(window.get());
+        box->addItem(QStringLiteral("Masculin"), QStringLiteral("M"));
+        box->addItem(QStringLiteral("Féminin"), QStringLiteral("F"));
+        if (look == QLatin1String("dressed"))
+            DropDownLook::apply(box, Theme::colors().surfaceContainerLowest, 10);
+        else if (look == QLatin1String("borderless"))
+            box->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; }"));
+        column->addWidget(box);
+        window->resize(400, 320);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+    }
+
+    void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+};
+
+// Whether the ring of the widget is shown and drawn, in the theme's primary colour, on its edge.
+bool ringDrawn(QWidget* widget)
+{
+    FocusRing* ring = FocusRing::of(widget);
+    if (!ring || !ring->isVisible())
+        return false;
+    const QImage picture = widget->grab().toImage();
+    const QColor primary = Theme::colors().primary;
+    const int x = widget->width() / 2;
+    for (int y = 0; y < FocusRing::thickness + 1; ++y)
+        if (picture.pixelColor(x, y) == primary)
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestFocusRing : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { MyApp::configureToolkit(); }
+
+    // Tab lands on the card itself, then on its button, then on the drop-down: each wears the
+    // ring while it holds the keyboard, and only then.
+    void tabShowsWhereTheKeyboardStands_data()
+    {
+        QTest::addColumn<QString>("look");
+        QTest::newRow("drop-down of the toolkit") << "plain";
+        QTest::newRow("drop-down dressed by its own style sheet") << "dressed";
+        QTest::newRow("drop-down without a border") << "borderless";
+    }
+
+    void tabShowsWhereTheKeyboardStands()
+    {
+        QFETCH(QString, look);
+        Screen screen(look);
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get()));
+        screen.before->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!ringDrawn(screen.card));
+        screen.tab();
+        QCOMPARE(QApplication::focusWidget(), screen.card);
+        QVERIFY(ringDrawn(screen.card));
+        screen.tab();
+        QCOMPARE(QApplication::focusWidget(), screen.inside);
+        QVERIFY(!ringDrawn(screen.card));
+        screen.tab();
+        QCOMPARE(QApplication::focusWidget(), screen.box);
+        QVERIFY(ringDrawn(screen.box));
+        // Changed with the arrow keys, it keeps its mark.
+        QTest::keyClick(screen.box, Qt::Key_Down);
+        QCOMPARE(screen.box->currentData().toString(), QStringLiteral("F"));
+        QVERIFY(ringDrawn(screen.box));
+        screen.tab();
+        QVERIFY(!ringDrawn(screen.box));
+        QCOMPARE(screen.opened, 0);
+    }
+
+    // Enter, the keypad's Enter and Space open the card that holds the keyboard; other keys, a
+    // modifier, or a key on the card's own button do not.
+    void onlyEnterAndSpaceOpenTheCard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("onTheButton");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << 1;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << 1;
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << false << 1;
+        QTest::newRow("Shift+Space") << int(Qt::Key_Space) << int(Qt::ShiftModifier) << false << 0;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << 0;
+        QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false << 0;
+        QTest::newRow("Return on the button") << int(Qt::Key_Return) << int(Qt::NoModifier) << true << 0;
+        QTest::newRow("Space on the button") << int(Qt::Key_Space) << int(Qt::NoModifier) << true << 0;
+    }
+
+    void onlyEnterAndSpaceOpenTheCard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, onTheButton);
+        QFETCH(int, opened);
+        Screen screen(QStringLiteral("plain"));
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get()));
+        QWidget* target = onTheButton ? static_cast<QWidget*>(screen.inside) : screen.card;
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(screen.opened, opened);
+        QCOMPARE(screen.pressed, onTheButton && key == Qt::Key_Space ? 1 : 0);
+    }
+};
+
+QTEST_MAIN(TestFocusRing)
+#include "test_focus_ring.moc"
