@@ -572,7 +572,7 @@ private Q_SLOTS:
             disk->makeRoom();
         QCOMPARE(shown, said);
         QCOMPARE(messages.last().background->name(),
-                 said == QLatin1String("Synchronisation terminée.") ? QStringLiteral("#388e3c") : QStringLiteral("#f57c00"));
+                 said == QStringLiteral("Synchronisation terminée.") ? QStringLiteral("#388e3c") : QStringLiteral("#f57c00"));
         if (fault == QLatin1String("slow"))
             QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = 'e-a'")).size(), rooms);
         if (disk) {
