@@ -585,12 +585,19 @@ QString failureText(const NetworkExchange::Outcome& outcome, std::chrono::millis
 JsonResponse toJsonResponse(NetworkExchange::Outcome outcome, std::chrono::milliseconds timeout,
                             const ApiClient::ListReader* reader = nullptr, ParseAhead* ahead = nullptr)
 {
-    if (!outcome.status)
-        return failure(failureText(outcome, timeout));
+    if (!outcome.status) {
+        JsonResponse failed = failure(failureText(outcome, timeout));
+        failed.reached = NetworkExchange::reachedServer(outcome);
+        return failed;
+    }
     DecodedBody decoded = decodeBody(outcome.pieces, outcome.contentType);
-    if (!decoded.valid)
-        return failure(ApiClient::kInvalidAnswerText);
+    if (!decoded.valid) {
+        JsonResponse failed = failure(ApiClient::kInvalidAnswerText);
+        failed.reached = true;
+        return failed;
+    }
     JsonResponse response;
+    response.reached = true;
     response.statusCode = *outcome.status;
     response.bodyBytes = sizeOf(outcome.pieces);
     // Read already from the very bytes that came, when they are UTF-8 and plainly valid JSON.
@@ -789,6 +796,7 @@ QCoro::Task<BytesResponse> ApiClient::getBytes(QString path)
     try {
         const auto outcome = co_await NetworkExchange::run(getRequest(url, _headers()), m_timeout,
                                                            {NetworkExchange::Bound::wholeExchange, m_maxAnswerBytes});
+        response.reached = NetworkExchange::reachedServer(outcome);
         if (!outcome.status) {
             response.error = failureText(outcome, m_timeout);
             co_return response;
@@ -812,6 +820,7 @@ QCoro::Task<DownloadResponse> ApiClient::download(QString path, QIODevice& sink)
     try {
         const auto outcome = co_await NetworkExchange::run(getRequest(url, _headers()), m_timeout,
                                                            {NetworkExchange::Bound::wholeExchange, -1, &sink});
+        response.reached = NetworkExchange::reachedServer(outcome);
         if (outcome.sinkFailed) {
             response.error = QStringLiteral("Écriture impossible : ") + sink.errorString();
             co_return response;

@@ -74,6 +74,8 @@ public:
     static std::optional<Json> _parseBody(const QByteArray& utf8);
     static QString _errorMessage(const std::optional<Json>& data, const QString& text);
 
+    // The longest time without a byte moving either way before a request is given up (30 s):
+    // a transfer that keeps moving runs to its end. Tests shorten it.
     std::chrono::milliseconds timeout() const { return m_timeout; }
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     // The largest answer read into memory (JSON answers and photos); a larger one is abandoned

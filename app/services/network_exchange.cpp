@@ -23,28 +23,12 @@ const NetworkTransport& transport()
     return *made;
 }
 
-NetworkExchange::Tally& counted()
-{
-    static NetworkExchange::Tally tally;
-    return tally;
-}
-
 } // namespace
-
-NetworkExchange::Tally NetworkExchange::tally()
-{
-    return counted();
-}
 
 QCoro::Task<NetworkExchange::Outcome> NetworkExchange::run(Request request, std::chrono::milliseconds timeout,
                                                             Reading reading)
 {
-    ++counted().sent;
-    Outcome outcome = co_await transport().run(std::move(request), timeout, std::move(reading));
-    // An answer cut short or too large came from the server all the same.
-    if (outcome.status || outcome.tooLarge || outcome.received > 0)
-        ++counted().answered;
-    co_return std::move(outcome);
+    co_return co_await transport().run(std::move(request), timeout, std::move(reading));
 }
 
 QCoro::Task<NetworkExchange::Resolution> NetworkExchange::resolve(QString host, std::chrono::milliseconds timeout)

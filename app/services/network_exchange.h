@@ -24,11 +24,10 @@ public:
     static QCoro::Task<Resolution> resolve(QString host, std::chrono::milliseconds timeout);
     static QString timeoutText(std::chrono::milliseconds timeout);
 
-    // Requests sent and requests the server began to answer (whatever the status, whole or not)
-    // since the start: two readings tell whether the server was reached in between.
-    struct Tally {
-        quint64 sent = 0;
-        quint64 answered = 0;
-    };
-    static Tally tally();
+    // The server began to answer (whatever the status, whole or not): an answer cut short or
+    // too large came from it all the same.
+    static bool reachedServer(const Outcome& outcome)
+    {
+        return outcome.status || outcome.tooLarge || outcome.received > 0;
+    }
 };

@@ -40,6 +40,23 @@ std::optional<QString> nonEmptyText(const SqlRow& row, const QString& column)
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// The token of an answer to the token check that verified the user.
+std::optional<QString> verifiedToken(const JsonResponse& response)
+{
+    if (!response.isHttpSuccess() || !response.data)
+        return std::nullopt;
+    const Json& data = *response.data;
+    if (data.value("status", Json()) != "ok")
+        return std::nullopt;
+    const Json verified = data.value("data", Json());
+    if (!verified.is_object() || verified.value("verified", Json()) != true)
+        return std::nullopt;
+    const Json token = verified.value("token", Json());
+    if (!token.is_string() || token.get<std::string>().empty())
+        return std::nullopt;
+    return SyncJson::text(token.get<std::string>());
+}
+
 } // namespace
 
 const QStringList SyncService::kReferenceTables{
@@ -323,35 +340,40 @@ void SyncService::stopAffectationBackgroundSync()
 
 QCoro::Task<bool> SyncService::triggerAffectationSyncNow()
 {
-    if (_syncRunning)
-        co_return false;
-    // Taken before the connectivity test, so that a tick during the test is skipped.
-    _syncRunning = true;
-    bool reached = false;
-    try {
-        if (!co_await _hasInternetAccess()) {
-            _syncRunning = false;
-            co_return false;
-        }
-        reached = co_await _runPhases();
-    } catch (...) {
-        _syncRunning = false;
-        throw;
-    }
-    _syncRunning = false;
-    co_return reached;
+    const CycleOutcome outcome = co_await triggerAffectationSyncWithOutcome();
+    if (outcome.error())
+        std::rethrow_exception(outcome.error());
+    co_return outcome.reachedServer();
 }
 
-QCoro::Task<bool> SyncService::_runPhases()
+QCoro::Task<CycleOutcome> SyncService::triggerAffectationSyncWithOutcome()
+{
+    if (_syncRunning)
+        co_return CycleOutcome::of(CycleOutcome::Kind::notRun);
+    // Taken before the connectivity test, so that a tick during the test is skipped.
+    _syncRunning = true;
+    CycleOutcome outcome = CycleOutcome::of(CycleOutcome::Kind::notRun);
+    std::exception_ptr error;
+    try {
+        if (co_await _hasInternetAccess())
+            outcome = co_await _runPhases();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    _syncRunning = false;
+    co_return error ? CycleOutcome::ofError(error) : outcome;
+}
+
+QCoro::Task<CycleOutcome> SyncService::_runPhases()
 {
     // The open pages read again what a cycle stored, even one that a failure cut short.
     const Connection connection = co_await AppDatabase::instance().database();
     const auto written = [](SqliteDatabase& db) { return db.totalChanges(); };
     const qint64 writtenBefore = co_await connection->run(written);
     std::exception_ptr failure;
-    bool reached = false;
+    CycleOutcome outcome = CycleOutcome::of(CycleOutcome::Kind::notRun);
     try {
-        reached = co_await _exchangePhases();
+        outcome = co_await _exchangePhases();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -362,27 +384,32 @@ QCoro::Task<bool> SyncService::_runPhases()
     }
     if (failure)
         std::rethrow_exception(failure);
-    co_return reached;
+    co_return outcome;
 }
 
-QCoro::Task<bool> SyncService::_exchangePhases()
+QCoro::Task<CycleOutcome> SyncService::_exchangePhases()
 {
-    const NetworkExchange::Tally before = NetworkExchange::tally();
+    // Counted here and not by the network layer: the screens' own requests (pictures,
+    // statistics) go on meanwhile and say nothing of this cycle.
+    _cycleTally.reset();
     co_await _pullPhase();
     co_await _pushPhase();
     // With nothing to pull nor push, the token check alone tells whether the server is there.
-    if (NetworkExchange::tally().sent == before.sent) {
+    if (_cycleTally.sent() == 0) {
         _tokenVerified = false;
         co_await _ensureAuthToken(co_await AppDatabase::instance().database());
     }
-    const NetworkExchange::Tally after = NetworkExchange::tally();
+    const CycleOutcome outcome = CycleOutcome::ofTally(_cycleTally);
     // A name that resolves (an address typed as digits always does) says nothing of a server
     // that is down: only an answer does.
-    if (after.sent > before.sent && after.answered == before.answered) {
+    if (outcome.kind() == CycleOutcome::Kind::unreached)
         _logStep(QStringLiteral("Synchronisation impossible : aucune requête n'a atteint le serveur."));
-        co_return false;
-    }
-    co_return true;
+    else if (outcome.kind() == CycleOutcome::Kind::noCode)
+        _logStep(QStringLiteral("Synchronisation impossible : aucune requête envoyée, l'utilisateur local n'a pas de "
+                                "code de validation."));
+    else if (outcome.kind() == CycleOutcome::Kind::incomplete)
+        _logStep(outcome.message());
+    co_return outcome;
 }
 
 // ---- Token check ----
@@ -416,18 +443,11 @@ QCoro::Task<bool> SyncService::_ensureAuthToken(Connection connection)
         answerLine += QStringLiteral(" — ") + SyncLogger::safeText(*response.error);
     _logStep(answerLine);
 
-    if (!response.isHttpSuccess() || !response.data)
+    const std::optional<QString> token = verifiedToken(response);
+    _note(response, token.has_value());
+    if (!token)
         co_return false;
-    const Json& data = *response.data;
-    if (data.value("status", Json()) != "ok")
-        co_return false;
-    const Json verified = data.value("data", Json());
-    if (!verified.is_object() || verified.value("verified", Json()) != true)
-        co_return false;
-    const Json token = verified.value("token", Json());
-    if (!token.is_string() || token.get<std::string>().empty())
-        co_return false;
-    ApiClient::instance().token = SyncJson::text(token.get<std::string>());
+    ApiClient::instance().token = *token;
     _tokenVerified = true;
     co_return true;
 }

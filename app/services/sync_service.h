@@ -1,6 +1,8 @@
 #pragma once
 
 #include "services/api_response.h"
+#include "services/cycle_outcome.h"
+#include "services/cycle_tally.h"
 #include "services/pull_reach.h"
 #include "services/sync_batch.h"
 #include "services/sync_logger.h"
@@ -36,9 +38,12 @@ public:
     QCoro::Task<void> syncIfNeeded(TextCallback onError, Callback onNoInternet, TextCallback onProgress);
     void startAffectationBackgroundSync();
     void stopAffectationBackgroundSync();
-    // False when a cycle is already running, the server cannot be reached or no request of the
-    // cycle got an answer; an error inside the cycle reaches the caller.
+    // False when a cycle is already running, the server cannot be reached, no request of the
+    // cycle got an answer or none could be sent; an error inside the cycle reaches the caller.
     QCoro::Task<bool> triggerAffectationSyncNow();
+    // The same cycle, with what it got done: complete only when every request it made succeeded.
+    // Never throws: an error that ended the cycle is in the outcome.
+    QCoro::Task<CycleOutcome> triggerAffectationSyncWithOutcome();
 
     // Shared steps of the phases.
     static void _applyActions(SyncBatch& batch, const Json& received, const QString& table);
@@ -68,10 +73,16 @@ private:
     // The two phases of a cycle, in sync_service_pull.cpp and sync_service_push.cpp.
     QCoro::Task<void> _pullPhase();
     QCoro::Task<void> _pushPhase();
-    // Both phases; false when requests went out and not one of them reached the server. A cycle
-    // that stored rows says so through StoredRowsNotice.
-    QCoro::Task<bool> _runPhases();
-    QCoro::Task<bool> _exchangePhases();
+    // Both phases, and what their requests got done. A cycle that stored rows says so through
+    // StoredRowsNotice, even one that a failure cut short.
+    QCoro::Task<CycleOutcome> _runPhases();
+    QCoro::Task<CycleOutcome> _exchangePhases();
+    // Each step of a cycle counts its request once, with the answer it acted on.
+    template <typename T>
+    void _note(const ApiResponse<T>& response, bool usable)
+    {
+        _cycleTally.note(response.statusCode, response.reached, usable);
+    }
 
     // Log steps.
     static void _logStep(const QString& text) { SyncLogger::logStep(text); }
@@ -90,6 +101,7 @@ private:
     // What the push phase did for its token: asked for one when there was none, renewed a refused one.
     bool _pushTokenAsked = false;
     bool _pushTokenRenewed = false;
+    CycleTally _cycleTally;
     std::chrono::milliseconds m_resolutionTimeout{std::chrono::seconds(5)};
     std::chrono::milliseconds m_cyclePeriod{std::chrono::seconds(1200)};
 
@@ -158,10 +170,11 @@ private:
     QCoro::Task<void> _pushElevePhotos(Connection connection);
     QCoro::Task<JsonResponse> _postPhotoMultipart(QByteArray bytes, QString path, QString ownerField,
                                                   QString ownerUuid, SqlRow row);
-    // One push request with a token: with none, the token is asked for once a phase; a token
-    // refused (401) is renewed once a phase and the request sent again. send logs and sends it.
+    // One request with a token: with none, the token is asked for once a phase; a token refused
+    // (401) is renewed once a phase and the request sent again. send logs and sends it; phase
+    // names the phase in the log.
     using _Send = std::function<QCoro::Task<JsonResponse>()>;
-    QCoro::Task<JsonResponse> _sendWithToken(_Send send);
+    QCoro::Task<JsonResponse> _sendWithToken(_Send send, QString phase = QStringLiteral("PUSH"));
     static QCoro::Task<qint64> _nextAbsId(Connection connection);
 
     // Lesson media and student photos, each pulled as far as its school, role (and child) has
@@ -170,7 +183,8 @@ private:
                                           std::optional<QString> eleveUuid);
     static QCoro::Task<void> _ensureLeconMediaTable(Connection connection);
     static QCoro::Task<qint64> _computeSalleLeconMediaSync(Connection connection, QString scope);
-    QCoro::Task<PullReach::Item> _downloadAndStoreLeconMedia(Connection connection, Json media);
+    // lessonsPulled: the role pulls lessons, so a medium whose lesson is not here yet waits for it.
+    QCoro::Task<PullReach::Item> _downloadAndStoreLeconMedia(Connection connection, Json media, bool lessonsPulled);
     QCoro::Task<void> _deletePulledLeconMedia(Connection connection, Json media);
     static void _updateLeconMediaPathColumn(SqliteDatabase& db, const QString& leconUuid,
                                             std::optional<qint64> range, const std::optional<QString>& path);

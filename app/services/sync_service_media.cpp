@@ -7,6 +7,7 @@
 #include "database/sync_cursors.h"
 #include "services/api_client.h"
 #include "services/request_path_segment.h"
+#include "services/role_tables.h"
 #include "services/media_path_rules.h"
 #include "services/sync_json.h"
 
@@ -189,6 +190,8 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
                                                    std::optional<QString> eleveUuid)
 {
     co_await _ensureLeconMediaTable(connection);
+    const bool lessonsPulled =
+        RoleTables::tablesFor(roleNom).value_or(QStringList()).contains(QStringLiteral("dorvel_lecon"));
     const SqlRows rooms = co_await connection->query(
         QStringLiteral("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = ? ORDER BY rowid"), {ecoleUuid});
     _logStep(QStringLiteral("PULL médias leçons ") + ecoleUuid + QStringLiteral(": ") + QString::number(rooms.size())
@@ -209,6 +212,7 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
         const JsonResponse response = co_await ApiClient::instance().get(path);
         _logResponse(QStringLiteral("GET"), path, response);
         const std::optional<Json> media = okList(response);
+        _note(response, media.has_value());
         if (!media)
             continue;
         _logStep(QStringLiteral("PULL médias leçons salle ") + salle + QStringLiteral(": ")
@@ -223,7 +227,7 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
                 co_await _deletePulledLeconMedia(connection, row);
                 item = PullReach::Item::stored;
             } else if (code.contains(QLatin1Char('I')) || code.contains(QLatin1Char('U'))) {
-                item = co_await _downloadAndStoreLeconMedia(connection, row);
+                item = co_await _downloadAndStoreLeconMedia(connection, row, lessonsPulled);
             }
             reach.add(item, intMember(row, "sync"));
         }
@@ -237,7 +241,8 @@ QCoro::Task<qint64> SyncService::_computeSalleLeconMediaSync(Connection connecti
     co_return stamp;
 }
 
-QCoro::Task<PullReach::Item> SyncService::_downloadAndStoreLeconMedia(Connection connection, Json media)
+QCoro::Task<PullReach::Item> SyncService::_downloadAndStoreLeconMedia(Connection connection, Json media,
+                                                                      bool lessonsPulled)
 {
     const QString uuid = trimmedText(media, "uuid").value_or(QString());
     const QString lecon = trimmedText(media, "lecon_uuid").value_or(QString());
@@ -248,8 +253,10 @@ QCoro::Task<PullReach::Item> SyncService::_downloadAndStoreLeconMedia(Connection
     const SqlRows lessons = co_await connection->query(
         QStringLiteral("SELECT ecole_uuid, annee_scolaire_uuid, salle_uuid FROM dorvel_lecon WHERE uuid = ? LIMIT 1"),
         {lecon});
+    // A lesson that a later pull brings keeps its medium waiting: the cursor stays below it.
+    // A role that never pulls lessons passes it over for good.
     if (lessons.isEmpty())
-        co_return PullReach::Item::passedOver;
+        co_return lessonsPulled ? PullReach::Item::failed : PullReach::Item::passedOver;
 
     const std::optional<QString> segment = RequestPathSegment::encode(uuid);
     if (!segment) {
@@ -279,6 +286,7 @@ QCoro::Task<PullReach::Item> SyncService::_downloadAndStoreLeconMedia(Connection
     _logRequest(QStringLiteral("GET"), path);
     const DownloadResponse response = co_await ApiClient::instance().download(path, file);
     logDownload(_displayUrl(path), response.statusCode, response.data.value_or(0));
+    _note(response, response.isHttpSuccess() && response.data.value_or(0) > 0);
     if (file.error() != QFileDevice::NoError) {
         const QString reason = file.errorString();
         file.cancelWriting();
@@ -290,19 +298,44 @@ QCoro::Task<PullReach::Item> SyncService::_downloadAndStoreLeconMedia(Connection
         removeEmptyFolders(created);
         co_return PullReach::Item::failed;
     }
-    if (!file.commit())
-        throw writeError(localPath, file.errorString());
+    // The earlier file of that name steps aside until the rows that name the new one are
+    // written: a transaction that fails takes the new file out and puts the earlier one back.
+    const QString aside = localPath + QStringLiteral(".precedent");
+    const bool replaces = QFileInfo::exists(localPath);
+    QFile::remove(aside);
+    if (replaces && !QFile::rename(localPath, aside)) {
+        file.cancelWriting();
+        throw writeError(localPath, QStringLiteral("le fichier précédent ne peut pas être déplacé"));
+    }
+    const auto putBack = [&] {
+        QFile::remove(localPath);
+        if (replaces)
+            QFile::rename(aside, localPath);
+        else
+            removeEmptyFolders(created);
+    };
+    if (!file.commit()) {
+        const QString reason = file.errorString();
+        putBack();
+        throw writeError(localPath, reason);
+    }
 
     // The lesson never names a file that media_lecon does not hold, nor the other way round.
     const QVariantList values{uuid, orNull(intMember(media, "id")), stamp.value_or(0), lecon, orNull(range), localPath};
-    co_await connection->run([values, lecon, range, localPath](SqliteDatabase& db) {
-        db.transaction([&] {
-            db.execute(QStringLiteral("INSERT OR REPLACE INTO media_lecon (uuid, id, sync, lecon_uuid, range_media, "
-                                      "path_media) VALUES (?, ?, ?, ?, ?, ?)"),
-                       values);
-            _updateLeconMediaPathColumn(db, lecon, range, localPath);
+    try {
+        co_await connection->run([values, lecon, range, localPath](SqliteDatabase& db) {
+            db.transaction([&] {
+                db.execute(QStringLiteral("INSERT OR REPLACE INTO media_lecon (uuid, id, sync, lecon_uuid, "
+                                          "range_media, path_media) VALUES (?, ?, ?, ?, ?, ?)"),
+                           values);
+                _updateLeconMediaPathColumn(db, lecon, range, localPath);
+            });
         });
-    });
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    QFile::remove(aside);
     _logStep(QStringLiteral("Média leçon ") + uuid + QStringLiteral(" enregistré localement: ") + localPath);
     co_return PullReach::Item::stored;
 }
@@ -377,6 +410,7 @@ QCoro::Task<void> SyncService::_pullElevePhotosSync(Connection connection, QStri
     const JsonResponse response = co_await ApiClient::instance().get(path);
     _logResponse(QStringLiteral("GET"), path, response);
     const std::optional<Json> photos = okList(response);
+    _note(response, photos.has_value());
     if (!photos)
         co_return;
     _logStep(QStringLiteral("PULL photos élèves ") + ecoleUuid + QStringLiteral(": ") + QString::number(photos->size())
@@ -427,6 +461,7 @@ QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection,
     _logRequest(QStringLiteral("GET"), photoPath);
     const BytesResponse picture = co_await ApiClient::instance().getBytes(photoPath);
     logDownload(_displayUrl(photoPath), picture);
+    _note(picture, hasBytes(picture));
     if (!hasBytes(picture))
         co_return PullReach::Item::failed;
     const bool kept = co_await writeUnlessUnsent(

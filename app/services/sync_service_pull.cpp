@@ -183,6 +183,8 @@ QCoro::Task<void> SyncService::_pullPhase()
 {
     const Connection connection = co_await AppDatabase::instance().database();
     _tokenVerified = false;
+    _pushTokenAsked = false;
+    _pushTokenRenewed = false;
     _logStep(QStringLiteral("Phase PULL démarrée."));
 
     SqlRows administered = co_await connection->query(
@@ -201,9 +203,8 @@ QCoro::Task<void> SyncService::_pullPhase()
 
     const SqlRows pending = co_await connection->query(
         QStringLiteral("SELECT a.ecole_uuid AS ecole_uuid, a.utilisateur_uuid AS utilisateur_uuid, a.sync AS sync "
-                       "FROM dorvel_affectation a LEFT JOIN dorvel_droit d ON d.uuid = a.droit_uuid "
-                       "WHERE a.utilisateur_uuid = ")
-        + kLocalUser + QStringLiteral(" AND LOWER(COALESCE(d.nom, '')) <> 'administrateur' AND ") + kPending
+                       "FROM dorvel_affectation a WHERE a.utilisateur_uuid = ")
+        + kLocalUser + QStringLiteral(" AND ") + kPending
         + QStringLiteral(" AND ") + kNotRevoked + QStringLiteral(" ORDER BY a.rowid"));
     _logData(QStringLiteral("PULL affectations en attente"), SyncJson::fromRows(pending));
     for (const SqlRow& row : pending) {
@@ -232,17 +233,25 @@ QCoro::Task<void> SyncService::_pullEcoleSync(Connection connection, QString eco
 {
     const QString path = QStringLiteral("/affectation/ecole/sync?")
         + _encodeQuery({{QStringLiteral("ecole_uuid"), ecoleUuid}, {QStringLiteral("sync"), QString::number(sync)}});
-    _logRequest(QStringLiteral("GET"), path);
-    PulledListsReader lists({{QStringLiteral("utilisateurs"), kUtilisateur},
-                             {QStringLiteral("affectations"), QStringLiteral("dorvel_affectation")}});
-    JsonResponse response = co_await ApiClient::instance().getReadingLists(path, lists.reader());
-    _logResponse(QStringLiteral("GET"), path, response);
+    std::unique_ptr<PulledListsReader> lists;
+    JsonResponse response = co_await _sendWithToken(
+        [&]() -> QCoro::Task<JsonResponse> {
+            lists = std::make_unique<PulledListsReader>(PulledListsReader::Lists{
+                {QStringLiteral("utilisateurs"), kUtilisateur},
+                {QStringLiteral("affectations"), QStringLiteral("dorvel_affectation")}});
+            _logRequest(QStringLiteral("GET"), path);
+            JsonResponse answer = co_await ApiClient::instance().getReadingLists(path, lists->reader());
+            _logResponse(QStringLiteral("GET"), path, answer);
+            co_return answer;
+        },
+        QStringLiteral("PULL"));
     Json* data = okDataOf(response);
+    _note(response, data && data->is_object());
     if (!data || !data->is_object())
         co_return;
     // The stamp asked is the assignments': the users come along with theirs.
     const QString affectations = QStringLiteral("affectations");
-    co_await _applyPulledLists(connection, lists, *data, false, [&](const QString& member) {
+    co_await _applyPulledLists(connection, *lists, *data, false, [&](const QString& member) {
         return member == affectations ? QStringList{SyncCursors::ecoleAffectationsScope(ecoleUuid)} : QStringList{};
     });
     _logStep(QStringLiteral("PULL école ") + ecoleUuid + QStringLiteral(" appliqué."));
@@ -255,14 +264,23 @@ QCoro::Task<void> SyncService::_pullAffectation(Connection connection, QString e
         + _encodeQuery({{QStringLiteral("ecole_uuid"), ecoleUuid},
                         {QStringLiteral("utilisateur_uuid"), utilisateurUuid},
                         {QStringLiteral("sync"), QString::number(sync)}});
-    _logRequest(QStringLiteral("GET"), path);
-    PulledListsReader lists(PulledListsReader::wholeData(QStringLiteral("dorvel_affectation")));
-    JsonResponse response = co_await ApiClient::instance().getReadingLists(path, lists.reader());
-    _logResponse(QStringLiteral("GET"), path, response);
+    // A user whose start-up refresh failed has no token yet: the request would be refused.
+    std::unique_ptr<PulledListsReader> lists;
+    JsonResponse response = co_await _sendWithToken(
+        [&]() -> QCoro::Task<JsonResponse> {
+            lists = std::make_unique<PulledListsReader>(
+                PulledListsReader::wholeData(QStringLiteral("dorvel_affectation")));
+            _logRequest(QStringLiteral("GET"), path);
+            JsonResponse answer = co_await ApiClient::instance().getReadingLists(path, lists->reader());
+            _logResponse(QStringLiteral("GET"), path, answer);
+            co_return answer;
+        },
+        QStringLiteral("PULL"));
     Json* data = okDataOf(response);
+    _note(response, data && data->is_array());
     if (!data || !data->is_array())
         co_return;
-    co_await _applyPulledLists(connection, lists, *data, false);
+    co_await _applyPulledLists(connection, *lists, *data, false);
     _logStep(QStringLiteral("PULL affectation ") + ecoleUuid + QLatin1Char('/') + utilisateurUuid
              + QStringLiteral(" appliqué."));
 }
@@ -345,6 +363,7 @@ QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QS
         }
     }
     Json* data = okDataOf(response);
+    _note(response, data && data->is_object());
     if (!data || !data->is_object()) {
         _logStep(QStringLiteral("PULL tables ") + ecoleUuid + QStringLiteral(" ignoré : ") + setAsideReason(response)
                  + QLatin1Char('.'));
@@ -476,6 +495,7 @@ QCoro::Task<void> SyncService::_pullCoutFraisSync(Connection connection, QString
     JsonResponse response = co_await ApiClient::instance().postReadingLists(path, body, lists.reader());
     _logResponse(QStringLiteral("POST"), path, response);
     Json* data = okDataOf(response);
+    _note(response, data && data->is_array());
     if (!data || !data->is_array())
         co_return;
     // The answer holds every listed fee's costs beyond the stamp asked: each fee has come as far.
@@ -533,13 +553,16 @@ QCoro::Task<void> SyncService::_pullMessagesSync(Connection connection, QString 
     PulledMessagesReader messages;
     const JsonResponse response = co_await ApiClient::instance().postReadingLists(path, body, messages.reader());
     _logResponse(QStringLiteral("POST"), path, response);
-    if (!response.isHttpSuccess() || !response.data || !response.data->is_object())
+    if (!response.isHttpSuccess() || !response.data || !response.data->is_object()) {
+        _note(response, false);
         co_return;
+    }
 
     const Json& answer = *response.data;
     const auto status = answer.find("status");
     if (status != answer.end() && status->is_string() && status->get<std::string>() == "ok") {
         const auto rows = answer.find("data");
+        _note(response, rows != answer.end() && rows->is_array());
         if (rows == answer.end() || !rows->is_array())
             co_return;
         std::optional<qint64> announced;
@@ -559,6 +582,7 @@ QCoro::Task<void> SyncService::_pullMessagesSync(Connection connection, QString 
         co_return;
     }
 
+    _note(response, false);
     std::optional<Json> reason;
     const auto detail = answer.find("detail");
     if (detail != answer.end() && detail->is_object()) {

@@ -123,6 +123,7 @@ QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode
         co_return answer;
     });
     const std::optional<Json> answered = listData(response, true);
+    _note(response, answered.has_value());
     if (!answered)
         co_return;
 
@@ -179,6 +180,7 @@ QCoro::Task<void> SyncService::_pushBulk(Connection connection, QString table)
         co_return answer;
     });
     const std::optional<Json> answered = listData(response, false);
+    _note(response, answered.has_value());
     if (!answered)
         co_return;
 
@@ -250,6 +252,7 @@ QCoro::Task<void> SyncService::_pushFilePhotos(Connection connection, QString ta
                                                                    ownerField, *owner, row);
         const std::optional<Json> data = _responseData(response);
         const std::optional<qint64> stamp = data ? _responseSync(*data) : std::nullopt;
+        _note(response, stamp.has_value());
         if (!stamp)
             continue;
         SyncBatch batch;
@@ -284,6 +287,7 @@ QCoro::Task<void> SyncService::_pushElevePhotos(Connection connection)
             bytes, QStringLiteral("/eleve/") + *segment + QStringLiteral("/photo"), QStringLiteral("eleve_uuid"), *eleve,
             marker);
         const std::optional<Json> data = _responseData(response);
+        _note(response, data && _responseSync(*data));
         if (!data)
             continue;
         const std::optional<qint64> stamp = _responseSync(*data);
@@ -330,19 +334,21 @@ QCoro::Task<JsonResponse> SyncService::_postPhotoMultipart(QByteArray bytes, QSt
 }
 
 // A user whose start-up refresh failed (offline then) has no token: without this, each of his
-// pushes would be refused until the next start, his join request among them.
-QCoro::Task<JsonResponse> SyncService::_sendWithToken(_Send send)
+// requests would be refused until the next start, his join request and its answer among them.
+QCoro::Task<JsonResponse> SyncService::_sendWithToken(_Send send, QString phase)
 {
     if (!ApiClient::instance().token && !_pushTokenAsked) {
         _pushTokenAsked = true;
-        _logStep(QStringLiteral("PUSH : aucun jeton, vérification."));
+        _logStep(phase + QStringLiteral(" : aucun jeton, vérification."));
+        // A check that succeeded earlier says nothing of a token that is no longer there.
+        _tokenVerified = false;
         co_await _ensureAuthToken(co_await AppDatabase::instance().database());
     }
     JsonResponse response = co_await send();
     if (response.statusCode != 401 || _pushTokenRenewed)
         co_return response;
     _pushTokenRenewed = true;
-    _logStep(QStringLiteral("PUSH : jeton refusé, nouvelle vérification."));
+    _logStep(phase + QStringLiteral(" : jeton refusé, nouvelle vérification."));
     _tokenVerified = false;
     if (co_await _ensureAuthToken(co_await AppDatabase::instance().database()))
         response = co_await send();

@@ -95,6 +95,38 @@ private Q_SLOTS:
         QVERIFY2(listed.contains(teacher.userUuid + QStringLiteral("/Enseignant en attente")), qPrintable(listed.join(", ")));
         QVERIFY2(listed.contains(creator.userUuid + QStringLiteral("/Administrateur")), qPrintable(listed.join(", ")));
     }
+
+    // A member asking to be a second administrator, and nothing else: once the creator approves,
+    // the member's next cycle brings the approval to the member's own installation, which then
+    // pulls the school as its administrator.
+    void aSecondAdministratorIsApprovedOnTheirOwnInstallation()
+    {
+        QVERIFY(registerUser(creator, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) && cycle());
+        const QString ecole = createSchool();
+        QVERIFY(cycle());
+
+        QVERIFY(registerUser(second, QStringLiteral("Préfète Ilunga"), QStringLiteral("+243820000002")) && cycle());
+        QVERIFY(requestToJoin(second, ecole, QStringLiteral("CSSE"), QStringLiteral("Administrateur")));
+        const QString pendingOnSecond =
+            "SELECT COUNT(*) FROM dorvel_affectation WHERE utilisateur_uuid = ? AND ecole_uuid = ? "
+            "AND (date_affectation IS NULL OR date_affectation = '')";
+        QCOMPARE(countOf(pendingOnSecond, {second.userUuid, ecole}), 1);
+        QVERIFY(approve(second, QStringLiteral("Administrateur")));
+
+        use(second);
+        QVERIFY(cycle());
+        QCOMPARE(countOf(pendingOnSecond, {second.userUuid, ecole}), 0);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM dorvel_affectation a JOIN dorvel_droit d ON d.uuid = a.droit_uuid "
+                         "WHERE a.utilisateur_uuid = ? AND a.ecole_uuid = ? AND d.nom = 'Administrateur' "
+                         "AND a.date_affectation IS NOT NULL AND a.date_affectation <> ''",
+                         {second.userUuid, ecole}),
+                 1);
+        // Approved, the member is an administrator here: the school's rooms and members come.
+        QVERIFY(cycle());
+        QVERIFY(countOf("SELECT COUNT(*) FROM dorvel_salle WHERE ecole_uuid = ?", {ecole}) > 0);
+        const QStringList listed = listedMembers(ecole);
+        QVERIFY2(listed.contains(creator.userUuid + QStringLiteral("/Administrateur")), qPrintable(listed.join(", ")));
+    }
 };
 
 QTEST_MAIN(TestSchoolMembersPull)

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -222,6 +223,46 @@ private Q_SLOTS:
         QCOMPARE(response.statusCode, 0);
         QVERIFY(response.error && !response.error->isEmpty());
         QVERIFY(!response.body);
+    }
+
+    // The limit is on silence: an answer that stops moving for longer is given up, one that
+    // keeps coming runs to its end however long it takes in all.
+    void limitIsOnSilenceNotOnTheWholeAnswer_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<bool>("arrives");
+        // Headers at once, then nothing for four limits.
+        QTest::newRow("silent past the limit") << 2400 << 1 << false;
+        // Forty pauses of a tenth of the limit: four limits in all.
+        QTest::newRow("slow but steady, longer than the limit") << 60 << 40 << true;
+    }
+
+    void limitIsOnSilenceNotOnTheWholeAnswer()
+    {
+        QFETCH(int, pauseMs);
+        QFETCH(int, pieces);
+        QFETCH(bool, arrives);
+        const QByteArray filler(1000 * pieces, 'x');
+        const QByteArray body = QByteArray("{\"status\":\"ok\",\"data\":\"") + filler + QByteArray("\"}");
+        const qint64 pieceBytes = body.size() / pieces + 1;
+        LocalTestServer::Answer answer;
+        answer.streamedLength = body.size();
+        answer.piece = [body, pieceBytes, pauseMs](qint64 offset) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            return body.mid(offset, pieceBytes);
+        };
+        env->server().answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/large"), answer);
+        client.setTimeout(600ms);
+        const JsonResponse response = await(client.get(QStringLiteral("/large")));
+        if (!arrives) {
+            QCOMPARE(response.statusCode, 0);
+            QCOMPARE(*response.error, QStringLiteral("Délai d'attente dépassé (0.6 s) : aucune réponse du serveur."));
+            return;
+        }
+        QCOMPARE(response.statusCode, 200);
+        QCOMPARE(response.bodyBytes, body.size());
+        QCOMPARE(response.data->value("data", std::string()).size(), std::size_t(filler.size()));
     }
 
     void redirectToAnotherHostIsNotFollowed()

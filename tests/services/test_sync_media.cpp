@@ -410,10 +410,29 @@ private Q_SLOTS:
 
     // A medium's row and its lesson's column land together: a column that cannot be written
     // leaves no row behind, and the next cycle brings both.
+    // The row, the lesson's column and the file land together: a transaction that fails leaves
+    // no new file behind, and an earlier version's file stays as it was.
+    void aMediumsRowAndLessonColumnLandTogether_data()
+    {
+        QTest::addColumn<bool>("earlierVersion");
+        QTest::newRow("first download") << false;
+        QTest::newRow("newer version over a stored one") << true;
+    }
+
     void aMediumsRowAndLessonColumnLandTogether()
     {
-        answerMedia(Json::array({Json{{"uuid", "m1"}, {"lecon_uuid", "l1"}, {"range_media", 1},
-                                      {"path_media", "cours.pdf"}, {"sync", 4}}}));
+        QFETCH(bool, earlierVersion);
+        const auto medium = [](int sync) {
+            return Json::array({Json{{"uuid", "m1"}, {"lecon_uuid", "l1"}, {"range_media", 1},
+                                     {"path_media", "cours.pdf"}, {"sync", sync}}});
+        };
+        if (earlierVersion) {
+            answerMedia(medium(2));
+            answerBytes(QStringLiteral("/media-lecon/m1/binary"), 200, QByteArray("%PDF-old"));
+            QVERIFY(f.runCycle());
+            QCOMPARE(readFile(storedMedium()), QByteArray("%PDF-old"));
+        }
+        answerMedia(medium(4));
         answerBytes(QStringLiteral("/media-lecon/m1/binary"), 200, QByteArray("%PDF-1.4"));
         f.exec(QStringLiteral("CREATE TRIGGER no_media_column BEFORE UPDATE OF path_media_1 ON dorvel_lecon "
                               "BEGIN SELECT RAISE(ABORT, 'colonne refusée'); END"));
@@ -424,14 +443,58 @@ private Q_SLOTS:
             failed = true;
         }
         QVERIFY(failed);
-        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM media_lecon")).toLongLong(), 0);
-        QVERIFY(lesson(QStringLiteral("l1")).isNull("path_media_1"));
+        if (earlierVersion) {
+            QCOMPARE(f.value(QStringLiteral("SELECT sync FROM media_lecon WHERE uuid = 'm1'")).toLongLong(), 2);
+            QCOMPARE(readFile(storedMedium()), QByteArray("%PDF-old"));
+            QCOMPARE(lesson(QStringLiteral("l1")).text("path_media_1"), storedMedium());
+        } else {
+            QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM media_lecon")).toLongLong(), 0);
+            QVERIFY(lesson(QStringLiteral("l1")).isNull("path_media_1"));
+            QVERIFY(!QFileInfo::exists(storedMedium()));
+        }
+        QCOMPARE(QDir(QFileInfo(storedMedium()).path()).entryList(QDir::Files | QDir::Hidden).size(),
+                 earlierVersion ? 1 : 0);
 
         f.exec(QStringLiteral("DROP TRIGGER no_media_column"));
         f.env->server().clearRequests();
         QVERIFY(f.runCycle());
         QCOMPARE(f.value(QStringLiteral("SELECT path_media FROM media_lecon WHERE uuid = 'm1'")).toString(), storedMedium());
         QCOMPARE(lesson(QStringLiteral("l1")).text("path_media_1"), storedMedium());
+    }
+
+    // A medium whose lesson has not come yet keeps the room's cursor below it when a later
+    // medium is stored, for a role that pulls lessons; a role that never does passes it over.
+    void aMediumWaitsForItsLesson_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("askedNext");
+        QTest::newRow("teacher, who pulls lessons") << "Enseignant" << "3";
+        QTest::newRow("cashier, who never does") << "Caissier" << "6";
+    }
+
+    void aMediumWaitsForItsLesson()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, askedNext);
+        f.addRole(QStringLiteral("d-role"), role);
+        f.exec(QStringLiteral("UPDATE dorvel_affectation SET droit_uuid = 'd-role'"));
+        const Json media = Json::array({Json{{"uuid", "m0"}, {"lecon_uuid", "l-later"}, {"range_media", 1}, {"sync", 4}},
+                                        Json{{"uuid", "m1"}, {"lecon_uuid", "l1"}, {"range_media", 1}, {"sync", 6}}});
+        answerListBeyondStamp(QStringLiteral("/salle/s1/media"), &media);
+        answerBytes(QStringLiteral("/media-lecon/m0/binary"), 200, QByteArray("%PDF-0"));
+        answerBytes(QStringLiteral("/media-lecon/m1/binary"), 200, QByteArray("%PDF-1"));
+        QVERIFY(f.runCycle());
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM media_lecon")).toLongLong(), 1);
+
+        f.insert(QStringLiteral("dorvel_lecon"), {{"uuid", QStringLiteral("l-later")}, {"id", 3}, {"sync", 1},
+                                                  {"ecole_uuid", QStringLiteral("A")},
+                                                  {"annee_scolaire_uuid", QStringLiteral("y1")},
+                                                  {"salle_uuid", QStringLiteral("s1")}});
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+        QCOMPARE(stampsAsked(QStringLiteral("/salle/s1/media")), QStringList{askedNext});
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM media_lecon WHERE uuid = 'm0'")).toLongLong(),
+                 askedNext == QLatin1String("3") ? 1 : 0);
     }
 
     void deletedMediaLeaveFileRowAndColumn()

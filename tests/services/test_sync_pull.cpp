@@ -360,6 +360,33 @@ private Q_SLOTS:
             QVERIFY2(lines.contains(line), qPrintable(line + QLatin1Char('\n') + log));
     }
 
+    // A pending request of any role, an administrator's too, is pulled until it is answered;
+    // a user whose start-up refresh failed has no token, and the pull asks for one first.
+    void pendingRequestsOfEveryRoleArePulledWithAToken_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("administrator") << "Administrateur";
+        QTest::newRow("teacher") << "Enseignant";
+    }
+
+    void pendingRequestsOfEveryRoleArePulledWithAToken()
+    {
+        QFETCH(QString, role);
+        f.addRole(QStringLiteral("d-asked"), role);
+        f.addAssignment(QStringLiteral("a2"), QStringLiteral("B"), QStringLiteral("d-asked"), false);
+        f.answerVerifyOk();
+        f.env->server().answerJson(QStringLiteral("GET"), p("/affectation"), 200,
+                                   R"({"status":"ok","data":[{"action":"I","uuid":"a2","id":3,"sync":8,"utilisateur_uuid":"u-local",)"
+                                   R"("ecole_uuid":"B","droit_uuid":"d-asked","date_affectation":"2025-02-01"}]})");
+        QVERIFY(!ApiClient::instance().token);
+        QVERIFY(f.runCycle());
+        const QList<LocalTestServer::Request> asked = f.env->server().requestsTo(p("/affectation"));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().header("Authorization"), QByteArray("Bearer jeton"));
+        QCOMPARE(f.value(QStringLiteral("SELECT date_affectation FROM dorvel_affectation WHERE uuid = 'a2'")).toString(),
+                 QStringLiteral("2025-02-01"));
+    }
+
     void refusedMessagesLogTheReason_data()
     {
         QTest::addColumn<QByteArray>("answer");

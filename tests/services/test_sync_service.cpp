@@ -337,12 +337,47 @@ private Q_SLOTS:
 
     void manualTriggerDuringABackgroundCycleAnswersFalse()
     {
+        // A user with a code, whose token check is the one request of a cycle with nothing else.
+        insertLocalUser("C0DE7");
+        env->server().answerJson("POST", "/demo/dorvel/utilisateur/verify", 200,
+                                 R"({"status":"ok","data":{"verified":true,"token":"tok-1"}})");
         sync.startAffectationBackgroundSync();
         QVERIFY(sync.isSyncRunning());
         QCOMPARE(await(sync.triggerAffectationSyncNow()), false);
         QVERIFY(env->server().requests().isEmpty());
         waitUntilIdle();
         QCOMPARE(await(sync.triggerAffectationSyncNow()), true);
+    }
+
+    // A local user without a validation code, with nothing to push: the cycle has nothing it
+    // may send, and says so rather than that it is done.
+    void cycleOfAUserWithoutCodeIsNotDone()
+    {
+        insertLocalUser(QVariant());
+        await(db->execute("UPDATE dorvel_utilisateur SET id = 1, sync = 4"));
+        const CycleOutcome outcome = await(sync.triggerAffectationSyncWithOutcome());
+        QCOMPARE(outcome.kind(), CycleOutcome::Kind::noCode);
+        QCOMPARE(outcome.message(),
+                 QStringLiteral("Synchronisation impossible : cet utilisateur n'a pas de code de validation."));
+        QVERIFY(env->server().requests().isEmpty());
+        QCOMPARE(await(sync.triggerAffectationSyncNow()), false);
+    }
+
+    // A screen's request answered while every request of the cycle goes unanswered says nothing
+    // of the cycle: the server was not reached.
+    void requestsOfTheScreensDoNotCountInTheCycle()
+    {
+        insertLocalUser("C0DE7");
+        await(db->execute("UPDATE dorvel_utilisateur SET id = 1, sync = 4"));
+        env->server().answerJson("POST", "/demo/dorvel/utilisateur/verify", 200,
+                                 R"({"status":"ok","data":{"verified":true,"token":"tok-1"}})", 2000ms);
+        env->server().answerJson("GET", "/demo/dorvel/ecran", 200, R"({"status":"ok"})", 150ms);
+        ApiClient::instance().setTimeout(600ms);
+        QCoro::Task<CycleOutcome> cycle = sync.triggerAffectationSyncWithOutcome();
+        QCOMPARE(await(ApiClient::instance().get(QStringLiteral("/ecran"))).statusCode, 200);
+        const CycleOutcome outcome = await(std::move(cycle));
+        QCOMPARE(outcome.kind(), CycleOutcome::Kind::unreached);
+        QCOMPARE(outcome.message(), QStringLiteral("Synchronisation impossible (pas de connexion ou déjà en cours)."));
     }
 
     void manualTriggerWithoutConnectionAnswersFalse()

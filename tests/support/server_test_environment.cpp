@@ -21,3 +21,15 @@ ServerTestEnvironment::~ServerTestEnvironment()
     AppMode::instance().resetForTests();
     qunsetenv("DORVEL_SERVER_URL");
 }
+
+void ServerTestEnvironment::answerTheRestAsUpToDate()
+{
+    m_server.setFallback([](const LocalTestServer::Request& request) {
+        const bool object = request.path.endsWith(QStringLiteral("/affectation/ecole/sync"))
+            || request.path.endsWith(QStringLiteral("/sync/tables"));
+        LocalTestServer::Answer answer;
+        answer.body = object ? QByteArrayLiteral(R"({"status":"ok","data":{}})")
+                             : QByteArrayLiteral(R"({"status":"ok","data":[]})");
+        return answer;
+    });
+}

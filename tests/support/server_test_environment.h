@@ -15,6 +15,9 @@ public:
     ServerTestEnvironment& operator=(const ServerTestEnvironment&) = delete;
 
     LocalTestServer& server() { return m_server; }
+    // Whatever is not scripted is answered as a server with nothing new would: "status" "ok"
+    // with an empty object for the pulls that answer one, an empty list for the others.
+    void answerTheRestAsUpToDate();
     const LocalTestServer& server() const { return m_server; }
 
 private:

@@ -412,22 +412,14 @@ QCoro::Task<void> EcoleDetailPage::_synchroniserDepuisPanneau()
     const StillShown shown(this);
     m_synchronisationEnCours = true;
     redrawFilters();
-    bool ok = false;
-    try {
-        ok = co_await SyncService::instance().triggerAffectationSyncNow();
-    } catch (...) {
-        ok = false;
-    }
+    const CycleOutcome outcome = co_await SyncService::instance().triggerAffectationSyncWithOutcome();
     if (!shown)
         co_return;
     m_synchronisationEnCours = false;
     redrawFilters();
     relireApresSynchronisation();
-    if (ok)
-        montrerMessage(QStringLiteral("Synchronisation terminée."), MeaningColors::success(), kSyncMessageMs, true);
-    else
-        montrerMessage(QStringLiteral("Synchronisation impossible (pas de connexion ou déjà en cours)."),
-                       MeaningColors::warning(), kSyncMessageMs, true);
+    montrerMessage(outcome.message(), outcome.isComplete() ? MeaningColors::success() : MeaningColors::warning(),
+                   kSyncMessageMs, true);
 }
 
 QString EcoleDetailPage::_labelFor(const FilterOptions& options, const std::optional<QString>& uuid)

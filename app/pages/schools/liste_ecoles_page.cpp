@@ -110,10 +110,6 @@ QToolButton* appBarButton(QWidget* parent)
 
 } // namespace
 
-const QString ListeEcolesPage::kSyncDone = QStringLiteral("Synchronisation terminée.");
-const QString ListeEcolesPage::kSyncImpossible =
-    QStringLiteral("Synchronisation impossible (pas de connexion ou déjà en cours).");
-
 ListeEcolesPage::ListeEcolesPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("listeEcolesPage"));
@@ -347,20 +343,12 @@ QCoro::Task<void> ListeEcolesPage::_onSyncManuel()
     const StillShown shown(this);
     m_syncing = true;
     redrawSyncState();
-    bool result = false;
-    try {
-        result = co_await SyncService::instance().triggerAffectationSyncNow();
-    } catch (...) {
-        result = false;
-    }
+    const CycleOutcome outcome = co_await SyncService::instance().triggerAffectationSyncWithOutcome();
     if (!shown)
         co_return;
     m_syncing = false;
     UnawaitedTask::start(reload());
-    if (result)
-        showMessage(kSyncDone, MeaningColors::success());
-    else
-        showMessage(kSyncImpossible, MeaningColors::warning());
+    showMessage(outcome.message(), outcome.isComplete() ? MeaningColors::success() : MeaningColors::warning());
 }
 
 void ListeEcolesPage::_onTitleTap()

@@ -28,8 +28,6 @@ public:
     enum class _MenuAction { nouvelle, rejoindre, statistiques };
 
     static constexpr int kMessageMs = 3000;
-    static const QString kSyncDone;
-    static const QString kSyncImpossible;
 
     explicit ListeEcolesPage(QWidget* parent = nullptr);
     ~ListeEcolesPage() override;

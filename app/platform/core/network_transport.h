@@ -22,6 +22,7 @@ class QIODevice;
 // the two, and they hold no code of either.
 class NetworkTransport {
 public:
+    // How long the silence limit holds: to the answer's end, or until its headers.
     enum class Bound { wholeExchange, untilHeaders };
 
     // One part of a multipart/form-data body.
@@ -79,7 +80,9 @@ public:
     };
 
     virtual ~NetworkTransport() = default;
-    // One request on a connection of its own, bounded in time and in size, read to its end. An
+    // One request on a connection of its own, bounded in size, read to its end, and abandoned
+    // once no byte has moved either way for the time given (untilHeaders: until the headers
+    // came; the body then has no such bound). An
     // answer counts only when it arrived whole: a reply that ends with a network error, or whose
     // body is shorter than its Content-Length, has no status.
     virtual QCoro::Task<Outcome> run(Request request, std::chrono::milliseconds timeout, Reading reading) const = 0;

@@ -218,6 +218,15 @@ QCoro::Task<NetworkTransport::Outcome> QtNetworkTransport::run(Request request, 
         Qt::QueuedConnection);
     if (reading.bound == Bound::untilHeaders)
         QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
+    // The limit is on silence, not on the whole exchange: every byte that moves, either way,
+    // starts it again, so that a large answer on a slow link that keeps coming runs to its end.
+    const auto moved = [&timer] {
+        if (timer.isActive())
+            timer.start();
+    };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &timer, moved);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &timer, moved);
+    QObject::connect(reply, &QIODevice::readyRead, &timer, moved);
     timer.start(timeout);
 
     if (!reply->isFinished()) {

@@ -1152,6 +1152,7 @@ private Q_SLOTS:
 
     void panelSynchronisationReportsAndReloads()
     {
+        env->answerTheRestAsUpToDate();
         EcoleDetailPage* page = showPage();
         QVERIFY(page);
         QTest::mouseClick(page->panel()->syncButton(), Qt::LeftButton);
@@ -1163,8 +1164,7 @@ private Q_SLOTS:
         const SnackBarMessage& message = messages.last();
         QVERIFY(message.floating);
         QCOMPARE(message.durationMs, 3000);
-        QVERIFY(message.text == QStringLiteral("Synchronisation terminée.")
-                || message.text == QStringLiteral("Synchronisation impossible (pas de connexion ou déjà en cours)."));
+        QCOMPARE(message.text, QStringLiteral("Synchronisation terminée."));
     }
 
     void formaterDate_data()

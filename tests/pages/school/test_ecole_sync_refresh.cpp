@@ -73,6 +73,7 @@ private:
     // address and telephone.
     void scriptTheServer()
     {
+        env->answerTheRestAsUpToDate();
         LocalTestServer& server = env->server();
         server.answerJson(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/affectation/ecole/sync"), 200, okData(
             R"({"utilisateurs":[{"action":"I","uuid":"u-caisse","id":7,"sync":40,"nom":"Caissière Tshala","email":"caisse@umoja.cd","type_utilisateur":0}],

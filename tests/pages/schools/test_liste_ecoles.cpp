@@ -26,6 +26,11 @@
 #include "pages/schools/dashboard.h"
 #include "pages/schools/tappable_title.h"
 #include "support/screenshots.h"
+#include "support/small_file_system.h"
+#include "support/store_sql.h"
+#include "pages/school/desktop_selection_panel.h"
+#include "platform/ui/unawaited_task.h"
+#include "services/api_client.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -34,6 +39,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -130,6 +137,58 @@ private:
             if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->objectName() == name)
                 return dialog;
         return nullptr;
+    }
+
+    // Every request answered as a server with nothing new would, but the school tables, which
+    // bring one new room of the first school.
+    void answerEverythingOk()
+    {
+        env->answerTheRestAsUpToDate();
+        env->server().answer(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/sync/tables"),
+                             {200, tablesWithRooms(1)});
+    }
+
+    static QByteArray tablesWithRooms(int rooms)
+    {
+        QByteArray list;
+        for (int i = 0; i < rooms; ++i)
+            list += (i ? "," : "")
+                + QStringLiteral(R"({"action":"I","uuid":"s-%1","id":%2,"sync":%2,"ecole_uuid":"e-a","num_salle":"%1"})")
+                      .arg(i + 1)
+                      .arg(i + 10)
+                      .toUtf8();
+        return R"({"status":"ok","data":{"dorvel_salle":[)" + list + "]}}";
+    }
+
+    // Clicks a "Synchroniser" and answers the message the screen shows for it.
+    QString messageAfterClicking(QAbstractButton* button)
+    {
+        messages.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (!waitUntil([&] { return !messages.isEmpty() && !sync.isSyncRunning(); }, 30000))
+            return QStringLiteral("<aucun message>");
+        return messages.last().text;
+    }
+
+    // The "Synchroniser" of a screen: the home's bar, the home's header, the school page's panel
+    // (the first school's page shown over the home).
+    QAbstractButton* syncButtonOf(ListeEcolesPage* home, const QString& screen)
+    {
+        if (screen == QLatin1String("home bar"))
+            return home->syncButton();
+        auto* dashboard = qobject_cast<SchoolsDashboard*>(home->body());
+        if (screen == QLatin1String("home header"))
+            return dashboard ? dashboard->header()->syncButton() : nullptr;
+        EcoleAvecRole ecole;
+        ecole.uuid = QStringLiteral("e-a");
+        ecole.nom = QStringLiteral("Athénée Royal");
+        ecole.role = RoleUtilisateur::administrateur;
+        ecole.approuve = true;
+        auto* page = new EcoleDetailPage(ecole);
+        UnawaitedTask::start(root->navigator()->push(page));
+        if (!waitUntil([&] { return root->navigator()->top() == page && page->panel() && !page->chargementFiltres(); }))
+            return nullptr;
+        return page->panel()->syncButton();
     }
 
     template <typename Page>
@@ -417,6 +476,7 @@ private Q_SLOTS:
     void manualSyncSucceedsAndReloads()
     {
         addThreeSchools();
+        answerEverythingOk();
         ListeEcolesPage* page = showLoadedHome();
         QVERIFY(page);
         addEcole("e-d", "Daring", "Enseignant", "2024-01-01");
@@ -432,6 +492,91 @@ private Q_SLOTS:
         QCOMPARE(messages.first().background->name(), QStringLiteral("#388e3c"));
         QCOMPARE(messages.first().durationMs, 3000);
         QVERIFY(!qobject_cast<SchoolsDashboard*>(page->body())->header()->syncButton()->isBusy());
+    }
+
+    // A cycle that did not get all of it done says so and why, on each screen that answers
+    // "Synchroniser"; one that did all of it, however slowly its answers came, says it is done.
+    void manualSyncSaysWhatTheCycleGotDone_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("said");
+        const QString late =
+            QStringLiteral("Synchronisation incomplète : 1 requête(s) restée(s) sans réponse du serveur.");
+        const QString refused = QStringLiteral("Synchronisation incomplète : 1 requête(s) refusée(s) par le serveur.");
+        const QString full = QStringLiteral(
+            "Synchronisation interrompue : espace disque insuffisant, les données reçues n'ont pas été enregistrées.");
+        const QString readOnly = QStringLiteral("Synchronisation interrompue : la base de données locale refuse "
+                                                "l'écriture, les données reçues n'ont pas été enregistrées.");
+        const QString done = QStringLiteral("Synchronisation terminée.");
+        QTest::newRow("tables answered past the limit, home bar") << "late" << "home bar" << late;
+        QTest::newRow("tables answered past the limit, school panel") << "late" << "school panel" << late;
+        QTest::newRow("tables refused, home header") << "refused" << "home header" << refused;
+        QTest::newRow("tables refused, school panel") << "refused" << "school panel" << refused;
+        QTest::newRow("large tables answered slowly, home bar") << "slow" << "home bar" << done;
+        QTest::newRow("large tables answered slowly, school panel") << "slow" << "school panel" << done;
+        QTest::newRow("full disk, home header") << "full disk" << "home header" << full;
+        QTest::newRow("full disk, school panel") << "full disk" << "school panel" << full;
+        QTest::newRow("read-only store, home bar") << "read-only" << "home bar" << readOnly;
+        QTest::newRow("read-only store, school panel") << "read-only" << "school panel" << readOnly;
+    }
+
+    void manualSyncSaysWhatTheCycleGotDone()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, screen);
+        QFETCH(QString, said);
+        std::unique_ptr<SmallFileSystem> disk;
+        if (fault == QLatin1String("full disk")) {
+            disk = SmallFileSystem::underTheStore(env->root(), 4 * 1024 * 1024);
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->whyNotMounted()));
+        }
+        addThreeSchools();
+        answerEverythingOk();
+        ListeEcolesPage* home = showLoadedHome();
+        QVERIFY(home);
+        QAbstractButton* button = syncButtonOf(home, screen);
+        QVERIFY(button);
+
+        // A short limit on silence, so that the test need not wait 30 s.
+        ApiClient::instance().setTimeout(1500ms);
+        const QString tables = QStringLiteral("/demo/dorvel/sync/tables");
+        const int rooms = fault == QLatin1String("slow") ? 400 : 1;
+        if (fault == QLatin1String("late")) {
+            env->server().answer(QStringLiteral("POST"), tables, {200, tablesWithRooms(1), "application/json", 4s});
+        } else if (fault == QLatin1String("refused")) {
+            env->server().answerJson(QStringLiteral("POST"), tables, 500, R"({"detail":"Erreur interne"})");
+        } else if (fault == QLatin1String("slow")) {
+            // Over twice the limit in all, never silent for a tenth of it.
+            const QByteArray body = tablesWithRooms(rooms);
+            LocalTestServer::Answer answer;
+            answer.streamedLength = body.size();
+            answer.piece = [body](qint64 offset) {
+                std::this_thread::sleep_for(100ms);
+                return body.mid(offset, body.size() / 40 + 1);
+            };
+            env->server().answer(QStringLiteral("POST"), tables, answer);
+        } else if (disk) {
+            StoreSql::query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            disk->fill();
+        } else if (fault == QLatin1String("read-only")) {
+            StoreSql::query(QStringLiteral("PRAGMA query_only = ON"));
+        }
+
+        const QString shown = messageAfterClicking(button);
+        StoreSql::query(QStringLiteral("PRAGMA query_only = OFF"));
+        if (disk)
+            disk->makeRoom();
+        QCOMPARE(shown, said);
+        QCOMPARE(messages.last().background->name(),
+                 said == QStringLiteral("Synchronisation terminée.") ? QStringLiteral("#388e3c") : QStringLiteral("#f57c00"));
+        if (fault == QLatin1String("slow"))
+            QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = 'e-a'")).size(), rooms);
+        if (disk) {
+            root.reset();
+            await(AppDatabase::instance().fermerEtRenommer());
+        }
     }
 
     void manualSyncWithoutConnectionWarnsAndStillReloads()
