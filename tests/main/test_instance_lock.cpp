@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 namespace {
@@ -24,6 +26,23 @@ QByteArray digestOf(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The store's opening ends with the layout's stamp in the file's header: once another reader
+// sees it, the instance has nothing more to write on its own.
+bool storeIsStamped(const QString& path)
+{
+    qint64 stamp = 0;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &statement, nullptr);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            stamp = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return stamp != 0;
 }
 
 // The application itself, started in the test's working folder, with no server to reach.
@@ -57,9 +76,8 @@ private Q_SLOTS:
         const QString folder = AppDatabase::databasesFolder();
         std::unique_ptr<QProcess> first = startInstance(env);
         QVERIFY(first->waitForStarted());
-        QVERIFY(waitUntil([&] { return QFileInfo::exists(AppDatabase::databasePath()); }, 15000));
+        QVERIFY(waitUntil([&] { return storeIsStamped(AppDatabase::databasePath()); }, 30000));
         QVERIFY(QFileInfo::exists(InstanceLock::pathIn(folder)));
-        runFor(500);  // the first instance has created its schema
         const QByteArray before = digestOf(AppDatabase::databasePath());
         const QDateTime modified = QFileInfo(AppDatabase::databasePath()).lastModified();
 

@@ -61,6 +61,10 @@ protected:
                           args);
     }
 
+    // Bottom messages show one after another, each for its whole duration: once a test has read
+    // the one shown, it puts it away so that the next one shows at once.
+    static void putAwayShownMessage() { MyApp::scaffoldMessengerKey()->hideCurrentSnackBar(); }
+
     static bool settled(const EcoleDetailPage* page)
     {
         return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();

@@ -885,6 +885,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return lastFailure(QStringLiteral("Impossible d'ajouter la salle : ")); }));
         QCOMPARE(page->salles().size(), 2);
         QVERIFY(!page->salleUuid());
+        putAwayShownMessage();
 
         LazyCardGrid* grid = page->tabEleves()->grid();
         QVERIFY(grid);
@@ -1069,6 +1070,7 @@ private Q_SLOTS:
         QCOMPARE(messages.last().text, QStringLiteral("Sélectionnez d'abord une année scolaire."));
         QCOMPARE(messages.last().durationMs, 4000);
         QVERIFY(!page->ajoutEleveOuvert());
+        putAwayShownMessage();
         QTest::mouseClick(page->tabEleves()->importerButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return messages.size() == 2; }));
         QCOMPARE(messages.last().text, QStringLiteral("Sélectionnez une année scolaire et une classe avant d'importer."));
