@@ -184,6 +184,31 @@ private:
         return page;
     }
 
+    // The file written, chosen in the import screen and imported there, then "Retour à la liste":
+    // the page is back on its students' list.
+    bool importThroughTheScreen(EcoleDetailPage* page, const QString& name, const QByteArray& content)
+    {
+        const QString path = env->path(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return false;
+        file.close();
+        FilePicker::setChooser([path](QWidget*, QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
+        if (!choose(page))
+            return false;
+        auto opened = page->_ouvrirImportEleves();
+        auto* screen = qobject_cast<ImportElevesPage*>(page->contenu(OngletConfig::Onglet::eleves));
+        if (!screen)
+            return false;
+        await(screen->_choisirFichier());
+        FilePicker::setChooser({});
+        QTest::mouseClick(screen->importButton(), Qt::LeftButton);
+        if (!waitUntil([&] { return screen->finishButton()->isVisible(); }, 60000))
+            return false;
+        QTest::mouseClick(screen->finishButton(), Qt::LeftButton);
+        return waitUntil([&] { return !page->importElevesOuvert() && settled(page) && page->tabEleves(); });
+    }
+
     // Year, section, class and, when given, room, as a user picks them one after the other.
     static bool choose(EcoleDetailPage* page, std::optional<QString> salle = std::nullopt)
     {
@@ -680,25 +705,9 @@ private Q_SLOTS:
                        .arg(i % 7)
                        .arg(i % 2 ? QStringLiteral("F") : QStringLiteral("M"))
                        .toUtf8();
-        const QString path = env->path(QStringLiteral("classe.csv"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(csv);
-        file.close();
-        FilePicker::setChooser([path](QWidget*, QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
-
         EcoleDetailPage* page = showPage();
         QVERIFY(page);
-        QVERIFY(choose(page));
-        auto opened = page->_ouvrirImportEleves();
-        auto* screen = qobject_cast<ImportElevesPage*>(page->contenu(OngletConfig::Onglet::eleves));
-        QVERIFY(screen);
-        await(screen->_choisirFichier());
-        FilePicker::setChooser({});
-        QTest::mouseClick(screen->importButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return screen->finishButton()->isVisible(); }, 60000));
-        QTest::mouseClick(screen->finishButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return !page->importElevesOuvert() && settled(page) && page->tabEleves(); }));
+        QVERIFY(importThroughTheScreen(page, QStringLiteral("classe.csv"), csv));
 
         QCOMPARE(page->eleves().size(), count);
         QCOMPARE(page->eleves().first().nomComplet(), QStringLiteral("Nom00000 Po Prénom0"));
@@ -743,25 +752,9 @@ private Q_SLOTS:
         } else {
             contenu = WorkbookFixture::sheetOfTexts(lignes);
         }
-        const QString path = env->path(fichier);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(contenu);
-        file.close();
-        FilePicker::setChooser([path](QWidget*, QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
-
         EcoleDetailPage* page = showPage();
         QVERIFY(page);
-        QVERIFY(choose(page));
-        auto opened = page->_ouvrirImportEleves();
-        auto* screen = qobject_cast<ImportElevesPage*>(page->contenu(OngletConfig::Onglet::eleves));
-        QVERIFY(screen);
-        await(screen->_choisirFichier());
-        FilePicker::setChooser({});
-        QTest::mouseClick(screen->importButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return screen->finishButton()->isVisible(); }, 20000));
-        QTest::mouseClick(screen->finishButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return !page->importElevesOuvert() && settled(page) && page->tabEleves(); }));
+        QVERIFY(importThroughTheScreen(page, fichier, contenu));
         LazyCardGrid* grid = page->tabEleves()->grid();
         QVERIFY(grid);
         QCOMPARE(grid->count(), static_cast<int>(lignes.size()) - 1);
