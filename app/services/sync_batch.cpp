@@ -4,6 +4,7 @@
 #include "database/sqlite_database.h"
 #include "database/sqlite_error.h"
 #include "database/sqlite_statement.h"
+#include "services/json.h"
 #include "services/mergeable_rows.h"
 #include "services/received_version_merge.h"
 #include "services/sync_logger.h"
@@ -168,6 +169,34 @@ int unsentRowsMatching(SqliteDatabase& db, const QString& table, const QString& 
     return rows.isEmpty() ? 0 : static_cast<int>(rows.first().integer(QStringLiteral("n")).value_or(0));
 }
 
+// The local rows holding unsent changes met by every row of a group at once, counted before any
+// of them runs, each row counting what it meets: keys is the JSON array of what each row finds
+// its row by (j.value), met the condition over it and the table (t). Exact while the group's
+// statements leave unsent rows as they are.
+int unsentRowsMet(SqliteDatabase& db, const QString& table, const QString& met, const Json& keys)
+{
+    const SqlRows rows = db.query(QStringLiteral("SELECT COUNT(*) AS n FROM json_each(?) j CROSS JOIN ")
+                                      + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" t ON ") + met
+                                      + QStringLiteral(" WHERE NOT ") + takesPulledVersion(QStringLiteral("t")),
+                                  {QString::fromStdString(keys.dump())});
+    return rows.isEmpty() ? 0 : static_cast<int>(rows.first().integer(QStringLiteral("n")).value_or(0));
+}
+
+// Whether a pulled row written whole leaves its row holding unsent changes: a stamp that is not
+// a server's, or a negative id.
+bool makesUnsent(const QStringList& names, const QVariantList& values)
+{
+    const auto below = [&](const QString& column, qint64 least) {
+        const qsizetype i = names.indexOf(column);
+        if (i < 0 || values.at(i).isNull())
+            return false;
+        const QVariant& value = values.at(i);
+        const bool integer = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int;
+        return !integer || value.toLongLong() < least;
+    };
+    return below(QStringLiteral("sync"), 1) || below(QStringLiteral("id"), 0);
+}
+
 // The local rows of the table that hold unsent changes and their received version: read once a
 // commit, when first needed.
 MergeableRows& mergeableRows(SqliteDatabase& db, const LocalRowsRule& rule, const QString& table)
@@ -326,9 +355,22 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
             sql += QStringLiteral(" AND ") + takesPulledVersion();
         // A deletion by id and stamp also meets a row changed here that lost the stamp it received.
         const bool byStamp = guarded && hasKey && group.sql == kByIdAndSync;
+        // A guarded deletion removes only rows that hold no unsent change: those it leaves are
+        // the same before each of its rows.
+        if (guarded) {
+            const bool byIdAndSync = group.sql == kByIdAndSync;
+            Json keys = Json::array();
+            for (const QVariantList& args : group.rows)
+                keys.push_back(byIdAndSync ? Json::array({args.at(0).toLongLong(), args.at(1).toLongLong()})
+                                           : Json(args.at(0).toString().toStdString()));
+            rule.kept[group.table] += unsentRowsMet(
+                db, group.table,
+                byIdAndSync ? QStringLiteral("ABS(t.id) = json_extract(j.value, '$[0]') AND ABS(t.sync) = "
+                                             "json_extract(j.value, '$[1]')")
+                            : QStringLiteral("t.uuid = j.value"),
+                keys);
+        }
         for (const QVariantList& args : group.rows) {
-            if (guarded)
-                rule.kept[group.table] += unsentRowsMatching(db, group.table, group.sql, args);
             if (byStamp)
                 rule.kept[group.table] += mergeableRows(db, rule, group.table)
                                               .metOnlyAsReceived(args.at(1).toLongLong(), args.at(0).toLongLong());
@@ -378,11 +420,29 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
         MergeableRows* mergeable = guarded && hasKey ? &mergeableRows(db, rule, group.table) : nullptr;
         ReceivedVersionMerge merge(group.table, names, QStringLiteral("NOT ") + takesPulledVersion());
         QVariantList args;
+        // Unless a row merges into an unsent one or writes a row that waits for the push, the
+        // unsent rows are the same before each row: counted once for them all.
+        bool countedOnce = guarded && (!mergeable || mergeable->isEmpty());
+        if (countedOnce) {
+            Json stamps = Json::array();
+            for (const QVariantList& row : group.rows) {
+                args.clear();
+                appendKept(args, row);
+                if (makesUnsent(names, args)) {
+                    countedOnce = false;
+                    break;
+                }
+                stamps.push_back(args.constLast().toLongLong());
+            }
+            if (countedOnce)
+                rule.kept[group.table] +=
+                    unsentRowsMet(db, group.table, QStringLiteral("ABS(t.sync) = j.value"), stamps);
+        }
         for (const QVariantList& row : group.rows) {
             args.clear();
             appendKept(args, row);
             const qint64 stamp = args.constLast().toLongLong();
-            if (guarded)
+            if (guarded && !countedOnce)
                 rule.kept[group.table] += unsentRowsMatching(db, group.table, QStringLiteral("ABS(sync) = ?"), {stamp});
             if (mergeable)
                 rule.kept[group.table] += mergeable->metOnlyAsReceived(stamp);
