@@ -11,6 +11,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 #include <iterator>
 #include <map>
 #include <optional>
@@ -521,6 +523,39 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
     merge.finishNow(db);
 }
 
+// Many updates or deletions touch more of a table's and its indexes' pages than SQLite's default
+// cache holds, and each page then goes out and comes back during the transaction: such a
+// transaction gets a cache in proportion to its rows while it runs, and the store's own after.
+constexpr qint64 kCacheKibPerRow = 1;
+constexpr qint64 kDefaultCacheKib = 2000;
+constexpr qint64 kLargestCacheKib = 64 * 1024;
+
+void inTransactionSizedFor(SqliteDatabase& db, const std::vector<SyncBatch::Group>& groups,
+                           const std::function<void()>& body)
+{
+    qint64 rows = 0;
+    for (const SyncBatch::Group& group : groups)
+        if (group.kind == SyncBatch::Kind::updateBySync || group.kind == SyncBatch::Kind::deleteWhere)
+            rows += group.rows.size();
+    const qint64 wanted = qMin(rows * kCacheKibPerRow, kLargestCacheKib);
+    if (wanted <= kDefaultCacheKib) {
+        db.transaction(body);
+        return;
+    }
+    const SqlRows before = db.query(QStringLiteral("PRAGMA cache_size"));
+    const qint64 kept = before.isEmpty() ? -kDefaultCacheKib
+                                         : before.first().integer(QStringLiteral("cache_size")).value_or(-kDefaultCacheKib);
+    db.execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(-wanted));
+    const auto restore = [&] { db.execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(kept)); };
+    try {
+        db.transaction(body);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
 } // namespace
 
 void SyncBatch::add(Kind kind, const QString& table, QStringList columns, QVariantList values)
@@ -657,7 +692,7 @@ QCoro::Task<void> SyncBatch::commit(std::shared_ptr<SqlConnection> connection, L
         QHash<QString, TableInfo> tables;
         std::map<QString, MergeableRows> mergeable;
         const LocalRowsRule rule{keepUnsent, left, mergeable, pupil};
-        db.transaction([&] {
+        inTransactionSizedFor(db, *groups, [&] {
             for (const Group& group : *groups)
                 applyGroup(db, group, tables, unknown, rule);
         });
