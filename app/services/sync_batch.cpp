@@ -4,11 +4,14 @@
 #include "database/sqlite_database.h"
 #include "database/sqlite_error.h"
 #include "database/sqlite_statement.h"
+#include "services/json.h"
 #include "services/mergeable_rows.h"
 #include "services/received_version_merge.h"
 #include "services/sync_logger.h"
 
 #include <QHash>
+
+#include <functional>
 
 #include <iterator>
 #include <map>
@@ -166,6 +169,34 @@ int unsentRowsMatching(SqliteDatabase& db, const QString& table, const QString& 
                                       + takesPulledVersion() + QLatin1Char(')'),
                                   args);
     return rows.isEmpty() ? 0 : static_cast<int>(rows.first().integer(QStringLiteral("n")).value_or(0));
+}
+
+// The local rows holding unsent changes met by every row of a group at once, counted before any
+// of them runs, each row counting what it meets: keys is the JSON array of what each row finds
+// its row by (j.value), met the condition over it and the table (t). Exact while the group's
+// statements leave unsent rows as they are.
+int unsentRowsMet(SqliteDatabase& db, const QString& table, const QString& met, const Json& keys)
+{
+    const SqlRows rows = db.query(QStringLiteral("SELECT COUNT(*) AS n FROM json_each(?) j CROSS JOIN ")
+                                      + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" t ON ") + met
+                                      + QStringLiteral(" WHERE NOT ") + takesPulledVersion(QStringLiteral("t")),
+                                  {QString::fromStdString(keys.dump())});
+    return rows.isEmpty() ? 0 : static_cast<int>(rows.first().integer(QStringLiteral("n")).value_or(0));
+}
+
+// Whether a pulled row written whole leaves its row holding unsent changes: a stamp that is not
+// a server's, or a negative id.
+bool makesUnsent(const QStringList& names, const QVariantList& values)
+{
+    const auto below = [&](const QString& column, qint64 least) {
+        const qsizetype i = names.indexOf(column);
+        if (i < 0 || values.at(i).isNull())
+            return false;
+        const QVariant& value = values.at(i);
+        const bool integer = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int;
+        return !integer || value.toLongLong() < least;
+    };
+    return below(QStringLiteral("sync"), 1) || below(QStringLiteral("id"), 0);
 }
 
 // The local rows of the table that hold unsent changes and their received version: read once a
@@ -326,9 +357,22 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
             sql += QStringLiteral(" AND ") + takesPulledVersion();
         // A deletion by id and stamp also meets a row changed here that lost the stamp it received.
         const bool byStamp = guarded && hasKey && group.sql == kByIdAndSync;
+        // A guarded deletion removes only rows that hold no unsent change: those it leaves are
+        // the same before each of its rows.
+        if (guarded) {
+            const bool byIdAndSync = group.sql == kByIdAndSync;
+            Json keys = Json::array();
+            for (const QVariantList& args : group.rows)
+                keys.push_back(byIdAndSync ? Json::array({args.at(0).toLongLong(), args.at(1).toLongLong()})
+                                           : Json(args.at(0).toString().toStdString()));
+            rule.kept[group.table] += unsentRowsMet(
+                db, group.table,
+                byIdAndSync ? QStringLiteral("ABS(t.id) = json_extract(j.value, '$[0]') AND ABS(t.sync) = "
+                                             "json_extract(j.value, '$[1]')")
+                            : QStringLiteral("t.uuid = j.value"),
+                keys);
+        }
         for (const QVariantList& args : group.rows) {
-            if (guarded)
-                rule.kept[group.table] += unsentRowsMatching(db, group.table, group.sql, args);
             if (byStamp)
                 rule.kept[group.table] += mergeableRows(db, rule, group.table)
                                               .metOnlyAsReceived(args.at(1).toLongLong(), args.at(0).toLongLong());
@@ -378,11 +422,29 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
         MergeableRows* mergeable = guarded && hasKey ? &mergeableRows(db, rule, group.table) : nullptr;
         ReceivedVersionMerge merge(group.table, names, QStringLiteral("NOT ") + takesPulledVersion());
         QVariantList args;
+        // Unless a row merges into an unsent one or writes a row that waits for the push, the
+        // unsent rows are the same before each row: counted once for them all.
+        bool countedOnce = guarded && (!mergeable || mergeable->isEmpty());
+        if (countedOnce) {
+            Json stamps = Json::array();
+            for (const QVariantList& row : group.rows) {
+                args.clear();
+                appendKept(args, row);
+                if (makesUnsent(names, args)) {
+                    countedOnce = false;
+                    break;
+                }
+                stamps.push_back(args.constLast().toLongLong());
+            }
+            if (countedOnce)
+                rule.kept[group.table] +=
+                    unsentRowsMet(db, group.table, QStringLiteral("ABS(t.sync) = j.value"), stamps);
+        }
         for (const QVariantList& row : group.rows) {
             args.clear();
             appendKept(args, row);
             const qint64 stamp = args.constLast().toLongLong();
-            if (guarded)
+            if (guarded && !countedOnce)
                 rule.kept[group.table] += unsentRowsMatching(db, group.table, QStringLiteral("ABS(sync) = ?"), {stamp});
             if (mergeable)
                 rule.kept[group.table] += mergeable->metOnlyAsReceived(stamp);
@@ -459,6 +521,39 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
         mergeRow(db, merge, *mergeable, uuid, names, values);
     }
     merge.finishNow(db);
+}
+
+// Many updates or deletions touch more of a table's and its indexes' pages than SQLite's default
+// cache holds, and each page then goes out and comes back during the transaction: such a
+// transaction gets a cache in proportion to its rows while it runs, and the store's own after.
+constexpr qint64 kCacheKibPerRow = 1;
+constexpr qint64 kDefaultCacheKib = 2000;
+constexpr qint64 kLargestCacheKib = 64 * 1024;
+
+void inTransactionSizedFor(SqliteDatabase& db, const std::vector<SyncBatch::Group>& groups,
+                           const std::function<void()>& body)
+{
+    qint64 rows = 0;
+    for (const SyncBatch::Group& group : groups)
+        if (group.kind == SyncBatch::Kind::updateBySync || group.kind == SyncBatch::Kind::deleteWhere)
+            rows += group.rows.size();
+    const qint64 wanted = qMin(rows * kCacheKibPerRow, kLargestCacheKib);
+    if (wanted <= kDefaultCacheKib) {
+        db.transaction(body);
+        return;
+    }
+    const SqlRows before = db.query(QStringLiteral("PRAGMA cache_size"));
+    const qint64 kept = before.isEmpty() ? -kDefaultCacheKib
+                                         : before.first().integer(QStringLiteral("cache_size")).value_or(-kDefaultCacheKib);
+    db.execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(-wanted));
+    const auto restore = [&] { db.execute(QStringLiteral("PRAGMA cache_size = ") + QString::number(kept)); };
+    try {
+        db.transaction(body);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 } // namespace
@@ -597,7 +692,7 @@ QCoro::Task<void> SyncBatch::commit(std::shared_ptr<SqlConnection> connection, L
         QHash<QString, TableInfo> tables;
         std::map<QString, MergeableRows> mergeable;
         const LocalRowsRule rule{keepUnsent, left, mergeable, pupil};
-        db.transaction([&] {
+        inTransactionSizedFor(db, *groups, [&] {
             for (const Group& group : *groups)
                 applyGroup(db, group, tables, unknown, rule);
         });

@@ -5,6 +5,7 @@
 #include "services/json.h"
 #include "services/sync_batch.h"
 #include "services/sync_service.h"
+#include "support/stdout_capture.h"
 #include "support/test_environment.h"
 
 #include <QMutex>
@@ -169,6 +170,51 @@ private Q_SLOTS:
         QVERIFY(statements.filter(QStringLiteral("ABS(")).size() >= 3);
         const QStringList scans = scansOf(table, statements);
         QVERIFY2(scans.isEmpty(), qPrintable(scans.join(QLatin1Char('\n'))));
+    }
+
+    // Each pulled update or deletion counts the unsent rows it leaves, even when several meet
+    // the same row or one meets none.
+    void pulledActionsCountEveryUnsentRowTheyLeave_data()
+    {
+        QTest::addColumn<QString>("actions");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QStringList>("left");
+        const QStringList all{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+        QTest::newRow("updates") << QStringLiteral(R"([{"action":"U|3","id":1},{"action":"U|4","id":2},
+            {"action":"U|4","id":2},{"action":"U|6","id":5},{"action":"U|9","id":9}])") << 3 << all;
+        QTest::newRow("deletions") << QStringLiteral(R"([{"action":"D|1|3"},{"action":"D|2|4"},{"action":"D|2|4"},
+            {"action":"D|5|6"},{"action":"D|7|6"},{"action":"D|7|8"}])") << 3
+                                   << QStringList{QStringLiteral("b"), QStringLiteral("c")};
+        QTest::newRow("nothing unsent met") << QStringLiteral(R"([{"action":"U|3","id":1},{"action":"D|7|8"}])") << 0
+                                            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    }
+
+    void pulledActionsCountEveryUnsentRowTheyLeave()
+    {
+        QFETCH(QString, actions);
+        QFETCH(int, kept);
+        QFETCH(QStringList, left);
+        // Two rows as received, one deleted here and one changed here, neither sent.
+        await(db->execute(QStringLiteral(
+            "INSERT INTO dorvel_eleve (uuid, id, sync) VALUES ('a', 1, 3), ('b', -2, -4), ('c', 5, -6), ('d', 7, 8)")));
+
+        QString log;
+        {
+            StdoutCapture capture;
+            SyncBatch batch;
+            SyncService::_applyActions(batch, Json::parse(actions.toStdString()), QStringLiteral("dorvel_eleve"));
+            await(batch.commit(db, SyncBatch::LocalChanges::keepUnsent));
+            log = capture.text();
+        }
+
+        QStringList uuids;
+        for (const SqlRow& row : await(db->query(QStringLiteral("SELECT uuid FROM dorvel_eleve ORDER BY uuid"))))
+            uuids << row.text(QStringLiteral("uuid")).value_or(QString());
+        QCOMPARE(uuids, left);
+        const QString line = QStringLiteral("PULL table dorvel_eleve : ") + QString::number(kept)
+            + QStringLiteral(" ligne(s) locale(s) modifiée(s) conservée(s) en attente d'envoi.");
+        QCOMPARE(log.contains(line), kept > 0);
+        QCOMPARE(log.contains(QStringLiteral("en attente d'envoi")), kept > 0);
     }
 
     // The statistics rows are written by their own service; their next number and the highest
