@@ -58,7 +58,11 @@ QString SqlRow::textOr(const QString& column, const QString& fallback) const
 
 std::optional<qint64> SqlRow::integer(const QString& column) const
 {
-    const QVariant v = value(column);
+    return integerOf(value(column));
+}
+
+std::optional<qint64> SqlRow::integerOf(const QVariant& v)
+{
     if (v.isNull())
         return std::nullopt;
     bool ok = false;

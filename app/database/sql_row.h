@@ -30,6 +30,8 @@ public:
     std::optional<QString> text(const QString& column) const;
     QString textOr(const QString& column, const QString& fallback = {}) const;
     std::optional<qint64> integer(const QString& column) const;
+    // A value read as integer() reads it.
+    static std::optional<qint64> integerOf(const QVariant& value);
     std::optional<double> real(const QString& column) const;
 
     QStringList columns() const;

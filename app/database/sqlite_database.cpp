@@ -40,7 +40,9 @@ private:
 
 SqliteDatabase::SqliteDatabase(const QString& path) : m_path(path)
 {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    // Only the worker thread ever uses a connection: SQLite's own lock around each call, taken
+    // for every value bound or read, would guard nothing.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("open failed");
@@ -129,58 +131,50 @@ void SqliteDatabase::bind(sqlite3_stmt* statement, const QVariantList& args, con
     if (expected != args.size())
         throw SqliteError(SQLITE_RANGE,
                           QStringLiteral("%1 values for %2 parameters").arg(args.size()).arg(expected), sql);
-    for (int i = 0; i < args.size(); ++i) {
-        const QVariant& v = args.at(i);
-        const int index = i + 1;
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(statement, index);
-        } else {
-            switch (v.metaType().id()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                rc = sqlite3_bind_int64(statement, index, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(statement, index, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = v.toByteArray();
-                rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
-                                         SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QString: {
-                // Encoded into one reused buffer: SQLite copies the text, so no new copy is made per value.
-                const QString& text = *static_cast<const QString*>(v.constData());
-                QStringEncoder encoder(QStringConverter::Utf8);
-                // Never empty: a null pointer would bind NULL instead of the empty text.
-                const qsizetype room = std::max<qsizetype>(1, encoder.requiredSpace(text.size()));
-                if (static_cast<qsizetype>(m_textBuffer.size()) < room)
-                    m_textBuffer.resize(static_cast<size_t>(room));
-                const char* end = encoder.appendToBuffer(m_textBuffer.data(), text);
-                rc = sqlite3_bind_text64(statement, index, m_textBuffer.data(),
-                                         static_cast<sqlite3_uint64>(end - m_textBuffer.data()), SQLITE_TRANSIENT,
-                                         SQLITE_UTF8);
-                break;
-            }
-            default: {
-                const QByteArray utf8 = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
+    for (int i = 0; i < args.size(); ++i)
+        if (const int rc = bindValue(statement, i + 1, args.at(i), m_textBuffer); rc != SQLITE_OK)
             fail(rc, sql);
+}
+
+int SqliteDatabase::bindValue(sqlite3_stmt* statement, int index, const QVariant& v, std::vector<char>& textBuffer)
+{
+    if (v.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return sqlite3_bind_int64(statement, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                   SQLITE_TRANSIENT);
+    }
+    case QMetaType::QString: {
+        // Encoded into one reused buffer: SQLite copies the text, so no new copy is made per value.
+        const QString& text = *static_cast<const QString*>(v.constData());
+        QStringEncoder encoder(QStringConverter::Utf8);
+        // Never empty: a null pointer would bind NULL instead of the empty text.
+        const qsizetype room = std::max<qsizetype>(1, encoder.requiredSpace(text.size()));
+        if (static_cast<qsizetype>(textBuffer.size()) < room)
+            textBuffer.resize(static_cast<size_t>(room));
+        const char* end = encoder.appendToBuffer(textBuffer.data(), text);
+        return sqlite3_bind_text64(statement, index, textBuffer.data(),
+                                   static_cast<sqlite3_uint64>(end - textBuffer.data()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    default: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        return sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
     }
 }
 
@@ -256,6 +250,35 @@ SqlRows SqliteDatabase::query(const QString& sql, const QVariantList& args)
     if (changesSchema(sql))
         forgetSchemaCaches();
     return rows;
+}
+
+QVariant SqliteDatabase::RowView::value(int column) const
+{
+    return columnValue(m_statement, column);
+}
+
+std::string_view SqliteDatabase::RowView::text(int column) const
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return bytes ? std::string_view(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
+                 : std::string_view();
+}
+
+void SqliteDatabase::queryEach(const QString& sql, const QVariantList& args,
+                               const std::function<void(const RowView&)>& take)
+{
+    sqlite3_stmt* statement = prepare(sql);
+    StatementReset reset(statement);
+    bind(statement, args, sql);
+    const RowView row(statement);
+    for (;;) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+            return;
+        if (rc != SQLITE_ROW)
+            fail(rc, sql);
+        take(row);
+    }
 }
 
 void SqliteDatabase::execute(const QString& sql, const QVariantList& args)

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -25,6 +26,21 @@ public:
     QString path() const { return m_path; }
 
     SqlRows query(const QString& sql, const QVariantList& args = {});
+    // The row a query stands on, each value read only when asked for (columns count from 0).
+    class RowView {
+    public:
+        QVariant value(int column) const;
+        // The text's UTF-8 bytes, valid until the next row; empty for none.
+        std::string_view text(int column) const;
+
+    private:
+        friend class SqliteDatabase;
+        explicit RowView(sqlite3_stmt* statement) : m_statement(statement) {}
+        sqlite3_stmt* m_statement;
+    };
+    // Each row handed over where it stands, no row of names or values built: for many small
+    // rows read once. A SELECT only.
+    void queryEach(const QString& sql, const QVariantList& args, const std::function<void(const RowView&)>& take);
     void execute(const QString& sql, const QVariantList& args = {});
     // Runs several statements without parameters (a script).
     void executeScript(const QString& sql);
@@ -62,6 +78,8 @@ private:
     // A statement of its own, not one of the cached ones: its owner finalizes it.
     sqlite3_stmt* prepareOwn(const QString& sql);
     void bind(sqlite3_stmt* statement, const QVariantList& args, const QString& sql);
+    // A text is encoded into textBuffer, which SQLite copies from. Answers SQLite's code.
+    static int bindValue(sqlite3_stmt* statement, int index, const QVariant& value, std::vector<char>& textBuffer);
     struct ResultColumns {
         QStringList names;
         bool unique = true;

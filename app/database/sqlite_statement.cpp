@@ -57,6 +57,11 @@ void SqliteStatement::bindBlob(int index, QByteArrayView bytes)
                               static_cast<sqlite3_uint64>(bytes.size()), SQLITE_STATIC));
 }
 
+void SqliteStatement::bind(int index, const QVariant& value)
+{
+    check(SqliteDatabase::bindValue(m_statement, index, value, m_textBuffer));
+}
+
 int SqliteStatement::run()
 {
     int rc = sqlite3_step(m_statement);

@@ -2,8 +2,10 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QVariant>
 
 #include <string_view>
+#include <vector>
 
 class SqliteDatabase;
 struct sqlite3_stmt;
@@ -29,6 +31,8 @@ public:
     // Copied: the text may go away once bound.
     void bindText(int index, const QString& text);
     void bindBlob(int index, QByteArrayView bytes);
+    // Copied, whatever the value holds, as a query binds it.
+    void bind(int index, const QVariant& value);
 
     // Steps to the end, then resets and clears the values; answers the rows changed.
     int run();
@@ -38,4 +42,5 @@ private:
 
     sqlite3_stmt* m_statement = nullptr;
     QString m_sql;
+    std::vector<char> m_textBuffer;
 };
