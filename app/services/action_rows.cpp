@@ -113,6 +113,17 @@ void ActionRows::apply(SyncBatch& batch, const JsonMembers& row)
         applyMembers(batch, *action);
 }
 
+void ActionRows::packMembers(PackedRows& rows, const QStringList& columns) const
+{
+    for (std::size_t n = 0; n < m_members.size(); ++n) {
+        const QString& column = columns.at(static_cast<qsizetype>(n));
+        if (m_protectsCredentials && AppDatabase::isCredentialColumn(m_table, column))
+            packProtected(rows, m_table, column, *m_members[n].value);
+        else
+            pack(rows, *m_members[n].value);
+    }
+}
+
 void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
 {
     if (action.is_null())
@@ -131,30 +142,14 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
         if (columns.isEmpty())
             throw FormatError(QStringLiteral("Action sans colonne pour ") + m_table + QLatin1Char('.'));
     };
-    // Plain inserts, nearly all the rows of a large answer, keep their values as packed bytes.
+    // Inserts, nearly all the rows of a large answer, keep their values as packed bytes, and so
+    // do updates.
     if (inserts) {
         requireMembers();
         reachStamp(stampOf(m_members));
-        PackedRows& rows = batch.insertOrReplaceRow(m_table, columns);
-        for (std::size_t n = 0; n < m_members.size(); ++n) {
-            const QString& column = columns.at(static_cast<qsizetype>(n));
-            if (m_protectsCredentials && AppDatabase::isCredentialColumn(m_table, column))
-                packProtected(rows, m_table, column, *m_members[n].value);
-            else
-                pack(rows, *m_members[n].value);
-        }
+        packMembers(batch.insertOrReplaceRow(m_table, columns), columns);
         return;
     }
-    QVariantList values;
-    values.reserve(static_cast<qsizetype>(m_members.size()));
-    for (const Member& member : m_members)
-        values.append(SyncJson::toVariant(*member.value));
-    const auto rowOf = [&] {
-        SqlRow row;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            row.insert(columns.at(i), values.at(i));
-        return AppDatabase::protectCredentials(m_table, std::move(row));
-    };
     const QStringList parts = SyncJson::text(code).trimmed().split(QLatin1Char('|'));
     const QString operation = parts.first().toUpper();
     if (operation.contains(QLatin1Char('U'))) {
@@ -162,7 +157,9 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
         if (!stamp)
             return;
         requireMembers();
-        batch.updateBySync(m_table, rowOf(), qAbs(*stamp));
+        PackedRows& rows = batch.updateBySyncRow(m_table, columns);
+        packMembers(rows, columns);
+        rows.appendInteger(qAbs(*stamp));
         const std::optional<qint64> carried = stampOf(m_members);
         reachStamp(carried ? carried : qAbs(*stamp));
     } else if (operation.contains(QLatin1Char('D'))) {

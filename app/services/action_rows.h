@@ -41,6 +41,8 @@ private:
     void applyMembers(SyncBatch& batch, const Json& action);
 
     void reachStamp(std::optional<qint64> stamp);
+    // The values of m_members, in the order of columns, into the row rows has started.
+    void packMembers(PackedRows& rows, const QStringList& columns) const;
 
     std::vector<Member> m_members;
     qint64 m_highestStamp = 0;

@@ -1,11 +1,16 @@
 #include "services/mergeable_rows.h"
 
 #include "database/sqlite_database.h"
+#include "services/json.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
+
+// A pulled row brings at most as many columns as a table has: the kept copies of that many
+// rows are read whole.
+constexpr qint64 kCopiesPerPulledRow = 32;
 
 std::optional<qint64> integerOf(const QVariant& value)
 {
@@ -16,20 +21,32 @@ std::optional<qint64> integerOf(const QVariant& value)
 
 } // namespace
 
-MergeableRows MergeableRows::readNow(SqliteDatabase& db, const QString& table, const QString& unsent)
+MergeableRows MergeableRows::readNow(SqliteDatabase& db, const QString& table, const QString& unsent, qsizetype pulledRows)
+{
+    MergeableRows mergeable;
+    mergeable.m_table = table;
+    if (!mergeable.readWhole(db, unsent, pulledRows))
+        mergeable.readStamps(db, unsent);
+    for (std::size_t i = 0; i < mergeable.m_rows.size(); ++i) {
+        mergeable.m_byUuid.emplace(mergeable.m_rows[i].key, static_cast<int>(i));
+        mergeable.index(static_cast<int>(i));
+    }
+    mergeable.fillFilter();
+    return mergeable;
+}
+
+void MergeableRows::readStamps(SqliteDatabase& db, const QString& unsent)
 {
     // Through the received stamps, one look at each row that waits.
     const SqlRows rows = db.query(
         QStringLiteral("SELECT p.uuid AS uuid, p.valeur AS received_sync, (SELECT i.valeur FROM version_recue i WHERE "
                        "i.nom_table = ?1 AND i.uuid = p.uuid AND i.colonne = 'id') AS received_id, t.sync AS sync, "
                        "t.id AS id FROM version_recue p CROSS JOIN ")
-            + SqliteDatabase::quoteIdentifier(table)
+            + SqliteDatabase::quoteIdentifier(m_table)
             + QStringLiteral(" t WHERE p.nom_table = ?1 AND p.colonne = 'sync' AND t.uuid = p.uuid AND (") + unsent
             + QLatin1Char(')'),
-        {table});
-    MergeableRows mergeable;
-    mergeable.m_table = table;
-    mergeable.m_rows.reserve(static_cast<std::size_t>(rows.size()));
+        {m_table});
+    m_rows.reserve(static_cast<std::size_t>(rows.size()));
     for (const SqlRow& row : rows) {
         const std::optional<QString> uuid = row.text(QStringLiteral("uuid"));
         if (!uuid)
@@ -41,13 +58,84 @@ MergeableRows MergeableRows::readNow(SqliteDatabase& db, const QString& table, c
         found.id = row.integer(QStringLiteral("id"));
         found.stampReceived = qAbs(integerOf(row.value(QStringLiteral("received_sync"))).value_or(0));
         found.receivedId = integerOf(row.value(QStringLiteral("received_id")));
-        mergeable.m_rows.push_back(std::move(found));
+        m_rows.push_back(std::move(found));
     }
-    for (std::size_t i = 0; i < mergeable.m_rows.size(); ++i) {
-        mergeable.m_byUuid.emplace(mergeable.m_rows[i].key, static_cast<int>(i));
-        mergeable.index(static_cast<int>(i));
+}
+
+bool MergeableRows::readWhole(SqliteDatabase& db, const QString& unsent, qsizetype pulledRows)
+{
+    // What every row of the table received, in the order of the rows, as long as it is not more
+    // than the pull brings: read in one pass, it costs less than row by row once the pull's
+    // writes crowd the cache. Beyond that the reading stops, its cost still within the pull's.
+    const qint64 most = static_cast<qint64>(pulledRows) * kCopiesPerPulledRow;
+    if (most == 0)
+        return false;
+    std::vector<std::pair<std::string, Received>> copies;
+    qint64 count = 0;
+    db.queryEach(QStringLiteral("SELECT uuid, colonne, valeur FROM version_recue WHERE nom_table = ? AND uuid IS NOT "
+                                "NULL ORDER BY uuid LIMIT ?"),
+                 {m_table, most + 1}, [&](const SqliteDatabase::RowView& copy) {
+                     if (++count > most)
+                         return;
+                     const std::string_view uuid = copy.text(0);
+                     if (copies.empty() || copies.back().first != uuid)
+                         copies.emplace_back(std::string(uuid), Received());
+                     copies.back().second.insert(copy.value(1).toString(), copy.value(2));
+                 });
+    if (count > most)
+        return false;
+    // Of those, the rows that hold unsent changes, and the stamp and id they hold.
+    Json uuids = Json::array();
+    for (const auto& [uuid, received] : copies)
+        if (received.contains(QStringLiteral("sync")))
+            uuids.push_back(uuid);
+    std::unordered_map<std::string_view, Received*> byUuid;
+    for (auto& [uuid, received] : copies)
+        byUuid.emplace(uuid, &received);
+    db.queryEach(QStringLiteral("SELECT t.uuid, t.sync, t.id FROM json_each(?) j CROSS JOIN ")
+                     + SqliteDatabase::quoteIdentifier(m_table)
+                     + QStringLiteral(" t ON t.uuid = j.value WHERE (") + unsent + QStringLiteral(") ORDER BY j.key"),
+                 {QString::fromStdString(uuids.dump())}, [&](const SqliteDatabase::RowView& local) {
+                     Row found;
+                     found.key = std::string(local.text(0));
+                     found.uuid = QString::fromStdString(found.key);
+                     found.sync = SqlRow::integerOf(local.value(1)).value_or(0);
+                     found.id = SqlRow::integerOf(local.value(2));
+                     const auto held = byUuid.find(found.key);
+                     if (held == byUuid.end())
+                         return;
+                     const Received& received = *held->second;
+                     found.stampReceived = qAbs(integerOf(received.value(QStringLiteral("sync"))).value_or(0));
+                     found.receivedId = integerOf(received.value(QStringLiteral("id")));
+                     found.received = received;
+                     m_rows.push_back(std::move(found));
+                 });
+    return true;
+}
+
+void MergeableRows::fillFilter()
+{
+    constexpr std::size_t kBitsPerRow = 64;
+    constexpr std::size_t kMostBits = std::size_t{1} << 20;
+    std::size_t bits = 64;
+    while (bits < m_rows.size() * kBitsPerRow && bits < kMostBits)
+        bits *= 2;
+    m_filter.assign(bits / 64, 0);
+    m_filterMask = bits - 1;
+    for (const Row& row : m_rows) {
+        const std::size_t bit = std::hash<std::string_view>{}(row.key) & m_filterMask;
+        m_filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
-    return mergeable;
+}
+
+bool MergeableRows::contains(std::string_view uuid) const
+{
+    if (m_rows.empty())
+        return false;
+    const std::size_t bit = std::hash<std::string_view>{}(uuid) & m_filterMask;
+    if ((m_filter[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0)
+        return false;
+    return m_byUuid.find(uuid) != m_byUuid.end();
 }
 
 MergeableRows::Received* MergeableRows::received(SqliteDatabase& db, const QString& uuid)
@@ -58,13 +146,10 @@ MergeableRows::Received* MergeableRows::received(SqliteDatabase& db, const QStri
         return nullptr;
     Row& row = m_rows[static_cast<std::size_t>(found->second)];
     if (!row.received) {
-        const SqlRows values =
-            db.query(QStringLiteral("SELECT colonne, valeur FROM version_recue WHERE nom_table = ? AND uuid = ?"),
-                     {m_table, uuid});
         Received& received = row.received.emplace();
-        received.reserve(values.size());
-        for (const SqlRow& value : values)
-            received.insert(value.textOr(QStringLiteral("colonne")), value.value(QStringLiteral("valeur")));
+        db.queryEach(QStringLiteral("SELECT colonne, valeur FROM version_recue WHERE nom_table = ? AND uuid = ?"),
+                     {m_table, uuid},
+                     [&](const SqliteDatabase::RowView& value) { received.insert(value.value(0).toString(), value.value(1)); });
     }
     return &*row.received;
 }

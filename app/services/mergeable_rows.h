@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <cstdint>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,12 +34,15 @@ public:
     MergeableRows& operator=(const MergeableRows&) = delete;
 
     // unsent is the condition, over the table's columns qualified by t, of a row holding unsent
-    // changes.
-    static MergeableRows readNow(SqliteDatabase& db, const QString& table, const QString& unsent);
+    // changes. Before a pull of pulledRows rows that may merge (0 for one that only deletes):
+    // when the table keeps few enough received values for such a pull, they are all read now.
+    static MergeableRows readNow(SqliteDatabase& db, const QString& table, const QString& unsent,
+                                 qsizetype pulledRows);
 
     bool isEmpty() const { return m_rows.empty(); }
-    // The uuid as UTF-8 bytes, as a packed row holds it.
-    bool contains(std::string_view uuid) const { return m_byUuid.find(uuid) != m_byUuid.end(); }
+    // The uuid as UTF-8 bytes, as a packed row holds it. Asked of every pulled row: most are
+    // answered by a bit of the filter alone.
+    bool contains(std::string_view uuid) const;
     // What the row of uuid last received, read on first need; null for a row that is not one of
     // them.
     Received* received(SqliteDatabase& db, const QString& uuid);
@@ -64,10 +69,18 @@ private:
     };
     void index(int row);
     void unindex(int row);
+    void fillFilter();
+    // The rows and the stamps they received, their values read on first need.
+    void readStamps(SqliteDatabase& db, const QString& unsent);
+    // The rows with all they received, when the table keeps at most what pulledRows rows bring.
+    bool readWhole(SqliteDatabase& db, const QString& unsent, qsizetype pulledRows);
 
     QString m_table;
     std::vector<Row> m_rows;
     // Views of the rows' keys: the rows never move once read.
     std::unordered_map<std::string_view, int> m_byUuid;
     std::unordered_multimap<qint64, int> m_byStamp;
+    // One bit per hash of the rows' keys, about 64 bits a row: few keys that are not held pass.
+    std::vector<std::uint64_t> m_filter;
+    std::size_t m_filterMask = 0;
 };

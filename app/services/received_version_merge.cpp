@@ -1,6 +1,7 @@
 #include "services/received_version_merge.h"
 
 #include "database/sqlite_database.h"
+#include "database/sqlite_statement.h"
 
 namespace {
 
@@ -48,13 +49,16 @@ ReceivedVersionMerge::ReceivedVersionMerge(const QString& table, const QStringLi
             + QStringLiteral(" AND (") + unsent + QLatin1Char(')');
 }
 
+ReceivedVersionMerge::~ReceivedVersionMerge() = default;
+
 bool ReceivedVersionMerge::apply(SqliteDatabase& db, const QString& uuid, const QVariantList& values,
                                  MergeableRows::Received& received)
 {
     if (m_sql.isEmpty())
         return false;
-    QVariantList args;
-    args.reserve(m_columns.size() * 3 + 1);
+    if (!m_statement)
+        m_statement = std::make_unique<SqliteStatement>(db, m_sql);
+    int parameter = 0;
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         const QString& column = m_columns.at(i);
         if (column == QLatin1String("uuid"))
@@ -62,13 +66,13 @@ bool ReceivedVersionMerge::apply(SqliteDatabase& db, const QString& uuid, const 
         if (column != QLatin1String("sync")) {
             const auto kept = received.constFind(column);
             const bool none = kept == received.constEnd();
-            args << (none ? 1 : 0) << (none ? QVariant() : kept.value());
+            m_statement->bindInteger(++parameter, none ? 1 : 0);
+            m_statement->bind(++parameter, none ? QVariant() : kept.value());
         }
-        args.append(values.at(i));
+        m_statement->bind(++parameter, values.at(i));
     }
-    args.append(uuid);
-    db.execute(m_sql, args);
-    if (db.changes() == 0)
+    m_statement->bind(++parameter, uuid);
+    if (m_statement->run() == 0)
         return false;
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         const QString& column = m_columns.at(i);

@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
 #include <vector>
 
 class SqliteDatabase;
+class SqliteStatement;
 
 // A pulled row brought into a local row that holds unsent changes and the version it last
 // received: each column no write here changed takes the pulled value (a column without a
@@ -22,6 +24,7 @@ public:
     // columns are those of the pulled values, in their order; unsent is the condition of a row
     // holding unsent changes.
     ReceivedVersionMerge(const QString& table, const QStringList& columns, const QString& unsent);
+    ~ReceivedVersionMerge();
 
     // Answers whether the row was one to merge into; received is what it last received, brought
     // up to the pulled values.
@@ -33,5 +36,7 @@ private:
     QString m_table;
     QStringList m_columns;
     QString m_sql;
+    // Prepared at the first merge: a long text is not looked up again for each row.
+    std::unique_ptr<SqliteStatement> m_statement;
     std::vector<ReceivedVersions::Copy> m_changed;
 };

@@ -185,28 +185,26 @@ int unsentRowsMet(SqliteDatabase& db, const QString& table, const QString& met, 
 }
 
 // Whether a pulled row written whole leaves its row holding unsent changes: a stamp that is not
-// a server's, or a negative id.
-bool makesUnsent(const QStringList& names, const QVariantList& values)
+// a server's, or a negative id (the values' places among values, -1 when not carried).
+bool makesUnsent(const std::vector<PackedRows::Value>& values, qsizetype syncAt, qsizetype idAt)
 {
-    const auto below = [&](const QString& column, qint64 least) {
-        const qsizetype i = names.indexOf(column);
-        if (i < 0 || values.at(i).isNull())
+    const auto below = [&](qsizetype at, qint64 least) {
+        if (at < 0 || values[static_cast<std::size_t>(at)].type == PackedRows::Type::null)
             return false;
-        const QVariant& value = values.at(i);
-        const bool integer = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int;
-        return !integer || value.toLongLong() < least;
+        const PackedRows::Value& value = values[static_cast<std::size_t>(at)];
+        return value.type != PackedRows::Type::integer || value.integer < least;
     };
-    return below(QStringLiteral("sync"), 1) || below(QStringLiteral("id"), 0);
+    return below(syncAt, 1) || below(idAt, 0);
 }
 
 // The local rows of the table that hold unsent changes and their received version: read once a
-// commit, when first needed.
-MergeableRows& mergeableRows(SqliteDatabase& db, const LocalRowsRule& rule, const QString& table)
+// commit, when first needed, by a group of pulledRows rows (0 for deletions, which merge nothing).
+MergeableRows& mergeableRows(SqliteDatabase& db, const LocalRowsRule& rule, const QString& table, qsizetype pulledRows)
 {
     auto found = rule.mergeable.find(table);
     if (found == rule.mergeable.end()) {
         const QString unsent = QStringLiteral("NOT ") + takesPulledVersion(QStringLiteral("t"));
-        found = rule.mergeable.try_emplace(table, MergeableRows::readNow(db, table, unsent)).first;
+        found = rule.mergeable.try_emplace(table, MergeableRows::readNow(db, table, unsent, pulledRows)).first;
     }
     return found->second;
 }
@@ -226,6 +224,33 @@ QVariant variantOf(const PackedRows::Value& value)
     return {};
 }
 
+void bindValue(SqliteStatement& statement, int index, const PackedRows::Value& value)
+{
+    switch (value.type) {
+    case PackedRows::Type::null:
+        statement.bindNull(index);
+        return;
+    case PackedRows::Type::integer:
+        statement.bindInteger(index, value.integer);
+        return;
+    case PackedRows::Type::real:
+        statement.bindReal(index, value.real);
+        return;
+    case PackedRows::Type::text:
+        statement.bindText(index, value.text);
+        return;
+    }
+}
+
+// The count first values of a packed row, in values.
+void readPacked(const PackedRows& rows, qsizetype row, qsizetype count, std::vector<PackedRows::Value>& values)
+{
+    values.resize(static_cast<std::size_t>(count));
+    PackedRows::Cursor cursor = rows.row(row);
+    for (PackedRows::Value& value : values)
+        value = cursor.next();
+}
+
 // What a packed statement binds after the rows' values, and the rows it met that hold unsent
 // changes and their received version (found by key as the values are bound).
 struct PackedWatch {
@@ -233,6 +258,8 @@ struct PackedWatch {
     qsizetype keyColumn = -1;
     std::vector<qsizetype> met;
     const std::string* trailing = nullptr;
+    // Given the rows met by each statement once it ran, while their pages are still in the cache.
+    std::function<void(const std::vector<qsizetype>&)> merge;
 };
 
 // Binds the values keep marks of count packed rows from first, in place, and runs the statement.
@@ -248,22 +275,8 @@ void runPacked(SqliteStatement& statement, const PackedRows& rows, qsizetype fir
             if (column++ == watch.keyColumn && value.type == PackedRows::Type::text
                 && watch.mergeable->contains(value.text))
                 watch.met.push_back(r);
-            if (!bound)
-                continue;
-            switch (value.type) {
-            case PackedRows::Type::null:
-                statement.bindNull(++index);
-                break;
-            case PackedRows::Type::integer:
-                statement.bindInteger(++index, value.integer);
-                break;
-            case PackedRows::Type::real:
-                statement.bindReal(++index, value.real);
-                break;
-            case PackedRows::Type::text:
-                statement.bindText(++index, value.text);
-                break;
-            }
+            if (bound)
+                bindValue(statement, ++index, value);
         }
     }
     if (watch.trailing)
@@ -282,21 +295,35 @@ qsizetype applyPacked(SqliteDatabase& db, const SyncBatch::Group& group, qsizety
     std::vector<bool> keep(static_cast<std::size_t>(group.columns.size()), false);
     for (const qsizetype i : kept)
         keep[static_cast<std::size_t>(i)] = true;
+    const auto run = [&](SqliteStatement& statement, qsizetype first, qsizetype count) {
+        runPacked(statement, group.packed, first, count, keep, watch);
+        unchanged += count - db.changes();
+        if (watch.met.empty())
+            return;
+        watch.merge(watch.met);
+        watch.met.clear();
+    };
     const qsizetype rowCount = group.packed.rowCount();
     const qsizetype whole = rowCount / perStatement * perStatement;
     if (whole > 0) {
         SqliteStatement statement(db, statementFor(perStatement));
-        for (qsizetype first = 0; first < whole; first += perStatement) {
-            runPacked(statement, group.packed, first, perStatement, keep, watch);
-            unchanged += perStatement - db.changes();
-        }
+        for (qsizetype first = 0; first < whole; first += perStatement)
+            run(statement, first, perStatement);
     }
     if (whole < rowCount) {
         SqliteStatement statement(db, statementFor(rowCount - whole));
-        runPacked(statement, group.packed, whole, rowCount - whole, keep, watch);
-        unchanged += rowCount - whole - db.changes();
+        run(statement, whole, rowCount - whole);
     }
     return unchanged;
+}
+
+QVariantList variantsOf(const std::vector<PackedRows::Value>& values, const QList<qsizetype>& kept)
+{
+    QVariantList variants;
+    variants.reserve(kept.size());
+    for (const qsizetype i : kept)
+        variants.append(variantOf(values[static_cast<std::size_t>(i)]));
+    return variants;
 }
 
 // The pulled values of one merged row, in the order of its columns, and its key.
@@ -307,15 +334,9 @@ struct PulledRow {
 
 PulledRow packedRow(const SyncBatch::Group& group, qsizetype row, const QList<qsizetype>& kept, qsizetype key)
 {
-    std::vector<PackedRows::Value> all(static_cast<std::size_t>(group.columns.size()));
-    PackedRows::Cursor cursor = group.packed.row(row);
-    for (PackedRows::Value& value : all)
-        value = cursor.next();
-    PulledRow pulled;
-    pulled.uuid = variantOf(all[static_cast<std::size_t>(key)]).toString();
-    for (const qsizetype i : kept)
-        pulled.values.append(variantOf(all[static_cast<std::size_t>(i)]));
-    return pulled;
+    std::vector<PackedRows::Value> all;
+    readPacked(group.packed, row, group.columns.size(), all);
+    return {variantOf(all[static_cast<std::size_t>(key)]).toString(), variantsOf(all, kept)};
 }
 
 // Brings one pulled row into the local row of uuid; a stamp it brings is what the row answers
@@ -336,6 +357,67 @@ QStringList namesOf(const SyncBatch::Group& group, const QList<qsizetype>& kept)
     for (const qsizetype i : kept)
         names.append(group.columns.at(i));
     return names;
+}
+
+// The packed updates of a group, each row's values followed by the stamp of the row it updates,
+// through one prepared statement. Guarded, it counts the unsent rows they leave, and merges into
+// those that kept what they received.
+void applyUpdatesBySync(SqliteDatabase& db, const SyncBatch::Group& group, const QList<qsizetype>& kept,
+                        const QStringList& names, const GroupStatement& shape, bool hasKey, const LocalRowsRule& rule)
+{
+    const qsizetype width = group.columns.size() + 1;
+    const qsizetype rowCount = group.packed.rowCount();
+    MergeableRows* mergeable = shape.guarded && hasKey ? &mergeableRows(db, rule, group.table, rowCount) : nullptr;
+    if (mergeable && mergeable->isEmpty())
+        mergeable = nullptr;
+    int left = 0;
+    std::vector<PackedRows::Value> values;
+    // Unless a row merges into an unsent one or writes a row that waits for the push, the unsent
+    // rows are the same before each row: counted once for them all.
+    bool countedOnce = shape.guarded && !mergeable;
+    if (countedOnce) {
+        const qsizetype syncAt = group.columns.indexOf(QStringLiteral("sync"));
+        const qsizetype idAt = group.columns.indexOf(QStringLiteral("id"));
+        Json stamps = Json::array();
+        for (qsizetype r = 0; r < rowCount && countedOnce; ++r) {
+            readPacked(group.packed, r, width, values);
+            countedOnce = !makesUnsent(values, syncAt, idAt);
+            stamps.push_back(values.back().integer);
+        }
+        if (countedOnce)
+            left += unsentRowsMet(db, group.table, QStringLiteral("ABS(t.sync) = j.value"), stamps);
+    }
+    SqliteStatement statement(db, groupStatement(group, shape, 1));
+    ReceivedVersionMerge merge(group.table, names, QStringLiteral("NOT ") + takesPulledVersion());
+    const std::string pupil = rule.pupil ? rule.pupil->toStdString() : std::string();
+    for (qsizetype r = 0; r < rowCount; ++r) {
+        readPacked(group.packed, r, width, values);
+        const qint64 stamp = values.back().integer;
+        if (shape.guarded && !countedOnce)
+            left += unsentRowsMatching(db, group.table, QStringLiteral("ABS(sync) = ?"), {stamp});
+        if (mergeable)
+            left += mergeable->metOnlyAsReceived(stamp);
+        int index = 0;
+        for (qsizetype k = 0; k < kept.size(); ++k) {
+            // The pupil binds before the marks: it comes first in the statement's text.
+            if (k == shape.marks)
+                statement.bindText(++index, std::string_view(pupil));
+            bindValue(statement, ++index, values[static_cast<std::size_t>(kept.at(k))]);
+        }
+        bindValue(statement, ++index, values.back());
+        statement.run();
+        if (!mergeable)
+            continue;
+        const std::vector<QString> meeting = mergeable->meeting(stamp);
+        if (meeting.empty())
+            continue;
+        const QVariantList pulled = variantsOf(values, kept);
+        for (const QString& uuid : meeting)
+            mergeRow(db, merge, *mergeable, uuid, names, pulled);
+    }
+    merge.finishNow(db);
+    if (shape.guarded)
+        rule.kept[group.table] += left;
 }
 
 void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString, TableInfo>& tables,
@@ -372,11 +454,14 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
                             : QStringLiteral("t.uuid = j.value"),
                 keys);
         }
+        SqliteStatement statement(db, sql);
         for (const QVariantList& args : group.rows) {
             if (byStamp)
-                rule.kept[group.table] += mergeableRows(db, rule, group.table)
+                rule.kept[group.table] += mergeableRows(db, rule, group.table, 0)
                                               .metOnlyAsReceived(args.at(1).toLongLong(), args.at(0).toLongLong());
-            db.execute(sql, args);
+            for (int i = 0; i < args.size(); ++i)
+                statement.bind(i + 1, args.at(i));
+            statement.run();
         }
         return;
     }
@@ -410,56 +495,12 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
         } else {
             for (const qsizetype i : kept)
                 args.append(row.at(i));
-            // The update's stamp follows the columns.
-            for (qsizetype i = group.columns.size(); i < row.size(); ++i)
-                args.append(row.at(i));
         }
     };
     const GroupStatement shape{quoted, info.primaryKey, keyCarried, guarded, marks};
 
     if (group.kind == SyncBatch::Kind::updateBySync) {
-        const QString sql = groupStatement(group, shape, 1);
-        MergeableRows* mergeable = guarded && hasKey ? &mergeableRows(db, rule, group.table) : nullptr;
-        ReceivedVersionMerge merge(group.table, names, QStringLiteral("NOT ") + takesPulledVersion());
-        QVariantList args;
-        // Unless a row merges into an unsent one or writes a row that waits for the push, the
-        // unsent rows are the same before each row: counted once for them all.
-        bool countedOnce = guarded && (!mergeable || mergeable->isEmpty());
-        if (countedOnce) {
-            Json stamps = Json::array();
-            for (const QVariantList& row : group.rows) {
-                args.clear();
-                appendKept(args, row);
-                if (makesUnsent(names, args)) {
-                    countedOnce = false;
-                    break;
-                }
-                stamps.push_back(args.constLast().toLongLong());
-            }
-            if (countedOnce)
-                rule.kept[group.table] +=
-                    unsentRowsMet(db, group.table, QStringLiteral("ABS(t.sync) = j.value"), stamps);
-        }
-        for (const QVariantList& row : group.rows) {
-            args.clear();
-            appendKept(args, row);
-            const qint64 stamp = args.constLast().toLongLong();
-            if (guarded && !countedOnce)
-                rule.kept[group.table] += unsentRowsMatching(db, group.table, QStringLiteral("ABS(sync) = ?"), {stamp});
-            if (mergeable)
-                rule.kept[group.table] += mergeable->metOnlyAsReceived(stamp);
-            QVariantList bound = args;
-            // The pupil binds before the marks: it comes first in the statement's text.
-            if (marks >= 0)
-                bound.insert(marks, *rule.pupil);
-            db.execute(sql, bound);
-            if (!mergeable || mergeable->isEmpty())
-                continue;
-            const QVariantList values = args.mid(0, args.size() - 1);
-            for (const QString& uuid : mergeable->meeting(stamp))
-                mergeRow(db, merge, *mergeable, uuid, names, values);
-        }
-        merge.finishNow(db);
+        applyUpdatesBySync(db, group, kept, names, shape, hasKey, rule);
         return;
     }
     // Only an upsert that meets the row's key can leave it: a guarded one counts what it left.
@@ -471,7 +512,9 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
         qBound<qsizetype>(1, (kParameterLimit - (marks >= 0 ? 1 : 0)) / kept.size(), kRowsPerStatement);
     const qsizetype key = group.columns.indexOf(QStringLiteral("uuid"));
     MergeableRows* mergeable =
-        countsLeft && info.primaryKey == QLatin1String("uuid") ? &mergeableRows(db, rule, group.table) : nullptr;
+        countsLeft && info.primaryKey == QLatin1String("uuid")
+        ? &mergeableRows(db, rule, group.table, group.packed.rowCount() + group.rows.size())
+        : nullptr;
     if (mergeable && mergeable->isEmpty())
         mergeable = nullptr;
     ReceivedVersionMerge merge(group.table, names, QStringLiteral("NOT ") + takesPulledVersion());
@@ -481,14 +524,16 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
         watch.mergeable = mergeable;
         watch.keyColumn = mergeable ? key : -1;
         watch.trailing = marks >= 0 ? &pupil : nullptr;
+        watch.merge = [&](const std::vector<qsizetype>& met) {
+            for (const qsizetype row : met) {
+                const PulledRow pulled = packedRow(group, row, kept, key);
+                mergeRow(db, merge, *mergeable, pulled.uuid, names, pulled.values);
+            }
+        };
         const qsizetype left = applyPacked(db, group, perStatement, kept, watch,
                                            [&](qsizetype count) { return groupStatement(group, shape, count); });
         if (countsLeft)
             rule.kept[group.table] += static_cast<int>(left);
-        for (const qsizetype row : watch.met) {
-            const PulledRow pulled = packedRow(group, row, kept, key);
-            mergeRow(db, merge, *mergeable, pulled.uuid, names, pulled.values);
-        }
         merge.finishNow(db);
         return;
     }
@@ -536,7 +581,7 @@ void inTransactionSizedFor(SqliteDatabase& db, const std::vector<SyncBatch::Grou
     qint64 rows = 0;
     for (const SyncBatch::Group& group : groups)
         if (group.kind == SyncBatch::Kind::updateBySync || group.kind == SyncBatch::Kind::deleteWhere)
-            rows += group.rows.size();
+            rows += group.rows.size() + group.packed.rowCount();
     const qint64 wanted = qMin(rows * kCacheKibPerRow, kLargestCacheKib);
     if (wanted <= kDefaultCacheKib) {
         db.transaction(body);
@@ -578,12 +623,22 @@ void SyncBatch::add(Kind kind, const QString& table, QStringList columns, QVaria
 
 PackedRows& SyncBatch::insertOrReplaceRow(const QString& table, const QStringList& columns)
 {
+    return packedRow(Kind::upsert, table, columns);
+}
+
+PackedRows& SyncBatch::updateBySyncRow(const QString& table, const QStringList& columns)
+{
+    return packedRow(Kind::updateBySync, table, columns);
+}
+
+PackedRows& SyncBatch::packedRow(Kind kind, const QString& table, const QStringList& columns)
+{
     ++m_size;
-    const bool joinsLast = !m_groups.empty() && m_groups.back().kind == Kind::upsert && m_groups.back().table == table
+    const bool joinsLast = !m_groups.empty() && m_groups.back().kind == kind && m_groups.back().table == table
         && m_groups.back().columns == columns && m_groups.back().rows.isEmpty();
     if (!joinsLast) {
         Group group;
-        group.kind = Kind::upsert;
+        group.kind = kind;
         group.table = table;
         group.columns = columns;
         m_groups.push_back(std::move(group));
@@ -593,17 +648,16 @@ PackedRows& SyncBatch::insertOrReplaceRow(const QString& table, const QStringLis
     return rows;
 }
 
-void SyncBatch::addRow(Kind kind, const QString& table, const SqlRow& row, const QVariantList& extra)
+void SyncBatch::addRow(Kind kind, const QString& table, const SqlRow& row)
 {
     QStringList columns;
     QVariantList values;
     columns.reserve(row.size());
-    values.reserve(row.size() + extra.size());
+    values.reserve(row.size());
     for (const auto& [column, value] : row) {
         columns.append(column);
         values.append(value);
     }
-    values.append(extra);
     add(kind, table, std::move(columns), std::move(values));
 }
 
@@ -615,11 +669,6 @@ void SyncBatch::insertOrReplace(const QString& table, const SqlRow& row)
 void SyncBatch::insertOrIgnore(const QString& table, const SqlRow& row)
 {
     addRow(Kind::insertOrIgnore, table, row);
-}
-
-void SyncBatch::updateBySync(const QString& table, const SqlRow& row, qint64 absSync)
-{
-    addRow(Kind::updateBySync, table, row, {absSync});
 }
 
 void SyncBatch::deleteByIdAndSync(const QString& table, qint64 absId, qint64 absSync)

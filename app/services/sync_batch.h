@@ -32,8 +32,9 @@ public:
     // values in the order of columns.
     PackedRows& insertOrReplaceRow(const QString& table, const QStringList& columns);
     void insertOrIgnore(const QString& table, const SqlRow& row);
-    // SET every column WHERE ABS(sync) = absSync.
-    void updateBySync(const QString& table, const SqlRow& row, qint64 absSync);
+    // SET every column WHERE ABS(sync) = the stamp, packed in the same way: the caller appends
+    // the row's values in the order of columns, then the stamp's absolute value.
+    PackedRows& updateBySyncRow(const QString& table, const QStringList& columns);
     // DELETE WHERE ABS(id) = absId AND ABS(sync) = absSync.
     void deleteByIdAndSync(const QString& table, qint64 absId, qint64 absSync);
     // DELETE WHERE uuid = uuid.
@@ -76,7 +77,8 @@ public:
 private:
     void deleteWhere(const QString& table, const QString& condition, const QVariantList& args);
     void add(Kind kind, const QString& table, QStringList columns, QVariantList values);
-    void addRow(Kind kind, const QString& table, const SqlRow& row, const QVariantList& extra = {});
+    void addRow(Kind kind, const QString& table, const SqlRow& row);
+    PackedRows& packedRow(Kind kind, const QString& table, const QStringList& columns);
 
     std::vector<Group> m_groups;
     int m_size = 0;

@@ -3,6 +3,8 @@
 #include "database/received_versions.h"
 #include "database/sqlite_database.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kTables = QStringLiteral("/demo/dorvel/sync/tables");
@@ -210,6 +212,7 @@ private Q_SLOTS:
     void aColumnNoWriteHereChangedTakesThePulledValue_data()
     {
         QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("othersEdited");
         QTest::addColumn<Values>("received");
         QTest::addColumn<Writes>("writes");
         QTest::addColumn<Values>("pulled");
@@ -221,44 +224,51 @@ private Q_SLOTS:
         const QString naissance = QStringLiteral("date_naissance");
         const QString typed = QStringLiteral("+243 990 000 010");
         const QString theirs = QStringLiteral("Avenue du Commerce 12");
+        // With other pupils edited here too, the table keeps more than one pulled row's worth of
+        // received values, which are then read row by row.
         for (const QString& action : {QStringLiteral("I"), QStringLiteral("U")}) {
-            const auto row = [&](const char* name) -> QTestData& {
-                return QTest::newRow(qPrintable(action + QLatin1Char(' ') + QLatin1String(name))) << action;
-            };
-            row("a received empty text stored as none")
-                << Values{{adresse, QString()}} << Writes{{{{adresse, QString()}, {telephone, typed}}, {}}}
-                << Values{{adresse, theirs}} << Values{{adresse, theirs}, {telephone, typed}};
-            row("a received value with blanks stored trimmed")
-                << Values{{adresse, QStringLiteral(" Avenue de la Paix 3 ")}}
-                << Writes{{{{adresse, QStringLiteral("Avenue de la Paix 3")}, {telephone, typed}}, {}}}
-                << Values{{adresse, theirs}} << Values{{adresse, theirs}, {telephone, typed}};
-            row("a received date with a time stored as its date")
-                << Values{{naissance, QStringLiteral("2010-05-03T00:00")}}
-                << Writes{{{{naissance, QStringLiteral("2010-05-03")}, {telephone, typed}}, {}}}
-                << Values{{naissance, QStringLiteral("2011-06-04")}}
-                << Values{{naissance, QStringLiteral("2011-06-04")}, {telephone, typed}};
-            row("a column added after the edit")
-                << Values{} << Writes{{{{telephone, typed}}, {}}, {{}, {mere}}}
-                << Values{{mere, QStringLiteral("Marie Kabongo")}}
-                << Values{{mere, QStringLiteral("Marie Kabongo")}, {telephone, typed}};
-            row("a column added after the edit and changed here since keeps its value")
-                << Values{} << Writes{{{{telephone, typed}}, {}}, {{{mere, QStringLiteral("Marie Ilunga")}}, {mere}}}
-                << Values{{mere, QStringLiteral("Marie Kabongo")}, {adresse, theirs}}
-                << Values{{mere, QStringLiteral("Marie Ilunga")}, {adresse, theirs}, {telephone, typed}};
-            row("a text changed here beyond its blanks keeps its value")
-                << Values{{adresse, QStringLiteral(" Avenue de la Paix 3 ")}}
-                << Writes{{{{adresse, QStringLiteral("Avenue de la Paix 30")}}, {}}} << Values{{adresse, theirs}}
-                << Values{{adresse, QStringLiteral("Avenue de la Paix 30")}};
-            row("the same column changed on both sides keeps the value typed here")
-                << Values{} << Writes{{{{telephone, typed}}, {}}}
-                << Values{{telephone, QStringLiteral("+243 820 000 002")}, {adresse, theirs}}
-                << Values{{telephone, typed}, {adresse, theirs}};
+            for (const bool othersEdited : {false, true}) {
+                const auto row = [&](const char* name) -> QTestData& {
+                    const QString others = othersEdited ? QStringLiteral(", others edited") : QString();
+                    return QTest::newRow(qPrintable(action + QLatin1Char(' ') + QLatin1String(name) + others))
+                        << action << othersEdited;
+                };
+                row("a received empty text stored as none")
+                    << Values{{adresse, QString()}} << Writes{{{{adresse, QString()}, {telephone, typed}}, {}}}
+                    << Values{{adresse, theirs}} << Values{{adresse, theirs}, {telephone, typed}};
+                row("a received value with blanks stored trimmed")
+                    << Values{{adresse, QStringLiteral(" Avenue de la Paix 3 ")}}
+                    << Writes{{{{adresse, QStringLiteral("Avenue de la Paix 3")}, {telephone, typed}}, {}}}
+                    << Values{{adresse, theirs}} << Values{{adresse, theirs}, {telephone, typed}};
+                row("a received date with a time stored as its date")
+                    << Values{{naissance, QStringLiteral("2010-05-03T00:00")}}
+                    << Writes{{{{naissance, QStringLiteral("2010-05-03")}, {telephone, typed}}, {}}}
+                    << Values{{naissance, QStringLiteral("2011-06-04")}}
+                    << Values{{naissance, QStringLiteral("2011-06-04")}, {telephone, typed}};
+                row("a column added after the edit")
+                    << Values{} << Writes{{{{telephone, typed}}, {}}, {{}, {mere}}}
+                    << Values{{mere, QStringLiteral("Marie Kabongo")}}
+                    << Values{{mere, QStringLiteral("Marie Kabongo")}, {telephone, typed}};
+                row("a column added after the edit and changed here since keeps its value")
+                    << Values{} << Writes{{{{telephone, typed}}, {}}, {{{mere, QStringLiteral("Marie Ilunga")}}, {mere}}}
+                    << Values{{mere, QStringLiteral("Marie Kabongo")}, {adresse, theirs}}
+                    << Values{{mere, QStringLiteral("Marie Ilunga")}, {adresse, theirs}, {telephone, typed}};
+                row("a text changed here beyond its blanks keeps its value")
+                    << Values{{adresse, QStringLiteral(" Avenue de la Paix 3 ")}}
+                    << Writes{{{{adresse, QStringLiteral("Avenue de la Paix 30")}}, {}}} << Values{{adresse, theirs}}
+                    << Values{{adresse, QStringLiteral("Avenue de la Paix 30")}};
+                row("the same column changed on both sides keeps the value typed here")
+                    << Values{} << Writes{{{{telephone, typed}}, {}}}
+                    << Values{{telephone, QStringLiteral("+243 820 000 002")}, {adresse, theirs}}
+                    << Values{{telephone, typed}, {adresse, theirs}};
+            }
         }
     }
 
     void aColumnNoWriteHereChangedTakesThePulledValue()
     {
         QFETCH(QString, action);
+        QFETCH(bool, othersEdited);
         QFETCH(Values, received);
         QFETCH(Writes, writes);
         QFETCH(Values, pulled);
@@ -269,6 +279,12 @@ private Q_SLOTS:
                    {value.isEmpty() ? QVariant() : QVariant(value)});
         for (const WriteHere& change : writes)
             write(QStringLiteral("dorvel_eleve"), QStringLiteral("e1"), change);
+        const QStringList others = othersEdited ? QStringList{QStringLiteral("e2"), QStringLiteral("e3")} : QStringList();
+        for (const QString& other : others) {
+            f.insert(QStringLiteral("dorvel_eleve"), SqlRow{{"uuid", other}, {"id", 2 + others.indexOf(other)},
+                                                           {"sync", 8 + others.indexOf(other)}, {"nom", other}});
+            write(QStringLiteral("dorvel_eleve"), other, {{{QStringLiteral("telephone_1"), other + QStringLiteral(" ici")}}, {}});
+        }
         Json row = asAction(pulledRow(22, {}), action, 7);
         for (const auto& [column, value] : received)
             row[column.toStdString()] = value.toStdString();
@@ -284,12 +300,18 @@ private Q_SLOTS:
         const SqlRow local = f.rows(QStringLiteral("SELECT * FROM dorvel_eleve WHERE uuid = 'e1'")).first();
         const auto requests = f.env->server().requestsTo(kBulk);
         QCOMPARE(static_cast<int>(requests.size()), 1);
-        const Json sentRow = SyncFixture::body(requests.first())[0];
+        const Json sent = SyncFixture::body(requests.first());
+        QCOMPARE(static_cast<qsizetype>(sent.size()), 1 + others.size());
+        const auto sentRow = std::find_if(sent.begin(), sent.end(), [](const Json& r) { return r["uuid"] == "e1"; });
+        QVERIFY(sentRow != sent.end());
         for (const auto& [column, value] : expected) {
             QCOMPARE(local.textOr(column), value);
-            QCOMPARE(QString::fromStdString(sentRow[column.toStdString()].get<std::string>()), value);
+            QCOMPARE(QString::fromStdString((*sentRow)[column.toStdString()].get<std::string>()), value);
         }
         QCOMPARE(local.integer(QStringLiteral("sync")).value_or(0), qint64(-22));
+        for (const QString& other : others)
+            QCOMPARE(f.value(QStringLiteral("SELECT telephone_1 FROM dorvel_eleve WHERE uuid = ?"), {other}).toString(),
+                     other + QStringLiteral(" ici"));
     }
 
     // A fee changed here goes back to 0 for the push, as new rows do; the server's later change
@@ -297,13 +319,26 @@ private Q_SLOTS:
     void aFeeChangedHereTakesTheServersLaterChange_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::newRow("insert") << QStringLiteral("I");
-        QTest::newRow("update of the stamp received") << QStringLiteral("U");
+        QTest::addColumn<int>("othersEdited");
+        // Other fees edited here make the table keep more received values than one pulled row
+        // brings: they are then read row by row.
+        for (const int others : {0, 8}) {
+            const QString suffix = others ? QStringLiteral(", others edited") : QString();
+            QTest::newRow(qPrintable(QStringLiteral("insert") + suffix)) << QStringLiteral("I") << others;
+            QTest::newRow(qPrintable(QStringLiteral("update of the stamp received") + suffix)) << QStringLiteral("U") << others;
+        }
     }
 
     void aFeeChangedHereTakesTheServersLaterChange()
     {
         QFETCH(QString, action);
+        QFETCH(int, othersEdited);
+        for (int i = 0; i < othersEdited; ++i) {
+            const QString other = QStringLiteral("g") + QString::number(i);
+            f.insert(kFrais, {{"uuid", other}, {"id", 10 + i}, {"sync", 30 + i}, {"ecole_uuid", QStringLiteral("A")},
+                              {"nom", other}});
+            write(kFrais, other, {{{QStringLiteral("nom"), other + QStringLiteral(" ici")}}, {}});
+        }
         f.insert(kFrais, {{"uuid", QStringLiteral("f1")}, {"id", 4}, {"sync", 7}, {"ecole_uuid", QStringLiteral("A")},
                           {"nom", QStringLiteral("Minerval")}});
         f.insert(QStringLiteral("dorvel_cout_frais"),
@@ -329,8 +364,11 @@ private Q_SLOTS:
         QCOMPARE(f.value(QStringLiteral("SELECT cout FROM dorvel_cout_frais WHERE uuid = 'c1'")).toLongLong(), qint64(120));
         const auto requests = f.env->server().requestsTo(kFraisBulk);
         QCOMPARE(static_cast<int>(requests.size()), 1);
-        QCOMPARE(QString::fromStdString(SyncFixture::body(requests.first())[0]["nom"].get<std::string>()),
-                 QStringLiteral("Minerval 2026-2027"));
+        const Json sent = SyncFixture::body(requests.first());
+        QCOMPARE(static_cast<int>(sent.size()), 1 + othersEdited);
+        const auto sentFee = std::find_if(sent.begin(), sent.end(), [](const Json& r) { return r["uuid"] == "f1"; });
+        QVERIFY(sentFee != sent.end());
+        QCOMPARE(QString::fromStdString((*sentFee)["nom"].get<std::string>()), QStringLiteral("Minerval 2026-2027"));
         // What it received is the pulled row now: a second update of the new stamp merges as well.
         QCOMPARE(f.value(QStringLiteral("SELECT valeur FROM version_recue WHERE uuid = 'f1' AND colonne = 'sync'")).toLongLong(),
                  qint64(22));

@@ -201,19 +201,23 @@ private Q_SLOTS:
         const QString protectedCode = CredentialProtector::protect(QStringLiteral("P1"));
         SyncBatch batch;
         const Json actions = Json::array(
-            {Json{{"action", "I"}, {"uuid", "u9"}, {"id", 9}, {"code_validation", "ZZZ9999"}, {"mot_de_passe", "s"}},
+            {Json{{"action", "I"}, {"uuid", "u9"}, {"id", 9}, {"sync", 90}, {"code_validation", "ZZZ9999"}, {"mot_de_passe", "s"}},
              Json{{"action", "I"}, {"uuid", "u8"}, {"id", 8}, {"code_validation", 4321}, {"mot_de_passe", nullptr}},
              Json{{"action", "I"}, {"uuid", "u7"}, {"id", 7}, {"code_validation", protectedCode.toStdString()},
                   {"mot_de_passe", true}, {"nom", "Sept"}}});
         SyncService::_applyActions(batch, actions, QStringLiteral("dorvel_utilisateur"));
         await(batch.commit(db));
+        // An update of a code is protected as an insert is.
+        SyncService::_applyActions(batch, Json::array({Json{{"action", "U|90"}, {"code_validation", "NEW1234"}}}),
+                                   QStringLiteral("dorvel_utilisateur"));
+        await(batch.commit(db));
         const SqlRows rows = await(db->query("SELECT uuid, code_validation, mot_de_passe, nom FROM dorvel_utilisateur "
                                              "WHERE uuid IN ('u9', 'u8', 'u7') ORDER BY uuid DESC"));
         QCOMPARE(rows.size(), 3);
-        QVERIFY(rows.first().textOr("code_validation") != QStringLiteral("ZZZ9999"));
+        QVERIFY(!rows.first().textOr("code_validation").contains(QStringLiteral("NEW1234")));
         QCOMPARE(rows.at(2).textOr("code_validation"), protectedCode);
         QVERIFY(rows.at(1).isNull("mot_de_passe"));
-        const QStringList expected = {QStringLiteral("u9 ZZZ9999 s"), QStringLiteral("u8 4321 -"),
+        const QStringList expected = {QStringLiteral("u9 NEW1234 s"), QStringLiteral("u8 4321 -"),
                                       QStringLiteral("u7 P1 1")};
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const SqlRow plain = AppDatabase::unprotectCredentials("dorvel_utilisateur", rows.at(i));
