@@ -140,7 +140,7 @@ double pulledMs(BenchEnvironment& env, const Json& answer)
     return elapsed;
 }
 
-constexpr int kCycleRounds = 5;
+constexpr int kCycleRounds = 9;
 
 // One row in a hundred changed here as the student record does, not yet sent.
 constexpr int kEditedEvery = 100;
@@ -247,13 +247,20 @@ int main(int argc, char** argv)
         server.answerJson(QStringLiteral("POST"), QStringLiteral("/demo/api/eleve/bulk"), 200, QByteArrayLiteral("[]"));
         const auto connection = env.store();
         addTeacher(*connection);
-        // Paired in turn, the best of each kept, so that the machine's load and the file's state
-        // weigh on both alike.
         double merging = 1e300;
         double plain = 1e300;
+        const auto measure = [&](bool keepReceived) {
+            double& best = keepReceived ? merging : plain;
+            best = std::min(best, cycleMs(*connection, keepReceived));
+        };
+        // The first cycle of each kind prepares what the later ones reuse: it is not measured.
+        cycleMs(*connection, true);
+        cycleMs(*connection, false);
+        // Paired, each pair in the other order than the last, the best of each kept: the
+        // machine's load, the file's state and the order weigh on both alike.
         for (int round = 0; round < kCycleRounds; ++round) {
-            merging = std::min(merging, cycleMs(*connection, true));
-            plain = std::min(plain, cycleMs(*connection, false));
+            measure(round % 2 == 0);
+            measure(round % 2 != 0);
         }
         std::fprintf(stderr,
                      "whole cycle replacing the same rows, %d of them merged into edits not yet sent (logging included): "
