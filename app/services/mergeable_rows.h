@@ -17,10 +17,11 @@ class SqliteDatabase;
 
 // The local rows of one table that hold changes not yet sent and the version they last
 // received: the rows a pulled row merges into. They are found once a commit from their received
-// stamps, and a row's received values are read when a pulled row first meets it, so that a pull
-// costs what it merges, not a look at every pulled row. A row is met by
-// its key or by a stamp: its own (whatever its sign), or the one it last received, which a row
-// that lost its stamp to a change here (a fee set back to 0) still answers to.
+// values: all of them at once when they are no more than the pull brings, otherwise the stamps
+// first and a row's values when a pulled row first meets it, so that a pull costs what it
+// merges, not a look at every pulled row. A row is met by its key or by a stamp: its own
+// (whatever its sign), or the one it last received, which a row that lost its stamp to a change
+// here (a fee set back to 0) still answers to.
 class MergeableRows {
 public:
     // By column, what the row last received.
@@ -43,8 +44,8 @@ public:
     // The uuid as UTF-8 bytes, as a packed row holds it. Asked of every pulled row: most are
     // answered by a bit of the filter alone.
     bool contains(std::string_view uuid) const;
-    // What the row of uuid last received, read on first need; null for a row that is not one of
-    // them.
+    // What the row of uuid last received, read on first need unless read with the rows; null for
+    // a row that is not one of them.
     Received* received(SqliteDatabase& db, const QString& uuid);
 
     // The rows an update of the stamp meets, in the order they were read.
