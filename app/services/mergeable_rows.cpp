@@ -84,27 +84,29 @@ bool MergeableRows::readWhole(SqliteDatabase& db, const QString& unsent, qsizety
                  });
     if (count > most)
         return false;
-    // Of those, the rows that hold unsent changes, and the stamp and id they hold.
+    // Of the rows that received a stamp, those that hold unsent changes, and the stamp and id
+    // they hold.
     Json uuids = Json::array();
-    for (const auto& [uuid, received] : copies)
-        if (received.contains(QStringLiteral("sync")))
-            uuids.push_back(uuid);
-    std::unordered_map<std::string_view, Received*> byUuid;
-    for (auto& [uuid, received] : copies)
+    std::unordered_map<std::string_view, const Received*> byUuid;
+    for (const auto& [uuid, received] : copies) {
+        if (!received.contains(QStringLiteral("sync")))
+            continue;
+        uuids.push_back(uuid);
         byUuid.emplace(uuid, &received);
+    }
     db.queryEach(QStringLiteral("SELECT t.uuid, t.sync, t.id FROM json_each(?) j CROSS JOIN ")
                      + SqliteDatabase::quoteIdentifier(m_table)
                      + QStringLiteral(" t ON t.uuid = j.value WHERE (") + unsent + QStringLiteral(") ORDER BY j.key"),
                  {QString::fromStdString(uuids.dump())}, [&](const SqliteDatabase::RowView& local) {
-                     Row found;
-                     found.key = std::string(local.text(0));
-                     found.uuid = QString::fromStdString(found.key);
-                     found.sync = SqlRow::integerOf(local.value(1)).value_or(0);
-                     found.id = SqlRow::integerOf(local.value(2));
-                     const auto held = byUuid.find(found.key);
+                     const auto held = byUuid.find(local.text(0));
                      if (held == byUuid.end())
                          return;
                      const Received& received = *held->second;
+                     Row found;
+                     found.key = std::string(held->first);
+                     found.uuid = QString::fromStdString(found.key);
+                     found.sync = SqlRow::integerOf(local.value(1)).value_or(0);
+                     found.id = SqlRow::integerOf(local.value(2));
                      found.stampReceived = qAbs(integerOf(received.value(QStringLiteral("sync"))).value_or(0));
                      found.receivedId = integerOf(received.value(QStringLiteral("id")));
                      found.received = received;
