@@ -5,13 +5,31 @@
 
 #include <optional>
 
-// Which school tables each role pulls, keyed by the lower-cased role name as stored.
+// Which school tables each role pulls, and which it writes, keyed by the lower-cased role name
+// as stored.
 class RoleTables {
 public:
+    // How a role writes a table of a school where it holds that role.
+    enum class Write {
+        none,
+        // What it writes without pulling the table, it sees only as it wrote it: it adds rows
+        // and changes or removes only those it wrote.
+        ownRows,
+        anyRow,
+    };
+
     // None for a role without a list (prefect, student, unknown): its schools are skipped.
     static std::optional<QStringList> tablesFor(const QString& roleName);
     // The list without the tables that travel through their own requests (messages, fee costs).
     static QStringList requestedTables(const QStringList& roleTables);
+    // Every role that pulls or writes a table.
     static QStringList roleNames();
     static bool sendsChild(const QString& roleName);
+    // Administrators and promoteurs: they manage the school, its fees and its members.
+    static bool isManager(const QString& roleName);
+    // Every write the role's screens offer (the school page's rooms and pupils' records with
+    // their fees and messages, the course file for the roles that have the courses tab, the fees
+    // tab and the new-school wizard for the managers, a family's message about its child), and
+    // every table the role pulls whole but the managers' own.
+    static Write writeOf(const QString& roleName, const QString& table);
 };

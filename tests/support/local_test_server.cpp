@@ -7,6 +7,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -59,25 +61,25 @@ LocalTestServer::LocalTestServer(const QString& host, int port,
                                  const std::function<void(LocalTestServer&)>& beforeListening)
     : m_host(host), m_server(std::make_unique<TimedHttpServer>()), m_fallback(notFound)
 {
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) { serve(request, response); };
+    httplib::Server& server = m_server->server();
     const std::string any = ".*";
-    m_server->Get(any, handler);
-    m_server->Post(any, handler);
-    m_server->Put(any, handler);
-    m_server->Patch(any, handler);
-    m_server->Delete(any, handler);
-    m_server->set_payload_max_length(64 * 1024 * 1024);
-    if (port == 0) {
-        m_port = m_server->bind_to_any_port(host.toStdString());
-    } else {
-        m_port = m_server->bind_to_port(host.toStdString(), port) ? port : -1;
-    }
+    // A request with a body reads it here, so that its size is known as it comes.
+    auto reading = [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+        serveReading(request, response, reader);
+    };
+    server.Get(any, [this](const httplib::Request& request, httplib::Response& response) { serve(request, response); });
+    server.Post(any, reading);
+    server.Put(any, reading);
+    server.Patch(any, reading);
+    server.Delete(any, reading);
+    server.set_payload_max_length(m_maxBodyBytes);
+    m_port = m_server->bind(host.toStdString(), port);
     if (m_port > 0 && beforeListening)
         beforeListening(*this);
     if (m_port > 0) {
-        m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        m_thread = std::thread([this] { m_server->listen(); });
         // stop() before the accept loop runs would be lost and leave the thread waiting.
-        while (!m_server->is_running())
+        while (!m_server->isRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -147,7 +149,20 @@ void LocalTestServer::setRecording(bool recording)
 
 void LocalTestServer::setMaxBodyBytes(std::size_t bytes)
 {
-    m_server->set_payload_max_length(bytes);
+    m_maxBodyBytes = bytes;
+    m_server->server().set_payload_max_length(bytes);
+}
+
+void LocalTestServer::setBodyLimit(std::function<BodyLimit(const Request&)> limit)
+{
+    m_bodyLimit = std::move(limit);
+}
+
+LocalTestServer::BodyLimit LocalTestServer::bodyLimitOf(const Request& request) const
+{
+    if (m_bodyLimit)
+        return m_bodyLimit(request);
+    return {m_maxBodyBytes, Answer{413, QByteArrayLiteral("{\"detail\":\"Payload Too Large\"}")}};
 }
 
 void LocalTestServer::setRequestReadLimits(std::chrono::milliseconds head, std::chrono::milliseconds body)
@@ -157,7 +172,7 @@ void LocalTestServer::setRequestReadLimits(std::chrono::milliseconds head, std::
 
 void LocalTestServer::setHeadersCheck(std::function<std::optional<Answer>(const Request&)> check)
 {
-    m_server->set_pre_routing_handler([check = std::move(check)](const httplib::Request& request, httplib::Response& response) {
+    m_server->setHeadersCheck([check = std::move(check)](const httplib::Request& request, httplib::Response& response) {
         const std::optional<Answer> answer = check(headersOf(request));
         if (!answer)
             return httplib::Server::HandlerResponse::Unhandled;
@@ -203,11 +218,71 @@ LocalTestServer::Request LocalTestServer::headersOf(const httplib::Request& requ
 
 void LocalTestServer::serve(const httplib::Request& request, httplib::Response& response)
 {
+    m_server->bodyRead(request);
     Request recorded = headersOf(request);
     recorded.body = QByteArray::fromStdString(request.body);
-    for (const auto& [name, file] : request.files)
-        recorded.parts.append({fromStd(file.name), fromStd(file.filename), fromStd(file.content_type),
-                               QByteArray::fromStdString(file.content)});
+    respondTo(std::move(recorded), response);
+}
+
+void LocalTestServer::serveReading(const httplib::Request& request, httplib::Response& response,
+                                   const httplib::ContentReader& reader)
+{
+    Request recorded = headersOf(request);
+    const BodyLimit limit = bodyLimitOf(recorded);
+    std::size_t received = 0;
+    auto within = [&](std::size_t more) {
+        received += more;
+        return received <= limit.bytes;
+    };
+    // A growing body is held in no more than its bound, not in twice what came last.
+    auto append = [&](QByteArray& to, const char* data, size_t length) {
+        const qsizetype needed = to.size() + qsizetype(length);
+        if (needed > to.capacity())
+            to.reserve(std::min<qsizetype>(qsizetype(limit.bytes), std::max<qsizetype>(needed, 2 * to.capacity())));
+        to.append(data, qsizetype(length));
+    };
+    bool read = true;
+    // A request that announces neither a length nor chunks has no body.
+    if (!request.has_header("Content-Length") && !request.has_header("Transfer-Encoding")) {
+    } else if (request.is_multipart_form_data()) {
+        read = reader(
+            [&](const httplib::MultipartFormData& part) {
+                recorded.parts.append({fromStd(part.name), fromStd(part.filename), fromStd(part.content_type), QByteArray()});
+                return true;
+            },
+            [&](const char* data, size_t length) {
+                if (!within(length) || recorded.parts.isEmpty())
+                    return false;
+                append(recorded.parts.last().content, data, length);
+                return true;
+            });
+    } else {
+        // A body of known length is held at once, not grown as it comes.
+        if (!request.has_header("Content-Encoding"))
+            recorded.body.reserve(qsizetype(std::min<std::size_t>(limit.bytes, request.get_header_value<uint64_t>("Content-Length"))));
+        read = reader([&](const char* data, size_t length) {
+            if (!within(length))
+                return false;
+            append(recorded.body, data, length);
+            return true;
+        });
+    }
+    if (!read) {
+        // The rest of the body is not read: the connection ends with the answer.
+        m_server->answeredBeforeBody(request);
+        response.set_header("Connection", "close");
+        if (received > limit.bytes)
+            send(limit.tooLarge, response);
+        else
+            response.status = 400;
+        return;
+    }
+    m_server->bodyRead(request);
+    respondTo(std::move(recorded), response);
+}
+
+void LocalTestServer::respondTo(Request recorded, httplib::Response& response)
+{
     {
         QMutexLocker lock(&m_mutex);
         if (m_recording)

@@ -14,6 +14,7 @@
 #include <utility>
 
 namespace httplib {
+class ContentReader;
 struct Request;
 struct Response;
 }
@@ -89,8 +90,17 @@ public:
     void clearRequests();
     // A long-running server keeps no record.
     void setRecording(bool recording);
-    // A request whose body is larger is refused (413) before it is read.
+    // A request whose body is larger is refused (413) before it is read, and one that grows
+    // larger as it comes (without a length, or compressed) as soon as it does.
     void setMaxBodyBytes(std::size_t bytes);
+    // The most bytes a request's body may hold once decoded (a compressed body counted as it
+    // inflates), asked with its line and headers, and the answer sent in place of reading on
+    // when it holds more.
+    struct BodyLimit {
+        std::size_t bytes;
+        Answer tooLarge;
+    };
+    void setBodyLimit(std::function<BodyLimit(const Request&)> limit);
     // A request whose line and headers take longer than head to come (counted from the
     // connection, or on a kept connection from their first byte), or whose body takes longer than
     // body after them, is dropped with its connection. Set before the first request.
@@ -108,6 +118,9 @@ public:
 
 private:
     void serve(const httplib::Request& request, httplib::Response& response);
+    void serveReading(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader);
+    void respondTo(Request recorded, httplib::Response& response);
+    BodyLimit bodyLimitOf(const Request& request) const;
     static Request headersOf(const httplib::Request& request);
     static void send(const Answer& answer, httplib::Response& response);
     Answer answerFor(const Request& request);
@@ -123,4 +136,6 @@ private:
     Handler m_fallback;
     QList<Request> m_requests;
     bool m_recording = true;
+    std::size_t m_maxBodyBytes = 64 * 1024 * 1024;
+    std::function<BodyLimit(const Request&)> m_bodyLimit;
 };

@@ -1,41 +1,73 @@
 #include "timed_http_server.h"
 
+#include <dirent.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <optional>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// When the connection was taken, recorded by the queue for the worker that serves it.
-thread_local Clock::time_point acceptedAt;
-
-// The library's pool, each connection remembering when it was accepted.
-class TimedQueue : public httplib::TaskQueue {
-public:
-    explicit TimedQueue(std::size_t threads) : m_pool(threads) {}
-
-    void enqueue(std::function<void()> fn) override
-    {
-        m_pool.enqueue([fn = std::move(fn), accepted = Clock::now()] {
-            acceptedAt = accepted;
-            fn();
-        });
-    }
-    void shutdown() override { m_pool.shutdown(); }
-
-private:
-    httplib::ThreadPool m_pool;
+struct Peer {
+    std::string address;
+    int port = -1;
 };
 
-int waitFor(socket_t sock, short events, Clock::duration wait)
+std::optional<Peer> addressOf(bool peer, int sock)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    const int got = peer ? ::getpeername(sock, reinterpret_cast<sockaddr*>(&address), &length)
+                         : ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
+    if (got != 0 || (address.ss_family != AF_INET && address.ss_family != AF_INET6))
+        return std::nullopt;
+    std::array<char, NI_MAXHOST> host{};
+    std::array<char, NI_MAXSERV> service{};
+    if (::getnameinfo(reinterpret_cast<sockaddr*>(&address), length, host.data(), host.size(), service.data(), service.size(),
+                      NI_NUMERICHOST | NI_NUMERICSERV)
+        != 0)
+        return std::nullopt;
+    return Peer{host.data(), std::atoi(service.data())};
+}
+
+struct Accepted {
+    int socket;
+    Peer peer;
+};
+
+// The sockets of this process that a client reached on the server's port.
+std::vector<Accepted> socketsAcceptedOn(int port)
+{
+    std::vector<Accepted> found;
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return found;
+    const int own = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == own)
+            continue;
+        const std::optional<Peer> local = addressOf(false, int(fd));
+        if (!local || local->port != port)
+            continue;
+        // The listening socket has no peer.
+        if (const std::optional<Peer> peer = addressOf(true, int(fd)))
+            found.push_back({int(fd), *peer});
+    }
+    ::closedir(folder);
+    return found;
+}
+
+int waitFor(int sock, short events, Clock::duration wait)
 {
     pollfd descriptor{sock, events, 0};
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
@@ -46,192 +78,205 @@ int waitFor(socket_t sock, short events, Clock::duration wait)
     return ready;
 }
 
-void addressOf(bool peer, socket_t sock, std::string& ip, int& port)
+// Bytes still coming after an answer given before its body was read are taken and dropped for a
+// short while, so that closing does not reset the connection before the client reads the answer.
+void lingerAfterAnswer(int sock)
 {
-    sockaddr_storage address{};
-    socklen_t length = sizeof(address);
-    const int got = peer ? ::getpeername(sock, reinterpret_cast<sockaddr*>(&address), &length)
-                         : ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
-    if (got != 0)
-        return;
-    std::array<char, NI_MAXHOST> host{};
-    std::array<char, NI_MAXSERV> service{};
-    if (::getnameinfo(reinterpret_cast<sockaddr*>(&address), length, host.data(), host.size(), service.data(), service.size(),
-                      NI_NUMERICHOST | NI_NUMERICSERV)
-        == 0) {
-        ip = host.data();
-        port = std::atoi(service.data());
-    }
+    ::shutdown(sock, SHUT_WR);
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(2);
+    std::array<char, 64 * 1024> dropped{};
+    for (int reads = 0; reads < 4096 && Clock::now() < end; ++reads)
+        if (waitFor(sock, POLLIN, end - Clock::now()) <= 0 || ::recv(sock, dropped.data(), dropped.size(), MSG_DONTWAIT) <= 0)
+            break;
 }
-
-// One request's reading and writing on the connection: reads wait no longer than the time left
-// to the request's current part, and the head's end moves the limit on to the body's.
-class TimedStream : public httplib::Stream {
-public:
-    TimedStream(socket_t sock, Clock::duration readWait, Clock::duration writeWait, Clock::time_point headDeadline,
-                Clock::duration body)
-        : m_sock(sock), m_readWait(readWait), m_writeWait(writeWait), m_deadline(headDeadline), m_body(body)
-    {
-    }
-
-    bool is_readable() const override
-    {
-        const Clock::duration left = m_deadline - Clock::now();
-        if (left <= Clock::duration::zero()) {
-            m_late = true;
-            return false;
-        }
-        if (waitFor(m_sock, POLLIN, std::min(left, m_readWait)) > 0)
-            return true;
-        // The wait ended by the limit rather than by the read timeout.
-        m_late = left <= m_readWait;
-        return false;
-    }
-
-    bool is_writable() const override
-    {
-        if (waitFor(m_sock, POLLOUT, m_writeWait) <= 0)
-            return false;
-        // A peer that has gone leaves the socket readable with nothing to read.
-        char byte;
-        return waitFor(m_sock, POLLIN, Clock::duration::zero()) == 0 || ::recv(m_sock, &byte, 1, MSG_PEEK) > 0;
-    }
-
-    ssize_t read(char* ptr, size_t size) override
-    {
-        if (m_offset == m_filled) {
-            if (!is_readable())
-                return -1;
-            ssize_t got;
-            do
-                got = ::recv(m_sock, m_buffer.data(), m_buffer.size(), 0);
-            while (got < 0 && errno == EINTR);
-            if (got <= 0)
-                return got;
-            m_offset = 0;
-            m_filled = static_cast<size_t>(got);
-        }
-        const size_t taken = std::min(size, m_filled - m_offset);
-        std::memcpy(ptr, m_buffer.data() + m_offset, taken);
-        m_offset += taken;
-        noteHeadEnd(ptr, taken);
-        return static_cast<ssize_t>(taken);
-    }
-
-    ssize_t write(const char* ptr, size_t size) override
-    {
-        // A request read too late gets no answer: its connection is dropped.
-        if (m_late || !is_writable())
-            return -1;
-        ssize_t sent;
-        do
-            sent = ::send(m_sock, ptr, size, MSG_NOSIGNAL);
-        while (sent < 0 && errno == EINTR);
-        return sent;
-    }
-
-    // Whether a read came after the limit: the request is then dropped unanswered.
-    bool late() const { return m_late; }
-
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { addressOf(true, m_sock, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { addressOf(false, m_sock, ip, port); }
-    socket_t socket() const override { return m_sock; }
-
-private:
-    // The head ends with an empty line; from then on the body's limit holds.
-    void noteHeadEnd(const char* bytes, size_t size)
-    {
-        static constexpr char kEnd[] = "\r\n\r\n";
-        for (size_t i = 0; i < size && m_matched < 4; ++i) {
-            m_matched = bytes[i] == kEnd[m_matched] ? m_matched + 1 : (bytes[i] == '\r' ? 1 : 0);
-            if (m_matched == 4)
-                m_deadline = Clock::now() + m_body;
-        }
-    }
-
-    socket_t m_sock;
-    Clock::duration m_readWait;
-    Clock::duration m_writeWait;
-    Clock::time_point m_deadline;
-    Clock::duration m_body;
-    int m_matched = 0;
-    mutable bool m_late = false;
-    std::array<char, 4096> m_buffer{};
-    size_t m_offset = 0;
-    size_t m_filled = 0;
-};
 
 } // namespace
 
+// The library's pool, each connection known from the moment it was accepted to the end of the
+// worker's task that served it.
+class TimedHttpServer::Queue : public httplib::TaskQueue {
+public:
+    explicit Queue(TimedHttpServer& owner) : m_owner(owner), m_pool(CPPHTTPLIB_THREAD_POOL_COUNT) {}
+
+    void enqueue(std::function<void()> fn) override
+    {
+        const std::uint64_t id = m_owner.accepted();
+        m_pool.enqueue([this, id, fn = std::move(fn)] {
+            m_owner.serving(id);
+            fn();
+            m_owner.finished(id);
+        });
+    }
+    void shutdown() override { m_pool.shutdown(); }
+
+private:
+    TimedHttpServer& m_owner;
+    httplib::ThreadPool m_pool;
+};
+
 TimedHttpServer::TimedHttpServer()
 {
-    new_task_queue = [] { return new TimedQueue(CPPHTTPLIB_THREAD_POOL_COUNT); };
+    m_server.new_task_queue = [this] { return new Queue(*this); };
+    m_server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        setDeadline(request, m_body.count() > 0 ? Clock::now() + m_body : Clock::time_point::max());
+        const httplib::Server::HandlerResponse handled = m_check ? m_check(request, response) : httplib::Server::HandlerResponse::Unhandled;
+        if (handled == httplib::Server::HandlerResponse::Handled)
+            answeredBeforeBody(request);
+        return handled;
+    });
+    m_server.set_logger([this](const httplib::Request& request, const httplib::Response&) { answered(request); });
+    m_watchdog = std::thread([this] { watch(); });
+}
+
+TimedHttpServer::~TimedHttpServer()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_watchdog.join();
+}
+
+int TimedHttpServer::bind(const std::string& host, int port)
+{
+    m_port = port == 0 ? m_server.bind_to_any_port(host) : (m_server.bind_to_port(host, port) ? port : -1);
+    return m_port;
+}
+
+void TimedHttpServer::listen()
+{
+    m_server.listen_after_bind();
+}
+
+void TimedHttpServer::stop()
+{
+    m_server.stop();
 }
 
 void TimedHttpServer::setRequestReadLimits(Duration head, Duration body)
 {
-    m_head = head.count();
-    m_body = body.count();
+    std::lock_guard lock(m_mutex);
+    m_head = head;
+    m_body = body;
 }
 
-bool TimedHttpServer::waitForRequest(socket_t sock, Clock::time_point end) const
+void TimedHttpServer::setHeadersCheck(HeadersCheck check)
 {
-    // In slices, so that a stopping server is noticed.
-    while (svr_sock_ != INVALID_SOCKET) {
-        const int ready = waitFor(sock, POLLIN, std::min<Clock::duration>(std::chrono::milliseconds(50), end - Clock::now()));
-        if (ready != 0)
-            return ready > 0;
-        if (Clock::now() >= end)
-            return false;
+    m_check = std::move(check);
+}
+
+std::uint64_t TimedHttpServer::accepted()
+{
+    const std::vector<Accepted> sockets = socketsAcceptedOn(m_port);
+    std::lock_guard lock(m_mutex);
+    Connection connection;
+    // The one socket that no connection holds is the one just accepted; a socket number that a
+    // connection ending now still holds may already be the new one's, told apart by its peer.
+    std::vector<const Accepted*> fresh;
+    for (const Accepted& socket : sockets) {
+        const bool held = std::any_of(m_connections.begin(), m_connections.end(), [&](const auto& entry) {
+            const Connection& c = entry.second;
+            return c.socket == socket.socket && c.peerPort == socket.peer.port && c.peerAddress == socket.peer.address;
+        });
+        if (!held)
+            fresh.push_back(&socket);
     }
-    return false;
+    if (fresh.size() == 1) {
+        for (auto& [id, c] : m_connections)
+            if (c.socket == fresh.front()->socket)
+                c.socket = -1;
+        connection.socket = fresh.front()->socket;
+        connection.peerAddress = fresh.front()->peer.address;
+        connection.peerPort = fresh.front()->peer.port;
+        if (m_head.count() > 0)
+            connection.deadline = Clock::now() + m_head;
+    }
+    const std::uint64_t id = ++m_nextId;
+    m_connections.emplace(id, std::move(connection));
+    return id;
 }
 
-bool TimedHttpServer::process_and_close_socket(socket_t sock)
+void TimedHttpServer::serving(std::uint64_t id)
 {
-    const Duration head(m_head.load());
-    const Duration body(m_body.load());
-    const bool limited = head.count() > 0;
-    const auto readWait = std::chrono::seconds(read_timeout_sec_) + std::chrono::microseconds(read_timeout_usec_);
-    const auto writeWait = std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_);
-    const auto keptWait = std::chrono::seconds(keep_alive_timeout_sec_);
-    // Without limits a request may take as long as its reads keep coming.
-    const Clock::duration unlimited = std::chrono::hours(24 * 365);
-    bool answered = false;
-    bool first = true;
-    for (size_t count = keep_alive_max_count_; count > 0 && svr_sock_ != INVALID_SOCKET; --count) {
-        // The first request's head counts from the connection; one that waited in the queue
-        // past its limit, its head already come, is still read.
-        const Clock::time_point headEnd = first && limited ? acceptedAt + head : Clock::time_point::max();
-        if (!waitForRequest(sock, std::min(headEnd, Clock::now() + keptWait)))
-            break;
+    std::lock_guard lock(m_mutex);
+    const auto found = m_connections.find(id);
+    if (found == m_connections.end())
+        return;
+    // One that waited in the queue past its limit, its head already come, is still read.
+    Connection& connection = found->second;
+    connection.served = true;
+    if (connection.deadline != Clock::time_point::max())
+        connection.deadline = std::max(connection.deadline, Clock::now() + std::chrono::seconds(1));
+    m_wake.notify_all();
+}
+
+void TimedHttpServer::finished(std::uint64_t id)
+{
+    std::lock_guard lock(m_mutex);
+    m_connections.erase(id);
+}
+
+TimedHttpServer::Connection* TimedHttpServer::connectionOf(const httplib::Request& request)
+{
+    for (auto& [id, connection] : m_connections)
+        if (connection.socket >= 0 && connection.peerPort == request.remote_port && connection.peerAddress == request.remote_addr)
+            return &connection;
+    return nullptr;
+}
+
+void TimedHttpServer::setDeadline(const httplib::Request& request, Clock::time_point deadline)
+{
+    std::lock_guard lock(m_mutex);
+    if (Connection* connection = connectionOf(request))
+        connection->deadline = m_head.count() > 0 ? deadline : Clock::time_point::max();
+}
+
+void TimedHttpServer::bodyRead(const httplib::Request& request)
+{
+    setDeadline(request, Clock::time_point::max());
+}
+
+void TimedHttpServer::answeredBeforeBody(const httplib::Request& request)
+{
+    std::lock_guard lock(m_mutex);
+    if (Connection* connection = connectionOf(request))
+        connection->linger = true;
+}
+
+void TimedHttpServer::answered(const httplib::Request& request)
+{
+    int linger = -1;
+    {
+        std::lock_guard lock(m_mutex);
+        Connection* connection = connectionOf(request);
+        if (!connection)
+            return;
+        if (connection->linger)
+            linger = connection->socket;
+        // A kept connection's next request comes within the wait for it and a head's limit.
+        connection->deadline = m_head.count() > 0
+            ? Clock::now() + std::chrono::seconds(CPPHTTPLIB_KEEPALIVE_TIMEOUT_SECOND) + m_head
+            : Clock::time_point::max();
+    }
+    if (linger >= 0)
+        lingerAfterAnswer(linger);
+}
+
+void TimedHttpServer::watch()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        m_wake.wait_for(lock, std::chrono::milliseconds(50));
         const Clock::time_point now = Clock::now();
-        const Clock::time_point deadline =
-            !limited ? now + unlimited : first ? std::max(headEnd, now + std::chrono::seconds(1)) : now + head;
-        first = false;
-        TimedStream stream(sock, readWait, writeWait, deadline, limited ? Clock::duration(body) : unlimited);
-        bool connectionClosed = false;
-        answered = process_request(stream, count == 1, connectionClosed, nullptr) && !stream.late();
-        if (!answered)
-            break;
-        if (connectionClosed || count == 1) {
-            lingerAfterAnswer(sock);
-            break;
+        for (auto& [id, connection] : m_connections) {
+            if (!connection.served || connection.socket < 0 || connection.deadline > now)
+                continue;
+            connection.deadline = Clock::time_point::max();
+            // Still the connection's socket: ended, it would be another's by now.
+            const std::optional<Peer> peer = addressOf(true, connection.socket);
+            if (peer && peer->port == connection.peerPort && peer->address == connection.peerAddress)
+                ::shutdown(connection.socket, SHUT_RDWR);
         }
     }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return answered;
-}
-
-void TimedHttpServer::lingerAfterAnswer(socket_t sock)
-{
-    ::shutdown(sock, SHUT_WR);
-    if (waitFor(sock, POLLIN, Clock::duration::zero()) <= 0)
-        return;
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(2);
-    std::array<char, 64 * 1024> dropped{};
-    for (int reads = 0; reads < 4096 && Clock::now() < end; ++reads)
-        if (waitFor(sock, POLLIN, end - Clock::now()) <= 0 || ::recv(sock, dropped.data(), dropped.size(), 0) <= 0)
-            break;
 }

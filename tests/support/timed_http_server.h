@@ -2,31 +2,90 @@
 
 #include <httplib.h>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
 
 // The HTTP server with a time limit on reading each request, so that clients that send their
 // request slowly cannot hold its worker threads: the request line and headers must have come
-// within a short while of the connection (or, on a kept connection, of their first byte), the
-// body within a while of its headers. A request read too late is dropped with its connection.
-// Without limits it reads as the library does.
-class TimedHttpServer : public httplib::Server {
+// within a short while of the connection (or, on a kept connection, of the answer before them
+// and the wait for the next request), the body within a while of its headers. A connection whose
+// request is read too late is dropped, unanswered. Without limits it reads as the library does.
+//
+// Built on the library's public interface: its task queue tells which connection each worker
+// serves, its pre-routing handler and its logger when a request's head has come and when its
+// answer has gone, and the routes say when they have read a body; a watchdog shuts a connection
+// down once its limit has passed, which ends the worker's wait.
+class TimedHttpServer {
 public:
     using Duration = std::chrono::milliseconds;
+    using HeadersCheck = std::function<httplib::Server::HandlerResponse(const httplib::Request&, httplib::Response&)>;
 
     TimedHttpServer();
+    ~TimedHttpServer();
+    TimedHttpServer(const TimedHttpServer&) = delete;
+    TimedHttpServer& operator=(const TimedHttpServer&) = delete;
+
+    // Its routes and settings, but for its task queue, pre-routing handler and logger, which are
+    // this class's own.
+    httplib::Server& server() { return m_server; }
+
+    // Port 0 takes a free port; answers the port, or -1.
+    int bind(const std::string& host, int port);
+    // Accepts connections until stop(), on the calling thread.
+    void listen();
+    void stop();
+    bool isRunning() const { return m_server.is_running(); }
 
     void setRequestReadLimits(Duration head, Duration body);
+    // Asked once a request's line and headers have come, before its body is read: Handled when
+    // it answered in place of reading the body (the connection is then closed).
+    void setHeadersCheck(HeadersCheck check);
+    // Said by a route once it has read the request's body: its handling takes no time limit.
+    void bodyRead(const httplib::Request& request);
+    // Said by a route that answers before having read the whole body: bytes still coming after
+    // the answer are taken and dropped for a short while, so that closing does not reset the
+    // connection before the client has read the answer.
+    void answeredBeforeBody(const httplib::Request& request);
 
 private:
-    bool process_and_close_socket(socket_t sock) override;
-    bool waitForRequest(socket_t sock, std::chrono::steady_clock::time_point end) const;
-    // Bytes still coming after an answer given before its body was read are taken and dropped
-    // for a short while, so that closing does not reset the connection before the client has
-    // read the answer.
-    static void lingerAfterAnswer(socket_t sock);
+    using Clock = std::chrono::steady_clock;
 
-    // Read by the workers while the server runs.
-    std::atomic<Duration::rep> m_head{0};
-    std::atomic<Duration::rep> m_body{0};
+    struct Connection {
+        // -1 when the connection's socket could not be told apart: it then reads without limit.
+        int socket = -1;
+        std::string peerAddress;
+        int peerPort = -1;
+        Clock::time_point deadline = Clock::time_point::max();
+        bool served = false;
+        bool linger = false;
+    };
+    class Queue;
+
+    std::uint64_t accepted();
+    void serving(std::uint64_t id);
+    void finished(std::uint64_t id);
+    // The connection of a request, found by its peer, or nullptr; called with m_mutex held.
+    Connection* connectionOf(const httplib::Request& request);
+    void setDeadline(const httplib::Request& request, Clock::time_point deadline);
+    void answered(const httplib::Request& request);
+    void watch();
+
+    httplib::Server m_server;
+    int m_port = -1;
+    Duration m_head{0};
+    Duration m_body{0};
+    HeadersCheck m_check;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::map<std::uint64_t, Connection> m_connections;
+    std::uint64_t m_nextId = 0;
+    bool m_stopping = false;
+    std::thread m_watchdog;
 };

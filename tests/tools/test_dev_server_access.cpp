@@ -4,6 +4,7 @@
 #include "support/small_file_system.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
@@ -13,6 +14,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <functional>
@@ -961,43 +964,91 @@ private Q_SLOTS:
         }
     }
 
-    // Inspecteur, Directeur des études and Directeur de discipline pull no payment, so they write
-    // none, nor a reduction or its reason; a cashier, who pulls no message, writes none.
-    void writesFollowTheTablesARoleReads()
+    // A role writes the tables it reads and what its screens offer beyond them: the inspecteur,
+    // both directeurs and the teacher, who pull no payment, take payments and grant reductions
+    // with their reasons from a pupil's record, and the cashier, who pulls no message, reports an
+    // absence. Of such a table a role adds rows and changes only those it wrote, after a restart
+    // too; the rows of others it never sees, and what none of its screens offers, stay refused.
+    void writesFollowTheTablesARoleReadsAndItsScreens()
     {
         struct Case {
             const char* role;
+            std::vector<std::string> offered;
             std::vector<std::string> refused;
         };
-        const std::vector<Case> cases{{"Inspecteur", {"paiement", "reduction", "raison-reduction"}},
-                                      {"Directeur des études", {"paiement", "reduction", "raison-reduction"}},
-                                      {"Directeur de discipline", {"paiement", "reduction", "raison-reduction"}},
-                                      {"Enseignant", {"paiement", "reduction", "raison-reduction"}},
-                                      {"Caissier", {"message"}}};
-        const std::map<std::string, Json> rows{
-            {"paiement", Json{{"uuid", "pay-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"}, {"montant", 0.0}}},
-            {"reduction", Json{{"uuid", "red-role"}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"}, {"montant", 40.0}}},
-            {"raison-reduction", Json{{"uuid", "rr-role"}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Orphelin"}}},
-            {"message", Json{{"uuid", "m-caisse"}, {"niveau_uuid", kAnne}, {"objet", "Rappel"}, {"point_retrancher", 4}}},
+        const std::vector<std::string> fees{"raison-reduction", "paiement", "reduction"};
+        const std::vector<Case> cases{{"Inspecteur", fees, {"paiement-autre", "frais"}},
+                                      {"Directeur des études", fees, {"paiement-autre", "frais"}},
+                                      {"Directeur de discipline", fees, {"paiement-autre", "frais"}},
+                                      {"Enseignant", fees, {"paiement-autre", "frais"}},
+                                      {"Caissier", {"message"}, {"message-autre", "lecon"}}};
+        // The rows a role's screens write, named after its user.
+        auto offered = [&](const std::string& resource, const std::string& user) {
+            if (resource == "raison-reduction")
+                return Json{{"uuid", "rr-" + user}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Orphelin"}};
+            if (resource == "paiement")
+                return Json{{"uuid", "pay-" + user}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"}, {"montant", 10.0}};
+            if (resource == "reduction")
+                return Json{{"uuid", "red-" + user}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"},
+                            {"raison_reduction_uuid", "rr-" + user}, {"montant", 5.0}};
+            return Json{{"uuid", "m-" + user}, {"niveau_uuid", kAnne}, {"objet", "Absence de votre enfant"}, {"point_retrancher", 2}};
         };
-        std::vector<std::pair<std::string, std::vector<Attack>>> byRole;
+        const std::map<std::string, Attack> refusedRows{
+            {"paiement-autre", {"overwrites the administrator's payment", "paiement",
+                                Json{{"uuid", "pay-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"}, {"montant", 0.0}}}},
+            {"frais", {"adds a fee", "frais", Json{{"uuid", "frais-role"}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Minerval"}}}},
+            {"message-autre", {"rewrites the administrator's message", "message",
+                               Json{{"uuid", "m-admin"}, {"niveau_uuid", kAnne}, {"objet", "Retard"}, {"point_retrancher", 0}}}},
+            {"lecon", {"writes a lesson", "lecon", Json{{"uuid", "lecon-caisse"}, {"id", 1}, {"salle_uuid", "salle-1"}, {"titre", "x"}}}},
+        };
+        struct Member {
+            std::string user;
+            std::string token;
+            const Case* role;
+        };
+        std::vector<Member> members;
         int index = 0;
         for (const Case& c : cases) {
             const std::string user = "u-ecrit-" + std::to_string(++index);
-            std::vector<Attack> attacks;
-            for (const std::string& resource : c.refused)
-                attacks.push_back(Attack{c.role, resource.c_str(), rows.at(resource)});
-            byRole.emplace_back(approvedMember(user, "+24381200000" + std::to_string(index), c.role), attacks);
+            members.push_back({user, approvedMember(user, "+24381200000" + std::to_string(index), c.role), &c});
         }
+        for (const Member& member : members)
+            for (const std::string& resource : member.role->offered)
+                QVERIFY2(bulk(resource.c_str(), Json::array({offered(resource, member.user)}), member.token).status == 200,
+                         (std::string(member.role->role) + " " + resource).c_str());
         for (int run = 0; run < 2; ++run) {
-            for (const auto& [token, attacks] : byRole)
-                refusesEach(attacks, token);
+            for (const Member& member : members) {
+                std::vector<Attack> attacks;
+                for (const std::string& name : member.role->refused)
+                    attacks.push_back(refusedRows.at(name));
+                // Those another member wrote of a table neither pulls are another's too.
+                const Member& other = members[(&member - members.data() + 1) % members.size()];
+                if (member.role->offered == fees && other.role->offered == fees)
+                    for (const std::string& resource : fees)
+                        attacks.push_back(Attack{"changes another member's row", resource, offered(resource, other.user)});
+                refusesEach(attacks, member.token);
+                // Its own rows it changes, as its record does.
+                for (const std::string& resource : member.role->offered) {
+                    Json changed = offered(resource, member.user);
+                    changed["sync"] = -1;
+                    QVERIFY2(bulk(resource.c_str(), Json::array({changed}), member.token).status == 200, member.role->role);
+                }
+            }
             if (run == 0)
                 restartServer();
         }
+        // What they wrote reaches the administrator.
+        std::set<std::string> payments{"pay-anne"};
+        for (const Member& member : members)
+            if (member.role->offered == fees)
+                payments.insert("pay-" + member.user);
+        QCOMPARE(uuidsOf(pull(m_admin, {"dorvel_paiement"})["dorvel_paiement"]), payments);
+        const Json levels{{"sync", 0}, {"niveau_uuid", Json::array({kAnne})}};
+        QVERIFY(uuidsOf(post(kDorvel + "/message/sync", levels, m_admin).body["data"]).count("m-" + members.back().user));
+        QVERIFY(storedRow("dorvel_message", "m-" + members.back().user)["point_retrancher"] == 2);
         // The cashier still takes payments.
         const Json payment{{"uuid", "pay-caisse"}, {"id", 2}, {"eleve_uuid", kPaul}, {"frais_uuid", "frais-1"}, {"montant", 10.0}};
-        QCOMPARE(bulk("paiement", Json::array({payment}), byRole.back().first).status, 200);
+        QCOMPARE(bulk("paiement", Json::array({payment}), members.back().token).status, 200);
     }
 
     // A reference row (a course link with no room), an evaluation of no type, a room's course
@@ -1093,6 +1144,274 @@ private Q_SLOTS:
             if (run == 0)
                 restartServer();
         }
+    }
+
+    // A creator put out of their school by a second administrator does not come back through a
+    // deletion: the revoked assignment sent back as one is refused, a deletion by the school
+    // leaves the revocation on, and a new administrator's place of theirs stays a request, after
+    // a restart too.
+    void aRevocationOutlivesTheDeletionOfItsAssignment()
+    {
+        const std::string founder = registered("u-revoquee", "+243814000001");
+        const std::string school = "ecole-revoquee";
+        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", "École révoquée"}}, founder).status, 200);
+        const Json own = ownSchoolAssignment("aff-revoquee", "u-revoquee", "Administrateur", school);
+        QCOMPARE(sendAssignment(own, founder).status, 200);
+        const std::string partner = registered("u-associee", "+243814000002");
+        const Json partnerRow = ownSchoolAssignment("aff-associee", "u-associee", "Administrateur", school);
+        QCOMPARE(sendAssignment(partnerRow, partner).status, 200);
+        QCOMPARE(sendAssignment(partnerRow, founder).status, 200);
+        QCOMPARE(sendAssignment(revoked(own), partner).status, 200);
+
+        auto withMarks = [](Json row, qint64 id, qint64 sync) {
+            row["id"] = id;
+            row["sync"] = sync;
+            return row;
+        };
+        const std::vector<std::pair<const char*, Json>> deletions{
+            {"deleted after it was sent", withMarks(revoked(own), -1, -1)},
+            {"deleted before it was sent", withMarks(revoked(own), -1, 0)},
+            {"deleted without its revocation", withMarks(own, -1, -1)},
+        };
+        Json comeback = own;
+        comeback["uuid"] = "aff-revoquee-retour";
+        const Json tables{{"ecole_uuid", school}, {"tables", Json::array({Json{{"table", "dorvel_salle"}, {"sync", 0}}})}};
+        auto staysOut = [&] {
+            QCOMPARE(sendAssignment(comeback, founder).status, 200);
+            QVERIFY(storedRow("dorvel_affectation", "aff-revoquee-retour")["date_affectation"].is_null());
+            checkRefused(post(kDorvel + "/sync/tables", tables, founder), 403);
+            checkRefused(get(kDorvel + "/affectation/ecole/sync?ecole_uuid=" + school + "&sync=0", founder), 403);
+            checkRefused(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", "Reprise"}}, founder), 403);
+            QCOMPARE(post(kDorvel + "/sync/tables", tables, partner).status, 200);
+        };
+        for (int run = 0; run < 2; ++run) {
+            for (const auto& [what, row] : deletions) {
+                checkRefused(sendAssignment(row, founder), 403);
+                const Json stored = storedRow("dorvel_affectation", "aff-revoquee");
+                QVERIFY2(stored["id"] == 1 && stored["date_revocation"] == "2026-10-01", what);
+            }
+            staysOut();
+            if (run == 0)
+                restartServer();
+        }
+        // The school deletes the revoked place: the revocation stays with it.
+        QCOMPARE(sendAssignment(withMarks(revoked(own), -1, -1), partner).status, 200);
+        for (int run = 0; run < 2; ++run) {
+            staysOut();
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+    // A member of the school who administers a school of their own does not take its pupils
+    // through a deletion, whatever their role: the enrolment is removed only by the school's
+    // managers, and a pupil whose enrolment they removed stays theirs, before and after a
+    // restart; the school keeps its pupils alone.
+    void pupilsAreNotTakenThroughADeletion()
+    {
+        const std::vector<const char*> roles{"Enseignant", "Caissier", "Inspecteur", "Directeur des études",
+                                             "Directeur de discipline"};
+        struct Member {
+            const char* role;
+            std::string token;
+            std::string school;
+        };
+        std::vector<Member> members;
+        int index = 0;
+        for (const char* role : roles) {
+            const std::string user = "u-prise-" + std::to_string(++index);
+            const std::string token = approvedMember(user, "+24381500000" + std::to_string(index), role);
+            const std::string own = "ecole-prise-" + std::to_string(index);
+            QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", own}, {"id", 1}, {"nom", "École " + user}}, token).status, 200);
+            QCOMPARE(sendAssignment(ownSchoolAssignment("aff-" + user + "-own", user, "Administrateur", own), token).status, 200);
+            QCOMPARE(bulk("salle", Json::array({Json{{"uuid", "salle-" + own}, {"id", 1}, {"ecole_uuid", own}}}), token).status, 200);
+            members.push_back({role, token, own});
+        }
+        const std::string pupil = "eleve-m5";
+        const std::string enrolment = "esa-eleve-m5";
+        // A pupil the school itself took out of its rooms stays the school's.
+        const std::string leaver = "eleve-m6";
+        QCOMPARE(bulk("eleve-salle-annee", Json::array({Json{{"uuid", "esa-eleve-m6"}, {"id", -1}, {"sync", -1}}}), m_admin).status, 200);
+        const Json before = storedRow("dorvel_eleve_salle_annee", enrolment);
+        for (int run = 0; run < 2; ++run) {
+            for (const Member& member : members) {
+                auto enrols = [&](const std::string& who) {
+                    return Json{{"uuid", "esa-" + who + "-" + member.school}, {"id", 1}, {"ecole_uuid", member.school},
+                                {"eleve_uuid", who}, {"salle_uuid", "salle-" + member.school}};
+                };
+                refusesEach({{"deletes the school's enrolment", "eleve-salle-annee", Json{{"uuid", enrolment}, {"id", -1}, {"sync", -1}}},
+                             {"sends the school's enrolment with a negative id", "eleve-salle-annee",
+                              Json{{"uuid", enrolment}, {"id", -1}, {"sync", 0}, {"ecole_uuid", kEcole}, {"eleve_uuid", pupil}}},
+                             {"enrols the school's pupil in their school", "eleve-salle-annee", enrols(pupil)},
+                             {"enrols the pupil the school took out", "eleve-salle-annee", enrols(leaver)}},
+                            member.token);
+                QVERIFY2(storedRow("dorvel_eleve_salle_annee", enrolment) == before, member.role);
+                Json body{{"ecole_uuid", member.school}, {"tables", Json::array()}};
+                for (const char* table : {"dorvel_eleve", "dorvel_eleve_salle_annee"})
+                    body["tables"].push_back(Json{{"table", table}, {"sync", 0}});
+                const Json pulled = post(kDorvel + "/sync/tables", body, member.token).body["data"];
+                QVERIFY2(pulled["dorvel_eleve"].empty() && pulled["dorvel_eleve_salle_annee"].empty(), member.role);
+                QVERIFY(post(kDorvel + "/message/sync", Json{{"sync", 0}, {"niveau_uuid", Json::array({pupil, leaver})}}, member.token)
+                            .body["data"]
+                            .empty());
+            }
+            if (run == 0)
+                restartServer();
+        }
+        // The school's administrator enrols its pupil again.
+        const Json back{{"uuid", "esa-eleve-m6-retour"}, {"id", 1}, {"ecole_uuid", kEcole}, {"eleve_uuid", leaver}, {"classe_uuid", "c"}};
+        QCOMPARE(bulk("eleve-salle-annee", Json::array({back}), m_admin).status, 200);
+        QVERIFY(uuidsOf(pull(m_admin, {"dorvel_eleve_salle_annee"})["dorvel_eleve_salle_annee"]).count("esa-eleve-m6-retour"));
+    }
+
+    void compressedBodiesAreBoundedAsTheyInflate_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("withToken");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<int>("boundMiB");
+        QTest::newRow("registration, gzip") << QString::fromStdString(kDorvel + "/utilisateur") << false << "gzip" << false << 1;
+        QTest::newRow("registration, deflate, chunked") << QString::fromStdString(kDorvel + "/utilisateur") << false << "deflate" << true << 1;
+        QTest::newRow("bulk, gzip, chunked") << QString::fromStdString(kApi + "/eleve/bulk") << true << "gzip" << true << 40;
+        QTest::newRow("reference list, gzip") << QString::fromStdString(kDorvel + "/get_reference_data") << false << "gzip" << false << 0;
+    }
+
+    // A compressed body is bounded by what it inflates to, as it inflates: 128 MiB of zeros sent
+    // as a few hundred KiB are refused with the server's memory grown by little more than the
+    // route's bound; a body where none is taken is refused before it is read.
+    void compressedBodiesAreBoundedAsTheyInflate()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, withToken);
+        QFETCH(QString, encoding);
+        QFETCH(bool, chunked);
+        QFETCH(int, boundMiB);
+        constexpr std::size_t kMiB = 1024 * 1024;
+        // A fresh process, so that its peak memory is this request's.
+        restartServer();
+        const std::string token = withToken ? m_admin : std::string();
+        const std::string bomb = compressedZeros(128 * kMiB, encoding == QLatin1String("gzip"));
+        QVERIFY(bomb.size() < kMiB);
+        const qint64 before = serverPeakKiB();
+        QVERIFY(before > 0);
+        httplib::Headers headers = bearing(token);
+        headers.emplace("Content-Encoding", encoding.toStdString());
+        const bool takesNoBody = boundMiB == 0;
+        const httplib::Result result = [&] {
+            if (takesNoBody) {
+                httplib::Request request;
+                request.method = "GET";
+                request.path = path.toStdString();
+                request.headers = headers;
+                request.body = bomb;
+                return client().send(request);
+            }
+            if (!chunked)
+                return client().Post(path.toStdString(), headers, bomb, "application/json");
+            return client().Post(
+                path.toStdString(), headers,
+                [&](size_t offset, httplib::DataSink& sink) {
+                    const std::size_t piece = std::min<std::size_t>(16 * 1024, bomb.size() - offset);
+                    sink.write(bomb.data() + offset, piece);
+                    if (offset + piece >= bomb.size())
+                        sink.done();
+                    return true;
+                },
+                "application/json");
+        }();
+        QVERIFY(result);
+        QCOMPARE(result->status, takesNoBody ? 400 : 413);
+        const qint64 grownMiB = (serverPeakKiB() - before) / 1024;
+        QVERIFY2(grownMiB < boundMiB + 16, qPrintable(QStringLiteral("%1 MiB").arg(grownMiB)));
+        QCOMPARE(get(kDorvel + "/get_reference_data").status, 200);
+        // A body of the protocol's size, compressed, is taken.
+        const std::string room = compressed(Json::array({Json{{"uuid", "salle-compressee"}, {"id", 1}, {"ecole_uuid", kEcole}}}).dump(),
+                                            encoding == QLatin1String("gzip"));
+        httplib::Headers roomHeaders = bearing(m_admin);
+        roomHeaders.emplace("Content-Encoding", encoding.toStdString());
+        const httplib::Result taken = client().Post(kApi + "/salle/bulk", roomHeaders, room, "application/json");
+        QVERIFY(taken);
+        QCOMPARE(taken->status, 200);
+        QVERIFY(storedRow("dorvel_salle", "salle-compressee").is_object());
+    }
+
+    // The floods a free account could send, each in one request, are refused before they are
+    // stored, and the server's memory stays within a few hundred MiB: a registration list of
+    // 300,000 accounts, 2.4 million statistics rows, 700,000 pupils of no school, a photo with a
+    // text field of 15 MiB; statistics of no sheet of their sender's are refused however few.
+    void floodsAreRefusedBeforeTheyAreStored()
+    {
+        constexpr std::size_t kMiB = 1024 * 1024;
+        restartServer();
+        const std::string flooder = registered("u-deluge", "+243816000001");
+        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", "ecole-deluge"}, {"id", 1}, {"nom", "École déluge"}}, flooder).status, 200);
+        QCOMPARE(sendAssignment(ownSchoolAssignment("aff-deluge", "u-deluge", "Administrateur", "ecole-deluge"), flooder).status, 200);
+        QCOMPARE(post(kDorvel + "/utilisateur", Json{{"uuid", "u-deluge-photo"}, {"id", 1}, {"telephone", "+243816000002"}}).status, 200);
+        for (const auto& [sheet, owner, token] : {std::tuple{"f-deluge", "u-deluge", flooder}, std::tuple{"f-deluge-admin", "u-admin", m_admin}})
+            QCOMPARE(bulk("info-ecole", Json::array({Json{{"uuid", sheet}, {"id", 1}, {"utilisateur_uuid", owner}, {"province", "Kwilu"}}}), token)
+                         .status,
+                     200);
+        // A list of rows each of one uuid, or of nothing when there are many: each flood is
+        // within the size its route's body may have, so that only its rows are refused.
+        auto rows = [](const char* head, std::size_t count, const char* tail) {
+            std::string text = head;
+            text.reserve(count * 20 + 64);
+            for (std::size_t i = 0; i < count; ++i)
+                text += (i ? "," : "") + (count > 1000 ? std::string("{}") : "{\"uuid\":\"" + std::to_string(i) + "\"}");
+            return text + tail;
+        };
+        const qint64 before = serverPeakKiB();
+        const std::vector<std::string> counted{"dorvel_utilisateur", "statistiques_ecole", "dorvel_eleve", "photo_utilisateur"};
+        std::map<std::string, qint64> stored;
+        for (const std::string& table : counted)
+            stored[table] = storedCount(table);
+        struct Case {
+            const char* what;
+            std::function<Reply()> send;
+            int status;
+            // What the refusal names: the list's bound, the photo's fields, the sheets.
+            const char* says;
+        };
+        const std::vector<Case> cases{
+            {"accounts", [&] { return postText(kDorvel + "/utilisateur", rows("{\"utilisateurs\":[", 300000, "]}"), flooder); }, 413, "liste"},
+            {"statistics rows", [&] { return postText(kApi + "/statistiques-ecole/bulk", rows("[", 2400000, "]"), flooder); }, 413, "liste"},
+            {"statistics of no sheet", [&] { return post(kApi + "/statistiques-ecole/bulk",
+                                                        Json::array({Json{{"uuid", "s-1"}, {"id", 1}, {"info_ecole_uuid", "f-personne"}}}),
+                                                        flooder); }, 403, "fiche"},
+            {"staff statistics of another's sheet", [&] { return post(kApi + "/statistiques-ecole-personnel/bulk",
+                                                               Json::array({Json{{"uuid", "s-2"}, {"id", 1}, {"info_ecole_uuid", "f-deluge-admin"}}}),
+                                                               flooder); }, 403, "fiche"},
+            {"pupils of no school", [&] { return postText(kApi + "/eleve/bulk", rows("[", 700000, "]"), flooder); }, 413, "liste"},
+            {"photo text field", [&] {
+                 const httplib::MultipartFormDataItems form{{"utilisateur_uuid", "u-deluge-photo", "", ""},
+                                                           {"nom", std::string(15 * kMiB, 'x'), "", ""},
+                                                           {"photo", "jpeg", "p.jpg", "image/jpeg"}};
+                 return sendPhoto(kDorvel + "/utilisateur/u-deluge-photo/photo", form, std::string());
+             }, 413, "champs texte"},
+        };
+        for (int run = 0; run < 2; ++run) {
+            if (run == 0)
+                for (const Case& c : cases) {
+                    const Reply reply = c.send();
+                    QVERIFY2(reply.status == c.status, c.what);
+                    checkRefused(reply, c.status);
+                    QVERIFY2(reply.body["message"].get<std::string>().find(c.says) != std::string::npos, c.what);
+                }
+            for (const std::string& table : counted)
+                QVERIFY2(storedCount(table) == stored[table], table.c_str());
+            if (run == 0) {
+                const qint64 grownMiB = (serverPeakKiB() - before) / 1024;
+                        QVERIFY2(grownMiB < 300, qPrintable(QStringLiteral("%1 MiB").arg(grownMiB)));
+                restartServer();
+            }
+        }
+        // Up to its bound a route takes what it is sent.
+        const Reply accounts = postText(kDorvel + "/utilisateur", rows("{\"utilisateurs\":[", 100, "]}"), flooder);
+        QCOMPARE(accounts.status, 200);
+        QCOMPARE(storedCount("dorvel_utilisateur"), stored["dorvel_utilisateur"] + 100);
+        QCOMPARE(bulk("statistiques-ecole", Json::array({Json{{"uuid", "s-3"}, {"id", 1}, {"info_ecole_uuid", "f-deluge"}}}), flooder).status, 200);
+        QCOMPARE(storedCount("statistiques_ecole"), stored["statistiques_ecole"] + 1);
     }
 
 private:
@@ -1210,6 +1529,64 @@ private:
     Reply sendPhoto(const std::string& path, const httplib::MultipartFormDataItems& form, const std::string& token) const
     {
         return replyOf(client().Post(path, bearing(token), form));
+    }
+
+    // The server process's peak resident memory, in KiB (0 when unread).
+    qint64 serverPeakKiB() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        return 0;
+    }
+
+    // The bytes as gzip (or zlib's deflate) writes them, the input given piece by piece.
+    static std::string deflated(const std::function<std::size_t(std::string&)>& nextPiece, bool gzip)
+    {
+        z_stream stream{};
+        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 9, Z_DEFAULT_STRATEGY);
+        std::string out;
+        std::string piece;
+        std::array<char, 64 * 1024> buffer{};
+        int flush = Z_NO_FLUSH;
+        do {
+            piece.clear();
+            flush = nextPiece(piece) == 0 ? Z_FINISH : Z_NO_FLUSH;
+            stream.next_in = reinterpret_cast<Bytef*>(piece.data());
+            stream.avail_in = static_cast<uInt>(piece.size());
+            do {
+                stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+                stream.avail_out = static_cast<uInt>(buffer.size());
+                deflate(&stream, flush);
+                out.append(buffer.data(), buffer.size() - stream.avail_out);
+            } while (stream.avail_out == 0);
+        } while (flush != Z_FINISH);
+        deflateEnd(&stream);
+        return out;
+    }
+
+    static std::string compressed(const std::string& text, bool gzip)
+    {
+        bool given = false;
+        return deflated([&](std::string& piece) {
+            if (!given)
+                piece = text;
+            given = true;
+            return piece.size();
+        }, gzip);
+    }
+
+    static std::string compressedZeros(std::size_t size, bool gzip)
+    {
+        std::size_t left = size;
+        return deflated([&](std::string& piece) {
+            piece.assign(std::min<std::size_t>(left, 1024 * 1024), '0');
+            left -= piece.size();
+            return piece.size();
+        }, gzip);
     }
 
 private Q_SLOTS:

@@ -1,8 +1,9 @@
 #include "dev_rows.h"
 
-#include "services/role_tables.h"
-
 #include <QString>
+
+#include <mutex>
+#include <utility>
 
 namespace DevRows {
 
@@ -42,12 +43,12 @@ std::string roleName(const Json& affectation, const Json& droits)
 
 bool isFamilyRole(const std::string& role)
 {
-    return role == "parent" || role == "tuteur";
+    return RoleTables::sendsChild(QString::fromStdString(role));
 }
 
 bool isManagerRole(const std::string& role)
 {
-    return role == "administrateur" || role == "promoteur";
+    return RoleTables::isManager(QString::fromStdString(role));
 }
 
 const std::set<std::string>* pulledTables(const std::string& role)
@@ -55,12 +56,27 @@ const std::set<std::string>* pulledTables(const std::string& role)
     static const std::map<std::string, std::set<std::string>> lists = [] {
         std::map<std::string, std::set<std::string>> byRole;
         for (const QString& name : RoleTables::roleNames())
-            for (const QString& table : RoleTables::tablesFor(name).value_or(QStringList()))
-                byRole[name.toStdString()].insert(table.toStdString());
+            if (const std::optional<QStringList> tables = RoleTables::tablesFor(name))
+                for (const QString& table : *tables)
+                    byRole[name.toStdString()].insert(table.toStdString());
         return byRole;
     }();
     const auto found = lists.find(role);
     return found == lists.end() ? nullptr : &found->second;
+}
+
+RoleTables::Write writeOf(const std::string& role, const std::string& table)
+{
+    // Asked for every row of a bulk: each pair is worked out once.
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, std::string>, RoleTables::Write> known;
+    const std::lock_guard lock(mutex);
+    const auto found = known.find({role, table});
+    if (found != known.end())
+        return found->second;
+    const RoleTables::Write write = RoleTables::writeOf(QString::fromStdString(role), QString::fromStdString(table));
+    known.emplace(std::make_pair(role, table), write);
+    return write;
 }
 
 bool isEnrolled(const Tables& tables, const std::string& pupil, const std::string& school)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/role_tables.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QtGlobal>
@@ -25,8 +27,10 @@ bool isFamilyRole(const std::string& role);
 // Administrators and promoteurs: they manage the school and its members.
 bool isManagerRole(const std::string& role);
 // The school tables the application pulls for the role; none for a role it pulls nothing for
-// (the pupil, the prefect, an unknown role), which then reads and writes nothing of the school.
+// (the pupil, the prefect, an unknown role), which then reads nothing of the school.
 const std::set<std::string>* pulledTables(const std::string& role);
+// How the role writes the table in a school where it holds it (the application's role tables).
+RoleTables::Write writeOf(const std::string& role, const std::string& table);
 // Whether an enrolment of the pupil in the school is stored (pupil rows carry no school).
 bool isEnrolled(const Tables& tables, const std::string& pupil, const std::string& school);
 // The stored row, or nullptr.

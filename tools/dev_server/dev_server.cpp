@@ -1,6 +1,7 @@
 #include "dev_server.h"
 
 #include "dev_answer_encoding.h"
+#include "dev_body_shape.h"
 #include "dev_pupil_photos.h"
 
 #include <QCryptographicHash>
@@ -103,14 +104,15 @@ Json parseBody(const QByteArray& body)
     return value.is_discarded() ? Json() : value;
 }
 
-bool inList(const Json& list, const std::string& value)
+// The texts of a list, looked up once per row of an answer.
+std::set<std::string> textsOf(const Json& list)
 {
-    if (!list.is_array())
-        return false;
-    for (const Json& element : list)
-        if (element.is_string() && element.get<std::string>() == value)
-            return true;
-    return false;
+    std::set<std::string> texts;
+    if (list.is_array())
+        for (const Json& element : list)
+            if (element.is_string())
+                texts.insert(element.get<std::string>());
+    return texts;
 }
 
 // A value of a form-encoded query: "+" is a blank, then percent escapes.
@@ -176,6 +178,8 @@ const char* const kNoTables = "Accès refusé : votre rôle dans cette école ne
 const char* const kMembersForManagers = "Accès refusé : seuls les administrateurs de l’école en voient les membres.";
 const char* const kForeignSheet = "Modification refusée : cette fiche appartient à un autre utilisateur.";
 const char* const kNotYourSheet = "Modification refusée : une fiche est envoyée au nom de l’utilisateur qui l’envoie.";
+const char* const kNotYourSheetsStatistics =
+    "Modification refusée : ces statistiques ne sont d’aucune fiche que vous ayez envoyée.";
 const char* const kForeignDraft = "Modification refusée : ce brouillon appartient à un autre utilisateur.";
 const char* const kNotYourAccount = "Modification refusée : ce compte ne change qu’à la demande de son titulaire.";
 const char* const kNotVerified = "Code de validation incorrect.";
@@ -193,6 +197,18 @@ constexpr std::size_t kMaxRegistrationPhotoBytes = 16u * 1024 * 1024;
 // a caller slower than this holds a worker thread no longer.
 constexpr std::chrono::milliseconds kHeadReadLimit{3000};
 constexpr std::chrono::milliseconds kBodyReadLimit{15000};
+// The most rows one installation means at once on each route: its own account (and on a new
+// server those of the members it pulled), the schools it created, the requests it approves or
+// refuses, a whole school's pupils or marks entered offline, the statistics of the sheets it
+// sends. Pull questions name at most the tables of a role, the levels and fees of its schools.
+constexpr std::size_t kMaxAccountsPerSend = 100;
+constexpr std::size_t kMaxSchoolsPerSend = 100;
+constexpr std::size_t kMaxAssignmentsPerSend = 5000;
+constexpr std::size_t kMaxBulkRows = 20000;
+constexpr std::size_t kMaxTablesAsked = 100;
+constexpr std::size_t kMaxLevelsAsked = 50000;
+// A photo's text fields are a row's: as many and as large as an open route's body.
+constexpr std::size_t kMaxPhotoFields = 64;
 // The join wizard lists a few pupils to choose from; a search never lists a whole school.
 constexpr std::size_t kMaxPupilMatches = 30;
 constexpr qsizetype kMinPupilQuery = 2;
@@ -216,6 +232,46 @@ std::size_t bodyLimitOf(const QString& method, const QString& path)
 Answer tooLarge(std::size_t limit)
 {
     return refused(413, "Requête trop volumineuse : " + std::to_string(limit / (1024 * 1024)) + " Mio au plus à cette adresse.");
+}
+
+// The list a route's body holds, and the most elements it takes.
+struct RowList {
+    const char* key;
+    std::size_t most;
+};
+
+std::optional<RowList> rowListOf(const QString& method, const QString& path, bool withToken)
+{
+    static const QRegularExpression bulkPath(QStringLiteral("^/[a-z-]+/bulk$"));
+    if (method != QLatin1String("POST"))
+        return std::nullopt;
+    if (path == QLatin1String("/utilisateur"))
+        return RowList{"utilisateurs", withToken ? kMaxAccountsPerSend : 1};
+    if (path == QLatin1String("/ecole"))
+        return RowList{"ecoles", kMaxSchoolsPerSend};
+    if (path == QLatin1String("/affectation"))
+        return RowList{"affectations", kMaxAssignmentsPerSend};
+    if (path == QLatin1String("/sync/tables"))
+        return RowList{"tables", kMaxTablesAsked};
+    if (path == QLatin1String("/message/sync"))
+        return RowList{"niveau_uuid", kMaxLevelsAsked};
+    if (path == QLatin1String("/cout-frais/sync"))
+        return RowList{"frais_uuid", kMaxLevelsAsked};
+    if (bulkPath.match(path).hasMatch())
+        return RowList{"", kMaxBulkRows};
+    return std::nullopt;
+}
+
+Answer tooManyRows(std::size_t most)
+{
+    return refused(413, "Requête trop volumineuse : sa liste compte " + std::to_string(most) + " éléments au plus à cette adresse.");
+}
+
+// A request that announces a body where its route takes none.
+bool bringsBody(const LocalTestServer::Request& request)
+{
+    return request.header("Content-Length").trimmed().toULongLong() > 0 || request.hasHeader("Transfer-Encoding")
+        || request.hasHeader("Content-Encoding");
 }
 
 // One length, written in digits: with two, or one that is no number, where the body ends would
@@ -278,6 +334,11 @@ void DevServer::install(LocalTestServer& server)
 {
     server.setRecording(false);
     server.setMaxBodyBytes(kMaxBodyBytes);
+    // Counted as it comes, a compressed body as it inflates.
+    server.setBodyLimit([](const LocalTestServer::Request& request) {
+        const std::size_t limit = bodyLimitOf(request.method, routePath(request.path));
+        return LocalTestServer::BodyLimit{limit, tooLarge(limit)};
+    });
     server.setRequestReadLimits(kHeadReadLimit, kBodyReadLimit);
     server.setHeadersCheck([this](const LocalTestServer::Request& request) { return refusedBeforeBody(request); });
     server.setFallback([this](const LocalTestServer::Request& request) { return DevAnswerEncoding::encoded(request, respond(request)); });
@@ -293,6 +354,9 @@ std::optional<Answer> DevServer::refusedBeforeBody(const LocalTestServer::Reques
     const std::size_t limit = bodyLimitOf(request.method, path);
     if (request.header("Content-Length").trimmed().toULongLong() > limit)
         return tooLarge(limit);
+    // Only the POST routes take a body: any other would be read whole, inflated, unbounded.
+    if (request.method != QLatin1String("POST") && bringsBody(request))
+        return refused(400, "Requête refusée : cette adresse ne prend pas de corps.");
     if (request.method != QLatin1String("POST") && isOpen(request.method, path))
         return std::nullopt;
     QMutexLocker lock(&m_mutex);
@@ -327,17 +391,26 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
     static const QRegularExpression mediaPath(QStringLiteral("^/salle/[^/]+/media$"));
     static const QRegularExpression elevePhotosPath(QStringLiteral("^/ecole/([^/]+)/photos-eleves/sync$"));
     static const QRegularExpression draftPath(QStringLiteral("^/info-ecole/brouillons/([^/]+)/(photos|commit)$"));
-    if (!isOpen(method, path)) {
+    bool withToken = false;
+    {
         QMutexLocker lock(&m_mutex);
-        if (!requester(request))
-            return json(401, refusal(kUnknownToken));
+        withToken = requester(request).has_value();
     }
+    if (!isOpen(method, path) && !withToken)
+        return json(401, refusal(kUnknownToken));
     // A body sent without a length is judged once it has come, still before it is parsed.
     if (static_cast<std::size_t>(request.body.size()) > bodyLimitOf(method, path))
         return tooLarge(bodyLimitOf(method, path));
     const bool multipart = request.header("Content-Type").startsWith("multipart/");
     if (!multipart && nestedDeeperThan(request.body, kMaxJsonDepth))
         return refused(400, "Corps JSON trop imbriqué.");
+    if (const std::optional<RowList> list = rowListOf(method, path, withToken); list && !multipart)
+        if (DevBodyShape::rowsIn(request.body, list->key, list->most) > list->most) {
+            // Open to anyone, a registration is one account.
+            if (path == QLatin1String("/utilisateur") && !withToken)
+                return refused(400, "Une inscription ne porte que sur un seul compte.");
+            return tooManyRows(list->most);
+        }
     Json body = multipart ? Json() : parseBody(request.body);
 
     if (method == QLatin1String("GET")) {
@@ -540,7 +613,7 @@ std::variant<DevServer::Json, Answer> DevServer::admitted(const std::optional<st
     return std::get<Json>(std::move(assignment));
 }
 
-// Who first sent a school (its creator) or a message (its writer).
+// Who first sent a school (its creator), a message, or a row its writer does not pull (its writer).
 void DevServer::rememberAuthor(const std::string& table, const std::string& uuid, const std::string& user)
 {
     const std::string key = DevWriteRules::authorKey(table, uuid);
@@ -611,6 +684,17 @@ Answer DevServer::verify(const Json& body)
 
 Answer DevServer::photo(const QString& owner, const std::string& ownerUuid, const LocalTestServer::Request& request)
 {
+    // Kept with the rows: bounded as a row of an open route is.
+    std::size_t fields = 0;
+    std::size_t fieldBytes = 0;
+    for (const LocalTestServer::Part& part : request.parts)
+        if (part.filename.isEmpty()) {
+            ++fields;
+            fieldBytes += std::size_t(part.name.size() + part.content.size());
+        }
+    if (fields > kMaxPhotoFields || fieldBytes > kMaxOpenBodyBytes)
+        return refused(413, "Requête trop volumineuse : " + std::to_string(kMaxPhotoFields) + " champs texte de "
+                                + std::to_string(kMaxOpenBodyBytes / (1024 * 1024)) + " Mio en tout au plus avec une photo.");
     Json row = Json::object();
     for (const LocalTestServer::Part& part : request.parts)
         if (part.filename.isEmpty()) {
@@ -737,11 +821,11 @@ Answer DevServer::affectationsOfSchool(const LocalTestServer::Request& request) 
         return json(403, refusal(kMembersForManagers));
     const Json affectations =
         rowsAfter("dorvel_affectation", stamp, [&](const Json& row) { return textOf(row, "ecole_uuid") == school; });
-    Json members = Json::array();
+    std::set<std::string> members;
     for (const Json& affectation : affectations)
-        members.push_back(affectation.value("utilisateur_uuid", Json()));
+        members.insert(textOf(affectation, "utilisateur_uuid"));
     const Json users =
-        rowsAfter("dorvel_utilisateur", 0, [&](const Json& row) { return inList(members, textOf(row, "uuid")); });
+        rowsAfter("dorvel_utilisateur", 0, [&](const Json& row) { return members.count(textOf(row, "uuid")) > 0; });
     return ok(Json{{"utilisateurs", users}, {"affectations", affectations}});
 }
 
@@ -911,7 +995,7 @@ Answer DevServer::coutFrais(const LocalTestServer::Request& request, const Json&
 {
     if (!body.is_object())
         return refused(400, "Corps JSON attendu.");
-    const Json fees = body.value("frais_uuid", Json::array());
+    const std::set<std::string> fees = textsOf(body.value("frais_uuid", Json::array()));
     QMutexLocker lock(&m_mutex);
     const std::optional<std::string> user = requester(request);
     if (!user)
@@ -926,7 +1010,7 @@ Answer DevServer::coutFrais(const LocalTestServer::Request& request, const Json&
         return scope.readsWhole("dorvel_cout_frais") || scope.readsOfChild("dorvel_cout_frais");
     };
     return ok(rowsAfter("dorvel_cout_frais", integerOf(body.value("sync", Json())), [&](const Json& row) {
-        return inList(fees, textOf(row, "frais_uuid")) && ofMySchool(textOf(row, "frais_uuid"));
+        return fees.count(textOf(row, "frais_uuid")) && ofMySchool(textOf(row, "frais_uuid"));
     }));
 }
 
@@ -934,7 +1018,7 @@ Answer DevServer::messages(const LocalTestServer::Request& request, const Json& 
 {
     if (!body.is_object())
         return refused(400, "Corps JSON attendu.");
-    const Json levels = body.value("niveau_uuid", Json::array());
+    const std::set<std::string> levels = textsOf(body.value("niveau_uuid", Json::array()));
     QMutexLocker lock(&m_mutex);
     const std::optional<std::string> user = requester(request);
     if (!user)
@@ -962,7 +1046,7 @@ Answer DevServer::messages(const LocalTestServer::Request& request, const Json& 
     };
     const Json rows = rowsAfter("dorvel_message", integerOf(body.value("sync", Json())), [&](const Json& row) {
         const std::string level = textOf(row, "niveau_uuid");
-        return inList(levels, level) && mayRead(level);
+        return levels.count(level) && mayRead(level);
     });
     return json(200, Json{{"status", "ok"}, {"data", rows}, {"count", rows.size()}});
 }
@@ -986,6 +1070,9 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     Json accepted = Json::array();
     accepted.get_ref<Json::array_t&>().reserve(body.size());
     std::optional<std::string> why;
+    // New rows whose writer is kept with them, and the enrolments the send removes.
+    std::vector<std::string> authored;
+    std::vector<Json> removedEnrolments;
     // The rows of the body are moved into what is stored, not copied.
     for (Json& row : body) {
         if (!row.is_object())
@@ -994,18 +1081,23 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
             why = why ? why : refusedRow;
             continue;
         }
+        const std::string uuid = textOf(row, "uuid");
+        const bool deletion = integerOf(row.value("id", Json())) < 0 && integerOf(row.value("sync", Json())) < 0;
+        if (!deletion && !DevRows::find(m_tables, table, uuid) && rules.keepsAuthor(table, row))
+            authored.push_back(uuid);
+        if (std::optional<Json> removed = rules.removedEnrolment(table, row))
+            removedEnrolments.push_back(std::move(*removed));
         accepted.push_back(rules.storedForm(table, std::move(row)));
     }
     if (why && accepted.empty())
         return json(403, refusal(*why));
-    std::vector<std::string> written;
-    if (table == "dorvel_message")
-        for (const Json& row : accepted)
-            if (!DevRows::find(m_tables, table, textOf(row, "uuid")))
-                written.push_back(textOf(row, "uuid"));
     Json answered = storeRows(table, std::move(accepted), true);
-    for (const std::string& message : written)
-        rememberAuthor(table, message, *user);
+    for (const std::string& uuid : authored)
+        rememberAuthor(table, uuid, *user);
+    for (Json& removed : removedEnrolments) {
+        const std::string key = DevWriteRules::removedEnrolmentKey(textOf(removed, "eleve_uuid"), textOf(removed, "ecole_uuid"));
+        m_writes.put(DevWriteRules::kRemovedEnrolments, key, std::move(removed));
+    }
     if (const std::optional<std::string> failed = m_writes.commit())
         return json(500, refusal(*failed));
     // The rows are on file: the answer is written without holding the other callers.
@@ -1194,9 +1286,15 @@ Answer DevServer::statistiquesBulk(const LocalTestServer::Request& request, cons
         for (const std::string& sheet : sheets)
             if (const auto refusedAnswer = refusedForSheet(user, sheet))
                 return *refusedAnswer;
-        if (table == "info_ecole" && integerOf(row.value("id", Json())) >= 0)
+        if (integerOf(row.value("id", Json())) < 0)
+            continue;
+        if (table == "info_ecole") {
             if (const auto refusedAnswer = refusedOwnerOfSheet(*user, row))
                 return *refusedAnswer;
+        } else if (ownerOfSheet(textOf(row, "info_ecole_uuid")) != *user) {
+            // Statistics belong to a sheet their sender sent: none of no sheet, nor of another's.
+            return json(403, refusal(kNotYourSheetsStatistics));
+        }
     }
     Json answered = Json::array();
     for (const Json& row : body) {

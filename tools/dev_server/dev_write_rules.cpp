@@ -1,5 +1,6 @@
 #include "dev_write_rules.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -16,6 +17,8 @@ const char* const kAdministratorsOnly =
     "Approbation refusée : seuls les administrateurs de l’école approuvent ou refusent une demande.";
 const char* const kSchoolRefused =
     "Modification refusée : seuls le créateur et les administrateurs de l’école peuvent la modifier.";
+const char* const kRevocationStays =
+    "Affectation refusée : une affectation révoquée ne se supprime pas, elle reste révoquée.";
 const char* const kUnknownSchool =
     "Affectation refusée : l’école de cette affectation n’est pas encore enregistrée sur le serveur.";
 
@@ -31,26 +34,31 @@ const std::set<std::string> kSchoolColumnTables{
     "dorvel_type_evaluation", "dorvel_personnel", "dorvel_fonction",          "dorvel_frais",
     "dorvel_raison_reduction"};
 
-// Changed on the managers' screens only (the new-school wizard, the fees tab) or on none.
-const std::set<std::string> kManagersOnly{"dorvel_section_ecole", "dorvel_frais",    "dorvel_cout_frais",
-                                          "dorvel_personnel",     "dorvel_fonction", "dorvel_personnel_fonction"};
+using Write = RoleTables::Write;
 
-// A role writes only the tables the application pulls for it, the managers' own tables aside: a
-// role that never sees a school's payments cannot add to them or overwrite them.
-bool roleWrites(const std::string& role, const std::string& table)
+// The staff's way of writing a table; a family's messages are judged by the child they name.
+Write staffWriteOf(const std::string& role, const std::string& table)
 {
     if (role.empty() || isFamilyRole(role))
-        return false;
-    const std::set<std::string>* pulled = DevRows::pulledTables(role);
-    if (!pulled || !pulled->count(table))
-        return false;
-    return DevRows::isManagerRole(role) || !kManagersOnly.count(table);
+        return Write::none;
+    return DevRows::writeOf(role, table);
 }
 
 // A removal, as the devices send it: the row's uuid with a negative id and sync.
 bool isDeletion(const Json& row)
 {
     return DevRows::integerOf(row.value("id", Json())) < 0 && DevRows::integerOf(row.value("sync", Json())) < 0;
+}
+
+// An enrolment whose id is negative is removed for every reader, whatever its stamp says.
+bool removesEnrolment(const std::string& table, const Json& row)
+{
+    return table == "dorvel_eleve_salle_annee" && DevRows::integerOf(row.value("id", Json())) < 0;
+}
+
+bool isLive(const Json& row)
+{
+    return DevRows::integerOf(row.value("id", Json())) >= 0;
 }
 
 bool sameText(const Json& a, const Json& b, const char* key)
@@ -61,10 +69,16 @@ bool sameText(const Json& a, const Json& b, const char* key)
 } // namespace
 
 const std::string DevWriteRules::kAuthors = "_auteurs";
+const std::string DevWriteRules::kRemovedEnrolments = "_inscriptions_retirees";
 
 std::string DevWriteRules::authorKey(const std::string& table, const std::string& uuid)
 {
     return table + '/' + uuid;
+}
+
+std::string DevWriteRules::removedEnrolmentKey(const std::string& pupil, const std::string& school)
+{
+    return pupil + '/' + school;
 }
 
 DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, std::string user,
@@ -75,13 +89,14 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
         for (const auto& [uuid, row] : rows->second) {
             if (textOf(row, "utilisateur_uuid") != m_user)
                 continue;
-            if (!textOf(row, "date_revocation").empty() && DevRows::integerOf(row.value("id", Json())) >= 0)
+            // A revocation outlives the deletion of the assignment it is on.
+            if (!textOf(row, "date_revocation").empty())
                 m_revokedIn.insert(textOf(row, "ecole_uuid"));
             if (!isApproved(row))
                 continue;
-            // A role the application pulls nothing for (the pupil, an unknown one) writes nothing.
+            // A role outside the reference lists writes nothing.
             const std::string role = roleName(row, droits);
-            if (!DevRows::pulledTables(role))
+            if (role.empty())
                 continue;
             const std::string school = textOf(row, "ecole_uuid");
             m_roles[school].insert(role);
@@ -91,8 +106,11 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
         }
     if (const auto rows = m_tables.find("dorvel_eleve_salle_annee"); rows != m_tables.end())
         for (const auto& [uuid, row] : rows->second)
-            if (!textOf(row, "ecole_uuid").empty() && DevRows::integerOf(row.value("id", Json())) >= 0)
+            if (!textOf(row, "ecole_uuid").empty() && isLive(row))
                 m_pupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));
+    if (const auto rows = m_tables.find(kRemovedEnrolments); rows != m_tables.end())
+        for (const auto& [key, row] : rows->second)
+            m_removedPupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));
 }
 
 bool DevWriteRules::isBulkTable(const std::string& table)
@@ -138,20 +156,20 @@ bool DevWriteRules::isKnownSchool(const std::string& school) const
         || m_heldSchools.count(school) > 0;
 }
 
-bool DevWriteRules::mayWrite(const std::string& table, const std::string& school) const
+// The widest write the caller's roles give in the school.
+RoleTables::Write DevWriteRules::writeIn(const std::string& table, const std::string& school) const
 {
+    Write widest = Write::none;
     for (const std::string& role : rolesIn(school))
-        if (roleWrites(role, table))
-            return true;
-    return false;
+        widest = std::max(widest, staffWriteOf(role, table));
+    return widest;
 }
 
 bool DevWriteRules::mayWriteSomewhere(const std::string& table) const
 {
     for (const auto& [school, roles] : m_roles)
-        for (const std::string& role : roles)
-            if (roleWrites(role, table))
-                return true;
+        if (writeIn(table, school) != Write::none)
+            return true;
     return false;
 }
 
@@ -169,6 +187,14 @@ std::set<std::string> DevWriteRules::schoolsOfPupil(const std::string& pupil) co
 {
     const auto found = m_pupilSchools.find(pupil);
     return pupil.empty() || found == m_pupilSchools.end() ? std::set<std::string>() : found->second;
+}
+
+std::set<std::string> DevWriteRules::everSchoolsOfPupil(const std::string& pupil) const
+{
+    std::set<std::string> schools = schoolsOfPupil(pupil);
+    if (const auto removed = m_removedPupilSchools.find(pupil); !pupil.empty() && removed != m_removedPupilSchools.end())
+        schools.insert(removed->second.begin(), removed->second.end());
+    return schools;
 }
 
 // A message goes to a school, one of its sections or rooms, or a pupil.
@@ -189,8 +215,9 @@ std::vector<std::set<std::string>> DevWriteRules::anchorsOf(const std::string& t
     std::vector<std::set<std::string>> anchors;
     if (kSchoolColumnTables.count(table))
         anchors.push_back(text("ecole_uuid").empty() ? std::set<std::string>() : std::set<std::string>{text("ecole_uuid")});
+    // A pupil whose enrolments were all removed stays its former schools'.
     if (table == "dorvel_eleve")
-        anchors.push_back(schoolsOfPupil(text("uuid")));
+        anchors.push_back(schoolsOfPupil(text("uuid")).empty() ? everSchoolsOfPupil(text("uuid")) : schoolsOfPupil(text("uuid")));
     if (table == "dorvel_lecon" || table == "dorvel_cours_classe" || table == "dorvel_cours_salle_annee")
         anchors.push_back(schoolOf("dorvel_salle", text("salle_uuid")));
     if (table == "dorvel_evaluation")
@@ -213,25 +240,43 @@ std::vector<std::set<std::string>> DevWriteRules::anchorsOf(const std::string& t
 }
 
 // Every school the row leads to must be one where the caller may write the table (each of them
-// when a pupil is enrolled in several: what one changes, the other reads).
-bool DevWriteRules::mayWriteRow(const std::string& table, const Json& row, bool& anchored) const
+// when a pupil is enrolled in several: what one changes, the other reads): the least write of
+// those schools. A row with no school of its own (a reference row, an evaluation of no type) is
+// read by every school, so none writes it; only a pupil sent before its enrolment is taken from
+// whoever writes pupils in a school of their own, as widely as they write them there.
+RoleTables::Write DevWriteRules::writeOfRow(const std::string& table, const Json& row) const
 {
+    Write least = Write::anyRow;
+    bool anchored = false;
     for (const std::set<std::string>& schools : anchorsOf(table, row)) {
         anchored = anchored || !schools.empty();
         for (const std::string& school : schools)
-            if (!mayWrite(table, school))
-                return false;
+            least = std::min(least, writeIn(table, school));
     }
-    return true;
+    if (anchored)
+        return least;
+    Write widest = Write::none;
+    if (table == "dorvel_eleve")
+        for (const auto& [school, roles] : m_roles)
+            widest = std::max(widest, writeIn(table, school));
+    return widest;
 }
 
-// A row with no school of its own (a reference row, an evaluation of no type) is read by every
-// school, so none writes it; only a pupil sent before its enrolment is taken from whoever writes
-// pupils in a school of their own.
-bool DevWriteRules::mayWriteOwnRow(const std::string& table, const Json& row) const
+bool DevWriteRules::isAuthor(const std::string& table, const std::string& uuid) const
 {
-    bool anchored = false;
-    return mayWriteRow(table, row, anchored) && (anchored || (table == "dorvel_eleve" && mayWriteSomewhere(table)));
+    const Json* author = DevRows::find(m_tables, kAuthors, authorKey(table, uuid));
+    return author && textOf(*author, "utilisateur_uuid") == m_user;
+}
+
+// A held row is changed or removed by whoever writes its table in its schools, by its writer
+// alone where the caller does not pull the table. Removing an enrolment is its school's
+// managers' alone: the pupil it ties to the school would be free for another.
+bool DevWriteRules::mayChange(const std::string& table, const Json& stored, bool removing) const
+{
+    if (removing && table == "dorvel_eleve_salle_annee" && isLive(stored))
+        return isAdministrator(textOf(stored, "ecole_uuid"));
+    const Write write = writeOfRow(table, stored);
+    return write == Write::anyRow || (write == Write::ownRows && isAuthor(table, textOf(stored, "uuid")));
 }
 
 // A row naming a pupil belongs to one school (the enrolment's, the fee's): the pupil must be that
@@ -244,7 +289,8 @@ bool DevWriteRules::namesPupilOfItsSchool(const std::string& table, const Json& 
     if (table == "dorvel_eleve_salle_annee") {
         if (stored)
             return sameText(row, *stored, "ecole_uuid") && sameText(row, *stored, "eleve_uuid");
-        for (const std::string& school : schoolsOfPupil(pupil))
+        // Whatever was removed before: a pupil once another school's stays bound to it.
+        for (const std::string& school : everSchoolsOfPupil(pupil))
             if (school != textOf(row, "ecole_uuid") && !isAdministrator(school))
                 return false;
         return true;
@@ -272,9 +318,14 @@ bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, con
     // A removal names only its row: what it removes is judged. One of a row the server does not
     // hold removes nothing.
     if (isDeletion(row))
-        return stored ? mayWriteOwnRow(table, *stored) : mayWriteSomewhere(table);
-    return mayWriteOwnRow(table, row) && (!stored || mayWriteOwnRow(table, *stored))
-        && namesPupilOfItsSchool(table, row, stored);
+        return stored ? mayChange(table, *stored, true) : mayWriteSomewhere(table);
+    const Write write = writeOfRow(table, row);
+    if (write == Write::none)
+        return false;
+    if (stored && (!mayChange(table, *stored, removesEnrolment(table, row))
+                   || (write == Write::ownRows && !isAuthor(table, textOf(row, "uuid")))))
+        return false;
+    return namesPupilOfItsSchool(table, row, stored);
 }
 
 std::optional<std::string> DevWriteRules::refusalOfBulkRow(const std::string& table, const Json& row) const
@@ -283,6 +334,19 @@ std::optional<std::string> DevWriteRules::refusalOfBulkRow(const std::string& ta
     if (staffMayWrite(table, row, stored) || (table == "dorvel_message" && familyMayWriteMessage(row, stored)))
         return std::nullopt;
     return std::string(kRowRefused);
+}
+
+bool DevWriteRules::keepsAuthor(const std::string& table, const Json& row) const
+{
+    return table == "dorvel_message" || writeOfRow(table, row) == Write::ownRows;
+}
+
+std::optional<DevWriteRules::Json> DevWriteRules::removedEnrolment(const std::string& table, const Json& row) const
+{
+    const Json* stored = DevRows::find(m_tables, table, textOf(row, "uuid"));
+    if (table != "dorvel_eleve_salle_annee" || !stored || !isLive(*stored) || isLive(row))
+        return std::nullopt;
+    return Json{{"eleve_uuid", textOf(*stored, "eleve_uuid")}, {"ecole_uuid", textOf(*stored, "ecole_uuid")}};
 }
 
 DevWriteRules::Json DevWriteRules::storedForm(const std::string& table, Json row) const
@@ -315,6 +379,9 @@ std::variant<Json, std::string> DevWriteRules::admittedAssignment(const Json& ro
             return std::string(kAdministratorsOnly);
         return row;
     }
+    // Sent back as a deletion, a revoked assignment would take its revocation with it.
+    if (stored && !textOf(*stored, "date_revocation").empty() && DevRows::integerOf(row.value("id", Json())) < 0)
+        return std::string(kRevocationStays);
     const std::string school = textOf(row, "ecole_uuid");
     // Kept on its device until the school's own push has come: stored now, it would wait
     // pending for an approval its creator never asks for.

@@ -16,9 +16,14 @@ class DevWriteRules {
 public:
     using Json = DevRows::Json;
 
-    // The rows the server keeps of who first sent a school or a message.
+    // The rows the server keeps of who first sent a school, a message, or a row its writer does
+    // not pull.
     static const std::string kAuthors;
     static std::string authorKey(const std::string& table, const std::string& uuid);
+    // The enrolments the server once held and that were removed: the pupil stays bound to those
+    // schools as to the ones it is enrolled in.
+    static const std::string kRemovedEnrolments;
+    static std::string removedEnrolmentKey(const std::string& pupil, const std::string& school);
 
     // Held schools are the ones the server answers beside its rows (the sample ones): none of
     // them is anyone's to claim.
@@ -35,6 +40,12 @@ public:
     std::optional<std::string> refusalOfSchool(const Json& row) const;
     // The admitted bulk row as it is stored: a family's message carries no conduct points.
     Json storedForm(const std::string& table, Json row) const;
+    // Whether the admitted row's writer is to be kept with it: a row its writer does not pull is
+    // changed later only by that writer.
+    bool keepsAuthor(const std::string& table, const Json& row) const;
+    // The removed-enrolment record an admitted enrolment row makes, when it removes one the
+    // server holds.
+    std::optional<Json> removedEnrolment(const std::string& table, const Json& row) const;
     // The assignment as it may be stored: pending unless the caller may approve it.
     std::variant<Json, std::string> admittedAssignment(const Json& row) const;
     // Whether the caller may change what concerns this pupil (its photo).
@@ -47,10 +58,13 @@ private:
     bool isAdministrator(const std::string& school) const;
     bool isCreator(const std::string& school) const;
     bool isKnownSchool(const std::string& school) const;
-    bool mayWrite(const std::string& table, const std::string& school) const;
+    using Write = RoleTables::Write;
+    Write writeIn(const std::string& table, const std::string& school) const;
     bool mayWriteSomewhere(const std::string& table) const;
-    bool mayWriteRow(const std::string& table, const Json& row, bool& anchored) const;
-    bool mayWriteOwnRow(const std::string& table, const Json& row) const;
+    // How the caller may write the row, from the schools it leads to.
+    Write writeOfRow(const std::string& table, const Json& row) const;
+    bool isAuthor(const std::string& table, const std::string& uuid) const;
+    bool mayChange(const std::string& table, const Json& stored, bool removing) const;
     bool namesPupilOfItsSchool(const std::string& table, const Json& row, const Json* stored) const;
     bool staffMayWrite(const std::string& table, const Json& row, const Json* stored) const;
     bool familyMayWriteMessage(const Json& sent, const Json* stored) const;
@@ -58,6 +72,8 @@ private:
     // an empty set.
     std::vector<std::set<std::string>> anchorsOf(const std::string& table, const Json& row) const;
     std::set<std::string> schoolsOfPupil(const std::string& pupil) const;
+    // The schools of its enrolments, with those of the enrolments removed.
+    std::set<std::string> everSchoolsOfPupil(const std::string& pupil) const;
     std::set<std::string> schoolOf(const std::string& table, const std::string& uuid) const;
 
     const DevRows::Tables& m_tables;
@@ -67,7 +83,8 @@ private:
     // tables for), its children enrolled in their grant's school, where pupils are enrolled.
     std::map<std::string, std::set<std::string>> m_roles;
     std::set<std::string> m_children;
-    // The schools where an assignment of the caller has been revoked.
+    // The schools where an assignment of the caller has been revoked, deleted since or not.
     std::set<std::string> m_revokedIn;
     std::map<std::string, std::set<std::string>> m_pupilSchools;
+    std::map<std::string, std::set<std::string>> m_removedPupilSchools;
 };

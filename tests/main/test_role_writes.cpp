@@ -1,0 +1,341 @@
+#include "database/app_database.h"
+#include "main/installations_test.h"
+#include "main/my_app.h"
+#include "main/show_root.h"
+#include "main/ui_wait.h"
+#include "pages/student/eleve_detail_page.h"
+#include "pages/student/frais_eleve_card.h"
+#include "pages/student/paiement_dialog.h"
+#include "pages/student/signalement_dialog.h"
+#include "pages/student/tab_frais_eleve.h"
+#include "pages/student/tab_message.h"
+#include "platform/ui/text_form_field.h"
+#include "services/cycle_outcome.h"
+#include "services/sync_service.h"
+#include "support/store_sql.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <map>
+#include <set>
+
+using StoreSql::query;
+
+namespace {
+
+// The tables a member's writes land in, as the administrator pulls them.
+const QStringList kWrittenTables{
+    QStringLiteral("dorvel_message"),       QStringLiteral("dorvel_salle"),         QStringLiteral("dorvel_eleve"),
+    QStringLiteral("dorvel_eleve_salle_annee"), QStringLiteral("dorvel_paiement"),  QStringLiteral("dorvel_raison_reduction"),
+    QStringLiteral("dorvel_reduction"),     QStringLiteral("dorvel_type_evaluation"), QStringLiteral("dorvel_evaluation"),
+    QStringLiteral("dorvel_cote"),          QStringLiteral("dorvel_lecon"),         QStringLiteral("dorvel_cours_salle_annee"),
+    QStringLiteral("dorvel_frais"),         QStringLiteral("dorvel_cout_frais")};
+
+using Uuids = std::map<QString, std::set<QString>>;
+
+// Every uuid of those tables in the store in use.
+Uuids storedUuids()
+{
+    Uuids uuids;
+    for (const QString& table : kWrittenTables)
+        for (const SqlRow& row : query(QStringLiteral("SELECT uuid FROM %1").arg(table)))
+            uuids[table].insert(row.textOr(QStringLiteral("uuid")));
+    return uuids;
+}
+
+QDialog* openDialog(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->objectName() == name)
+            return dialog;
+    return nullptr;
+}
+
+QByteArray smallJpeg()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+} // namespace
+
+// A member of each role of the school's staff, on an installation of their own against the
+// development server, makes in the school every write its screens offer: the pupil record's
+// absence and conduct reports and (to the roles whose fees section lists the school's fees) a
+// payment through the record itself; a room, a pupil and its room, the record's changes and
+// photo, reductions with their reason; lessons, evaluation types, evaluations with their marks
+// and a course's teacher and hours for the roles of the courses tab; fees and their costs for
+// the managers. Each write reaches the server and the administrator, and the member's cycle is
+// complete, whether or not the role pulls the table written.
+class TestRoleWrites : public InstallationsTest {
+    Q_OBJECT
+
+private:
+    Installation admin;
+    Installation member;
+    QString ecole;
+    QString annee;
+    QString section;
+    QString classe;
+    QString salle;
+    QString eleve;
+    std::unique_ptr<MyApp> root;
+    QList<SnackBarMessage> messages;
+
+    // The administrator's school with a room, a pupil in it and a fee of the class.
+    bool schoolWithAPupilAndAFee()
+    {
+        if (!registerUser(admin, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) || !cycle())
+            return false;
+        ecole = createSchool();
+        salle = firstText("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = ?", {ecole});
+        classe = firstText("SELECT classe_uuid FROM dorvel_salle WHERE uuid = ?", {salle});
+        section = firstText("SELECT section_uuid FROM dorvel_classe WHERE uuid = ?", {classe});
+        annee = firstText("SELECT uuid FROM dorvel_annee_scolaire ORDER BY annee DESC");
+        AppDatabase::NouvelEleve nouveau;
+        nouveau.nom = QStringLiteral("Ngoyi");
+        nouveau.postnom = QStringLiteral("Kabamba");
+        nouveau.prenom = QStringLiteral("Élodie");
+        nouveau.sexe = QStringLiteral("F");
+        nouveau.ecoleUuid = ecole;
+        nouveau.anneeScolaireUuid = annee;
+        nouveau.classeUuid = classe;
+        nouveau.salleUuid = salle;
+        eleve = await(AppDatabase::instance().insertEleve(nouveau));
+        await(AppDatabase::instance().insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120,
+                                                   .ecoleUuid = ecole, .nom = QStringLiteral("Minerval"),
+                                                   .sectionUuid = section, .sigleMonnaie = QStringLiteral("USD")}));
+        return cycle();
+    }
+
+    // The member asks for the role, the administrator approves it, the member pulls the school.
+    bool approvedMember(const QString& role)
+    {
+        if (!registerUser(member, QStringLiteral("Membre Kasongo"), QStringLiteral("+243820000002")) || !cycle()
+            || !requestToJoin(member, ecole, QStringLiteral("CSSE"), role))
+            return false;
+        use(admin);
+        if (!cycle())
+            return false;
+        const QString request = firstText("SELECT uuid FROM dorvel_affectation WHERE utilisateur_uuid = ?", {member.userUuid});
+        if (request.isEmpty())
+            return false;
+        await(AppDatabase::instance().approuverAffectation(request));
+        if (!cycle())
+            return false;
+        use(member);
+        return cycle();
+    }
+
+    EleveItem pupilOnRecord() const
+    {
+        EleveItem item;
+        item.nom = QStringLiteral("Ngoyi");
+        item.postnom = QStringLiteral("Kabamba");
+        item.prenom = QStringLiteral("Élodie");
+        item.sexe = QStringLiteral("F");
+        item.uuid = eleve;
+        item.ecoleUuid = ecole;
+        item.anneeUuid = annee;
+        item.sectionUuid = section;
+        item.classeUuid = classe;
+        item.salleUuid = salle;
+        return item;
+    }
+
+    // The record's absence and conduct reports, and a payment of its first fee when its fees
+    // section lists one; whether the fees section listed any.
+    bool writeThroughTheRecord()
+    {
+        auto* page = new EleveDetailPage(pupilOnRecord(), true, [] {}, []() -> QCoro::Task<> { co_return; });
+        showRoot(root, page, {1100, 820}, messages);
+        const auto loaded = [page] { return !page->tabMessage()->isLoading() && !page->tabFrais()->isLoading(); };
+        if (!waitUntil(loaded))
+            return false;
+        int reports = 0;
+        for (QToolButton* button : {page->absenceButton(), page->comportementButton()}) {
+            button->click();
+            QDialog* dialog = nullptr;
+            if (!waitUntil([&] { return (dialog = openDialog(QStringLiteral("signalementDialog"))) != nullptr; }))
+                return false;
+            auto* report = qobject_cast<SignalementDialog*>(dialog);
+            report->noteEdit()->setPlainText(QStringLiteral("Signalé par le membre"));
+            report->pointsEdit()->setText(QStringLiteral("2"));
+            dialog->findChild<QPushButton*>(QStringLiteral("signalerButton"))->click();
+            ++reports;
+            if (!waitUntil([&] { return !openDialog(QStringLiteral("signalementDialog")) && page->tabMessage()->cardCount() == reports; }))
+                return false;
+        }
+        const bool listsFees = !page->tabFrais()->cards().isEmpty();
+        if (listsFees) {
+            FraisEleveCard* fee = page->tabFrais()->cards().first();
+            fee->setExpanded(true);
+            fee->actionButton()->click();
+            QDialog* dialog = nullptr;
+            if (!waitUntil([&] { return (dialog = openDialog(QStringLiteral("paiementDialog"))) != nullptr; }))
+                return false;
+            qobject_cast<PaiementDialog*>(dialog)->montantField()->setText(QStringLiteral("50"));
+            dialog->findChild<QPushButton*>(QStringLiteral("enregistrerButton"))->click();
+            if (!waitUntil([&] {
+                    return !openDialog(QStringLiteral("paiementDialog")) && !page->tabFrais()->isLoading()
+                        && !page->tabFrais()->cards().isEmpty() && page->tabFrais()->cards().first()->paiementLines().size() == 1;
+                }))
+                return false;
+        }
+        root.reset();
+        runFor(20);
+        return listsFees;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { MyApp::configureToolkit(); }
+
+    void init()
+    {
+        QVERIFY(startServer());
+        prepare(admin, QStringLiteral("administration"));
+        prepare(member, QStringLiteral("membre"));
+        messages.clear();
+        QVERIFY(schoolWithAPupilAndAFee());
+    }
+
+    void cleanup()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+                dialog->reject();
+        root.reset();
+        runFor(20);
+        waitUntil([] { return !SyncService::instance().isSyncRunning(); });
+        SyncService::instance().resetForTests();
+        stopServer();
+    }
+
+    void eachRoleWritesWhatItsScreensOffer_data()
+    {
+        QTest::addColumn<QString>("role");
+        // The fees section lists the school's fees (the role pulls them).
+        QTest::addColumn<bool>("listsFees");
+        // The courses tab is the role's.
+        QTest::addColumn<bool>("teaches");
+        // The fees tab is the role's.
+        QTest::addColumn<bool>("manages");
+        QTest::newRow("cashier") << QStringLiteral("Caissier") << true << false << false;
+        QTest::newRow("inspector") << QStringLiteral("Inspecteur") << true << true << false;
+        QTest::newRow("director of studies") << QStringLiteral("Directeur des études") << true << true << false;
+        QTest::newRow("director of discipline") << QStringLiteral("Directeur de discipline") << true << true << false;
+        QTest::newRow("teacher") << QStringLiteral("Enseignant") << false << true << false;
+        QTest::newRow("promoter") << QStringLiteral("Promoteur") << true << true << true;
+    }
+
+    void eachRoleWritesWhatItsScreensOffer()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, listsFees);
+        QFETCH(bool, teaches);
+        QFETCH(bool, manages);
+        QVERIFY(approvedMember(role));
+        const Uuids before = storedUuids();
+
+        QCOMPARE(writeThroughTheRecord(), listsFees);
+        AppDatabase& store = AppDatabase::instance();
+        // The school page: a room of the class, a pupil enrolled in it, the record's changes.
+        const QString room = await(store.insertSalle(classe, ecole, QStringLiteral("B")));
+        AppDatabase::NouvelEleve nouveau;
+        nouveau.nom = QStringLiteral("Mukendi");
+        nouveau.postnom = QStringLiteral("Ilunga");
+        nouveau.prenom = QStringLiteral("Jonas");
+        nouveau.sexe = QStringLiteral("M");
+        nouveau.ecoleUuid = ecole;
+        nouveau.anneeScolaireUuid = annee;
+        nouveau.classeUuid = classe;
+        const QString pupil = await(store.insertEleve(nouveau));
+        await(store.updateEleveSalleAnnee(
+            {.anneeScolaireUuid = annee, .classeUuid = classe, .ecoleUuid = ecole, .eleveUuid = pupil, .salleUuid = room}));
+        AppDatabase::ModificationEleve change;
+        change.uuid = eleve;
+        change.adresse = QStringLiteral("Avenue du membre");
+        change.photo = smallJpeg();
+        await(store.updateEleve(change));
+        if (listsFees) {
+            const QString frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
+            const QString reason = await(store.insertRaisonReduction(ecole, QStringLiteral("Orphelin")));
+            await(store.insertReduction(
+                {.anneeScolaireUuid = annee, .eleveUuid = eleve, .fraisUuid = frais, .montant = 10, .raisonReductionUuid = reason}));
+        }
+        if (teaches) {
+            const QString cours = firstText("SELECT uuid FROM dorvel_cours ORDER BY id");
+            await(store.insertLecon({.anneeScolaireUuid = annee, .classeUuid = classe, .coursUuid = cours,
+                                     .date = QStringLiteral("05/10/2026"), .ecoleUuid = ecole, .salleUuid = salle,
+                                     .titre = QStringLiteral("Les fractions")}));
+            await(store.insertTypeEvaluation(ecole, QStringLiteral("Interrogation")));
+            const QString type = firstText("SELECT uuid FROM dorvel_type_evaluation WHERE ecole_uuid = ?", {ecole});
+            await(store.insertEvaluation({.anneeScolaireUuid = annee, .cotes = {{eleve, 14.0}}, .coursUuid = cours,
+                                          .matiere = QStringLiteral("Fractions"), .maximum = 20, .typeEvaluationUuid = type}));
+            const SqlRows courses = await(store.getCoursByClasseAndAnnee({.anneeScolaireUuid = annee, .classeUuid = classe, .salleUuid = salle}));
+            QVERIFY(!courses.isEmpty());
+            const QString link = courses.first().textOr(QStringLiteral("cc_uuid"));
+            await(store.updateNomProfesseur(link, QStringLiteral("M. Kabasele"), salle));
+            await(store.updateHeuresCours(link, 4, 120, salle));
+        }
+        if (manages)
+            await(store.insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 15, .ecoleUuid = ecole,
+                                     .nom = QStringLiteral("Frais de bulletin"), .sectionUuid = section,
+                                     .sigleMonnaie = QStringLiteral("USD")}));
+
+        // What was written, table by table.
+        const Uuids after = storedUuids();
+        Uuids written;
+        for (const auto& [table, uuids] : after)
+            for (const QString& uuid : uuids)
+                if (!before.count(table) || !before.at(table).count(uuid))
+                    written[table].insert(uuid);
+        QStringList expected{QStringLiteral("dorvel_message"), QStringLiteral("dorvel_salle"), QStringLiteral("dorvel_eleve"),
+                             QStringLiteral("dorvel_eleve_salle_annee")};
+        if (listsFees)
+            expected << QStringLiteral("dorvel_paiement") << QStringLiteral("dorvel_raison_reduction") << QStringLiteral("dorvel_reduction");
+        if (teaches)
+            expected << QStringLiteral("dorvel_lecon") << QStringLiteral("dorvel_type_evaluation") << QStringLiteral("dorvel_evaluation")
+                     << QStringLiteral("dorvel_cote") << QStringLiteral("dorvel_cours_salle_annee");
+        if (manages)
+            expected << QStringLiteral("dorvel_frais") << QStringLiteral("dorvel_cout_frais");
+        for (const QString& table : expected)
+            QVERIFY2(written.count(table), qPrintable(table));
+
+        // The member's cycle sends every write and says it is done.
+        const CycleOutcome outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
+        QVERIFY2(outcome.isComplete(), qPrintable(outcome.message()));
+        QCOMPARE(outcome.message(), CycleOutcome::kDoneText);
+        for (const auto& [table, uuids] : written)
+            for (const QString& uuid : uuids)
+                QVERIFY2(countOf(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE uuid = ? AND sync > 0").arg(table), {uuid}) == 1,
+                         qPrintable(table + QLatin1Char(' ') + uuid));
+        // The next one too: nothing is left to be refused.
+        const CycleOutcome next = await(SyncService::instance().triggerAffectationSyncWithOutcome());
+        QCOMPARE(next.message(), CycleOutcome::kDoneText);
+
+        // The administrator's cycle brings each of them.
+        use(admin);
+        QVERIFY(cycle());
+        for (const auto& [table, uuids] : written)
+            for (const QString& uuid : uuids)
+                QVERIFY2(countOf(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE uuid = ?").arg(table), {uuid}) == 1,
+                         qPrintable(table + QLatin1Char(' ') + uuid));
+        QCOMPARE(firstText("SELECT adresse FROM dorvel_eleve WHERE uuid = ?", {eleve}), QStringLiteral("Avenue du membre"));
+        QCOMPARE(firstText("SELECT salle_uuid FROM dorvel_eleve_salle_annee WHERE eleve_uuid = ?", {pupil}), room);
+    }
+};
+
+QTEST_MAIN(TestRoleWrites)
+#include "test_role_writes.moc"
