@@ -1,6 +1,6 @@
 #include "test_sync_pull_fixture.h"
 
-#include "database/received_versions.h"
+#include "database/received_row_edit.h"
 #include "database/sqlite_database.h"
 
 #include <algorithm>
@@ -109,13 +109,7 @@ private:
         SqlRow values;
         for (const auto& [column, value] : change.columns)
             values.insert(column, value.isEmpty() ? QVariant() : QVariant(value));
-        await(f.db->run([table, uuid, values](SqliteDatabase& d) {
-            d.transaction([&] {
-                ReceivedVersions::keepBeforeChangeNow(d, table, uuid);
-                d.update(table, values, QStringLiteral("uuid = ?"), {uuid});
-                AppDatabase::markRowPendingSyncNow(d, table, uuid);
-            });
-        }));
+        await(f.db->run([table, uuid, values](SqliteDatabase& d) { ReceivedRowEdit::writeNow(d, table, uuid, values); }));
     }
 
     qint64 receivedValues() { return f.value(QStringLiteral("SELECT COUNT(*) FROM version_recue WHERE uuid = 'e1'")).toLongLong(); }
