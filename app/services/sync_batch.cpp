@@ -5,6 +5,7 @@
 #include "database/sqlite_error.h"
 #include "database/sqlite_statement.h"
 #include "services/json.h"
+#include "services/marks_merge.h"
 #include "services/mergeable_rows.h"
 #include "services/received_version_merge.h"
 #include "services/sync_logger.h"
@@ -88,24 +89,6 @@ QString joined(const QStringList& parts)
 constexpr qsizetype kRowsPerStatement = 64;
 constexpr qsizetype kParameterLimit = 999;
 
-const QString kMarksTable = QStringLiteral("dorvel_cote");
-const QString kMarksColumn = QStringLiteral("cotes");
-
-// The marks of an evaluation as the pull of one pupil leaves them: the local map with the pulled
-// map's keys over it, the pupil's own key as the pulled map has it (gone when it has none), the
-// other pupils' keys kept. A value that is not a map is taken whole, as before. Binds the pupil.
-QString marksOfOnePupil(const QString& local, const QString& pulled)
-{
-    const QString received = QStringLiteral("COALESCE(") + pulled + QStringLiteral(", '{}')");
-    return QStringLiteral("CASE WHEN (CASE WHEN json_valid(") + local + QStringLiteral(") AND json_valid(") + received
-        + QStringLiteral(") THEN json_type(") + local + QStringLiteral(") = 'object' AND json_type(") + received
-        + QStringLiteral(") = 'object' END) THEN (SELECT json_group_object(key, CASE WHEN type IN ('object', 'array') "
-                         "THEN json(value) ELSE value END) FROM (SELECT key, type, value FROM json_each(")
-        + local + QStringLiteral(") WHERE key IS NOT ? AND key NOT IN (SELECT key FROM json_each(") + received
-        + QStringLiteral(")) UNION ALL SELECT key, type, value FROM json_each(") + received
-        + QStringLiteral("))) ELSE ") + pulled + QStringLiteral(" END");
-}
-
 // How the statement of a group is built: its known columns, quoted; its table's key and whether
 // the rows carry it; whether local rows holding unsent changes are left alone; the index among
 // the columns of a pupil's marks to merge (-1 for none).
@@ -127,7 +110,7 @@ QString groupStatement(const SyncBatch::Group& group, const GroupStatement& shap
         for (qsizetype i = 0; i < quoted.size(); ++i) {
             const QString& column = quoted.at(i);
             const QString value = i == shape.marks ? QStringLiteral("(SELECT ")
-                    + marksOfOnePupil(table + QLatin1Char('.') + column, QStringLiteral("x.r"))
+                    + MarksMerge::ofOnePupil(table + QLatin1Char('.') + column, QStringLiteral("x.r"))
                     + QStringLiteral(" FROM (SELECT ? AS r) x)")
                                                    : QStringLiteral("?");
             assignments.append(column + QStringLiteral(" = ") + value);
@@ -154,7 +137,7 @@ QString groupStatement(const SyncBatch::Group& group, const GroupStatement& shap
         const QString& column = quoted.at(i);
         const QString pulled = QStringLiteral("excluded.") + column;
         assignments.append(column + QStringLiteral(" = ")
-                           + (i == shape.marks ? marksOfOnePupil(table + QLatin1Char('.') + column, pulled) : pulled));
+                           + (i == shape.marks ? MarksMerge::ofOnePupil(table + QLatin1Char('.') + column, pulled) : pulled));
     }
     return QStringLiteral("INSERT INTO ") + table + values + QStringLiteral(" ON CONFLICT(")
         + SqliteDatabase::quoteIdentifier(shape.primaryKey) + QStringLiteral(") DO UPDATE SET ") + joined(assignments)
@@ -487,7 +470,7 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
     const bool meetsHeldRows = group.kind == SyncBatch::Kind::updateBySync
         || (group.kind == SyncBatch::Kind::upsert && !info.primaryKey.isEmpty() && keyCarried);
     const qsizetype marks =
-        rule.pupil && meetsHeldRows && group.table == kMarksTable ? names.indexOf(kMarksColumn) : -1;
+        rule.pupil && meetsHeldRows && group.table == MarksMerge::table() ? names.indexOf(MarksMerge::column()) : -1;
     const bool allKept = kept.size() == group.columns.size();
     const auto appendKept = [&](QVariantList& args, const QVariantList& row) {
         if (allKept) {
