@@ -33,10 +33,7 @@ class TestMarksBetweenInstallations : public InstallationsTest {
 private:
     Installation admin;
     Installation teacher;
-    QString ecole;
-    QString annee;
-    QString classe;
-    QString salle;
+    SchoolRoom school;
     QString cours;
     QString evaluation;
     QString amisi;
@@ -46,38 +43,24 @@ private:
 
     bool teacherApproved()
     {
-        if (!registerUser(admin, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) || !cycle())
+        const auto created = schoolWithApprovedMember(admin, teacher, QStringLiteral("Enseignant Ilunga"), QStringLiteral("Enseignant"));
+        if (!created)
             return false;
-        ecole = createSchool();
-        salle = firstText("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = ?", {ecole});
-        classe = firstText("SELECT classe_uuid FROM dorvel_salle WHERE uuid = ?", {salle});
-        annee = firstText("SELECT uuid FROM dorvel_annee_scolaire ORDER BY annee DESC");
+        school = *created;
         cours = firstText("SELECT uuid FROM dorvel_cours ORDER BY id");
-        if (!cycle() || !registerUser(teacher, QStringLiteral("Enseignant Ilunga"), QStringLiteral("+243820000002"))
-            || !cycle() || !requestToJoin(teacher, ecole, QStringLiteral("CSSE"), QStringLiteral("Enseignant")))
-            return false;
-        use(admin);
-        if (!cycle())
-            return false;
-        const SqlRows waiting = query(QStringLiteral("SELECT uuid FROM dorvel_affectation WHERE utilisateur_uuid <> ?"),
-                                      {admin.userUuid});
-        for (const SqlRow& row : waiting)
-            await(AppDatabase::instance().approuverAffectation(row.textOr(QStringLiteral("uuid"))));
-        return !waiting.isEmpty() && cycle();
+        return true;
     }
 
     QString enrol(const QString& nom, const QString& prenom)
     {
-        AppDatabase::NouvelEleve eleve;
-        eleve.nom = nom;
-        eleve.postnom = QStringLiteral("Lema");
-        eleve.prenom = prenom;
-        eleve.sexe = QStringLiteral("F");
-        eleve.ecoleUuid = ecole;
-        eleve.anneeScolaireUuid = annee;
-        eleve.classeUuid = classe;
-        eleve.salleUuid = salle;
-        return await(AppDatabase::instance().insertEleve(eleve));
+        return await(AppDatabase::instance().insertEleve({.nom = nom,
+                                                          .postnom = QStringLiteral("Lema"),
+                                                          .prenom = prenom,
+                                                          .sexe = QStringLiteral("F"),
+                                                          .ecoleUuid = school.ecole,
+                                                          .anneeScolaireUuid = school.annee,
+                                                          .classeUuid = school.classe,
+                                                          .salleUuid = school.salle}));
     }
 
     // Two pupils and an evaluation already marked for both, on both installations.
@@ -86,14 +69,14 @@ private:
         use(admin);
         amisi = enrol(QStringLiteral("Amisi"), QStringLiteral("Grace"));
         bola = enrol(QStringLiteral("Bola"), QStringLiteral("Esther"));
-        await(AppDatabase::instance().insertTypeEvaluation(ecole, QStringLiteral("Devoir")));
+        await(AppDatabase::instance().insertTypeEvaluation(school.ecole, QStringLiteral("Devoir")));
         evaluation = await(AppDatabase::instance().insertEvaluation(
-            {.anneeScolaireUuid = annee,
+            {.anneeScolaireUuid = school.annee,
              .cotes = {{amisi, 10.0}, {bola, 11.0}},
              .coursUuid = cours,
              .matiere = QStringLiteral("Fractions"),
              .maximum = 20,
-             .typeEvaluationUuid = firstText("SELECT uuid FROM dorvel_type_evaluation WHERE ecole_uuid = ?", {ecole})}));
+             .typeEvaluationUuid = firstText("SELECT uuid FROM dorvel_type_evaluation WHERE ecole_uuid = ?", {school.ecole})}));
         if (!cycle())
             return false;
         use(teacher);
@@ -107,10 +90,10 @@ private:
         CoursItem item;
         item.nom = QStringLiteral("Mathématiques");
         item.coursUuid = cours;
-        item.classeUuid = classe;
-        item.anneeUuid = annee;
-        item.ecoleUuid = ecole;
-        item.salleUuid = salle;
+        item.classeUuid = school.classe;
+        item.anneeUuid = school.annee;
+        item.ecoleUuid = school.ecole;
+        item.salleUuid = school.salle;
         auto* file = new CoursDetailPage(item, false, [] {}, [] {});
         showRoot(root, file, {1280, 860}, messages);
         const auto evaluationsShown = [file] {
