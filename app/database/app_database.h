@@ -38,8 +38,8 @@ public:
     static QString demoCopyName(const QDateTime& localTime);
 
     // Marks a local change of a row for the next push (positive sync -> negative, NULL -> 0).
-    // The change's transaction first keeps what the row received, before its UPDATE
-    // (ReceivedVersions::keepBeforeChangeNow), so that a pull can merge into it.
+    // A change of a row that may hold what the server sent goes through ReceivedRowEdit, which
+    // also keeps what the row received before writing it, so that a pull can merge into it.
     static QCoro::Task<void> _markRowPendingSync(SqlExecutor& executor, QString table, QString uuid);
     static void markRowPendingSyncNow(SqliteDatabase& db, const QString& table, const QString& uuid);
 

@@ -4,7 +4,7 @@
 #include "database/format_error.h"
 #include "database/lesson_media_store.h"
 #include "database/marks_text.h"
-#include "database/received_versions.h"
+#include "database/received_row_edit.h"
 #include "platform/core/clock.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -153,10 +153,7 @@ void upsertCoursSalleAnneeNow(SqliteDatabase& d, const QString& coursClasseUuid,
                                            "WHERE cours_classe_uuid = ? AND salle_uuid IS NULL LIMIT 1"),
                             {coursClasseUuid});
     if (!existing.isEmpty()) {
-        const QString uuid = existing.first().textOr(QStringLiteral("uuid"));
-        ReceivedVersions::keepBeforeChangeNow(d, kCoursSalleAnnee, uuid);
-        d.update(kCoursSalleAnnee, given, QStringLiteral("uuid = ?"), {uuid});
-        AppDatabase::markRowPendingSyncNow(d, kCoursSalleAnnee, uuid);
+        ReceivedRowEdit::writeNow(d, kCoursSalleAnnee, existing.first().textOr(QStringLiteral("uuid")), given);
         return;
     }
     SqlRow row{{QStringLiteral("cours_classe_uuid"), coursClasseUuid}};
@@ -304,12 +301,8 @@ QCoro::Task<void> AppDatabase::updateLecon(LeconModifiee lecon)
 
     const QString uuid = lecon.leconUuid;
     co_await writeOrUndo(placement, db->run([changes, uuid](SqliteDatabase& d) {
-        d.transaction([&] {
-            ReceivedVersions::keepBeforeChangeNow(d, kLecon, uuid);
-            d.update(kLecon, changes, QStringLiteral("uuid = ?"), {uuid});
-            // An edit of a lesson the server already has must travel again.
-            markRowPendingSyncNow(d, kLecon, uuid);
-        });
+        // An edit of a lesson the server already has must travel again.
+        ReceivedRowEdit::writeNow(d, kLecon, uuid, changes);
     }));
 }
 
@@ -419,12 +412,9 @@ QCoro::Task<void> AppDatabase::updateEvaluation(EvaluationModifiee evaluation)
     const Cotes given = evaluation.cotes;
     co_await db->run([changes, uuid, given](SqliteDatabase& d) {
         d.transaction([&] {
-            if (!changes.isEmpty()) {
-                ReceivedVersions::keepBeforeChangeNow(d, kEvaluation, uuid);
-                d.update(kEvaluation, changes, QStringLiteral("uuid = ?"), {uuid});
-                // Edits of rows the server already has must travel again.
-                markRowPendingSyncNow(d, kEvaluation, uuid);
-            }
+            // Edits of rows the server already has must travel again.
+            if (!changes.isEmpty())
+                ReceivedRowEdit::writeNow(d, kEvaluation, uuid, changes);
             if (given.isEmpty())
                 return;
             const SqlRows existing =
@@ -436,9 +426,7 @@ QCoro::Task<void> AppDatabase::updateEvaluation(EvaluationModifiee evaluation)
             }
             const QString coteUuid = existing.first().textOr(QStringLiteral("uuid"));
             const QString merged = MarksText::encode(withMarks(MarksText::decode(existing.first().text(QStringLiteral("cotes"))), given));
-            ReceivedVersions::keepBeforeChangeNow(d, kCote, coteUuid);
-            d.update(kCote, {{QStringLiteral("cotes"), merged}}, QStringLiteral("uuid = ?"), {coteUuid});
-            markRowPendingSyncNow(d, kCote, coteUuid);
+            ReceivedRowEdit::writeNow(d, kCote, coteUuid, {{QStringLiteral("cotes"), merged}});
         });
     });
 }

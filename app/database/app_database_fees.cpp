@@ -1,7 +1,7 @@
 #include "database/app_database.h"
 
 #include "database/display_date_text.h"
-#include "database/received_versions.h"
+#include "database/received_row_edit.h"
 #include "platform/core/clock.h"
 
 namespace {
@@ -135,11 +135,9 @@ QCoro::Task<void> AppDatabase::updateFrais(FraisModifie frais)
     auto db = co_await database();
     co_await db->run([frais](SqliteDatabase& d) {
         d.transaction([&] {
-            if (frais.nom) {
-                ReceivedVersions::keepBeforeChangeNow(d, QStringLiteral("dorvel_frais"), frais.fraisUuid);
-                d.update(QStringLiteral("dorvel_frais"), {{QStringLiteral("nom"), *frais.nom}, {QStringLiteral("sync"), 0}},
-                         QStringLiteral("uuid = ?"), {frais.fraisUuid});
-            }
+            if (frais.nom)
+                ReceivedRowEdit::writeNow(d, QStringLiteral("dorvel_frais"), frais.fraisUuid,
+                                          {{QStringLiteral("nom"), *frais.nom}}, ReceivedRowEdit::Stamp::unsent);
             if (!frais.cout && !isGivenText(frais.sigleMonnaie))
                 return;
             const CostLevelCondition condition = costLevelCondition(frais);
@@ -157,10 +155,8 @@ QCoro::Task<void> AppDatabase::updateFrais(FraisModifie frais)
             if (frais.sigleMonnaie)
                 changes.insert(QStringLiteral("sigle_monnaie"),
                                frais.sigleMonnaie->isEmpty() ? QVariant() : QVariant(*frais.sigleMonnaie));
-            changes.insert(QStringLiteral("sync"), 0);
-            const QString costUuid = existing.first().textOr(QStringLiteral("uuid"));
-            ReceivedVersions::keepBeforeChangeNow(d, QStringLiteral("dorvel_cout_frais"), costUuid);
-            d.update(QStringLiteral("dorvel_cout_frais"), changes, QStringLiteral("uuid = ?"), {costUuid});
+            ReceivedRowEdit::writeNow(d, QStringLiteral("dorvel_cout_frais"), existing.first().textOr(QStringLiteral("uuid")),
+                                      changes, ReceivedRowEdit::Stamp::unsent);
         });
     });
 }
@@ -250,14 +246,9 @@ QCoro::Task<void> AppDatabase::updateReduction(ReductionModifiee reduction)
 {
     auto db = co_await database();
     co_await db->run([reduction](SqliteDatabase& d) {
-        d.transaction([&] {
-            ReceivedVersions::keepBeforeChangeNow(d, QStringLiteral("dorvel_reduction"), reduction.reductionUuid);
-            d.update(QStringLiteral("dorvel_reduction"),
-                     {{QStringLiteral("raison_reduction_uuid"), reduction.raisonReductionUuid},
-                      {QStringLiteral("montant"), reduction.montant}},
-                     QStringLiteral("uuid = ?"), {reduction.reductionUuid});
-            markRowPendingSyncNow(d, QStringLiteral("dorvel_reduction"), reduction.reductionUuid);
-        });
+        ReceivedRowEdit::writeNow(d, QStringLiteral("dorvel_reduction"), reduction.reductionUuid,
+                                  {{QStringLiteral("raison_reduction_uuid"), reduction.raisonReductionUuid},
+                                   {QStringLiteral("montant"), reduction.montant}});
     });
 }
 
@@ -273,13 +264,9 @@ QCoro::Task<void> AppDatabase::deleteReduction(QString reductionUuid)
             d.execute(QStringLiteral("DELETE FROM dorvel_reduction WHERE uuid = ?"), {reductionUuid});
             return;
         }
-        d.transaction([&] {
-            ReceivedVersions::keepBeforeChangeNow(d, QStringLiteral("dorvel_reduction"), reductionUuid);
-            d.execute(QStringLiteral("UPDATE dorvel_reduction SET "
-                                     "id = CASE WHEN id IS NULL THEN -1 WHEN id > 0 THEN -id ELSE id END, "
-                                     "sync = CASE WHEN sync > 0 THEN -sync ELSE sync END WHERE uuid = ?"),
-                      {reductionUuid});
-        });
+        // A tombstone: its stamp, neither 0 nor none here, turns negative as any marked row's.
+        ReceivedRowEdit::writeNow(d, QStringLiteral("dorvel_reduction"), reductionUuid,
+                                  QStringLiteral("id = CASE WHEN id IS NULL THEN -1 WHEN id > 0 THEN -id ELSE id END"));
     });
 }
 

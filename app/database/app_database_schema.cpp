@@ -1,9 +1,11 @@
 // Schema creation and the conversions of older layouts, run at every open.
 #include "database/app_database.h"
 
+#include "database/absolute_value.h"
 #include "database/schema_definition.h"
 #include "database/sqlite_error.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QSet>
 
@@ -157,16 +159,43 @@ QString columnOf(const QString& expression)
     return expression.startsWith(abs) ? expression.mid(abs.size(), expression.size() - abs.size() - 1) : expression;
 }
 
+// Whether a column indexed by its absolute value holds the one integer that has none.
+bool holdsValueWithoutAbsolute(SqliteDatabase& db, const SchemaDefinition::Index& index)
+{
+    for (const QString& expression : index.expressions) {
+        if (!expression.startsWith(QStringLiteral("ABS(")))
+            continue;
+        const QString column = SqliteDatabase::quoteIdentifier(columnOf(expression));
+        if (!db.query(QStringLiteral("SELECT 1 FROM ") + SqliteDatabase::quoteIdentifier(index.table)
+                          + QStringLiteral(" WHERE ") + column + QStringLiteral(" = ? LIMIT 1"),
+                      {AbsoluteValue::kLacking})
+                 .isEmpty())
+            return true;
+    }
+    return false;
+}
+
 // Created last, once every column they read is there. A table that still lacks one (a file
-// this store never wrote) is left without: an index only spares reading the whole table.
+// this store never wrote) is left without: an index only spares reading the whole table. So is
+// a table holding a number without an absolute value, written before the indexes were made:
+// the store opens, that value left as it is.
 void createIndexesNow(SqliteDatabase& db)
 {
     for (const SchemaDefinition::Index& index : SchemaDefinition::indexes()) {
         const QStringList columns = db.columnsOf(index.table);
         const bool readable = std::all_of(index.expressions.cbegin(), index.expressions.cend(),
                                           [&](const QString& expression) { return columns.contains(columnOf(expression)); });
-        if (readable)
+        if (!readable)
+            continue;
+        try {
             db.execute(index.createStatement());
+        } catch (const SqliteError&) {
+            if (!holdsValueWithoutAbsolute(db, index))
+                throw;
+            qWarning().noquote() << QStringLiteral("Index %1 non créé : la table %2 contient un id ou un sync égal à "
+                                                   "-9223372036854775808, sans valeur absolue.")
+                                        .arg(index.name, index.table);
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 #include "database/display_date_text.h"
 #include "database/error_text.h"
 #include "database/import_eleves_interrompu.h"
-#include "database/received_versions.h"
+#include "database/received_row_edit.h"
 #include "database/sqlite_row_reader.h"
 #include "database/student_import.h"
 #include "platform/core/clock.h"
@@ -135,12 +135,7 @@ void moveEnrolmentsNow(SqliteDatabase& db, const AppDatabase::AffectationSalle& 
                                      matchArgs + QVariantList{room});
     for (const SqlRow& row : changed)
         if (const auto uuid = row.text(QStringLiteral("uuid")))
-            ReceivedVersions::keepBeforeChangeNow(db, kEnrolments, *uuid);
-    db.execute(QStringLiteral("UPDATE dorvel_eleve_salle_annee SET salle_uuid = ? WHERE ") + match,
-               QVariantList{room} + matchArgs);
-    for (const SqlRow& row : changed)
-        if (const auto uuid = row.text(QStringLiteral("uuid")))
-            AppDatabase::markRowPendingSyncNow(db, kEnrolments, *uuid);
+            ReceivedRowEdit::writeNow(db, kEnrolments, *uuid, {{QStringLiteral("salle_uuid"), room}});
 }
 
 struct StudentsQuery {
@@ -265,9 +260,7 @@ QCoro::Task<void> AppDatabase::updateEleve(ModificationEleve eleve)
     // would leave an edit that is never sent.
     auto job = [eleve, values](SqliteDatabase& d) {
         d.transaction([&] {
-            ReceivedVersions::keepBeforeChangeNow(d, kStudents, eleve.uuid);
-            d.update(kStudents, values, QStringLiteral("uuid = ?"), {eleve.uuid});
-            markRowPendingSyncNow(d, kStudents, eleve.uuid);
+            ReceivedRowEdit::writeNow(d, kStudents, eleve.uuid, values);
             if (eleve.photo)
                 markPhotoPendingNow(d, eleve.uuid);
         });

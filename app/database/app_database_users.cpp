@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 
 #include "database/photo_file.h"
+#include "database/received_row_edit.h"
 #include "database/received_versions.h"
 #include "database/state_error.h"
 #include "platform/core/clock.h"
@@ -99,9 +100,7 @@ InsertUtilisateurResult registerLocalUser(SqliteDatabase& db, const AppDatabase:
     } else {
         result.uuid = existing.first().textOr(QStringLiteral("uuid"));
         result.id = existing.first().integer(QStringLiteral("id")).value_or(0);
-        ReceivedVersions::keepBeforeChangeNow(db, kUsers, result.uuid);
-        db.update(kUsers, values, QStringLiteral("uuid = ?"), {result.uuid});
-        AppDatabase::markRowPendingSyncNow(db, kUsers, result.uuid);
+        ReceivedRowEdit::writeNow(db, kUsers, result.uuid, values);
     }
     if (utilisateur.photo) {
         const QString path =
@@ -328,12 +327,7 @@ QCoro::Task<void> AppDatabase::approuverAffectation(QString uuid)
     auto db = co_await database();
     const QString today = Clock::localIsoTimestamp().left(10);
     auto job = [uuid, today](SqliteDatabase& d) {
-        d.transaction([&] {
-            ReceivedVersions::keepBeforeChangeNow(d, kAssignments, uuid);
-            d.execute(QStringLiteral("UPDATE dorvel_affectation SET date_affectation = ? WHERE uuid = ?"),
-                      {today, uuid});
-            markRowPendingSyncNow(d, kAssignments, uuid);
-        });
+        ReceivedRowEdit::writeNow(d, kAssignments, uuid, {{QStringLiteral("date_affectation"), today}});
     };
     co_await db->run(std::move(job));
 }
@@ -343,13 +337,8 @@ QCoro::Task<void> AppDatabase::refuserAffectation(QString uuid)
     auto db = co_await database();
     // Only a live number turns into a tombstone: refusing twice must not bring the row back.
     auto job = [uuid](SqliteDatabase& d) {
-        d.transaction([&] {
-            ReceivedVersions::keepBeforeChangeNow(d, kAssignments, uuid);
-            d.execute(QStringLiteral("UPDATE dorvel_affectation SET id = CASE WHEN id > 0 THEN -id "
-                                     "WHEN id < 0 THEN id ELSE -1 END WHERE uuid = ?"),
-                      {uuid});
-            markRowPendingSyncNow(d, kAssignments, uuid);
-        });
+        ReceivedRowEdit::writeNow(d, kAssignments, uuid,
+                                  QStringLiteral("id = CASE WHEN id > 0 THEN -id WHEN id < 0 THEN id ELSE -1 END"));
     };
     co_await db->run(std::move(job));
 }

@@ -1,5 +1,6 @@
 #include "services/action_rows.h"
 
+#include "database/absolute_value.h"
 #include "database/app_database.h"
 #include "database/format_error.h"
 #include "database/json_sql_value.h"
@@ -58,14 +59,18 @@ std::optional<qint64> ActionRows::stampOf(const std::vector<Member>& members)
     for (const Member& member : members) {
         if (*member.key != "sync")
             continue;
-        if (member.value->is_number_integer())
-            return qAbs(member.value->get<qint64>());
-        if (member.value->is_number())
-            return qAbs(static_cast<qint64>(member.value->get<double>()));
-        if (member.value->is_string())
-            if (const auto stamp = parseInteger(SyncJson::text(member.value->get_ref<const std::string&>())))
-                return qAbs(*stamp);
-        return std::nullopt;
+        std::optional<qint64> stamp;
+        if (member.value->is_number_integer()) {
+            stamp = member.value->get<qint64>();
+        } else if (member.value->is_number()) {
+            // A decimal is cut, as long as an integer holds it.
+            const double real = member.value->get<double>();
+            if (real > -9.2e18 && real < 9.2e18)
+                stamp = static_cast<qint64>(real);
+        } else if (member.value->is_string()) {
+            stamp = parseInteger(SyncJson::text(member.value->get_ref<const std::string&>()));
+        }
+        return stamp && !AbsoluteValue::lacking(*stamp) ? std::optional<qint64>(qAbs(*stamp)) : std::nullopt;
     }
     return std::nullopt;
 }
@@ -133,6 +138,10 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
     const std::string& code = action.get_ref<const std::string&>();
     if (QByteArrayView(code.data(), static_cast<qsizetype>(code.size())).trimmed().isEmpty())
         return;
+    if (AbsoluteValue::refusesMembers(m_members)) {
+        ++m_refused;
+        return;
+    }
     // Most rows are inserts: their code is read without building text.
     const std::string_view head = std::string_view(code).substr(0, code.find('|'));
     const bool inserts = head.find_first_of("iI") != std::string_view::npos;
@@ -156,6 +165,10 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
         const auto stamp = parts.size() >= 2 ? parseInteger(parts.at(1)) : std::nullopt;
         if (!stamp)
             return;
+        if (AbsoluteValue::lacking(*stamp)) {
+            ++m_refused;
+            return;
+        }
         requireMembers();
         PackedRows& rows = batch.updateBySyncRow(m_table, columns);
         packMembers(rows, columns);
@@ -167,6 +180,10 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
         const auto stamp = parts.size() >= 3 ? parseInteger(parts.at(2)) : std::nullopt;
         if (!id || !stamp)
             return;
+        if (AbsoluteValue::lacking(*id) || AbsoluteValue::lacking(*stamp)) {
+            ++m_refused;
+            return;
+        }
         batch.deleteByIdAndSync(m_table, qAbs(*id), qAbs(*stamp));
         reachStamp(qAbs(*stamp));
     }

@@ -31,9 +31,11 @@ public:
     // The highest stamp among the rows applied so far (0 before any): how far the pull of
     // this list has come.
     qint64 highestStamp() const { return m_highestStamp; }
+    // The rows refused so far for an id or a stamp without an absolute value (AbsoluteValue).
+    int refused() const { return m_refused; }
 
     using Member = RowColumns::Member;
-    // The absolute value of the row's "sync" member, when it holds a number.
+    // The absolute value of the row's "sync" member, when it holds a number that has one.
     static std::optional<qint64> stampOf(const std::vector<Member>& members);
 
 private:
@@ -46,6 +48,7 @@ private:
 
     std::vector<Member> m_members;
     qint64 m_highestStamp = 0;
+    int m_refused = 0;
     QString m_table;
     bool m_protectsCredentials;
     RowColumns m_columns;

@@ -108,7 +108,13 @@ int PulledListsReader::received(const QString& member) const
 int PulledListsReader::applicable(const QString& member) const
 {
     const auto found = m_taken.find(member.toStdString());
-    return found == m_taken.end() ? 0 : found->second.applicable;
+    return found == m_taken.end() ? 0 : found->second.applicable - found->second.rows.refused();
+}
+
+int PulledListsReader::refused(const QString& member) const
+{
+    const auto found = m_taken.find(member.toStdString());
+    return found == m_taken.end() ? 0 : found->second.rows.refused();
 }
 
 qint64 PulledListsReader::highestStamp(const QString& member) const

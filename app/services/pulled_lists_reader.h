@@ -39,9 +39,12 @@ public:
 
     // Whether the answer held the member as a list.
     bool took(const QString& member) const;
-    // The list's elements, and those left to apply once the photo-only rows are out.
+    // The list's elements, and those left to apply once the photo-only rows and the refused
+    // ones are out.
     int received(const QString& member) const;
     int applicable(const QString& member) const;
+    // The rows refused for an id or a stamp without an absolute value.
+    int refused(const QString& member) const;
     // The highest stamp among the member's rows (0 when none carried one).
     qint64 highestStamp(const QString& member) const;
     // Moves the statements of the member's list to the end of batch; rethrows the error of one

@@ -1,5 +1,6 @@
 #include "services/pulled_messages_reader.h"
 
+#include "database/absolute_value.h"
 #include "database/format_error.h"
 #include "services/action_rows.h"
 #include "services/sync_json.h"
@@ -20,6 +21,7 @@ PulledMessagesReader::PulledMessagesReader()
     m_reader.restart = [this] {
         m_batch = SyncBatch();
         m_received = 0;
+        m_refused = 0;
         m_failure = nullptr;
     };
 }
@@ -74,6 +76,10 @@ void PulledMessagesReader::apply(const Json* action)
             if (!member.value->is_string())
                 throw FormatError(QStringLiteral("Identifiant de ligne invalide."));
             uuid = SyncJson::text(member.value->get_ref<const std::string&>());
+        }
+        if (AbsoluteValue::refusesMembers(m_members)) {
+            ++m_refused;
+            return;
         }
         if (const auto stamp = ActionRows::stampOf(m_members); stamp && uuid)
             m_highestStamp = std::max(m_highestStamp, *stamp);

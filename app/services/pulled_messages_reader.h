@@ -28,6 +28,8 @@ public:
     int received() const { return m_received; }
     // The highest stamp among the rows taken (0 when none carried one).
     qint64 highestStamp() const { return m_highestStamp; }
+    // The rows refused for an id or a stamp without an absolute value.
+    int refused() const { return m_refused; }
     // Moves the statements to the end of batch; rethrows the error of one of the rows.
     void moveTo(SyncBatch& batch);
 
@@ -42,6 +44,7 @@ private:
     ApiClient::ListReader m_reader;
     SyncBatch m_batch;
     int m_received = 0;
+    int m_refused = 0;
     qint64 m_highestStamp = 0;
     std::exception_ptr m_failure;
     std::vector<Member> m_members;

@@ -2,6 +2,7 @@
 
 #include "database/sqlite_database.h"
 #include "database/sqlite_statement.h"
+#include "services/marks_merge.h"
 
 namespace {
 
@@ -38,10 +39,16 @@ ReceivedVersionMerge::ReceivedVersionMerge(const QString& table, const QStringLi
         const QString kept = next();
         const QString pulled = next();
         // A picture is never kept as received: one held here stays whatever comes.
-        assignments.append(quoted + QStringLiteral(" = CASE WHEN (") + none + QStringLiteral(" AND typeof(") + quoted
-                           + QStringLiteral(") <> 'blob') OR ") + ReceivedVersions::unchangedHere(kept, quoted)
-                           + QStringLiteral(" THEN ") + pulled + QStringLiteral(" ELSE ") + quoted
-                           + QStringLiteral(" END"));
+        const QString asColumn = QStringLiteral("CASE WHEN (") + none + QStringLiteral(" AND typeof(") + quoted
+            + QStringLiteral(") <> 'blob') OR ") + ReceivedVersions::unchangedHere(kept, quoted) + QStringLiteral(" THEN ")
+            + pulled + QStringLiteral(" ELSE ") + quoted + QStringLiteral(" END");
+        // The marks go pupil by pupil: those of other pupils changed elsewhere are not the change
+        // made here.
+        const bool marks = table == MarksMerge::table() && column == MarksMerge::column();
+        assignments.append(quoted + QStringLiteral(" = ")
+                           + (marks ? MarksMerge::againstReceived(SqliteDatabase::quoteIdentifier(table) + QLatin1Char('.') + quoted,
+                                                                  kept, pulled, asColumn)
+                                    : asColumn));
     }
     if (!assignments.isEmpty())
         m_sql = QStringLiteral("UPDATE ") + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" SET ")

@@ -4,17 +4,17 @@
 #include "database/sqlite_database.h"
 #include "database/sqlite_error.h"
 #include "database/sqlite_statement.h"
+#include "services/group_merge.h"
 #include "services/json.h"
-#include "services/mergeable_rows.h"
-#include "services/received_version_merge.h"
+#include "services/kept_rows_tally.h"
+#include "services/marks_merge.h"
 #include "services/sync_logger.h"
+#include "services/unsent_change.h"
 
 #include <QHash>
 
 #include <functional>
-
 #include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,29 +24,18 @@
 namespace {
 
 using DroppedColumns = QMap<QString, QSet<QString>>;
-using KeptRows = QMap<QString, int>;
 
-// What the rows of a group do to local rows holding unsent changes, and how many they left.
+// What the rows of a group do to local rows holding unsent changes (left for the push, or
+// merged into), and how many they left.
 struct LocalRowsRule {
     bool keepUnsent = false;
-    KeptRows& kept;
-    // By table, the rows to merge into.
-    std::map<QString, MergeableRows>& mergeable;
+    KeptRowsTally& kept;
+    GroupMerge::Tables& mergeable;
     // The pupil an answer speaks for alone (a parent's or tutor's pull).
     const std::optional<QString>& pupil;
 };
 
 const QString kByIdAndSync = QStringLiteral("ABS(id) = ? AND ABS(sync) = ?");
-
-// A local row takes a pulled version whole when it holds no change waiting for the push: a
-// server stamp (sync > 0) and no local deletion (id not negative). A row without a stamp holds
-// none either: every change here writes 0 or a negative stamp, and the push never sends it.
-QString takesPulledVersion(const QString& qualifier = {})
-{
-    const QString q = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
-    return QStringLiteral("(") + q + QStringLiteral("sync IS NULL OR (") + q + QStringLiteral("sync > 0 AND COALESCE(")
-        + q + QStringLiteral("id, 0) >= 0))");
-}
 
 struct TableInfo {
     QStringList columns;
@@ -88,24 +77,6 @@ QString joined(const QStringList& parts)
 constexpr qsizetype kRowsPerStatement = 64;
 constexpr qsizetype kParameterLimit = 999;
 
-const QString kMarksTable = QStringLiteral("dorvel_cote");
-const QString kMarksColumn = QStringLiteral("cotes");
-
-// The marks of an evaluation as the pull of one pupil leaves them: the local map with the pulled
-// map's keys over it, the pupil's own key as the pulled map has it (gone when it has none), the
-// other pupils' keys kept. A value that is not a map is taken whole, as before. Binds the pupil.
-QString marksOfOnePupil(const QString& local, const QString& pulled)
-{
-    const QString received = QStringLiteral("COALESCE(") + pulled + QStringLiteral(", '{}')");
-    return QStringLiteral("CASE WHEN (CASE WHEN json_valid(") + local + QStringLiteral(") AND json_valid(") + received
-        + QStringLiteral(") THEN json_type(") + local + QStringLiteral(") = 'object' AND json_type(") + received
-        + QStringLiteral(") = 'object' END) THEN (SELECT json_group_object(key, CASE WHEN type IN ('object', 'array') "
-                         "THEN json(value) ELSE value END) FROM (SELECT key, type, value FROM json_each(")
-        + local + QStringLiteral(") WHERE key IS NOT ? AND key NOT IN (SELECT key FROM json_each(") + received
-        + QStringLiteral(")) UNION ALL SELECT key, type, value FROM json_each(") + received
-        + QStringLiteral("))) ELSE ") + pulled + QStringLiteral(" END");
-}
-
 // How the statement of a group is built: its known columns, quoted; its table's key and whether
 // the rows carry it; whether local rows holding unsent changes are left alone; the index among
 // the columns of a pupil's marks to merge (-1 for none).
@@ -127,14 +98,14 @@ QString groupStatement(const SyncBatch::Group& group, const GroupStatement& shap
         for (qsizetype i = 0; i < quoted.size(); ++i) {
             const QString& column = quoted.at(i);
             const QString value = i == shape.marks ? QStringLiteral("(SELECT ")
-                    + marksOfOnePupil(table + QLatin1Char('.') + column, QStringLiteral("x.r"))
+                    + MarksMerge::ofOnePupil(table + QLatin1Char('.') + column, QStringLiteral("x.r"))
                     + QStringLiteral(" FROM (SELECT ? AS r) x)")
                                                    : QStringLiteral("?");
             assignments.append(column + QStringLiteral(" = ") + value);
         }
         return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(assignments)
             + QStringLiteral(" WHERE ABS(sync) = ?")
-            + (shape.guarded ? QStringLiteral(" AND ") + takesPulledVersion() : QString());
+            + (shape.guarded ? QStringLiteral(" AND ") + UnsentChange::noneHeld() : QString());
     }
     QStringList marks;
     for (qsizetype i = 0; i < quoted.size(); ++i)
@@ -154,59 +125,11 @@ QString groupStatement(const SyncBatch::Group& group, const GroupStatement& shap
         const QString& column = quoted.at(i);
         const QString pulled = QStringLiteral("excluded.") + column;
         assignments.append(column + QStringLiteral(" = ")
-                           + (i == shape.marks ? marksOfOnePupil(table + QLatin1Char('.') + column, pulled) : pulled));
+                           + (i == shape.marks ? MarksMerge::ofOnePupil(table + QLatin1Char('.') + column, pulled) : pulled));
     }
     return QStringLiteral("INSERT INTO ") + table + values + QStringLiteral(" ON CONFLICT(")
         + SqliteDatabase::quoteIdentifier(shape.primaryKey) + QStringLiteral(") DO UPDATE SET ") + joined(assignments)
-        + (shape.guarded ? QStringLiteral(" WHERE ") + takesPulledVersion(table) : QString());
-}
-
-// The local rows a guarded update or deletion leaves alone, counted before it runs.
-int unsentRowsMatching(SqliteDatabase& db, const QString& table, const QString& condition, const QVariantList& args)
-{
-    const SqlRows rows = db.query(QStringLiteral("SELECT COUNT(*) AS n FROM ") + SqliteDatabase::quoteIdentifier(table)
-                                      + QStringLiteral(" WHERE (") + condition + QStringLiteral(") AND NOT (")
-                                      + takesPulledVersion() + QLatin1Char(')'),
-                                  args);
-    return rows.isEmpty() ? 0 : static_cast<int>(rows.first().integer(QStringLiteral("n")).value_or(0));
-}
-
-// The local rows holding unsent changes met by every row of a group at once, counted before any
-// of them runs, each row counting what it meets: keys is the JSON array of what each row finds
-// its row by (j.value), met the condition over it and the table (t). Exact while the group's
-// statements leave unsent rows as they are.
-int unsentRowsMet(SqliteDatabase& db, const QString& table, const QString& met, const Json& keys)
-{
-    const SqlRows rows = db.query(QStringLiteral("SELECT COUNT(*) AS n FROM json_each(?) j CROSS JOIN ")
-                                      + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" t ON ") + met
-                                      + QStringLiteral(" WHERE NOT ") + takesPulledVersion(QStringLiteral("t")),
-                                  {QString::fromStdString(keys.dump())});
-    return rows.isEmpty() ? 0 : static_cast<int>(rows.first().integer(QStringLiteral("n")).value_or(0));
-}
-
-// Whether a pulled row written whole leaves its row holding unsent changes: a stamp that is not
-// a server's, or a negative id (the values' places among values, -1 when not carried).
-bool makesUnsent(const std::vector<PackedRows::Value>& values, qsizetype syncAt, qsizetype idAt)
-{
-    const auto below = [&](qsizetype at, qint64 least) {
-        if (at < 0 || values[static_cast<std::size_t>(at)].type == PackedRows::Type::null)
-            return false;
-        const PackedRows::Value& value = values[static_cast<std::size_t>(at)];
-        return value.type != PackedRows::Type::integer || value.integer < least;
-    };
-    return below(syncAt, 1) || below(idAt, 0);
-}
-
-// The local rows of the table that hold unsent changes and their received version: read once a
-// commit, when first needed, by a group of pulledRows rows (0 for deletions, which merge nothing).
-MergeableRows& mergeableRows(SqliteDatabase& db, const LocalRowsRule& rule, const QString& table, qsizetype pulledRows)
-{
-    auto found = rule.mergeable.find(table);
-    if (found == rule.mergeable.end()) {
-        const QString unsent = QStringLiteral("NOT ") + takesPulledVersion(QStringLiteral("t"));
-        found = rule.mergeable.try_emplace(table, MergeableRows::readNow(db, table, unsent, pulledRows)).first;
-    }
-    return found->second;
+        + (shape.guarded ? QStringLiteral(" WHERE ") + UnsentChange::noneHeld(table) : QString());
 }
 
 QVariant variantOf(const PackedRows::Value& value)
@@ -339,16 +262,14 @@ PulledRow packedRow(const SyncBatch::Group& group, qsizetype row, const QList<qs
     return {variantOf(all[static_cast<std::size_t>(key)]).toString(), variantsOf(all, kept)};
 }
 
-// Brings one pulled row into the local row of uuid; a stamp it brings is what the row answers
-// to from now on.
-void mergeRow(SqliteDatabase& db, ReceivedVersionMerge& merge, MergeableRows& mergeable, const QString& uuid,
-              const QStringList& names, const QVariantList& values)
+// The merge of a group of pulledRows rows into the rows of its table that hold unsent changes
+// and what they received, when there are any.
+void startMerge(std::optional<GroupMerge>& merge, SqliteDatabase& db, const LocalRowsRule& rule, const QString& table,
+                const QStringList& names, qsizetype pulledRows)
 {
-    MergeableRows::Received* received = mergeable.received(db, uuid);
-    if (!received || !merge.apply(db, uuid, values, *received))
-        return;
-    if (const qsizetype sync = names.indexOf(QStringLiteral("sync")); sync >= 0)
-        mergeable.receivedStamp(uuid, values.at(sync).toLongLong());
+    MergeableRows& rows = GroupMerge::rowsOf(db, rule.mergeable, table, pulledRows);
+    if (!rows.isEmpty())
+        merge.emplace(rows, table, names);
 }
 
 QStringList namesOf(const SyncBatch::Group& group, const QList<qsizetype>& kept)
@@ -367,36 +288,35 @@ void applyUpdatesBySync(SqliteDatabase& db, const SyncBatch::Group& group, const
 {
     const qsizetype width = group.columns.size() + 1;
     const qsizetype rowCount = group.packed.rowCount();
-    MergeableRows* mergeable = shape.guarded && hasKey ? &mergeableRows(db, rule, group.table, rowCount) : nullptr;
-    if (mergeable && mergeable->isEmpty())
-        mergeable = nullptr;
+    std::optional<GroupMerge> merge;
+    if (shape.guarded && hasKey)
+        startMerge(merge, db, rule, group.table, names, rowCount);
     int left = 0;
     std::vector<PackedRows::Value> values;
     // Unless a row merges into an unsent one or writes a row that waits for the push, the unsent
     // rows are the same before each row: counted once for them all.
-    bool countedOnce = shape.guarded && !mergeable;
+    bool countedOnce = shape.guarded && !merge;
     if (countedOnce) {
         const qsizetype syncAt = group.columns.indexOf(QStringLiteral("sync"));
         const qsizetype idAt = group.columns.indexOf(QStringLiteral("id"));
         Json stamps = Json::array();
         for (qsizetype r = 0; r < rowCount && countedOnce; ++r) {
             readPacked(group.packed, r, width, values);
-            countedOnce = !makesUnsent(values, syncAt, idAt);
+            countedOnce = !KeptRowsTally::writesUnsent(values, syncAt, idAt);
             stamps.push_back(values.back().integer);
         }
         if (countedOnce)
-            left += unsentRowsMet(db, group.table, QStringLiteral("ABS(t.sync) = j.value"), stamps);
+            left += KeptRowsTally::met(db, group.table, QStringLiteral("ABS(t.sync) = j.value"), stamps);
     }
     SqliteStatement statement(db, groupStatement(group, shape, 1));
-    ReceivedVersionMerge merge(group.table, names, QStringLiteral("NOT ") + takesPulledVersion());
     const std::string pupil = rule.pupil ? rule.pupil->toStdString() : std::string();
     for (qsizetype r = 0; r < rowCount; ++r) {
         readPacked(group.packed, r, width, values);
         const qint64 stamp = values.back().integer;
         if (shape.guarded && !countedOnce)
-            left += unsentRowsMatching(db, group.table, QStringLiteral("ABS(sync) = ?"), {stamp});
-        if (mergeable)
-            left += mergeable->metOnlyAsReceived(stamp);
+            left += KeptRowsTally::matching(db, group.table, QStringLiteral("ABS(sync) = ?"), {stamp});
+        if (merge)
+            left += merge->rows().metOnlyAsReceived(stamp);
         int index = 0;
         for (qsizetype k = 0; k < kept.size(); ++k) {
             // The pupil binds before the marks: it comes first in the statement's text.
@@ -406,18 +326,19 @@ void applyUpdatesBySync(SqliteDatabase& db, const SyncBatch::Group& group, const
         }
         bindValue(statement, ++index, values.back());
         statement.run();
-        if (!mergeable)
+        if (!merge)
             continue;
-        const std::vector<QString> meeting = mergeable->meeting(stamp);
+        const std::vector<QString> meeting = merge->meeting(stamp);
         if (meeting.empty())
             continue;
         const QVariantList pulled = variantsOf(values, kept);
         for (const QString& uuid : meeting)
-            mergeRow(db, merge, *mergeable, uuid, names, pulled);
+            merge->intoRow(db, uuid, pulled);
     }
-    merge.finishNow(db);
+    if (merge)
+        merge->finishNow(db);
     if (shape.guarded)
-        rule.kept[group.table] += left;
+        rule.kept.add(group.table, left);
 }
 
 void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString, TableInfo>& tables,
@@ -436,7 +357,7 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
         QString sql = QStringLiteral("DELETE FROM ") + SqliteDatabase::quoteIdentifier(group.table)
             + QStringLiteral(" WHERE ") + group.sql;
         if (guarded)
-            sql += QStringLiteral(" AND ") + takesPulledVersion();
+            sql += QStringLiteral(" AND ") + UnsentChange::noneHeld();
         // A deletion by id and stamp also meets a row changed here that lost the stamp it received.
         const bool byStamp = guarded && hasKey && group.sql == kByIdAndSync;
         // A guarded deletion removes only rows that hold no unsent change: those it leaves are
@@ -447,18 +368,16 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
             for (const QVariantList& args : group.rows)
                 keys.push_back(byIdAndSync ? Json::array({args.at(0).toLongLong(), args.at(1).toLongLong()})
                                            : Json(args.at(0).toString().toStdString()));
-            rule.kept[group.table] += unsentRowsMet(
-                db, group.table,
-                byIdAndSync ? QStringLiteral("ABS(t.id) = json_extract(j.value, '$[0]') AND ABS(t.sync) = "
-                                             "json_extract(j.value, '$[1]')")
-                            : QStringLiteral("t.uuid = j.value"),
-                keys);
+            const QString met = byIdAndSync ? QStringLiteral("ABS(t.id) = json_extract(j.value, '$[0]') AND ABS(t.sync) = "
+                                                             "json_extract(j.value, '$[1]')")
+                                            : QStringLiteral("t.uuid = j.value");
+            rule.kept.add(group.table, KeptRowsTally::met(db, group.table, met, keys));
         }
         SqliteStatement statement(db, sql);
         for (const QVariantList& args : group.rows) {
             if (byStamp)
-                rule.kept[group.table] += mergeableRows(db, rule, group.table, 0)
-                                              .metOnlyAsReceived(args.at(1).toLongLong(), args.at(0).toLongLong());
+                rule.kept.add(group.table, GroupMerge::rowsOf(db, rule.mergeable, group.table, 0)
+                                               .metOnlyAsReceived(args.at(1).toLongLong(), args.at(0).toLongLong()));
             for (int i = 0; i < args.size(); ++i)
                 statement.bind(i + 1, args.at(i));
             statement.run();
@@ -487,7 +406,7 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
     const bool meetsHeldRows = group.kind == SyncBatch::Kind::updateBySync
         || (group.kind == SyncBatch::Kind::upsert && !info.primaryKey.isEmpty() && keyCarried);
     const qsizetype marks =
-        rule.pupil && meetsHeldRows && group.table == kMarksTable ? names.indexOf(kMarksColumn) : -1;
+        rule.pupil && meetsHeldRows && group.table == MarksMerge::table() ? names.indexOf(MarksMerge::column()) : -1;
     const bool allKept = kept.size() == group.columns.size();
     const auto appendKept = [&](QVariantList& args, const QVariantList& row) {
         if (allKept) {
@@ -511,30 +430,27 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
     const qsizetype perStatement =
         qBound<qsizetype>(1, (kParameterLimit - (marks >= 0 ? 1 : 0)) / kept.size(), kRowsPerStatement);
     const qsizetype key = group.columns.indexOf(QStringLiteral("uuid"));
-    MergeableRows* mergeable =
-        countsLeft && info.primaryKey == QLatin1String("uuid")
-        ? &mergeableRows(db, rule, group.table, group.packed.rowCount() + group.rows.size())
-        : nullptr;
-    if (mergeable && mergeable->isEmpty())
-        mergeable = nullptr;
-    ReceivedVersionMerge merge(group.table, names, QStringLiteral("NOT ") + takesPulledVersion());
+    std::optional<GroupMerge> merge;
+    if (countsLeft && info.primaryKey == QLatin1String("uuid"))
+        startMerge(merge, db, rule, group.table, names, group.packed.rowCount() + group.rows.size());
     const std::string pupil = rule.pupil ? rule.pupil->toStdString() : std::string();
     if (!group.packed.isEmpty()) {
         PackedWatch watch;
-        watch.mergeable = mergeable;
-        watch.keyColumn = mergeable ? key : -1;
+        watch.mergeable = merge ? &merge->rows() : nullptr;
+        watch.keyColumn = merge ? key : -1;
         watch.trailing = marks >= 0 ? &pupil : nullptr;
         watch.merge = [&](const std::vector<qsizetype>& met) {
             for (const qsizetype row : met) {
                 const PulledRow pulled = packedRow(group, row, kept, key);
-                mergeRow(db, merge, *mergeable, pulled.uuid, names, pulled.values);
+                merge->intoRow(db, pulled.uuid, pulled.values);
             }
         };
         const qsizetype left = applyPacked(db, group, perStatement, kept, watch,
                                            [&](qsizetype count) { return groupStatement(group, shape, count); });
         if (countsLeft)
-            rule.kept[group.table] += static_cast<int>(left);
-        merge.finishNow(db);
+            rule.kept.add(group.table, static_cast<int>(left));
+        if (merge)
+            merge->finishNow(db);
         return;
     }
     QHash<qsizetype, QString> statements;
@@ -552,20 +468,20 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
             args.append(*rule.pupil);
         db.execute(*sql, args);
         if (countsLeft)
-            rule.kept[group.table] += static_cast<int>(count - db.changes());
+            rule.kept.add(group.table, static_cast<int>(count - db.changes()));
     }
-    if (!mergeable)
+    if (!merge)
         return;
     for (const QVariantList& row : group.rows) {
         const QString uuid = row.at(key).toString();
-        if (!mergeable->contains(uuid.toStdString()))
+        if (!merge->rows().contains(uuid.toStdString()))
             continue;
         QVariantList values;
         for (const qsizetype i : kept)
             values.append(row.at(i));
-        mergeRow(db, merge, *mergeable, uuid, names, values);
+        merge->intoRow(db, uuid, values);
     }
-    merge.finishNow(db);
+    merge->finishNow(db);
 }
 
 // Many updates or deletions touch more of a table's and its indexes' pages than SQLite's default
@@ -737,9 +653,9 @@ QCoro::Task<void> SyncBatch::commit(std::shared_ptr<SqlConnection> connection, L
     const std::optional<QString> pupil = std::exchange(m_pupil, std::nullopt);
     const auto [dropped, kept] = co_await connection->run([groups, keepUnsent, pupil](SqliteDatabase& db) {
         DroppedColumns unknown;
-        KeptRows left;
+        KeptRowsTally left;
         QHash<QString, TableInfo> tables;
-        std::map<QString, MergeableRows> mergeable;
+        GroupMerge::Tables mergeable;
         const LocalRowsRule rule{keepUnsent, left, mergeable, pupil};
         inTransactionSizedFor(db, *groups, [&] {
             for (const Group& group : *groups)
@@ -747,11 +663,7 @@ QCoro::Task<void> SyncBatch::commit(std::shared_ptr<SqlConnection> connection, L
         });
         return std::pair{unknown, left};
     });
-    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-        if (it.value() > 0)
-            SyncLogger::logStep(QStringLiteral("PULL table ") + it.key() + QStringLiteral(" : ")
-                                + QString::number(it.value())
-                                + QStringLiteral(" ligne(s) locale(s) modifiée(s) conservée(s) en attente d'envoi."));
+    kept.log();
     for (auto it = dropped.cbegin(); it != dropped.cend(); ++it) {
         QStringList columns(it.value().cbegin(), it.value().cend());
         columns.sort();

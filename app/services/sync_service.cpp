@@ -1,6 +1,7 @@
 #include "services/sync_service.h"
 
 #include "config/server_settings.h"
+#include "database/absolute_value.h"
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "database/format_error.h"
@@ -212,12 +213,19 @@ QCoro::Task<void> SyncService::_insertOrIgnoreAll(Connection connection, QString
         co_return;
     }
     SyncBatch batch;
+    int refused = 0;
     for (Json element : rows) {
         if (!element.is_object())
             continue;
+        if (AbsoluteValue::refusesRow(element)) {
+            ++refused;
+            continue;
+        }
         element.erase("action");
         batch.insertOrIgnore(table, AppDatabase::protectCredentials(table, SyncJson::toRow(element)));
     }
+    if (refused > 0)
+        _logStep(AbsoluteValue::refusalLine(table, refused));
     co_await batch.commit(connection);
     _logStep(QStringLiteral("Insertion ") + table + QStringLiteral(" terminée: ") + QString::number(rows.size())
              + QStringLiteral(" ligne(s) traitée(s)."));
@@ -255,6 +263,8 @@ void SyncService::_applyActions(SyncBatch& batch, const Json& received, const QS
     ActionRows rows(table);
     for (const Json& element : received)
         rows.apply(batch, element);
+    if (rows.refused() > 0)
+        _logStep(AbsoluteValue::refusalLine(table, rows.refused()));
 }
 
 // ---- Connectivity ----

@@ -1,5 +1,6 @@
 #include "services/sync_service.h"
 
+#include "database/absolute_value.h"
 #include "database/app_database.h"
 #include "database/format_error.h"
 #include "database/schema_definition.h"
@@ -435,6 +436,10 @@ QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection,
     const std::optional<qint64> sync = SyncJson::number(row, "sync");
     if (!uuid || !eleve)
         co_return PullReach::Item::passedOver;
+    if ((id && AbsoluteValue::lacking(*id)) || (sync && AbsoluteValue::lacking(*sync))) {
+        _logStep(AbsoluteValue::refusalLine(QStringLiteral("dorvel_photo_eleve"), 1));
+        co_return PullReach::Item::passedOver;
+    }
     const LocalPhoto local = co_await connection->run(
         [eleve = *eleve, uuid = *uuid, sync](SqliteDatabase& db) { return localPhotoNow(db, eleve, uuid, sync); });
     // A photo taken here and not yet sent is the newer one: the push sends it over the server's.

@@ -1,5 +1,6 @@
 #include "services/sync_service.h"
 
+#include "database/absolute_value.h"
 #include "database/app_database.h"
 #include "database/format_error.h"
 #include "database/sql_connection.h"
@@ -436,6 +437,8 @@ QCoro::Task<void> SyncService::_applyPulledLists(Connection connection, PulledLi
                          + QString::number(lists.received(member)) + QStringLiteral(" action(s) reçue(s)."));
             _logStep(QStringLiteral("Application ") + table + QStringLiteral(": ")
                      + QString::number(lists.applicable(member)) + QStringLiteral(" action(s)."));
+            if (const int refused = lists.refused(member); refused > 0)
+                _logStep(AbsoluteValue::refusalLine(table, refused));
             lists.moveTo(batch, member);
             if (const qint64 stamp = lists.highestStamp(member); stamp > 0 && cursorScopes)
                 for (const QString& scope : cursorScopes(member))
@@ -568,6 +571,8 @@ QCoro::Task<void> SyncService::_pullMessagesSync(Connection connection, QString 
         std::optional<qint64> announced;
         if (const auto count = answer.find("count"); count != answer.end() && count->is_number())
             announced = count->get<qint64>();
+        if (messages.refused() > 0)
+            _logStep(AbsoluteValue::refusalLine(QStringLiteral("dorvel_message"), messages.refused()));
         SyncBatch batch;
         messages.moveTo(batch);
         if (messages.highestStamp() > 0)

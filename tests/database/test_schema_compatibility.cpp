@@ -242,6 +242,27 @@ private Q_SLOTS:
         QCOMPARE(query(QStringLiteral("SELECT MAX(ABS(id)) AS n FROM dorvel_eleve")).value(0).integer("n"), 2);
     }
 
+    // A store written before the indexes, holding an id or a stamp without an absolute value,
+    // opens: that value stays as it is, its table goes without the index SQLite cannot build,
+    // and every other index is made.
+    void storeHoldingANumberWithoutAbsoluteValueOpens()
+    {
+        writeOldFile(earlierFileStatements()
+                     + QStringList{"INSERT INTO dorvel_eleve (uuid, id, sync, nom) VALUES "
+                                   "('e1', -9223372036854775808, 4, 'Ngoyi'), ('e2', 2, 5, 'Kabamba')",
+                                   "INSERT INTO dorvel_salle (uuid, id, sync) VALUES ('s1', 1, -9223372036854775808)",
+                                   "PRAGMA application_id = 7"});
+
+        QStringList rows;
+        for (const SqlRow& row : query(QStringLiteral("SELECT uuid, id, sync FROM dorvel_eleve UNION ALL "
+                                                      "SELECT uuid, id, sync FROM dorvel_salle ORDER BY uuid")))
+            rows << QStringLiteral("%1:%2:%3").arg(row.textOr("uuid"), row.value("id").toString(), row.value("sync").toString());
+        QCOMPARE(rows, QStringList({"e1:-9223372036854775808:4", "e2:2:5", "s1:1:-9223372036854775808"}));
+        const QStringList missing{QStringLiteral("idx_dorvel_eleve_abs_id"), QStringLiteral("idx_dorvel_salle_abs_sync")};
+        for (const SchemaDefinition::Index& index : SchemaDefinition::indexes())
+            QVERIFY2(indexExists(index.name) != missing.contains(index.name), qPrintable(index.name));
+    }
+
     // An open leaves the file bearing the current layout's stamp, after a full check of any file
     // that bears none (a new or older file) or another layout's.
     void openStampsTheFile_data()

@@ -167,5 +167,44 @@ protected:
         return keepJoinRequest(member, ecole, sigle, role, eleve) && cycle();
     }
 
+    // A school and what its first room stands for.
+    struct SchoolRoom {
+        QString ecole;
+        QString salle;
+        QString classe;
+        QString section;
+        QString annee;
+    };
+
+    // A school created by its administrator and joined in role by a member, whom the
+    // administrator approves; a cycle of each after it, the member's last, so that both stores
+    // hold what it has. Nothing when a step fails.
+    std::optional<SchoolRoom> schoolWithApprovedMember(Installation& administrator, Installation& member,
+                                                       const QString& memberName, const QString& role)
+    {
+        if (!registerUser(administrator, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) || !cycle())
+            return std::nullopt;
+        SchoolRoom school;
+        school.ecole = createSchool();
+        school.salle = firstText("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = ?", {school.ecole});
+        school.classe = firstText("SELECT classe_uuid FROM dorvel_salle WHERE uuid = ?", {school.salle});
+        school.section = firstText("SELECT section_uuid FROM dorvel_classe WHERE uuid = ?", {school.classe});
+        school.annee = firstText("SELECT uuid FROM dorvel_annee_scolaire ORDER BY annee DESC");
+        if (!cycle() || !registerUser(member, memberName, QStringLiteral("+243820000002")) || !cycle()
+            || !requestToJoin(member, school.ecole, QStringLiteral("CSSE"), role))
+            return std::nullopt;
+        use(administrator);
+        if (!cycle())
+            return std::nullopt;
+        const SqlRows waiting = StoreSql::query(
+            QStringLiteral("SELECT uuid FROM dorvel_affectation WHERE utilisateur_uuid <> ?"), {administrator.userUuid});
+        for (const SqlRow& row : waiting)
+            await(AppDatabase::instance().approuverAffectation(row.textOr(QStringLiteral("uuid"))));
+        if (waiting.isEmpty() || !cycle())
+            return std::nullopt;
+        use(member);
+        return cycle() ? std::optional<SchoolRoom>(school) : std::nullopt;
+    }
+
     bool cycle() { return await(SyncService::instance().triggerAffectationSyncNow()); }
 };

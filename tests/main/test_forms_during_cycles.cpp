@@ -58,27 +58,15 @@ private:
     // The school with its promoter approved; both stores hold what it has.
     bool twoManagers()
     {
-        if (!registerUser(here, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) || !cycle())
+        const auto school = schoolWithApprovedMember(here, there, QStringLiteral("Préfet Kasongo"), QStringLiteral("Promoteur"));
+        if (!school)
             return false;
-        ecole = createSchool();
-        salle = firstText("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = ?", {ecole});
-        classe = firstText("SELECT classe_uuid FROM dorvel_salle WHERE uuid = ?", {salle});
-        section = firstText("SELECT section_uuid FROM dorvel_classe WHERE uuid = ?", {classe});
-        annee = firstText("SELECT uuid FROM dorvel_annee_scolaire ORDER BY annee DESC");
-        if (!cycle() || !registerUser(there, QStringLiteral("Préfet Kasongo"), QStringLiteral("+243820000002"))
-            || !cycle() || !requestToJoin(there, ecole, QStringLiteral("CSSE"), QStringLiteral("Promoteur")))
-            return false;
-        use(here);
-        if (!cycle())
-            return false;
-        const SqlRows waiting = query(QStringLiteral("SELECT uuid FROM dorvel_affectation WHERE utilisateur_uuid <> ?"),
-                                      {here.userUuid});
-        for (const SqlRow& row : waiting)
-            await(AppDatabase::instance().approuverAffectation(row.textOr(QStringLiteral("uuid"))));
-        if (waiting.isEmpty() || !cycle())
-            return false;
-        use(there);
-        return cycle();
+        ecole = school->ecole;
+        salle = school->salle;
+        classe = school->classe;
+        section = school->section;
+        annee = school->annee;
+        return true;
     }
 
     // The background cycle, as the schools home starts it, on the installation in use.

@@ -1,6 +1,6 @@
 #include "test_sync_pull_fixture.h"
 
-#include "database/received_versions.h"
+#include "database/received_row_edit.h"
 #include "database/sqlite_database.h"
 
 #include <algorithm>
@@ -38,6 +38,7 @@ const QString kFraisBulk = QStringLiteral("/demo/api/frais/bulk");
 Q_DECLARE_METATYPE(Values)
 Q_DECLARE_METATYPE(Edits)
 Q_DECLARE_METATYPE(Writes)
+Q_DECLARE_METATYPE(Cotes)
 
 // A pulled row that meets a row changed here and not yet sent: the columns changed here keep
 // their values, every other column takes the pulled one, and the push sends the merged row.
@@ -109,13 +110,7 @@ private:
         SqlRow values;
         for (const auto& [column, value] : change.columns)
             values.insert(column, value.isEmpty() ? QVariant() : QVariant(value));
-        await(f.db->run([table, uuid, values](SqliteDatabase& d) {
-            d.transaction([&] {
-                ReceivedVersions::keepBeforeChangeNow(d, table, uuid);
-                d.update(table, values, QStringLiteral("uuid = ?"), {uuid});
-                AppDatabase::markRowPendingSyncNow(d, table, uuid);
-            });
-        }));
+        await(f.db->run([table, uuid, values](SqliteDatabase& d) { ReceivedRowEdit::writeNow(d, table, uuid, values); }));
     }
 
     qint64 receivedValues() { return f.value(QStringLiteral("SELECT COUNT(*) FROM version_recue WHERE uuid = 'e1'")).toLongLong(); }
@@ -372,6 +367,78 @@ private Q_SLOTS:
         // What it received is the pulled row now: a second update of the new stamp merges as well.
         QCOMPARE(f.value(QStringLiteral("SELECT valeur FROM version_recue WHERE uuid = 'f1' AND colonne = 'sync'")).toLongLong(),
                  qint64(22));
+    }
+
+    // Marks typed here for some pupils and pulled for others, as a staff pull brings the whole
+    // row: each pupil's mark changed here since it was received stays, every other one takes the
+    // pulled value, a pupil only on one side is kept, and the push sends the merged marks.
+    void aStaffPullMergesMarksPupilByPupil_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<Cotes>("typedHere");
+        QTest::addColumn<QString>("pulled");
+        QTest::addColumn<QString>("expected");
+        const QString received = QStringLiteral(R"({"p1":10.0,"p2":11.0,"p3":12.0})");
+        for (const QString& action : {QStringLiteral("I"), QStringLiteral("U")}) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(action + QLatin1Char(' ') + QLatin1String(name))) << action;
+            };
+            row("changed here keeps the local mark, changed there takes the pulled one")
+                << received << Cotes{{QStringLiteral("p1"), 14.0}} << QStringLiteral(R"({"p1":10.0,"p2":15.5,"p3":12.0})")
+                << QStringLiteral(R"({"p1":14.0,"p2":15.5,"p3":12.0})");
+            row("only here and only pulled are both kept")
+                << received << Cotes{{QStringLiteral("p4"), 9.0}}
+                << QStringLiteral(R"({"p1":10.0,"p2":11.0,"p3":12.0,"p5":8.0})")
+                << QStringLiteral(R"({"p1":10.0,"p2":11.0,"p3":12.0,"p4":9.0,"p5":8.0})");
+            row("changed on both sides keeps the mark sent last, the local one")
+                << received << Cotes{{QStringLiteral("p3"), 13.0}} << QStringLiteral(R"({"p1":10.0,"p2":11.0,"p3":16.0})")
+                << QStringLiteral(R"({"p1":10.0,"p2":11.0,"p3":13.0})");
+            row("a mark cleared here stays cleared")
+                << received << Cotes{{QStringLiteral("p1"), std::nullopt}} << QStringLiteral(R"({"p1":10.0,"p2":17.0,"p3":12.0})")
+                << QStringLiteral(R"({"p1":null,"p2":17.0,"p3":12.0})");
+            // The store writes 12 as 12.0 when it saves another mark: still the mark received.
+            row("a mark received as a whole number is not a change here")
+                << QStringLiteral(R"({"p1":10,"p2":11})") << Cotes{{QStringLiteral("p2"), 18.0}}
+                << QStringLiteral(R"({"p1":19,"p2":11})") << QStringLiteral(R"({"p1":19,"p2":18.0})");
+        }
+    }
+
+    void aStaffPullMergesMarksPupilByPupil()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, received);
+        QFETCH(Cotes, typedHere);
+        QFETCH(QString, pulled);
+        QFETCH(QString, expected);
+        f.insert(QStringLiteral("dorvel_evaluation"), {{"uuid", QStringLiteral("ev1")}, {"id", 1}, {"sync", 4},
+                                                       {"matiere", QStringLiteral("Fractions")}, {"maximum", 20.0}});
+        f.insert(QStringLiteral("dorvel_cote"), {{"uuid", QStringLiteral("c1")}, {"id", 1}, {"sync", 5},
+                                                 {"evaluation_uuid", QStringLiteral("ev1")}, {"cotes", received}});
+        // The marks grid saves only the marks typed over.
+        await(AppDatabase::instance().updateEvaluation({.cotes = typedHere, .evaluationUuid = QStringLiteral("ev1")}));
+        const Json row = asAction(Json{{"uuid", "c1"}, {"id", 1}, {"sync", 9}, {"evaluation_uuid", "ev1"},
+                                       {"cotes", pulled.toStdString()}},
+                                  action, 5);
+        f.answerOk(QStringLiteral("POST"), kTables, Json{{"dorvel_cote", Json::array({row})}});
+        f.env->server().answerJson(QStringLiteral("POST"), QStringLiteral("/demo/api/cote/bulk"), 500, "{}");
+
+        const QString log = f.runCycleLogged();
+
+        QVERIFY2(log.contains(QStringLiteral("PULL table dorvel_cote : 1 ligne(s) locale(s) modifiée(s) conservée(s)")),
+                 qPrintable(log));
+        // Compared as maps, whatever the order of their keys.
+        const auto asMap = [](const QString& text) { return nlohmann::json::parse(text.toStdString()); };
+        const QString stored = f.value(QStringLiteral("SELECT cotes FROM dorvel_cote WHERE uuid = 'c1'")).toString();
+        QVERIFY2(asMap(stored) == asMap(expected), qPrintable(stored));
+        QCOMPARE(f.value(QStringLiteral("SELECT sync FROM dorvel_cote WHERE uuid = 'c1'")).toLongLong(), qint64(-9));
+        const auto requests = f.env->server().requestsTo(QStringLiteral("/demo/api/cote/bulk"));
+        QCOMPARE(static_cast<int>(requests.size()), 1);
+        const Json sent = SyncFixture::body(requests.first())[0];
+        QVERIFY2(asMap(QString::fromStdString(sent["cotes"].get<std::string>())) == asMap(expected), sent.dump().c_str());
+        // What it received is the pulled map: the next pull compares with it.
+        QCOMPARE(f.value(QStringLiteral("SELECT valeur FROM version_recue WHERE uuid = 'c1' AND colonne = 'cotes'")).toString(),
+                 pulled);
     }
 
     // A parent's pull speaks for the child it names: the marks it brings replace that child's

@@ -322,6 +322,63 @@ private Q_SLOTS:
             QVERIFY2(!log.contains(QStringLiteral("PULL messages A appliqué")), qPrintable(log));
     }
 
+    // A row whose id or stamp would be stored as the one integer without an absolute value
+    // would fail every write of its table, and with it the whole pull: it is refused alone and
+    // logged, and the rest of the answer is stored, messages included.
+    void aRowWithoutAbsoluteValueIsRefusedAlone_data()
+    {
+        QTest::addColumn<QByteArray>("refused");
+        QTest::newRow("id") << QByteArray(R"({"action":"I","uuid":"e2","id":-9223372036854775808,"sync":6,"nom":"B"})");
+        QTest::newRow("stamp as a text read as that number")
+            << QByteArray(R"({"action":"I","uuid":"e2","id":2,"sync":" -09223372036854775808 ","nom":"B"})");
+        QTest::newRow("stamp beyond the largest integer, stored as that number")
+            << QByteArray(R"({"action":"I","uuid":"e2","id":2,"sync":9223372036854775808,"nom":"B"})");
+        QTest::newRow("update of that stamp") << QByteArray(R"({"action":"U|-9223372036854775808","nom":"B"})");
+        QTest::newRow("deletion of that number") << QByteArray(R"({"action":"D|-9223372036854775808|4"})");
+    }
+
+    void aRowWithoutAbsoluteValueIsRefusedAlone()
+    {
+        QFETCH(QByteArray, refused);
+        f.addSchool(QStringLiteral("A"), {});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-admin"));
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", QStringLiteral("e0")}, {"id", 4}, {"sync", 4},
+                                                  {"nom", QStringLiteral("Déjà là")}});
+        const Json bad = Json::parse(refused.toStdString());
+        f.answerOk(QStringLiteral("POST"), p("/sync/tables"),
+                   Json{{"dorvel_eleve", Json::array({Json{{"action", "I"}, {"uuid", "e1"}, {"id", 1}, {"sync", 5}, {"nom", "A"}},
+                                                      bad,
+                                                      Json{{"action", "I"}, {"uuid", "e3"}, {"id", 3}, {"sync", 7}, {"nom", "C"}}})},
+                        {"dorvel_salle", Json::array({Json{{"action", "I"}, {"uuid", "s1"}, {"id", 1}, {"sync", 8},
+                                                           {"ecole_uuid", "A"}}})}});
+        f.answerVerifyOk();
+        Json message = bad;
+        message["uuid"] = "m2";
+        message.erase("action");
+        f.answerOk(QStringLiteral("POST"), p("/message/sync"),
+                   Json::array({Json{{"uuid", "m1"}, {"id", 1}, {"sync", 9}, {"niveau_uuid", "A"}}, message}));
+
+        const QString log = f.runCycleLogged();
+
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(f.value(QStringLiteral("SELECT GROUP_CONCAT(uuid || ':' || nom, ' ') FROM "
+                                        "(SELECT * FROM dorvel_eleve ORDER BY uuid)"))
+                     .toString(),
+                 QStringLiteral("e0:Déjà là e1:A e3:C"));
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_salle WHERE uuid = 's1'")).toLongLong(), qint64(1));
+        const QStringList lines = log.split(QLatin1Char('\n'));
+        const QString tail = QStringLiteral(" ligne(s) reçue(s) refusée(s), id ou sync égal à -9223372036854775808, sans "
+                                            "valeur absolue.");
+        QVERIFY2(lines.contains(QStringLiteral("[sync] Table dorvel_eleve : 1") + tail), qPrintable(log));
+        QVERIFY(lines.contains(QStringLiteral("[sync] Application dorvel_eleve: 2 action(s).")));
+        // A message carries the same numbers; only one with an id or a stamp is refused.
+        const bool messageRefused = bad.contains("id") || bad.contains("sync");
+        QCOMPARE(f.value(QStringLiteral("SELECT GROUP_CONCAT(uuid, ' ') FROM (SELECT uuid FROM dorvel_message ORDER BY uuid)"))
+                     .toString(),
+                 messageRefused ? QStringLiteral("m1") : QStringLiteral("m1 m2"));
+        QCOMPARE(lines.contains(QStringLiteral("[sync] Table dorvel_message : 1") + tail), messageRefused);
+    }
+
     // Fee costs and a pending assignment come as the answer's "data" itself.
     void listsThatAreTheWholeDataAreApplied()
     {

@@ -1,0 +1,197 @@
+#include "database/app_database.h"
+#include "database/marks_text.h"
+#include "database/sqlite_database.h"
+#include "main/installations_test.h"
+#include "main/my_app.h"
+#include "main/show_root.h"
+#include "main/ui_wait.h"
+#include "pages/course/cote_field.h"
+#include "pages/course/cours_detail_page.h"
+#include "pages/course/grille_cotes.h"
+#include "pages/course/nouvelle_evaluation_page.h"
+#include "pages/course/tab_evaluations.h"
+#include "platform/ui/text_form_field.h"
+#include "support/store_sql.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+using StoreSql::query;
+
+// An administrator and a teacher of one school, each on an installation of their own, against
+// the development server: each types the mark of another pupil of the same evaluation through
+// the marks grid, the teacher while the server is down, and both marks end on the server and on
+// both installations.
+class TestMarksBetweenInstallations : public InstallationsTest {
+    Q_OBJECT
+
+private:
+    Installation admin;
+    Installation teacher;
+    SchoolRoom school;
+    QString cours;
+    QString evaluation;
+    QString amisi;
+    QString bola;
+    std::unique_ptr<MyApp> root;
+    QList<SnackBarMessage> messages;
+
+    bool teacherApproved()
+    {
+        const auto created = schoolWithApprovedMember(admin, teacher, QStringLiteral("Enseignant Ilunga"), QStringLiteral("Enseignant"));
+        if (!created)
+            return false;
+        school = *created;
+        cours = firstText("SELECT uuid FROM dorvel_cours ORDER BY id");
+        return true;
+    }
+
+    QString enrol(const QString& nom, const QString& prenom)
+    {
+        return await(AppDatabase::instance().insertEleve({.nom = nom,
+                                                          .postnom = QStringLiteral("Lema"),
+                                                          .prenom = prenom,
+                                                          .sexe = QStringLiteral("F"),
+                                                          .ecoleUuid = school.ecole,
+                                                          .anneeScolaireUuid = school.annee,
+                                                          .classeUuid = school.classe,
+                                                          .salleUuid = school.salle}));
+    }
+
+    // Two pupils and an evaluation already marked for both, on both installations.
+    bool markedEvaluation()
+    {
+        use(admin);
+        amisi = enrol(QStringLiteral("Amisi"), QStringLiteral("Grace"));
+        bola = enrol(QStringLiteral("Bola"), QStringLiteral("Esther"));
+        await(AppDatabase::instance().insertTypeEvaluation(school.ecole, QStringLiteral("Devoir")));
+        evaluation = await(AppDatabase::instance().insertEvaluation(
+            {.anneeScolaireUuid = school.annee,
+             .cotes = {{amisi, 10.0}, {bola, 11.0}},
+             .coursUuid = cours,
+             .matiere = QStringLiteral("Fractions"),
+             .maximum = 20,
+             .typeEvaluationUuid = firstText("SELECT uuid FROM dorvel_type_evaluation WHERE ecole_uuid = ?", {school.ecole})}));
+        if (!cycle())
+            return false;
+        use(teacher);
+        return cycle() && countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) == 1;
+    }
+
+    // On the installation in use: the course file, its evaluations, the evaluation's form; the
+    // pupil's mark typed over in the marks grid and saved.
+    bool typeMark(const QString& pupil, const QString& mark)
+    {
+        CoursItem item;
+        item.nom = QStringLiteral("Mathématiques");
+        item.coursUuid = cours;
+        item.classeUuid = school.classe;
+        item.anneeUuid = school.annee;
+        item.ecoleUuid = school.ecole;
+        item.salleUuid = school.salle;
+        auto* file = new CoursDetailPage(item, false, [] {}, [] {});
+        showRoot(root, file, {1280, 860}, messages);
+        const auto evaluationsShown = [file] {
+            return file->isPeriodesChargees() && file->tabEvaluations() && !file->tabEvaluations()->isChargement();
+        };
+        if (!waitUntil(evaluationsShown))
+            return false;
+        QTest::mouseClick(file->sectionButtons().at(1), Qt::LeftButton);
+        if (!waitUntil([&] { return evaluationsShown() && file->tabEvaluations()->evaluations().size() == 1; }))
+            return false;
+        QTest::mouseClick(file->tabEvaluations()->findChild<QToolButton*>(QStringLiteral("modifierEvaluation")), Qt::LeftButton);
+        if (!waitUntil([&] { return file->formulaireEvaluation() && !file->formulaireEvaluation()->isChargement(); }))
+            return false;
+        const QPointer<NouvelleEvaluationPage> form = file->formulaireEvaluation();
+        QLineEdit* input = nullptr;
+        for (CoteField* field : form->grille()->fields())
+            if (field->eleve().uuid == pupil)
+                input = field->field()->input();
+        if (!input)
+            return false;
+        input->selectAll();
+        QTest::keyClicks(input, mark);
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        const bool saved = waitUntil([&] { return !form && evaluationsShown(); });
+        root.reset();
+        runFor(20);
+        return saved;
+    }
+
+    // The marks of the evaluation in the store in use, by pupil.
+    nlohmann::json storedMarks() const
+    {
+        return nlohmann::json::parse(
+            firstText("SELECT cotes FROM dorvel_cote WHERE evaluation_uuid = ?", {evaluation}).toStdString());
+    }
+
+    nlohmann::json serverMarks() const
+    {
+        SqliteDatabase file(env->path(QStringLiteral("serveur/dev_server.db")));
+        const SqlRows rows = file.query(QStringLiteral("SELECT contenu FROM ligne WHERE nom_table = 'dorvel_cote'"));
+        if (rows.size() != 1)
+            return nullptr;
+        const nlohmann::json row = nlohmann::json::parse(rows.first().textOr(QStringLiteral("contenu")).toStdString());
+        return nlohmann::json::parse(row.value("cotes", std::string("null")));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { MyApp::configureToolkit(); }
+
+    void init()
+    {
+        QVERIFY(startServer());
+        prepare(admin, QStringLiteral("administration"));
+        prepare(teacher, QStringLiteral("enseignant"));
+        QVERIFY(teacherApproved());
+        QVERIFY(markedEvaluation());
+    }
+
+    void cleanup()
+    {
+        root.reset();
+        runFor(20);
+        SyncService::instance().resetForTests();
+        stopServer();
+    }
+
+    void marksTypedOnTwoInstallationsBothReachEveryone()
+    {
+        // The teacher types Amisi's mark while the server is down: the cycle sends nothing.
+        use(teacher);
+        server->stop();
+        QVERIFY(typeMark(amisi, QStringLiteral("14")));
+        QVERIFY(!cycle());
+        QVERIFY(countOf(QStringLiteral("SELECT sync FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) < 0);
+
+        // Meanwhile the administrator types Bola's and sends it.
+        QVERIFY(server->start());
+        use(admin);
+        QVERIFY(typeMark(bola, QStringLiteral("16")));
+        QVERIFY(cycle());
+
+        // The teacher's next cycle brings Bola's mark and sends both; the administrator's brings
+        // Amisi's.
+        use(teacher);
+        QVERIFY(cycle());
+        use(admin);
+        QVERIFY(cycle());
+
+        const nlohmann::json expected{{amisi.toStdString(), 14.0}, {bola.toStdString(), 16.0}};
+        QVERIFY2(serverMarks() == expected, serverMarks().dump().c_str());
+        for (Installation* installation : {&admin, &teacher}) {
+            use(*installation);
+            QVERIFY(cycle());
+            QVERIFY2(storedMarks() == expected, storedMarks().dump().c_str());
+            QVERIFY(countOf(QStringLiteral("SELECT sync FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) > 0);
+        }
+    }
+};
+
+QTEST_MAIN(TestMarksBetweenInstallations)
+#include "test_marks_between_installations.moc"
