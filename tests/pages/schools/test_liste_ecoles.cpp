@@ -14,6 +14,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/theme.h"
+#include "services/stored_rows_notice.h"
 #include "services/sync_service.h"
 #include "support/server_test_environment.h"
 #include "pages/schools/ecole_card.h"
@@ -628,6 +629,21 @@ private Q_SLOTS:
         QCOMPARE(names(page).size(), 3);
         root.reset();
         QVERIFY(!sync.isBackgroundSyncStarted());
+    }
+
+    // A cycle that stored rows, the periodic one as well, shows in the list in place, without
+    // the loading ring.
+    void aCycleThatStoredRowsShowsInTheList()
+    {
+        addThreeSchools();
+        ListeEcolesPage* page = showLoadedHome();
+        QVERIFY(page);
+        addEcole("e-d", "Daring", "Enseignant", "2024-01-01");
+        Q_EMIT StoredRowsNotice::instance().rowsStored();
+        QVERIFY(!page->isLoading());
+        QVERIFY(waitUntil([&] { return names(page).size() == 4; }));
+        QCOMPARE(names(page).last(), QStringLiteral("Daring"));
+        QVERIFY(cardNamed(page, QStringLiteral("Daring")));
     }
 
     void wizardsAndStatisticsOpenFromTheMenu_data()
