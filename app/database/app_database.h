@@ -378,8 +378,9 @@ public:
     // One row per course linked to the class for the year, with the room's own settings when a
     // room is given.
     QCoro::Task<SqlRows> getCoursByClasseAndAnnee(CoursFiltres filtres);
+    // A total given as none inside clears the stored one.
     QCoro::Task<void> updateHeuresCours(QString coursClasseUuid, std::optional<qint64> nombreHeureSemaine,
-                                        std::optional<qint64> nombreHeureTotal,
+                                        std::optional<std::optional<qint64>> nombreHeureTotal,
                                         std::optional<QString> salleUuid = {});
     QCoro::Task<void> updateNomProfesseur(QString coursClasseUuid, QString nomProfesseur,
                                           std::optional<QString> salleUuid = {});
@@ -387,7 +388,7 @@ public:
     struct CoursSalleAnneeValeurs {
         std::optional<QString> nomProfesseur;
         std::optional<qint64> nombreHeureSemaine;
-        std::optional<qint64> nombreHeureTotal;
+        std::optional<std::optional<qint64>> nombreHeureTotal;  // none inside: cleared
     };
     // Writes the given values into the course link's settings for the room (or no room).
     static QCoro::Task<void> _upsertCoursSalleAnnee(SqlExecutor& executor, QString coursClasseUuid,

@@ -179,7 +179,7 @@ QCoro::Task<SqlRows> AppDatabase::getCoursByClasseAndAnnee(CoursFiltres filtres)
 }
 
 QCoro::Task<void> AppDatabase::updateHeuresCours(QString coursClasseUuid, std::optional<qint64> nombreHeureSemaine,
-                                                 std::optional<qint64> nombreHeureTotal,
+                                                 std::optional<std::optional<qint64>> nombreHeureTotal,
                                                  std::optional<QString> salleUuid)
 {
     auto db = co_await database();
@@ -206,7 +206,8 @@ QCoro::Task<void> AppDatabase::_upsertCoursSalleAnnee(SqlExecutor& executor, QSt
     if (valeurs.nombreHeureSemaine)
         given.insert(QStringLiteral("nombre_heure_semaine"), *valeurs.nombreHeureSemaine);
     if (valeurs.nombreHeureTotal)
-        given.insert(QStringLiteral("nombre_heure_total"), *valeurs.nombreHeureTotal);
+        given.insert(QStringLiteral("nombre_heure_total"),
+                     *valeurs.nombreHeureTotal ? QVariant(**valeurs.nombreHeureTotal) : QVariant());
     if (given.isEmpty())
         co_return;
     co_await executor.run([coursClasseUuid, salleUuid, given](SqliteDatabase& d) {

@@ -138,17 +138,25 @@ QCoro::Task<void> AppDatabase::updateFrais(FraisModifie frais)
             if (frais.nom)
                 ReceivedRowEdit::writeNow(d, QStringLiteral("dorvel_frais"), frais.fraisUuid,
                                           {{QStringLiteral("nom"), *frais.nom}}, ReceivedRowEdit::Stamp::unsent);
-            if (!frais.cout && !isGivenText(frais.sigleMonnaie))
+            // A currency given empty is cleared: with no cost, it is the only change of the level.
+            if (!frais.cout && !frais.sigleMonnaie)
                 return;
             const CostLevelCondition condition = costLevelCondition(frais);
             const SqlRows existing = d.query(
-                QStringLiteral("SELECT uuid FROM dorvel_cout_frais WHERE ") + condition.where, condition.args);
+                QStringLiteral("SELECT uuid, sigle_monnaie FROM dorvel_cout_frais WHERE ") + condition.where,
+                condition.args);
+            const bool onlyClearing = !frais.cout && !isGivenText(frais.sigleMonnaie);
             if (existing.isEmpty()) {
+                // No cost row of this level holds a currency to clear.
+                if (onlyClearing)
+                    return;
                 insertNewRowNow(d, QStringLiteral("dorvel_cout_frais"),
                                 newCostRow(frais.fraisUuid, frais.anneeScolaireUuid, frais.sectionUuid,
                                            frais.classeUuid, frais.cout, frais.sigleMonnaie));
                 return;
             }
+            if (onlyClearing && existing.first().isNull(QStringLiteral("sigle_monnaie")))
+                return;
             SqlRow changes;
             if (frais.cout)
                 changes.insert(QStringLiteral("cout"), *frais.cout);

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class SqlRow;
+
 // A course of a class in a school year, in a room.
 struct CoursItem {
     QString nom;
@@ -19,4 +21,6 @@ struct CoursItem {
 
     // The name's first two characters upper-cased (the whole name when shorter).
     QString code() const;
+    // The teacher and the hours of a course row of the store, fractions of hours dropped.
+    void prendreReglages(const SqlRow& cours);
 };

@@ -173,13 +173,27 @@ private Q_SLOTS:
         QCOMPARE(query("SELECT sync FROM dorvel_cout_frais WHERE uuid = 'c-ecole'").first().integer("sync"), 9);
     }
 
+    void updateFraisEmptyCurrencyClearsAnExistingOne_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("cout");
+        QTest::newRow("with the cost") << std::optional<qint64>(100);
+        // The currency alone cleared is a change of the level as well.
+        QTest::newRow("currency only") << std::optional<qint64>();
+    }
+
     void updateFraisEmptyCurrencyClearsAnExistingOne()
     {
+        QFETCH(std::optional<qint64>, cout);
         seedLayeredFee();
-        await(store().updateFrais({.anneeScolaireUuid = "a1", .cout = 100, .fraisUuid = "f1", .nom = "Minerval",
+        execute("UPDATE dorvel_cout_frais SET sync = 9");
+        await(store().updateFrais({.anneeScolaireUuid = "a1", .cout = cout, .fraisUuid = "f1", .nom = "Minerval",
                                    .sigleMonnaie = ""}));
-        const SqlRow schoolCost = query("SELECT cout, sigle_monnaie FROM dorvel_cout_frais WHERE uuid = 'c-ecole'").first();
+        const SqlRow schoolCost =
+            query("SELECT cout, sigle_monnaie, sync FROM dorvel_cout_frais WHERE uuid = 'c-ecole'").first();
         QVERIFY(schoolCost.isNull("sigle_monnaie"));
+        QCOMPARE(schoolCost.integer("cout"), 100);
+        QCOMPARE(schoolCost.integer("sync"), 0);
+        QCOMPARE(query("SELECT COUNT(*) AS n FROM dorvel_cout_frais").first().integer("n"), 2);
     }
 
     void updateFraisAddsACostRowAtAMissingLevel()

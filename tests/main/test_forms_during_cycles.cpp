@@ -5,6 +5,7 @@
 #include "main/show_root.h"
 #include "main/ui_wait.h"
 #include "pages/course/cours_detail_page.h"
+#include "pages/course/info_tile.h"
 #include "pages/course/nouvelle_lecon_page.h"
 #include "pages/course/tab_lecons.h"
 #include "pages/school/desktop_selection_panel.h"
@@ -24,6 +25,7 @@
 #include "support/store_sql.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -281,6 +283,10 @@ private Q_SLOTS:
         use(here);
         QVERIFY(backgroundCycle());
         QVERIFY(waitUntil([&] { return settled() && page->frais().size() == 1 && page->frais().first().integer("cout") == 150; }));
+        // The open dialog shows it: typing back the old cost would be a change of its own.
+        QCOMPARE(dialog->coutField()->text(), QStringLiteral("150"));
+        QCOMPARE(dialog->sigleField()->text(), QStringLiteral("USD"));
+        QCOMPARE(dialog->nomField()->text(), QStringLiteral("Minerval"));
 
         // The name typed here is saved alone.
         QLineEdit* nom = dialog->nomField()->input();
@@ -344,6 +350,8 @@ private Q_SLOTS:
         use(here);
         QVERIFY(backgroundCycle());
         QCOMPARE(firstText("SELECT resume FROM dorvel_lecon WHERE uuid = ?", {lecon}), QStringLiteral("Résumé de là-bas"));
+        QVERIFY(waitUntil([&] { return form && form->resumeEdit()->toPlainText() == QStringLiteral("Résumé de là-bas"); }));
+        QCOMPARE(form->titreField()->text(), QStringLiteral("Les fractions"));
 
         // The title typed here is saved alone.
         QLineEdit* titre = form->titreField()->input();
@@ -358,6 +366,121 @@ private Q_SLOTS:
         const Json onServer = serverRow(QStringLiteral("dorvel_lecon"), lecon);
         QCOMPARE(member(onServer, "titre"), std::string("Les fractions simples"));
         QCOMPARE(member(onServer, "resume"), std::string("Résumé de là-bas"));
+    }
+
+    // The course file's settings show the teacher and total the promoter set elsewhere, and so
+    // does the hours dialog left open meanwhile; the weekly hours typed here go alone.
+    void courseSettingsShowTheOtherTeacherAndSaveTheirHours()
+    {
+        use(here);
+        const QString cours = firstText("SELECT uuid FROM dorvel_cours ORDER BY id");
+        QVERIFY(!cours.isEmpty());
+        const QString lien = QStringLiteral("a7f1c2d0-5b6e-4c3a-9d8e-1f2a3b4c5d6e");
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_cours_classe (uuid, id, sync, cours_uuid, classe_uuid, "
+                                         "annee_scolaire_uuid, nombre_heure_semaine) VALUES (?, 1, 0, ?, ?, ?, 4)"),
+                          {lien, cours, classe, annee});
+        await(AppDatabase::instance().updateNomProfesseur(lien, QStringLiteral("M. Ilunga"), salle));
+        await(AppDatabase::instance().updateHeuresCours(lien, std::nullopt, std::optional<qint64>(60), salle));
+        QVERIFY(cycle());
+        use(there);
+        QVERIFY(cycle());
+
+        // The course file is open here on its settings, the hours dialog open over them.
+        use(here);
+        CoursItem item;
+        item.nom = QStringLiteral("Mathématiques");
+        item.nomProfesseur = QStringLiteral("M. Ilunga");
+        item.nombreHeureSemaine = 4;
+        item.nombreHeureTotal = 60;
+        item.ccUuid = lien;
+        item.coursUuid = cours;
+        item.classeUuid = classe;
+        item.anneeUuid = annee;
+        item.ecoleUuid = ecole;
+        item.salleUuid = salle;
+        auto* file = new CoursDetailPage(item, false, [] {}, [] {});
+        showRoot(root, file, {1280, 860}, messages);
+        QVERIFY(waitUntil([&] {
+            return file->isPeriodesChargees() && file->tabLecons() && !file->tabLecons()->isChargement()
+                && file->tabEvaluations() && !file->tabEvaluations()->isChargement();
+        }));
+        QTest::mouseClick(file->sectionButtons().at(CoursDetailPage::informations), Qt::LeftButton);
+        const auto tile = [&](int line) { return file->tabInfoCours()->tiles().at(line)->value(); };
+        QCOMPARE(tile(0), QStringLiteral("M. Ilunga"));
+        QTest::mouseClick(file->tabInfoCours()->tiles().at(1)->editButton(), Qt::LeftButton);
+        QPointer<QDialog> dialog;
+        QVERIFY(waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == QStringLiteral("modifierHeuresDialog") && widget->isVisible())
+                    dialog = qobject_cast<QDialog*>(widget);
+            return dialog != nullptr;
+        }));
+        auto* total = dialog->findChild<TextFormField*>(QStringLiteral("heuresTotal"));
+        QCOMPARE(total->text(), QStringLiteral("60"));
+
+        // The promoter names another teacher and another total and sends them.
+        use(there);
+        await(AppDatabase::instance().updateNomProfesseur(lien, QStringLiteral("Mme Kanku"), salle));
+        await(AppDatabase::instance().updateHeuresCours(lien, std::nullopt, std::optional<qint64>(72), salle));
+        QVERIFY(cycleThere());
+        use(here);
+        QVERIFY(backgroundCycle());
+        QVERIFY(waitUntil([&] { return tile(0) == QStringLiteral("Mme Kanku") && total->text() == QStringLiteral("72"); }));
+        QCOMPARE(tile(2), QStringLiteral("72 h"));
+
+        // Five hours a week typed and saved here; the total shown is not written back.
+        QLineEdit* semaine = dialog->findChild<TextFormField*>(QStringLiteral("heuresSemaine"))->input();
+        semaine->selectAll();
+        QTest::keyClicks(semaine, QStringLiteral("5"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return tile(1) == QStringLiteral("5 h/semaine") && !file->tabInfoCours()->isEnregistrement(); }));
+        closeScreens();
+
+        QVERIFY(bothHold(QStringLiteral("SELECT nom_professeur, nombre_heure_semaine, nombre_heure_total FROM "
+                                        "dorvel_cours_salle_annee WHERE cours_classe_uuid = ? AND salle_uuid = ?"),
+                         {lien, salle},
+                         {{"nom_professeur", "Mme Kanku"}, {"nombre_heure_semaine", "5"}, {"nombre_heure_total", "72"}}));
+    }
+
+    // Clearing a fee's currency alone is a change: saved here, cleared on the server and there.
+    void feeDialogClearsTheCurrencyAlone()
+    {
+        use(here);
+        await(AppDatabase::instance().insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120,
+                                                   .ecoleUuid = ecole, .nom = QStringLiteral("Minerval"),
+                                                   .sectionUuid = section, .sigleMonnaie = QStringLiteral("USD")}));
+        const QString frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
+        QVERIFY(cycle());
+        use(there);
+        QVERIFY(cycle());
+
+        use(here);
+        EcoleDetailPage* page = showSchool();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->frais().size() == 1; }));
+        auto ouverture = page->_ouvrirModificationFrais(page->frais().first());
+        QPointer<FraisDialog> dialog;
+        QVERIFY(waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<FraisDialog*>(widget); found && found->isVisible())
+                    dialog = found;
+            return dialog != nullptr;
+        }));
+        QLineEdit* sigle = dialog->sigleField()->input();
+        QTest::mouseClick(sigle, Qt::LeftButton);
+        sigle->selectAll();
+        QTest::keyClick(sigle, Qt::Key_Delete);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            return (!dialog || !dialog->isVisible()) && !page->fraisEnChargement() && page->frais().size() == 1
+                && page->frais().first().isNull(QStringLiteral("sigle_monnaie"));
+        }));
+        QCOMPARE(page->frais().first().integer("cout"), 120);
+        closeScreens();
+
+        QVERIFY(bothHold(QStringLiteral("SELECT f.nom, c.cout, COALESCE(c.sigle_monnaie, 'aucune') AS sigle "
+                                        "FROM dorvel_frais f JOIN dorvel_cout_frais c ON c.frais_uuid = f.uuid WHERE f.uuid = ?"),
+                         {frais}, {{"nom", "Minerval"}, {"cout", "120"}, {"sigle", "aucune"}}));
     }
 };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "services/stored_rows_notice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,6 +72,7 @@ CoursDetailPage::CoursDetailPage(CoursItem cours, bool integre, std::function<vo
     m_root->setSpacing(0);
     showCurrentView();
     UnawaitedTask::start(_chargerPeriodes());
+    connect(&StoredRowsNotice::instance(), &StoredRowsNotice::rowsStored, this, &CoursDetailPage::suivreLeStore);
 }
 
 void CoursDetailPage::setCours(const CoursItem& cours)
@@ -88,6 +90,58 @@ void CoursDetailPage::relireSections()
         UnawaitedTask::start(m_leconsKey->_rechargerLecons());
     if (m_evaluationsKey)
         UnawaitedTask::start(m_evaluationsKey->_rechargerEvaluations());
+}
+
+void CoursDetailPage::suivreLeStore()
+{
+    relireSections();
+    UnawaitedTask::start(_suivreReglages());
+    if (m_formLecon)
+        UnawaitedTask::start(_suivreLecon());
+    if (m_formEvaluation)
+        UnawaitedTask::start(m_formEvaluation->suivreLeStore());
+}
+
+QCoro::Task<void> CoursDetailPage::_suivreReglages()
+{
+    const CoursItem cours = m_cours;
+    if (!cours.ccUuid || !cours.classeUuid || !cours.anneeUuid)
+        co_return;
+    const StillShown shown(this);
+    const SqlRows rows = co_await AppDatabase::instance().getCoursByClasseAndAnnee(
+        {.anneeScolaireUuid = *cours.anneeUuid, .classeUuid = *cours.classeUuid, .salleUuid = cours.salleUuid});
+    if (!shown)
+        co_return;
+    for (const SqlRow& row : rows) {
+        if (row.text(QStringLiteral("cc_uuid")) != cours.ccUuid)
+            continue;
+        m_cours.prendreReglages(row);
+        redrawResume();
+        if (m_info)
+            m_info->suivre(m_cours);
+        co_return;
+    }
+}
+
+QCoro::Task<void> CoursDetailPage::_suivreLecon()
+{
+    const CoursItem cours = m_cours;
+    const std::optional<LeconItem> editee = m_leconEditee;
+    if (!editee || !editee->uuid || !cours.coursUuid || !cours.classeUuid || !cours.anneeUuid)
+        co_return;
+    const QPointer<NouvelleLeconPage> form = m_formLecon;
+    const SqlRows rows = co_await AppDatabase::instance().getLeconsByCours({.anneeScolaireUuid = *cours.anneeUuid,
+                                                                             .classeUuid = *cours.classeUuid,
+                                                                             .coursUuid = *cours.coursUuid,
+                                                                             .ecoleUuid = cours.ecoleUuid.value_or(QString()),
+                                                                             .salleUuid = cours.salleUuid});
+    if (!form)
+        co_return;
+    for (const SqlRow& row : rows)
+        if (row.text(QStringLiteral("uuid")) == editee->uuid) {
+            form->suivre(TabLecons::leconFromRow(row, editee->numero));
+            co_return;
+        }
 }
 
 void CoursDetailPage::redrawResume()
@@ -201,7 +255,7 @@ void CoursDetailPage::_fermerFormulaireEvaluation()
     showCurrentView();
 }
 
-QCoro::Task<bool> CoursDetailPage::_enregistrerLeconIntegree(LeconItem lecon)
+QCoro::Task<bool> CoursDetailPage::_enregistrerLeconIntegree(LeconItem lecon, NouvelleLeconPage::Modifications modifiee)
 {
     const StillShown shown(this);
     const CoursItem cours = m_cours;
@@ -226,21 +280,22 @@ QCoro::Task<bool> CoursDetailPage::_enregistrerLeconIntegree(LeconItem lecon)
                      .salleUuid = cours.salleUuid,
                      .titre = lecon.titre});
         } else if (editee->uuid && cours.anneeUuid) {
-            // Only what the form changed: the rest keeps what the store holds by then.
-            const auto change = [](const QString& now, const QString& before) {
-                return now != before ? std::optional<QString>(now) : std::nullopt;
+            // Only what the form changed: the rest keeps what the store holds by then. A text
+            // cleared is written empty.
+            const auto change = [](bool modifie, const QString& now) {
+                return modifie ? std::optional<QString>(now) : std::nullopt;
             };
             co_await AppDatabase::instance().updateLecon(
                 {.anneeScolaireUuid = *cours.anneeUuid,
-                 .contennu = change(lecon.contennu, editee->contennu),
-                 .date = lecon.date != editee->date ? given(lecon.date) : std::nullopt,
+                 .contennu = change(modifiee.contennu, lecon.contennu),
+                 .date = modifiee.date ? given(lecon.date) : std::nullopt,
                  .ecoleUuid = cours.ecoleUuid.value_or(QString()),
                  .leconUuid = *editee->uuid,
-                 .medias = lecon.medias != editee->medias ? medias : AppDatabase::MediasLecon(),
-                 .periodeUuid = lecon.periodeUuid != editee->periodeUuid ? lecon.periodeUuid : std::nullopt,
-                 .resume = change(lecon.resume, editee->resume),
+                 .medias = modifiee.medias ? medias : AppDatabase::MediasLecon(),
+                 .periodeUuid = modifiee.periode ? lecon.periodeUuid : std::nullopt,
+                 .resume = change(modifiee.resume, lecon.resume),
                  .salleUuid = cours.salleUuid,
-                 .titre = change(lecon.titre, editee->titre)});
+                 .titre = change(modifiee.titre, lecon.titre)});
         }
     } catch (...) {
         // The form stays open with what was typed.
@@ -299,7 +354,9 @@ void CoursDetailPage::showCurrentView()
             m_leconEditee && m_leconEditee->periodeUuid ? m_leconEditee->periodeUuid : m_periodeUuid;
         m_formLecon = new NouvelleLeconPage(
             m_leconEditee, m_cours, periode, _periodeNom(periode), m_periodes, true, [this] { _fermerFormulaireLecon(); },
-            [this](LeconItem lecon) { return _enregistrerLeconIntegree(std::move(lecon)); });
+            [this](LeconItem lecon, NouvelleLeconPage::Modifications modifiee) {
+                return _enregistrerLeconIntegree(std::move(lecon), modifiee);
+            });
         setView(m_formLecon);
         return;
     }

@@ -42,6 +42,9 @@ public:
     // The lessons and evaluations read again from the store (after a synchronisation); an open
     // form keeps what is typed.
     void relireSections();
+    // After a cycle stored rows: the sections, the course's settings and an open form show
+    // what the store holds, but for what the user typed.
+    void suivreLeStore();
 
     std::optional<QString> _periodeNom(const std::optional<QString>& periodeUuid) const;
     void _onPeriodeChanged(const std::optional<QString>& periodeUuid);
@@ -53,7 +56,7 @@ public:
     void _fermerFormulaireLecon();
     void _fermerFormulaireEvaluation();
     // Answers whether the lesson was written (or had nothing to write) and the form closed.
-    QCoro::Task<bool> _enregistrerLeconIntegree(LeconItem lecon);
+    QCoro::Task<bool> _enregistrerLeconIntegree(LeconItem lecon, NouvelleLeconPage::Modifications modifiee = {});
     void _enregistrerEvaluationIntegree(const EvaluationItem& evaluation);
 
     const CoursItem& cours() const { return m_cours; }
@@ -73,6 +76,8 @@ public:
 
 private:
     QCoro::Task<void> _chargerPeriodes();
+    QCoro::Task<void> _suivreReglages();
+    QCoro::Task<void> _suivreLecon();
     void redrawResume();
     void _onInfoModifiee();
     void showCurrentView();

@@ -2,13 +2,16 @@
 
 #include "pages/course/course_dialog_frame.h"
 #include "platform/ui/dialog_finished.h"
+#include "platform/ui/loaded_form.h"
 #include "platform/ui/text_form_field.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 
-QCoro::Task<std::optional<QString>> ModifierEnseignantDialog::ask(QWidget* parent, QString enseignant)
+QCoro::Task<std::optional<ModifierEnseignantDialog::Reponse>> ModifierEnseignantDialog::ask(QWidget* parent,
+                                                                                            QString enseignant,
+                                                                                            Ouvert ouvert)
 {
     CourseDialogFrame frame(parent, QStringLiteral("modifierEnseignantDialog"), QStringLiteral("Modifier l'enseignant"));
     auto* field = new TextFormField({.label = QStringLiteral("Nom de l'enseignant")}, frame.dialog());
@@ -17,14 +20,20 @@ QCoro::Task<std::optional<QString>> ModifierEnseignantDialog::ask(QWidget* paren
     frame.addContent(field);
     frame.addButtons();
     QPointer<QDialog> dialog = frame.dialog();
+    LoadedForm charge;
+    charge.add(LoadedForm::of(field));
     dialog->open();
     field->input()->setFocus();
+    if (ouvert)
+        ouvert(&charge);
     const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (ouvert)
+        ouvert(nullptr);
     if (!result)
         co_return std::nullopt;
-    const QString name = field->text().trimmed();
+    const Reponse reponse{field->text().trimmed(), charge.changed(0)};
     dialog->deleteLater();
     if (*result != QDialog::Accepted)
         co_return std::nullopt;
-    co_return name;
+    co_return reponse;
 }

@@ -4,13 +4,23 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
+class LoadedForm;
 class QWidget;
 
-// "Modifier l'enseignant": answers the trimmed name (possibly empty) on "Enregistrer",
-// nothing on "Annuler" or when dismissed.
+// "Modifier l'enseignant": answers the trimmed name (possibly empty) on "Enregistrer", and
+// whether the user changed it; nothing on "Annuler" or when dismissed.
 class ModifierEnseignantDialog {
 public:
-    static QCoro::Task<std::optional<QString>> ask(QWidget* parent, QString enseignant);
+    struct Reponse {
+        QString nom;
+        bool modifie = false;
+    };
+    // Given what the dialog loaded once it is open, and none once it answers: the opener makes
+    // an untouched field follow the store meanwhile.
+    using Ouvert = std::function<void(LoadedForm*)>;
+
+    static QCoro::Task<std::optional<Reponse>> ask(QWidget* parent, QString enseignant, Ouvert ouvert = {});
 };

@@ -2,6 +2,7 @@
 
 #include "pages/course/course_dialog_frame.h"
 #include "platform/ui/dialog_finished.h"
+#include "platform/ui/loaded_form.h"
 #include "platform/ui/text_form_field.h"
 
 #include <QDialog>
@@ -15,30 +16,47 @@ std::optional<int> ModifierHeuresDialog::wholeNumber(const QString& text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+QString ModifierHeuresDialog::texteSemaine(int heuresParSemaine)
+{
+    return heuresParSemaine >= 1 ? QString::number(heuresParSemaine) : QString();
+}
+
+QString ModifierHeuresDialog::texteTotal(std::optional<int> heuresTotal)
+{
+    return heuresTotal ? QString::number(*heuresTotal) : QString();
+}
+
 QCoro::Task<std::optional<ModifierHeuresDialog::Heures>> ModifierHeuresDialog::ask(QWidget* parent, int heuresParSemaine,
-                                                                                   std::optional<int> heuresTotal)
+                                                                                   std::optional<int> heuresTotal,
+                                                                                   Ouvert ouvert)
 {
     CourseDialogFrame frame(parent, QStringLiteral("modifierHeuresDialog"), QStringLiteral("Modifier les heures"));
     auto* semaine = new TextFormField({.label = QStringLiteral("Heures par semaine")}, frame.dialog());
     semaine->setObjectName(QStringLiteral("heuresSemaine"));
     semaine->input()->setInputMethodHints(Qt::ImhDigitsOnly);
-    if (heuresParSemaine >= 1)
-        semaine->setText(QString::number(heuresParSemaine));
+    semaine->setText(texteSemaine(heuresParSemaine));
     auto* total = new TextFormField({.label = QStringLiteral("Heures total (optionnel)")}, frame.dialog());
     total->setObjectName(QStringLiteral("heuresTotal"));
     total->input()->setInputMethodHints(Qt::ImhDigitsOnly);
-    if (heuresTotal)
-        total->setText(QString::number(*heuresTotal));
+    total->setText(texteTotal(heuresTotal));
     frame.addContent(semaine);
     frame.addContent(total);
     frame.addButtons();
     QPointer<QDialog> dialog = frame.dialog();
+    LoadedForm charge;
+    charge.add(LoadedForm::of(semaine));
+    charge.add(LoadedForm::of(total));
     dialog->open();
     semaine->input()->setFocus();
+    if (ouvert)
+        ouvert(&charge);
     const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (ouvert)
+        ouvert(nullptr);
     if (!result)
         co_return std::nullopt;
-    const Heures heures{wholeNumber(semaine->text()).value_or(0), wholeNumber(total->text())};
+    const Heures heures{wholeNumber(semaine->text()).value_or(0), wholeNumber(total->text()),
+                        charge.changed(champSemaine), charge.changed(champTotal)};
     dialog->deleteLater();
     if (*result != QDialog::Accepted)
         co_return std::nullopt;

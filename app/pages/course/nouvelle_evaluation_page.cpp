@@ -183,9 +183,9 @@ QCoro::Task<void> NouvelleEvaluationPage::_initialiser()
         co_return;
     const Cotes propres = config.evaluation ? config.evaluation->cotes : Cotes{};
     // One field per listed student, even when two share a full name.
-    m_textesCotes.clear();
+    QStringList textesCotes;
     for (const EleveItem& eleve : eleves)
-        m_textesCotes << texteCote(eleve, stockees, propres);
+        textesCotes << texteCote(eleve, stockees, propres);
     m_types = types;
     m_eleves = eleves;
     m_typeUuid.reset();
@@ -202,11 +202,60 @@ QCoro::Task<void> NouvelleEvaluationPage::_initialiser()
         m_typeNom = types.first().nom;
     }
     m_chargement = false;
-    m_charge = {m_matiere->text(), m_maximum->text(), m_date, m_periodeUuid, m_typeUuid};
-    QWidget* form = buildForm();
+    QWidget* form = buildForm(textesCotes);
     m_body->addWidget(form);
     m_body->setCurrentWidget(form);
+    retenirChargement();
     refreshButtons();
+}
+
+void NouvelleEvaluationPage::retenirChargement()
+{
+    m_charge = LoadedForm();
+    m_charge.add(LoadedForm::of(m_matiere));
+    m_charge.add(LoadedForm::of(m_maximum));
+    m_charge.add({[this] { return CoursDates::forStorage(m_date); },
+                  [this](const QString& texte) {
+                      m_date = CoursDates::parseDisplay(texte);
+                      if (m_dateField)
+                          m_dateField->setDate(m_date);
+                  }});
+    m_charge.add({[this] { return m_periodeUuid.value_or(QString()); },
+                  [this](const QString& uuid) {
+                      m_periodeUuid = uuid.isEmpty() ? std::nullopt : std::optional<QString>(uuid);
+                      if (m_periodeSelector)
+                          m_periodeSelector->choisir(m_periodeUuid);
+                  }});
+    m_charge.add({[this] { return m_typeUuid.value_or(QString()); }, [this](const QString& uuid) { choisirType(uuid); }});
+    if (m_grille)
+        for (CoteField* field : m_grille->fields())
+            m_charge.add(LoadedForm::of(field->field()));
+}
+
+QCoro::Task<void> NouvelleEvaluationPage::suivreLeStore()
+{
+    const Config config = m_config;
+    if (m_chargement || m_echecChargement || !config.evaluation || !config.evaluation->uuid || !config.cours.coursUuid
+        || !config.cours.anneeUuid)
+        co_return;
+    const StillShown shown(this);
+    const QString uuid = *config.evaluation->uuid;
+    const SqlRows rows = co_await AppDatabase::instance().getEvaluationsByCours(
+        {.anneeScolaireUuid = *config.cours.anneeUuid, .coursUuid = *config.cours.coursUuid});
+    const Cotes stockees = co_await AppDatabase::instance().getCotesByEvaluation(uuid);
+    if (!shown)
+        co_return;
+    const auto ligne = std::find_if(rows.begin(), rows.end(), [&](const SqlRow& row) { return row.text(QStringLiteral("uuid")) == uuid; });
+    if (ligne == rows.end())
+        co_return;
+    m_charge.follow(champMatiere, ligne->textOr(QStringLiteral("matiere")));
+    if (const std::optional<double> maximum = ligne->real(QStringLiteral("maximum")))
+        m_charge.follow(champMaximum, CoteText::ecrire(*maximum));
+    m_charge.follow(champDate, CoursDates::formatDate(ligne->text(QStringLiteral("date_evaluation"))));
+    m_charge.follow(champPeriode, ligne->textOr(QStringLiteral("periode_uuid")));
+    m_charge.follow(champType, typePour(ligne->textOr(QStringLiteral("type_nom"))).value_or(QString()));
+    for (int i = 0; i < m_eleves.size(); ++i)
+        m_charge.follow(champCotes + i, texteCote(m_eleves.at(i), stockees, config.evaluation->cotes));
 }
 
 void NouvelleEvaluationPage::showLoadFailure(const QString& text)
@@ -220,7 +269,7 @@ void NouvelleEvaluationPage::showLoadFailure(const QString& text)
     CoursMessages::echec(text);
 }
 
-QWidget* NouvelleEvaluationPage::buildForm()
+QWidget* NouvelleEvaluationPage::buildForm(const QStringList& textesCotes)
 {
     const ColorScheme& c = Theme::colors();
     auto* scroll = new QScrollArea;
@@ -247,7 +296,7 @@ QWidget* NouvelleEvaluationPage::buildForm()
         none->setObjectName(QStringLiteral("aucunEleve"));
         column->addWidget(none);
     } else {
-        m_grille = new GrilleCotes(m_eleves, m_textesCotes, content);
+        m_grille = new GrilleCotes(m_eleves, textesCotes, content);
         column->addWidget(m_grille);
     }
     auto* actions = new QHBoxLayout;
@@ -283,9 +332,9 @@ QWidget* NouvelleEvaluationPage::buildContextRow()
     line->setSpacing(12);
     if (m_config.periodeNom || !m_config.periodes.isEmpty()) {
         if (m_config.evaluation && !m_config.periodes.isEmpty()) {
-            line->addWidget(new PeriodeSelector(m_config.periodes, m_periodeUuid,
-                                                [this](QString uuid) { m_periodeUuid = uuid; }, row),
-                            1);
+            m_periodeSelector = new PeriodeSelector(m_config.periodes, m_periodeUuid,
+                                                    [this](QString uuid) { m_periodeUuid = uuid; }, row);
+            line->addWidget(m_periodeSelector, 1);
         } else {
             const QString nom =
                 _periodeNom(m_periodeUuid).value_or(m_config.periodeNom.value_or(QStringLiteral("Période non définie")));
@@ -381,6 +430,28 @@ void NouvelleEvaluationPage::fillTypes()
     m_typeBox->setCurrentIndex(m_typeUuid ? m_typeBox->findData(*m_typeUuid) : -1);
 }
 
+std::optional<QString> NouvelleEvaluationPage::typePour(const QString& typeNom) const
+{
+    for (const TypeEval& type : m_types)
+        if (type.nom == typeNom)
+            return type.uuid;
+    return m_types.isEmpty() ? std::nullopt : std::optional<QString>(m_types.first().uuid);
+}
+
+void NouvelleEvaluationPage::choisirType(const QString& uuid)
+{
+    m_typeUuid.reset();
+    m_typeNom.reset();
+    for (const TypeEval& type : m_types)
+        if (type.uuid == uuid) {
+            m_typeUuid = type.uuid;
+            m_typeNom = type.nom;
+            break;
+        }
+    if (m_typeBox)
+        m_typeBox->setCurrentIndex(m_typeUuid ? m_typeBox->findData(*m_typeUuid) : -1);
+}
+
 void NouvelleEvaluationPage::refreshButtons()
 {
     const bool ready = !m_chargement && !m_enregistrement;
@@ -469,20 +540,21 @@ AppDatabase::EvaluationModifiee NouvelleEvaluationPage::modification(const QStri
     // and of the marks only those typed over go, each over its own pupil's.
     AppDatabase::EvaluationModifiee modifiee;
     modifiee.evaluationUuid = uuid;
-    if (m_matiere->text() != m_charge.matiere)
+    if (m_charge.changed(champMatiere))
         modifiee.matiere = m_matiere->text().trimmed();
-    if (m_maximum->text() != m_charge.maximum)
+    if (m_charge.changed(champMaximum))
         modifiee.maximum = CoteText::lire(m_maximum->text()).value_or(20);
-    if (m_date != m_charge.date)
+    if (m_charge.changed(champDate))
         modifiee.date = date;
-    if (m_periodeUuid != m_charge.periodeUuid)
+    if (m_charge.changed(champPeriode))
         modifiee.periodeUuid = m_periodeUuid;
-    if (m_typeUuid != m_charge.typeUuid)
+    if (m_charge.changed(champType))
         modifiee.typeEvaluationUuid = m_typeUuid;
+    // A mark cleared goes as none over its pupil's.
     if (m_grille) {
         const QList<CoteField*> fields = m_grille->fields();
         for (int i = 0; i < fields.size(); ++i)
-            if (fields.at(i)->text() != m_textesCotes.value(i))
+            if (m_charge.changed(champCotes + i))
                 modifiee.cotes.append({cleCote(fields.at(i)->eleve()), CoteText::lire(fields.at(i)->text())});
     }
     return modifiee;

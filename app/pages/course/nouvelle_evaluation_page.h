@@ -8,6 +8,7 @@
 #include "pages/course/grille_cotes.h"
 #include "pages/course/periode.h"
 #include "pages/course/type_eval.h"
+#include "platform/ui/loaded_form.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <optional>
 
+class PeriodeSelector;
 class QStackedLayout;
 class TextFormField;
 
@@ -54,6 +56,9 @@ public:
     explicit NouvelleEvaluationPage(Config config, QWidget* parent = nullptr);
 
     QCoro::Task<void> _initialiser();
+    // A stored evaluation read again (after a cycle stored rows): each field the user left
+    // alone, a pupil's mark among them, shows the store's value; typed fields keep their text.
+    QCoro::Task<void> suivreLeStore();
     QCoro::Task<void> _ajouterTypeEvaluation();
     QCoro::Task<void> _enregistrer();
     std::optional<QString> _periodeNom(const std::optional<QString>& periodeUuid) const;
@@ -87,11 +92,17 @@ public:
 
 private:
     QWidget* buildHeader();
-    QWidget* buildForm();
+    QWidget* buildForm(const QStringList& textesCotes);
     QWidget* buildContextRow();
     QWidget* buildFieldsRow();
     QWidget* buildTypeField();
     void fillTypes();
+    // The type of that uuid, or the first when none has it; shown in the drop-down.
+    void choisirType(const QString& uuid);
+    // The type a stored evaluation shows: the one of its type's name, else the first.
+    std::optional<QString> typePour(const QString& typeNom) const;
+    // What the loaded form shows, field by field, for a save to tell what the user changed.
+    void retenirChargement();
     void refreshButtons();
     bool validateAll();
     // The changes of a stored evaluation against what the form was loaded with.
@@ -105,16 +116,10 @@ private:
     std::optional<QDate> m_date;
     std::optional<QString> m_periodeUuid;
     QList<EleveItem> m_eleves;
-    QStringList m_textesCotes;
-    // What the form showed once loaded: a save of a stored evaluation writes only what differs.
-    struct Chargement {
-        QString matiere;
-        QString maximum;
-        std::optional<QDate> date;
-        std::optional<QString> periodeUuid;
-        std::optional<QString> typeUuid;
-    };
-    Chargement m_charge;
+    // What the form showed once loaded, or the store's since then: a save of a stored
+    // evaluation writes only what differs. The marks come last, one per listed pupil.
+    enum Champ { champMatiere, champMaximum, champDate, champPeriode, champType, champCotes };
+    LoadedForm m_charge;
     bool m_chargement = true;
     bool m_enregistrement = false;
     bool m_ajoutType = false;
@@ -125,6 +130,7 @@ private:
     QStackedLayout* m_body = nullptr;
     QPushButton* m_headerSave = nullptr;
     QPointer<QComboBox> m_typeBox;
+    QPointer<PeriodeSelector> m_periodeSelector;
     QPointer<QLabel> m_typeError;
     QPointer<DateFieldButton> m_dateField;
     QPointer<GrilleCotes> m_grille;

@@ -46,8 +46,7 @@ QPlainTextEdit* multiLine(const QString& name, const QString& text, int lines)
 
 NouvelleLeconPage::NouvelleLeconPage(std::optional<LeconItem> lecon, CoursItem cours, std::optional<QString> periodeUuid,
                                      std::optional<QString> periodeNom, Periodes periodes, bool integre,
-                                     std::function<void()> onAnnuler,
-                                     std::function<QCoro::Task<bool>(LeconItem)> onEnregistre, QWidget* parent)
+                                     std::function<void()> onAnnuler, Enregistrement onEnregistre, QWidget* parent)
     : QWidget(parent), m_lecon(std::move(lecon)), m_cours(std::move(cours)), m_periodeNomArgument(std::move(periodeNom)),
       m_periodes(std::move(periodes)), m_onAnnuler(std::move(onAnnuler)), m_onEnregistre(std::move(onEnregistre))
 {
@@ -80,6 +79,60 @@ NouvelleLeconPage::NouvelleLeconPage(std::optional<LeconItem> lecon, CoursItem c
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
     refreshSlots();
+    retenirChargement();
+}
+
+void NouvelleLeconPage::retenirChargement()
+{
+    m_charge.add(LoadedForm::of(m_titre));
+    m_charge.add(LoadedForm::of(m_resume));
+    m_charge.add(LoadedForm::of(m_contennu));
+    m_charge.add({[this] { return CoursDates::forStorage(m_date); },
+                  [this](const QString& texte) {
+                      m_date = CoursDates::parseDisplay(texte);
+                      m_dateField->setDate(m_date);
+                  }});
+    m_charge.add({[this] { return m_periodeUuid.value_or(QString()); },
+                  [this](const QString& uuid) {
+                      m_periodeUuid = uuid.isEmpty() ? std::nullopt : std::optional<QString>(uuid);
+                      if (m_periodeSelector)
+                          m_periodeSelector->choisir(m_periodeUuid);
+                  }});
+    m_charge.add({[this] { return texteMedias(); },
+                  [this](const QString& texte) {
+                      const QStringList chemins = texte.split(QLatin1Char('\n'));
+                      for (int i = 0; i < slotCount; ++i) {
+                          const QString chemin = chemins.value(i);
+                          m_medias[i] = chemin.isEmpty() ? std::nullopt : std::optional<QString>(chemin);
+                      }
+                      refreshSlots();
+                  }});
+}
+
+QString NouvelleLeconPage::texteMedias() const
+{
+    QStringList chemins;
+    for (const std::optional<QString>& media : m_medias)
+        chemins << media.value_or(QString());
+    return chemins.join(QLatin1Char('\n'));
+}
+
+QString NouvelleLeconPage::texteMedias(const QStringList& medias)
+{
+    QStringList chemins;
+    for (int i = 0; i < slotCount; ++i)
+        chemins << medias.value(i);
+    return chemins.join(QLatin1Char('\n'));
+}
+
+void NouvelleLeconPage::suivre(const LeconItem& lecon)
+{
+    m_charge.follow(champTitre, lecon.titre);
+    m_charge.follow(champResume, lecon.resume);
+    m_charge.follow(champContenu, lecon.contennu);
+    m_charge.follow(champDate, CoursDates::forStorage(CoursDates::parseDisplay(lecon.date)));
+    m_charge.follow(champPeriode, lecon.periodeUuid.value_or(QString()));
+    m_charge.follow(champMedias, texteMedias(lecon.medias));
 }
 
 QWidget* NouvelleLeconPage::buildHeader()
@@ -104,7 +157,8 @@ QWidget* NouvelleLeconPage::buildContextLine()
     row->setSpacing(12);
     const std::optional<QString> nom = _periodeNom(m_periodeUuid) ? _periodeNom(m_periodeUuid) : m_periodeNomArgument;
     if (_isEdit() && !m_periodes.isEmpty()) {
-        row->addWidget(new PeriodeSelector(m_periodes, m_periodeUuid, [this](QString uuid) { m_periodeUuid = uuid; }, line), 1);
+        m_periodeSelector = new PeriodeSelector(m_periodes, m_periodeUuid, [this](QString uuid) { m_periodeUuid = uuid; }, line);
+        row->addWidget(m_periodeSelector, 1);
     } else if (nom || !m_periodes.isEmpty()) {
         row->addWidget(new ContextCard(MaterialIcon::pixmap(MaterialIcon::Kind::calendarToday, c.primary, 22), QString(),
                                        nom.value_or(QStringLiteral("Période non définie")), std::nullopt, line),
@@ -298,29 +352,28 @@ QCoro::Task<void> NouvelleLeconPage::_enregistrer()
     m_date = m_dateField->date();
     if (!m_titre->validate())
         co_return;
-    // A text or date left as the lesson came keeps its very value, so that the save sees it
-    // unchanged and does not write it.
-    const std::optional<LeconItem>& avant = m_lecon;
-    const auto saisi = [&avant](const QString& texte, QString LeconItem::*champ) {
-        return avant && texte == (*avant).*champ ? texte : texte.trimmed();
-    };
     LeconItem lecon;
-    lecon.titre = saisi(m_titre->text(), &LeconItem::titre);
-    lecon.resume = saisi(m_resume->toPlainText(), &LeconItem::resume);
-    lecon.contennu = saisi(m_contennu->toPlainText(), &LeconItem::contennu);
-    lecon.date = avant && m_date == CoursDates::parseDisplay(avant->date) ? avant->date : _dateForStorage();
+    lecon.titre = m_titre->text().trimmed();
+    lecon.resume = m_resume->toPlainText().trimmed();
+    lecon.contennu = m_contennu->toPlainText().trimmed();
+    lecon.date = _dateForStorage();
     lecon.numero = m_lecon ? m_lecon->numero : 0;
     for (const std::optional<QString>& media : m_medias)
         if (media)
             lecon.medias << *media;
     lecon.periodeUuid = m_periodeUuid;
+    // A stored lesson writes only what the user changed: the rest keeps what the store holds.
+    Modifications modifications;
+    if (_isEdit())
+        modifications = {m_charge.changed(champTitre),  m_charge.changed(champResume), m_charge.changed(champContenu),
+                         m_charge.changed(champDate),   m_charge.changed(champPeriode), m_charge.changed(champMedias)};
     if (!m_onEnregistre)
         co_return;
     const StillShown shown(this);
     // The save buttons wait for the write: a second press would write the lesson twice.
     m_enregistrement = true;
     refreshSaving();
-    const bool enregistree = co_await m_onEnregistre(lecon);
+    const bool enregistree = co_await m_onEnregistre(lecon, modifications);
     if (!shown || enregistree)
         co_return;
     m_enregistrement = false;

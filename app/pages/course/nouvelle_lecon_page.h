@@ -3,6 +3,7 @@
 #include "mocks/cours_item.h"
 #include "mocks/lecon_item.h"
 #include "pages/course/periode.h"
+#include "platform/ui/loaded_form.h"
 
 #include <QDate>
 #include <QList>
@@ -16,6 +17,7 @@
 
 class DateFieldButton;
 class MediaSlot;
+class PeriodeSelector;
 class QBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
@@ -33,9 +35,25 @@ public:
     static constexpr int slotCount = 5;
     enum class _MediaAction { gallery, file };
 
+    // Which parts of the lesson the user changed against what the form showed when it opened,
+    // or the store's since then; all of them for a new lesson.
+    struct Modifications {
+        bool titre = true;
+        bool resume = true;
+        bool contennu = true;
+        bool date = true;
+        bool periode = true;
+        bool medias = true;
+    };
+    using Enregistrement = std::function<QCoro::Task<bool>(LeconItem, Modifications)>;
+
     NouvelleLeconPage(std::optional<LeconItem> lecon, CoursItem cours, std::optional<QString> periodeUuid,
                       std::optional<QString> periodeNom, Periodes periodes, bool integre, std::function<void()> onAnnuler,
-                      std::function<QCoro::Task<bool>(LeconItem)> onEnregistre, QWidget* parent = nullptr);
+                      Enregistrement onEnregistre, QWidget* parent = nullptr);
+
+    // The lesson as the store holds it now: what the user left alone shows it, and a save then
+    // keeps it; typed fields, a chosen date or period and picked media keep what was given.
+    void suivre(const LeconItem& lecon);
 
     QCoro::Task<void> _enregistrer();
     QCoro::Task<void> _choisirMedia(int numero, _MediaAction action);
@@ -71,18 +89,24 @@ private:
     void placeColumns();
     void refreshSlots();
     void refreshSaving();
+    void retenirChargement();
+    // The five slots as one text, an empty slot as an empty line.
+    QString texteMedias() const;
+    static QString texteMedias(const QStringList& medias);
 
     std::optional<LeconItem> m_lecon;
     CoursItem m_cours;
     std::optional<QString> m_periodeNomArgument;
     Periodes m_periodes;
     std::function<void()> m_onAnnuler;
-    std::function<QCoro::Task<bool>(LeconItem)> m_onEnregistre;
+    Enregistrement m_onEnregistre;
 
     std::optional<QDate> m_date;
     std::optional<QString> m_periodeUuid;
     std::array<std::optional<QString>, slotCount> m_medias;
     bool m_enregistrement = false;
+    enum Champ { champTitre, champResume, champContenu, champDate, champPeriode, champMedias };
+    LoadedForm m_charge;
 
     TextFormField* m_titre = nullptr;
     QPlainTextEdit* m_resume = nullptr;
@@ -92,6 +116,7 @@ private:
     QPushButton* m_save = nullptr;
     QPushButton* m_cancel = nullptr;
     QWidget* m_contextLine = nullptr;
+    PeriodeSelector* m_periodeSelector = nullptr;
     QWidget* m_panel = nullptr;
     QBoxLayout* m_columns = nullptr;
     QScrollArea* m_scroll = nullptr;

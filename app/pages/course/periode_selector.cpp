@@ -28,7 +28,7 @@ PeriodeSelector::PeriodeSelector(const Periodes& periodes, const std::optional<Q
     CourseButtons::dressCombo(m_box);
     for (const Periode& periode : periodes)
         m_box->addItem(periode.nom, periode.uuid);
-    m_box->setCurrentIndex(choisie ? m_box->findData(*choisie) : -1);
+    choisir(choisie);
     row->addWidget(m_box, 1);
     connect(m_box, &QComboBox::activated, this, [this, onChoisie = std::move(onChoisie)](int index) {
         if (index >= 0 && onChoisie)
@@ -36,6 +36,11 @@ PeriodeSelector::PeriodeSelector(const Periodes& periodes, const std::optional<Q
     });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumHeight(64);
+}
+
+void PeriodeSelector::choisir(const std::optional<QString>& choisie)
+{
+    m_box->setCurrentIndex(choisie ? m_box->findData(*choisie) : -1);
 }
 
 void PeriodeSelector::paintEvent(QPaintEvent*)

@@ -17,6 +17,8 @@ public:
                     std::function<void(QString)> onChoisie, QWidget* parent = nullptr);
 
     QComboBox* box() const { return m_box; }
+    // Shows that period, or no entry when none or not among them.
+    void choisir(const std::optional<QString>& choisie);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -12,6 +12,7 @@
 #include "platform/ui/unawaited_task.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -89,7 +90,37 @@ TabInfoCours::TabInfoCours(CoursItem cours, std::function<void()> onCoursModifie
     centre->addWidget(card, 1, Qt::AlignTop);
     scroll->setWidget(content);
     outer->addWidget(scroll);
+    m_charge.add({[this] { return m_enseignant; }, [this](const QString& nom) { m_enseignant = nom; }});
+    m_charge.add({[this] { return QString::number(m_heuresParSemaine); },
+                  [this](const QString& heures) { m_heuresParSemaine = heures.toInt(); }});
+    m_charge.add({[this] { return ModifierHeuresDialog::texteTotal(m_heuresTotal); },
+                  [this](const QString& heures) { m_heuresTotal = ModifierHeuresDialog::wholeNumber(heures); }});
     refresh();
+}
+
+void TabInfoCours::suivre(const CoursItem& stocke)
+{
+    m_charge.follow(champEnseignant, stocke.nomProfesseur);
+    m_charge.follow(champSemaine, QString::number(stocke.nombreHeureSemaine));
+    m_charge.follow(champTotal, ModifierHeuresDialog::texteTotal(stocke.nombreHeureTotal));
+    if (m_dialogue && m_dialogueOuvert == Dialogue::enseignant) {
+        m_dialogue->follow(0, stocke.nomProfesseur);
+    } else if (m_dialogue) {
+        m_dialogue->follow(ModifierHeuresDialog::champSemaine, ModifierHeuresDialog::texteSemaine(stocke.nombreHeureSemaine));
+        m_dialogue->follow(ModifierHeuresDialog::champTotal, ModifierHeuresDialog::texteTotal(stocke.nombreHeureTotal));
+    }
+    refresh();
+}
+
+std::function<void(LoadedForm*)> TabInfoCours::dialogueOuvert(Dialogue dialogue)
+{
+    const QPointer<TabInfoCours> tab(this);
+    return [tab, dialogue](LoadedForm* champs) {
+        if (!tab)
+            return;
+        tab->m_dialogue = champs;
+        tab->m_dialogueOuvert = dialogue;
+    };
 }
 
 QList<InfoTile*> TabInfoCours::tiles() const
@@ -112,14 +143,18 @@ QCoro::Task<void> TabInfoCours::_modifierEnseignant()
     if (m_enregistrement)
         co_return;
     const StillShown shown(this);
-    const std::optional<QString> nom = co_await ModifierEnseignantDialog::ask(this, m_enseignant);
-    // The name kept as it was is not written again: it keeps what the store holds by then.
-    if (!shown || !nom || nom->isEmpty() || *nom == m_enseignant)
+    const std::optional<ModifierEnseignantDialog::Reponse> reponse =
+        co_await ModifierEnseignantDialog::ask(this, m_enseignant, dialogueOuvert(Dialogue::enseignant));
+    // The name left as it was is not written again: it keeps what the store holds by then. A
+    // teacher's name cannot be removed here.
+    if (!shown || !reponse || !reponse->modifie || reponse->nom.isEmpty())
         co_return;
-    m_enseignant = *nom;
-    co_await _ecrire([nom = *nom](CoursItem cours) -> QCoro::Task<void> {
-        co_await AppDatabase::instance().updateNomProfesseur(*cours.ccUuid, nom, cours.salleUuid);
-    });
+    m_enseignant = reponse->nom;
+    co_await _ecrire(
+        [nom = reponse->nom](CoursItem cours) -> QCoro::Task<void> {
+            co_await AppDatabase::instance().updateNomProfesseur(*cours.ccUuid, nom, cours.salleUuid);
+        },
+        {champEnseignant});
 }
 
 QCoro::Task<void> TabInfoCours::_modifierHeures()
@@ -128,26 +163,36 @@ QCoro::Task<void> TabInfoCours::_modifierHeures()
         co_return;
     const StillShown shown(this);
     const std::optional<ModifierHeuresDialog::Heures> heures =
-        co_await ModifierHeuresDialog::ask(this, m_heuresParSemaine, m_heuresTotal);
+        co_await ModifierHeuresDialog::ask(this, m_heuresParSemaine, m_heuresTotal, dialogueOuvert(Dialogue::heures));
     if (!shown || !heures)
         co_return;
-    // Only the figure changed is written; the other keeps what the store holds by then.
-    const std::optional<qint64> semaine =
-        heures->parSemaine != m_heuresParSemaine ? std::optional<qint64>(heures->parSemaine) : std::nullopt;
-    const std::optional<qint64> total =
-        heures->total && heures->total != m_heuresTotal ? std::optional<qint64>(*heures->total) : std::nullopt;
-    m_heuresParSemaine = heures->parSemaine;
-    m_heuresTotal = heures->total;
-    if (!semaine && !total) {
+    // Only the figure changed is written; the other keeps what the store holds by then. A
+    // total cleared is written as none.
+    std::optional<qint64> semaine;
+    std::optional<std::optional<qint64>> total;
+    QList<int> champs;
+    if (heures->semaineModifiee) {
+        semaine = heures->parSemaine;
+        m_heuresParSemaine = heures->parSemaine;
+        champs << champSemaine;
+    }
+    if (heures->totalModifie) {
+        total = heures->total ? std::optional<qint64>(*heures->total) : std::nullopt;
+        m_heuresTotal = heures->total;
+        champs << champTotal;
+    }
+    if (champs.isEmpty()) {
         refresh();
         co_return;
     }
-    co_await _ecrire([semaine, total](CoursItem cours) -> QCoro::Task<void> {
-        co_await AppDatabase::instance().updateHeuresCours(*cours.ccUuid, semaine, total, cours.salleUuid);
-    });
+    co_await _ecrire(
+        [semaine, total](CoursItem cours) -> QCoro::Task<void> {
+            co_await AppDatabase::instance().updateHeuresCours(*cours.ccUuid, semaine, total, cours.salleUuid);
+        },
+        champs);
 }
 
-QCoro::Task<void> TabInfoCours::_ecrire(std::function<QCoro::Task<void>(CoursItem)> ecriture)
+QCoro::Task<void> TabInfoCours::_ecrire(std::function<QCoro::Task<void>(CoursItem)> ecriture, QList<int> champs)
 {
     const StillShown shown(this);
     m_enregistrement = true;
@@ -168,6 +213,8 @@ QCoro::Task<void> TabInfoCours::_ecrire(std::function<QCoro::Task<void>(CoursIte
         CoursMessages::echecEnregistrement(failure);
         co_return;
     }
+    for (const int champ : champs)
+        m_charge.takeShown(champ);
     if (m_onCoursModifie)
         m_onCoursModifie();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mocks/cours_item.h"
+#include "platform/ui/loaded_form.h"
 
 #include <QWidget>
 
@@ -21,6 +22,9 @@ public:
 
     // A later record leaves the values shown as they are.
     void setCours(const CoursItem& cours) { m_cours = cours; }
+    // The settings as the store holds them now: each value shows them unless a change made
+    // here could not be stored; an open dialog's untouched field follows as well.
+    void suivre(const CoursItem& stocke);
 
     QCoro::Task<void> _modifierEnseignant();
     QCoro::Task<void> _modifierHeures();
@@ -32,10 +36,15 @@ public:
     QList<InfoTile*> tiles() const;
 
 private:
+    enum class Dialogue { enseignant, heures };
+
     // Writes one change with the edit buttons held (none without the course's link to its
     // class); a failure is said, a success told to the opener.
-    QCoro::Task<void> _ecrire(std::function<QCoro::Task<void>(CoursItem)> ecriture);
+    // Once written, the values shown are what the store holds.
+    QCoro::Task<void> _ecrire(std::function<QCoro::Task<void>(CoursItem)> ecriture, QList<int> champs);
     void refresh();
+    // Keeps the fields of the dialog just opened, while it is open.
+    std::function<void(LoadedForm*)> dialogueOuvert(Dialogue dialogue);
 
     CoursItem m_cours;
     std::function<void()> m_onCoursModifie;
@@ -43,6 +52,12 @@ private:
     int m_heuresParSemaine;
     std::optional<int> m_heuresTotal;
     bool m_enregistrement = false;
+    // The three values as they were read or last stored, as texts.
+    enum Champ { champEnseignant, champSemaine, champTotal };
+    LoadedForm m_charge;
+    // The open dialog's fields, and which dialog it is.
+    LoadedForm* m_dialogue = nullptr;
+    Dialogue m_dialogueOuvert = Dialogue::enseignant;
     InfoTile* m_enseignantTile;
     InfoTile* m_semaineTile;
     InfoTile* m_totalTile;

@@ -21,6 +21,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "services/stored_rows_notice.h"
 #include "widgets/eleve_avatar.h"
 #include "widgets/responsive_scaffold.h"
 #include "widgets/state_frame.h"
@@ -94,6 +95,11 @@ EnfantDetailPage::EnfantDetailPage(EleveItem eleve, QString ecoleUuid, std::opti
     setObjectName(QStringLiteral("enfantDetailPage"));
     m_host->setContentsMargins(0, 0, 0, 0);
     redraw();
+    // What a cycle stored shows on the tab the parent is reading.
+    connect(&StoredRowsNotice::instance(), &StoredRowsNotice::rowsStored, this, [this] {
+        if (m_started && !isBlank(m_eleve.uuid))
+            UnawaitedTask::start(_relire(false));
+    });
 }
 
 EnfantDetailPage::~EnfantDetailPage()
@@ -148,10 +154,16 @@ QCoro::Task<void> EnfantDetailPage::_chargerDonnees()
         redraw();
         co_return;
     }
-    const StillShown shown(this);
     m_chargement = true;
     m_erreur.reset();
     redraw();
+    co_await _relire(true);
+}
+
+QCoro::Task<void> EnfantDetailPage::_relire(bool premierOnglet)
+{
+    const StillShown shown(this);
+    const quint64 lecture = ++m_lectures;
     std::optional<QString> annee = m_anneeUuidDemandee ? m_anneeUuidDemandee : m_eleve.anneeUuid;
     std::optional<Donnees> donnees;
     std::optional<QString> erreur;
@@ -160,11 +172,10 @@ QCoro::Task<void> EnfantDetailPage::_chargerDonnees()
     } catch (...) {
         erreur = errorText(std::current_exception());
     }
-    if (!shown)
+    if (!shown || lecture != m_lectures)
         co_return;
-    if (erreur) {
-        m_erreur = erreur;
-    } else {
+    m_erreur = erreur;
+    if (!erreur) {
         m_anneeUuid = donnees->annee;
         m_anneeLabel = donnees->label;
         m_paiements = donnees->paiements;
@@ -174,7 +185,8 @@ QCoro::Task<void> EnfantDetailPage::_chargerDonnees()
         m_resultats = donnees->resultats;
     }
     m_chargement = false;
-    m_ongletCourant = 0;
+    if (premierOnglet)
+        m_ongletCourant = 0;
     redraw();
 }
 

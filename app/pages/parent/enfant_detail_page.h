@@ -72,6 +72,9 @@ protected:
 
 private:
     struct Donnees;
+    // Reads every list and shows them, on the first tab or on the one shown; a newer reading
+    // replaces this one.
+    QCoro::Task<void> _relire(bool premierOnglet);
     QCoro::Task<Donnees> _lire(std::optional<QString> annee, QString label);
     QCoro::Task<void> _onEnvoyer(QPointer<MessageEcoleSheet> sheet);
     void redraw();
@@ -98,6 +101,7 @@ private:
     QList<EvaluationItem> m_resultats;
 
     bool m_started = false;
+    quint64 m_lectures = 0;
     int m_ongletCourant = 0;
     QVBoxLayout* m_host;
     QPointer<QWidget> m_view;

@@ -12,6 +12,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "services/stored_rows_notice.h"
 #include "widgets/responsive_scaffold.h"
 #include "widgets/state_frame.h"
 
@@ -73,6 +74,11 @@ ParentEcolePage::ParentEcolePage(EcoleAvecRole ecole, QWidget* parent) : QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ResponsiveScaffold(config, this));
     redraw();
+    // What a cycle stored shows without a word, on the year shown or asked for.
+    connect(&StoredRowsNotice::instance(), &StoredRowsNotice::rowsStored, this, [this] {
+        if (m_started)
+            UnawaitedTask::start(_lire(m_anneeDemandee));
+    });
 }
 
 void ParentEcolePage::showEvent(QShowEvent* event)
@@ -86,11 +92,18 @@ void ParentEcolePage::showEvent(QShowEvent* event)
 
 QCoro::Task<void> ParentEcolePage::_chargerDonnees(std::optional<QString> anneeUuid)
 {
-    const StillShown shown(this);
     m_chargement = true;
     m_erreur.reset();
     redraw();
-    const std::optional<QString> voulue = anneeUuid ? anneeUuid : m_anneeUuid;
+    if (anneeUuid)
+        m_anneeDemandee = anneeUuid;
+    co_await _lire(anneeUuid ? anneeUuid : m_anneeUuid);
+}
+
+QCoro::Task<void> ParentEcolePage::_lire(std::optional<QString> voulue)
+{
+    const StillShown shown(this);
+    const quint64 lecture = ++m_lectures;
     const QString ecoleUuid = m_ecole.uuid;
     QList<AnneeOption> options;
     std::optional<QString> choix;
@@ -103,13 +116,13 @@ QCoro::Task<void> ParentEcolePage::_chargerDonnees(std::optional<QString> anneeU
     } catch (...) {
         erreur = errorText(std::current_exception());
     }
-    if (!shown)
+    if (!shown || lecture != m_lectures)
         co_return;
-    if (erreur) {
-        m_erreur = erreur;
-    } else {
+    m_erreur = erreur;
+    if (!erreur) {
         m_annees = options;
         m_anneeUuid = choix;
+        m_anneeDemandee = choix;
         m_enfants = _mapEnfants(enfants);
     }
     m_chargement = false;

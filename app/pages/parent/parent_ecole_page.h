@@ -52,6 +52,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Reads the years and the children and shows them, the wanted year when it still exists;
+    // a newer reading replaces this one.
+    QCoro::Task<void> _lire(std::optional<QString> voulue);
     void redraw();
     QWidget* _buildContenu();
     QWidget* _buildEntete();
@@ -67,6 +70,9 @@ private:
     std::optional<QString> m_anneeUuid;
     QList<EleveItem> m_enfants;
     bool m_started = false;
+    // The year last asked for, shown or still being read.
+    std::optional<QString> m_anneeDemandee;
+    quint64 m_lectures = 0;
     QVBoxLayout* m_bodyHost = nullptr;
     QPointer<QWidget> m_body;
     QPointer<QComboBox> m_anneeBox;

@@ -148,10 +148,7 @@ CoursItem CoursCard::itemOf(const SqlRow& cours, const Contexte& contexte)
 {
     CoursItem item;
     item.nom = nomOf(cours);
-    item.nomProfesseur = cours.textOr(QStringLiteral("nom_professeur"));
-    item.nombreHeureSemaine = static_cast<int>(wholeOf(cours, QStringLiteral("nombre_heure_semaine")).value_or(0));
-    if (const std::optional<qint64> total = wholeOf(cours, QStringLiteral("nombre_heure_total")))
-        item.nombreHeureTotal = static_cast<int>(*total);
+    item.prendreReglages(cours);
     item.ccUuid = cours.text(QStringLiteral("cc_uuid"));
     item.coursUuid = cours.text(QStringLiteral("cours_uuid"));
     item.classeUuid = contexte.classeUuid;

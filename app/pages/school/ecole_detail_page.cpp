@@ -3,7 +3,6 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "main/my_app.h"
-#include "pages/course/cours_detail_page.h"
 #include "pages/school/affectation_salle_dialog.h"
 #include "pages/school/ajout_frais_dialog.h"
 #include "pages/school/ajout_salle_dialog.h"
@@ -53,6 +52,14 @@ AppDatabase::FraisModifie fraisModifie(const NouveauFraisResult& reponse, AppDat
     return frais;
 }
 
+// The cost as the fee dialog shows it: a whole number, any fraction dropped.
+std::optional<qint64> coutEntier(const SqlRow& frais)
+{
+    if (const std::optional<double> valeur = frais.real(QStringLiteral("cout")))
+        return static_cast<qint64>(std::trunc(*valeur));
+    return std::nullopt;
+}
+
 QCoro::Task<SqlRows> aucuneLigne()
 {
     co_return SqlRows{};
@@ -76,6 +83,7 @@ EcoleDetailPage::EcoleDetailPage(EcoleAvecRole ecole, QWidget* parent)
     : QWidget(parent), m_ecole(std::move(ecole)), m_filtres(m_ecole.uuid)
 {
     connect(&m_listes, &EcoleListes::elevesLus, this, &EcoleDetailPage::relireEleveSelectionne);
+    connect(&m_listes, &EcoleListes::fraisLus, this, &EcoleDetailPage::suivreFraisOuvert);
     connect(&m_listes, &EcoleListes::changed, this, &EcoleDetailPage::redrawTabs);
     // A cycle in the background stores rows as well: the page follows them as after
     // "Synchroniser", which reads again itself once its own cycle is over.
@@ -374,6 +382,18 @@ void EcoleDetailPage::relireEleveSelectionne()
             m_eleveSelectionne = std::move(relu);
 }
 
+void EcoleDetailPage::suivreFraisOuvert()
+{
+    if (!m_fraisOuvert)
+        return;
+    for (const SqlRow& frais : m_listes.frais())
+        if (frais.text(QStringLiteral("uuid")) == m_fraisOuvertUuid) {
+            m_fraisOuvert->suivre(frais.textOr(QStringLiteral("nom")), coutEntier(frais),
+                                  frais.text(QStringLiteral("sigle_monnaie")));
+            return;
+        }
+}
+
 void EcoleDetailPage::_rechargerCours()
 {
     if (!classeUuid() || !anneeUuid()) {
@@ -395,14 +415,13 @@ void EcoleDetailPage::relireApresSynchronisation()
     _rechargerEleves();
     _rechargerCours();
     _rechargerFrais();
-    // What the cycle brought shows in the users tab and in the open record and course file too;
-    // the record's fields follow the students just read, keeping what is typed.
+    // What the cycle brought shows in the users tab and in the open record too; the record's
+    // fields follow the students just read, keeping what is typed, and an open fee dialog the
+    // fees. An open course file follows the store itself.
     if (TabUtilisateurs* utilisateurs = tabUtilisateurs())
         utilisateurs->_charger();
     if (auto* dossier = m_eleveSelectionne ? qobject_cast<EleveDetailPage*>(contenu(OngletConfig::Onglet::eleves)) : nullptr)
         dossier->relireSections();
-    if (auto* cours = m_coursSelectionne ? qobject_cast<CoursDetailPage*>(contenu(OngletConfig::Onglet::cours)) : nullptr)
-        cours->relireSections();
 }
 
 QCoro::Task<void> EcoleDetailPage::_synchroniserDepuisPanneau()
@@ -515,9 +534,6 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirModificationFrais(SqlRow frais)
     if (!uuid)
         co_return;
     const StillShown shown(this);
-    std::optional<qint64> cout;
-    if (const std::optional<double> valeur = frais.real(QStringLiteral("cout")))
-        cout = static_cast<qint64>(std::trunc(*valeur));
     const std::optional<QString> annee = anneeUuid();
     const std::optional<QString> section = sectionUuid();
     const std::optional<QString> classe = classeUuid();
@@ -530,8 +546,12 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirModificationFrais(SqlRow frais)
         }
         co_return true;
     };
-    auto* dialog = new ModifFraisDialog(frais.textOr(QStringLiteral("nom")), cout, frais.text(QStringLiteral("sigle_monnaie")),
-                                        this);
+    auto* dialog = new ModifFraisDialog(frais.textOr(QStringLiteral("nom")), coutEntier(frais),
+                                        frais.text(QStringLiteral("sigle_monnaie")), this);
+    // While it is open, the fee list read after a cycle reaches it too; it forgets the dialog
+    // once the dialog is gone.
+    m_fraisOuvert = dialog;
+    m_fraisOuvertUuid = *uuid;
     const std::optional<NouveauFraisResult> ecrit = co_await FraisDialog::ask(dialog, ecrire);
     if (ecrit && shown)
         _rechargerFrais();

@@ -25,6 +25,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class FraisDialog;
 class QGridLayout;
 class QVBoxLayout;
 class ResponsiveScaffold;
@@ -151,6 +152,8 @@ private:
     QWidget* construireContenu(OngletConfig::Onglet onglet, Contenu contenu);
     void mettreAJourContenu(QWidget* vue, Contenu contenu);
     void relireEleveSelectionne();
+    // The open "Modifier le frais" dialog shows the fee as just read, but for what is typed.
+    void suivreFraisOuvert();
     // Everything shown read again from the store, after a cycle that may have stored rows.
     void relireApresSynchronisation();
     TabEleves::Config configEleves();
@@ -167,6 +170,8 @@ private:
     std::optional<EleveItem> m_eleveSelectionne;
     quint64 m_chargementsEleves = 0;
     std::optional<CoursItem> m_coursSelectionne;
+    QPointer<FraisDialog> m_fraisOuvert;
+    QString m_fraisOuvertUuid;
 
     bool m_started = false;
     bool m_wide = false;

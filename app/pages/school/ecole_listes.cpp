@@ -58,5 +58,6 @@ QCoro::Task<void> EcoleListes::afficherFrais(QCoro::Task<SqlRows> chargement)
     m_frais = frais->value;
     m_fraisEchec = echecDe(frais->failure);
     m_fraisChargement = false;
+    Q_EMIT fraisLus();
     Q_EMIT changed();
 }

@@ -38,6 +38,8 @@ public:
 Q_SIGNALS:
     // Before the lists are drawn again with the new students.
     void elevesLus();
+    // The fees of a load just read.
+    void fraisLus();
     // A load started or ended.
     void changed();
 

@@ -39,7 +39,8 @@ FraisDialog::FraisDialog(const QString& titre, const QString& nom, const QString
     m_nomController->setText(nom);
     m_coutController->setText(cout);
     m_sigleController->setText(sigle);
-    m_textesInitiaux = {m_nomController->text(), m_coutController->text(), m_sigleController->text()};
+    for (TextFormField* field : {m_nomController, m_coutController, m_sigleController})
+        m_charge.add(LoadedForm::of(field));
     m_nomController->setNextFocus(m_coutController->input());
     m_coutController->setNextFocus(m_sigleController->input());
     m_coutController->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -68,6 +69,18 @@ std::optional<qint64> FraisDialog::coutEntier(const QString& texte)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+QString FraisDialog::texteCout(std::optional<qint64> cout)
+{
+    return cout ? QString::number(*cout) : QString();
+}
+
+void FraisDialog::suivre(const QString& nom, std::optional<qint64> cout, const std::optional<QString>& sigle)
+{
+    m_charge.follow(champNom, nom);
+    m_charge.follow(champCout, texteCout(cout));
+    m_charge.follow(champSigle, sigle.value_or(QString()));
+}
+
 void FraisDialog::_enregistrer()
 {
     if (!isVisible() || isSaving())
@@ -91,9 +104,9 @@ void FraisDialog::_enregistrer()
     const NouveauFraisResult answer{nom,
                                     valeur,
                                     sigle.isEmpty() ? std::nullopt : std::optional<QString>(sigle),
-                                    m_nomController->text() != m_textesInitiaux.at(0),
-                                    m_coutController->text() != m_textesInitiaux.at(1),
-                                    m_sigleController->text() != m_textesInitiaux.at(2)};
+                                    m_charge.changed(champNom),
+                                    m_charge.changed(champCout),
+                                    m_charge.changed(champSigle)};
     if (!m_enregistrement) {
         m_answer = answer;
         accept();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/school/nouveau_frais_result.h"
+#include "platform/ui/loaded_form.h"
 #include "platform/ui/saving_dialog.h"
 
 #include <QStringList>
@@ -35,6 +36,12 @@ public:
 
     void _enregistrer();
 
+    // The fee as the store holds it now: a field the user left alone shows it, and a save then
+    // keeps it; a field typed over keeps its text.
+    void suivre(const QString& nom, std::optional<qint64> cout, const std::optional<QString>& sigle);
+    // The cost as the dialog writes it, none shown empty.
+    static QString texteCout(std::optional<qint64> cout);
+
     // Opens the dialog and answers what it closed with: with a write, only what was written.
     static QCoro::Task<std::optional<NouveauFraisResult>> ask(FraisDialog* dialog, Enregistrement enregistrement = {});
 
@@ -45,8 +52,9 @@ private:
     TextFormField* m_nomController;
     TextFormField* m_coutController;
     TextFormField* m_sigleController;
-    // The texts the fields opened with.
-    QStringList m_textesInitiaux;
+    enum Champ { champNom, champCout, champSigle };
+    // What the fields opened with, or the store's since then.
+    LoadedForm m_charge;
     std::optional<NouveauFraisResult> m_answer;
     Enregistrement m_enregistrement;
 };

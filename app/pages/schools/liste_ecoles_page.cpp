@@ -18,6 +18,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "services/stored_rows_notice.h"
 #include "services/sync_service.h"
 #include "widgets/centered_content.h"
 #include "pages/schools/empty_schools_view.h"
@@ -130,6 +131,12 @@ ListeEcolesPage::ListeEcolesPage(QWidget* parent) : QWidget(parent)
     });
     m_title->setBadgeVisible(AppMode::instance().mode() == AppModeValue::demo);
     redrawBody();
+    // A cycle that stored rows, the periodic one included, shows in the list; the manual one
+    // reloads it once it is over.
+    connect(&StoredRowsNotice::instance(), &StoredRowsNotice::rowsStored, this, [this] {
+        if (m_started && !m_syncing)
+            UnawaitedTask::start(relire());
+    });
 }
 
 ListeEcolesPage::~ListeEcolesPage()
@@ -244,9 +251,14 @@ void ListeEcolesPage::showEvent(QShowEvent* event)
 
 QCoro::Task<void> ListeEcolesPage::reload()
 {
-    const StillShown shown(this);
     m_loading = true;
     redrawBody();
+    co_await relire();
+}
+
+QCoro::Task<void> ListeEcolesPage::relire()
+{
+    const StillShown shown(this);
     // A newer load replaces this one.
     const auto result = co_await m_loads.load(_chargerEcoles());
     if (!shown || !result)

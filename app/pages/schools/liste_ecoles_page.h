@@ -60,6 +60,8 @@ private:
     void runMenuAction(_MenuAction action);
     QCoro::Task<void> openWizard(QWidget* wizard);
     QCoro::Task<void> reload();
+    // The list read again and shown in place of the one shown, without the loading ring.
+    QCoro::Task<void> relire();
     void redrawBody();
     void redrawSyncState();
     void setBody(QWidget* body);

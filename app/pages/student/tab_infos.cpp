@@ -153,16 +153,15 @@ TextFormField* TabInfos::addField(QLayout* grid, QWidget* body, const QString& l
         field->setLeadingIcon(*icon);
     grid->addWidget(field);
     m_fields.append(field);
+    m_charge.add(LoadedForm::of(field));
     return field;
 }
 
 void TabInfos::setModeEdition(bool modeEdition)
 {
-    if (modeEdition && !m_modeEdition) {
-        m_textesAvantEdition.clear();
-        for (const TextFormField* field : m_fields)
-            m_textesAvantEdition << field->text();
-    }
+    // Edit mode starts from what the fields show; leaving it, they show what was saved.
+    if (modeEdition != m_modeEdition)
+        m_charge.takeShown();
     m_modeEdition = modeEdition;
     m_photoZone->setVisible(modeEdition);
     m_save->setVisible(modeEdition);
@@ -172,32 +171,21 @@ void TabInfos::setModeEdition(bool modeEdition)
 
 bool TabInfos::modifie() const
 {
-    for (int champ = 0; champ < m_fields.size(); ++champ)
-        if (modifie(static_cast<Champ>(champ)))
-            return true;
-    return false;
+    return m_modeEdition && m_charge.anyChanged();
 }
 
 bool TabInfos::modifie(Champ champ) const
 {
-    return m_modeEdition && m_fields.at(champ)->text() != m_textesAvantEdition.value(champ);
+    return m_modeEdition && m_charge.changed(champ);
 }
 
 void TabInfos::setEleve(const EleveItem& eleve, const std::optional<QByteArray>& nouvellePhoto)
 {
     m_eleve = eleve;
+    // A field still as it was follows the store, and a later save keeps the new value.
     const QStringList textes = textesDe(m_eleve);
-    for (int champ = 0; champ < m_fields.size(); ++champ) {
-        TextFormField* field = m_fields.at(champ);
-        if (m_modeEdition) {
-            if (field->text() != m_textesAvantEdition.value(champ))
-                continue;
-            // Still as it was: it follows the store, and a later save keeps the new value.
-            m_textesAvantEdition[champ] = textes.at(champ);
-        }
-        if (field->text() != textes.at(champ))
-            field->setText(textes.at(champ));
-    }
+    for (int champ = 0; champ < m_fields.size(); ++champ)
+        m_charge.follow(champ, textes.at(champ));
     m_photoZone->afficher(m_eleve, nouvellePhoto);
 }
 

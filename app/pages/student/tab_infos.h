@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mocks/eleve_item.h"
+#include "platform/ui/loaded_form.h"
 
 #include <QByteArray>
 #include <QList>
@@ -81,7 +82,8 @@ private:
     EleveItem m_eleve;
     PhotoEditionZone* m_photoZone;
     QList<TextFormField*> m_fields;
-    QStringList m_textesAvantEdition;
+    // The texts the fields showed when edit mode began, or the store's since then.
+    LoadedForm m_charge;
     bool m_modeEdition = false;
     QPushButton* m_save;
 };

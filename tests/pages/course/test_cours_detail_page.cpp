@@ -440,10 +440,10 @@ private Q_SLOTS:
         total->setText("");
         QTest::mouseClick(dialog->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return modifications == 1; }));
-        // A blank weekly field stores 0; a blank total keeps the stored total.
+        // A blank weekly field stores 0; a blank total clears the stored one, as the line shows.
         SqlRow row = query("SELECT * FROM dorvel_cours_salle_annee WHERE uuid = 'csa1'").first();
         QCOMPARE(row.integer("nombre_heure_semaine"), std::optional<qint64>(0));
-        QCOMPARE(row.integer("nombre_heure_total"), std::optional<qint64>(60));
+        QCOMPARE(row.integer("nombre_heure_total"), std::optional<qint64>());
         QCOMPARE(row.integer("sync"), std::optional<qint64>(-15));
         QCOMPARE(tiles.at(1)->value(), QStringLiteral("-"));
         QCOMPARE(tiles.at(2)->value(), QStringLiteral("-"));

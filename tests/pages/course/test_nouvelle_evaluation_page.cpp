@@ -11,6 +11,7 @@
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "services/stored_rows_notice.h"
 #include "support/screenshots.h"
 
 #include <QComboBox>
@@ -304,6 +305,60 @@ private Q_SLOTS:
         QCOMPARE(fieldTexts(form), (QStringList{"14", ""}));
         QCOMPARE(form->maximumField()->text(), QStringLiteral("20"));
         QCOMPARE(form->matiereField()->text(), QStringLiteral("Algèbre"));
+    }
+
+    // An evaluation's form left open while a cycle stores another installation's edit: each
+    // field the user left alone, a pupil's mark among them, shows the store's value; what is
+    // typed stays, and the save writes that alone.
+    void openFormFollowsTheStoreButKeepsWhatIsTyped()
+    {
+        seedCourse();
+        seedTypes();
+        seedStudents();
+        execute("INSERT INTO dorvel_evaluation (uuid, id, sync, type_evaluation_uuid, cours_uuid, annee_scolaire_uuid, "
+                "periode_uuid, maximum, matiere, date_evaluation) VALUES "
+                "('ev1', 1, 3, 't-exam', 'math', 'a1', 'p1', 20, 'Algèbre', '2024-03-01')");
+        execute("INSERT INTO dorvel_cote (uuid, id, sync, evaluation_uuid, cotes) VALUES "
+                "('c1', 1, 3, 'ev1', '{\"s-a\":12,\"s-b\":8}')");
+        auto* page = new CoursDetailPage(cours(), true, [] {}, [this] { ++modifications; });
+        showRoot(root, page, {1000, 800}, messages);
+        QVERIFY(waitUntil([&] { return page->isPeriodesChargees() && page->tabEvaluations()->evaluations().size() == 1; }));
+        page->_ouvrirModificationEvaluationIntegre(page->tabEvaluations()->evaluations().first());
+        QVERIFY(waitUntil([&] { return page->formulaireEvaluation() && !page->formulaireEvaluation()->isChargement(); }));
+        NouvelleEvaluationPage* form = page->formulaireEvaluation();
+        QCOMPARE(fieldTexts(form), (QStringList{"12", "8"}));
+
+        // Typed here: Amisi's mark and the subject.
+        QTest::mouseClick(form->grille()->fields().at(0)->field()->input(), Qt::LeftButton);
+        form->grille()->fields().at(0)->field()->input()->selectAll();
+        QTest::keyClicks(form->grille()->fields().at(0)->field()->input(), QStringLiteral("15"));
+        form->matiereField()->input()->selectAll();
+        QTest::keyClicks(form->matiereField()->input(), QStringLiteral("Statistique"));
+
+        // Elsewhere: every field and both marks, stored by a cycle.
+        execute("UPDATE dorvel_evaluation SET maximum = 40, matiere = 'Géométrie', type_evaluation_uuid = 't-devoir', "
+                "date_evaluation = '2024-03-08', periode_uuid = 'p2' WHERE uuid = 'ev1'");
+        execute("UPDATE dorvel_cote SET cotes = '{\"s-a\":13,\"s-b\":9}' WHERE uuid = 'c1'");
+        Q_EMIT StoredRowsNotice::instance().rowsStored();
+        QVERIFY(waitUntil([&] { return fieldTexts(form) == QStringList({"15", "9"}); }));
+        QCOMPARE(page->formulaireEvaluation(), form);
+        QCOMPARE(form->matiereField()->text(), QStringLiteral("Statistique"));
+        QCOMPARE(form->maximumField()->text(), QStringLiteral("40"));
+        QCOMPARE(form->typeNom(), std::optional<QString>("Devoir"));
+        QCOMPARE(form->typeBox()->currentText(), QStringLiteral("Devoir"));
+        QCOMPARE(form->dateField()->shownText(), QStringLiteral("08/03/2024"));
+        QCOMPARE(form->findChild<QComboBox*>("periodeBox")->currentData().toString(), QStringLiteral("p2"));
+
+        save(form);
+        QVERIFY(waitUntil([&] { return !page->formulaireEvaluation(); }));
+        const SqlRow row = query("SELECT * FROM dorvel_evaluation WHERE uuid = 'ev1'").first();
+        QCOMPARE(row.text("matiere"), std::optional<QString>("Statistique"));
+        QCOMPARE(row.real("maximum"), std::optional<double>(40));
+        QCOMPARE(row.text("type_evaluation_uuid"), std::optional<QString>("t-devoir"));
+        QCOMPARE(row.text("periode_uuid"), std::optional<QString>("p2"));
+        QCOMPARE(row.text("date_evaluation"), std::optional<QString>("2024-03-08"));
+        const Cotes cotes = await(AppDatabase::instance().getCotesByEvaluation(QStringLiteral("ev1")));
+        QCOMPARE(cotes, (Cotes{{"s-a", 15.0}, {"s-b", 9.0}}));
     }
 
     void fieldChecksAtSave()

@@ -21,6 +21,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "services/stored_rows_notice.h"
 #include "support/screenshots.h"
 #include "support/test_environment.h"
 #include "widgets/eleve_avatar.h"
@@ -308,6 +309,26 @@ private Q_SLOTS:
         QCOMPARE(page->paiements().size(), 1);
         QCOMPARE(page->paiements().first().montant, 75.5);
         QCOMPARE(page->resultats().size(), 1);
+    }
+
+    // What a cycle stored shows on the tab the parent is reading, without a loading page.
+    void cycleShowsOnTheTabBeingRead()
+    {
+        addRichChild();
+        EnfantDetailPage* page = showPage(enfant(), QStringLiteral("an-2024"), "2024-2025");
+        QVERIFY(page);
+        page->selectTab(1);
+        QCOMPARE(page->absences().size(), 1);
+        QCOMPARE(page->paiements().size(), 2);
+
+        addMessage(kEleve, "Absence du mardi", "", "2024-03-05", "an-2024");
+        addPaiement(kEleve, "an-2024", "frais-3", 20, "2024-03-06");
+        Q_EMIT StoredRowsNotice::instance().rowsStored();
+        QVERIFY(!page->isLoading());
+        QVERIFY(waitUntil([&] { return page->absences().size() == 2 && page->paiements().size() == 3; }));
+        QCOMPARE(page->currentTab(), 1);
+        QCOMPARE(page->tabs()->currentIndex(), 1);
+        QCOMPARE(page->absences().first().date, QStringLiteral("05/03/2024"));
     }
 
     void paymentsFromStoredRows()

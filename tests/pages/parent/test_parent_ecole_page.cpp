@@ -8,6 +8,7 @@
 #include "pages/parent/parent_fixture.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
+#include "services/stored_rows_notice.h"
 #include "support/screenshots.h"
 #include "support/test_environment.h"
 #include "widgets/eleve_avatar.h"
@@ -281,6 +282,29 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !detail->isLoading(); }));
         QCOMPARE(detail->anneeLabel(), QStringLiteral("2024-2025"));
         QCOMPARE(detail->eleve().sexe, QStringLiteral("F"));
+    }
+
+    // What a cycle stored shows on the year chosen, the list staying in place meanwhile.
+    void cycleShowsANewChildOnTheChosenYear()
+    {
+        addAnnee("an-2023", "2023-2024", kEcole);
+        addAnnee("an-2024", "2024-2025", kEcole);
+        addEnfant(kEcole, "el-1", "Kabila", "Mwamba", "Joseph");
+        enrol(kEcole, "el-1", "an-2023", "cl-5", "5ème B");
+        ParentEcolePage* page = showPage();
+        QVERIFY(page);
+        Q_EMIT page->anneeBox()->activated(1);
+        QVERIFY(waitUntil([&] { return !page->isLoading() && page->anneeUuid() == std::optional<QString>("an-2023"); }));
+
+        addEnfant(kEcole, "el-2", "Banza", "Ilunga", "Marie", "F");
+        enrol(kEcole, "el-2", "an-2023", "cl-5", "5ème B");
+        Q_EMIT StoredRowsNotice::instance().rowsStored();
+        QVERIFY(!page->isLoading());
+        QVERIFY(waitUntil([&] { return names(page) == QStringList({"Banza Ilunga Marie", "Kabila Mwamba Joseph"}); }));
+        QCOMPARE(page->anneeUuid(), std::optional<QString>("an-2023"));
+        QCOMPARE(page->anneeBox()->currentText(), QStringLiteral("2023-2024"));
+        QCOMPARE(page->enfants().first().classeNom, QStringLiteral("5ème B"));
+        QCOMPARE(page->cards().size(), 2);
     }
 
     void storeErrorShowsItsText()

@@ -5,10 +5,13 @@
 #include "pages/school/lazy_card_grid.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_utilisateurs.h"
+#include "pages/student/detail_section_button.h"
 #include "pages/student/eleve_detail_page.h"
+#include "pages/student/tab_frais_eleve.h"
 #include "pages/student/tab_infos.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/text_form_field.h"
+#include "services/stored_rows_notice.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"
 
@@ -113,6 +116,19 @@ private:
             && messages.last().text == QStringLiteral("Synchronisation terminée.");
     }
 
+    EleveDetailPage* openRecord(EcoleDetailPage* page)
+    {
+        const auto card = [page] {
+            return page->tabEleves() && page->tabEleves()->grid() ? qobject_cast<EleveCard*>(page->tabEleves()->grid()->cardAt(0))
+                                                                  : nullptr;
+        };
+        if (!waitUntil([&] { return card() && card()->isVisible(); }))
+            return nullptr;
+        QTest::mouseClick(card(), Qt::LeftButton, {}, QPoint(20, 20));
+        waitUntil([&] { return qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves)); });
+        return qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
+    }
+
     static QString shown(EleveDetailPage* dossier, TabInfos::Champ champ)
     {
         return dossier->tabInfos()->field(champ)->text();
@@ -146,6 +162,32 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page->tabUtilisateurs()->findChild<QPushButton*>(QStringLiteral("approuverButton")); }));
         if (const QString folder = Screenshots::folder(); !folder.isEmpty())
             root->grab().save(folder + QStringLiteral("/ecole_sync_utilisateurs.png"));
+    }
+
+    // The payments section shown when a background cycle stores a fee and a payment of the
+    // pupil shows them at once, without being chosen again.
+    void openRecordsPaymentsFollowTheStore()
+    {
+        EcoleDetailPage* page = showPage(1280);
+        QVERIFY(page);
+        EleveDetailPage* dossier = openRecord(page);
+        QVERIFY(dossier);
+        dossier->sectionButton(EleveDetailPage::paiements)->click();
+        TabFraisEleve* paiements = dossier->tabFrais();
+        QVERIFY(waitUntil([&] { return !paiements->isLoading() && settled(page); }));
+        QVERIFY(paiements->frais().isEmpty());
+
+        await(store.insertFrais({.anneeScolaireUuid = kAnnee, .classeUuid = kClasse, .cout = 150, .ecoleUuid = kEcole,
+                                 .nom = QStringLiteral("Minerval"), .sectionUuid = kSection,
+                                 .sigleMonnaie = QStringLiteral("USD")}));
+        const QString frais = StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_frais")).first().textOr(QStringLiteral("uuid"));
+        await(store.insertPaiement({.anneeScolaireUuid = kAnnee, .datePaiement = QStringLiteral("07/04/2024"),
+                                    .eleveUuid = eleve, .fraisUuid = frais, .montant = 40}));
+        Q_EMIT StoredRowsNotice::instance().rowsStored();
+        QVERIFY(waitUntil([&] { return !paiements->isLoading() && paiements->frais().size() == 1; }));
+        QCOMPARE(paiements->paiementsParFrais().value(frais).size(), 1);
+        QCOMPARE(dossier->sectionActive(), int(EleveDetailPage::paiements));
+        QCOMPARE(dossier->tabFrais(), paiements);
     }
 
     void openRecordTakesTheNewValuesButKeepsWhatIsTyped_data()

@@ -616,16 +616,32 @@ private Q_SLOTS:
         QVERIFY(sync.isSyncRunning());
     }
 
-    void backgroundCyclesLeaveTheListUnchanged()
+    // The periodic cycles run while the home is there; one that stored rows (here the stamp of
+    // a school it sent) shows them in the list, in place, without the loading ring.
+    void backgroundCyclesShowWhatTheyStored()
     {
         addThreeSchools();
-        sync.setDurations(1000ms, 100ms);
-        ListeEcolesPage* page = showLoadedHome();
-        QVERIFY(page);
+        env->answerTheRestAsUpToDate();
+        env->server().answerJson(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/ecole"), 200,
+                                 R"({"status":"ok","data":[{"uuid":"e-d","new_sync":7}]})");
+        sync.setDurations(1000ms, 200ms);
+        ListeEcolesPage* page = showHome();
+        QVERIFY(waitUntil([&] { return loaded(page); }));
         QVERIFY(sync.isBackgroundSyncStarted());
-        addEcole("e-d", "Daring", "Enseignant", "2024-01-01");
-        runFor(400);
         QCOMPARE(names(page).size(), 3);
+        QWidget* dashboard = page->body();
+        addEcole("e-d", "Daring", "Enseignant", "2024-01-01");
+        bool ring = false;
+        QVERIFY(waitUntil([&] {
+            ring = ring || page->isLoading();
+            return names(page).size() == 4;
+        }, 10000));
+        QVERIFY(!ring);
+        QCOMPARE(names(page).last(), QStringLiteral("Daring"));
+        QVERIFY(cardNamed(page, QStringLiteral("Daring")));
+        QVERIFY(page->body() != dashboard);
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT sync FROM dorvel_ecole WHERE uuid = 'e-d'")).first().integer("sync"),
+                 std::optional<qint64>(7));
         root.reset();
         QVERIFY(!sync.isBackgroundSyncStarted());
     }
