@@ -2,8 +2,9 @@
 
 #include "config/app_mode.h"
 #include "config/server_settings.h"
-#include "services/mime_signature.h"
 #include "services/json_event_reader.h"
+#include "services/json_member_bound.h"
+#include "services/mime_signature.h"
 #include "services/network_exchange.h"
 
 #include <QIODevice>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <streambuf>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -162,6 +164,42 @@ private:
     qsizetype m_next = 0;
 };
 
+// Where each member of one object stands, so that a name is found without looking at every name
+// before it once the object is wide: reading an object costs its size, not its square. Names
+// are only ever added, each once, at the end.
+class MemberPositions {
+public:
+    // Narrower objects are looked through, which costs less than a table.
+    static constexpr std::size_t kIndexedFrom = 32;
+
+    // For another object.
+    void reset()
+    {
+        if (!m_positions.empty())
+            m_positions = {};
+    }
+
+    // The position of name among the object's count first names (nameAt(i) gives each), count
+    // when it has none of that name.
+    template <typename NameAt>
+    std::size_t find(const std::string& name, std::size_t count, NameAt nameAt)
+    {
+        if (count < kIndexedFrom) {
+            for (std::size_t i = 0; i < count; ++i)
+                if (nameAt(i) == name)
+                    return i;
+            return count;
+        }
+        for (std::size_t i = m_positions.size(); i < count; ++i)
+            m_positions.emplace(nameAt(i), i);
+        const auto found = m_positions.find(name);
+        return found == m_positions.end() ? count : found->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::size_t> m_positions;
+};
+
 // Builds the value as Json::parse does, with each object given the room of the last object
 // closed at its depth: the rows of a list share their members, so each row's storage is
 // allocated once instead of growing member by member. With a list reader, the elements of the
@@ -182,6 +220,7 @@ public:
     {
         if (tooDeep())
             return false;
+        m_bound.openObject();
         if (startsFlatElement())
             return true;
         if (inFlatElement())
@@ -193,6 +232,7 @@ public:
             m_sizes.resize(depth + 1, 0);
         object->get_ref<Json::object_t&>().reserve(std::min<std::size_t>(m_sizes[depth], 256));
         m_stack.push_back(object);
+        positionsOfOpenObject().reset();
         if (dataObject) {
             m_data = object;
             if (m_reader->restart)
@@ -203,6 +243,8 @@ public:
 
     bool key(string_t& name) override
     {
+        if (!m_bound.member())
+            return false;
         if (inFlatElement()) {
             flatKey(name);
             return true;
@@ -213,12 +255,21 @@ public:
         if (m_reader && m_stack.size() == 1 && name == "data")
             m_data = nullptr;
         // A repeated member keeps the last value, as Json::parse does.
-        m_member = &(*m_stack.back())[std::move(name)];
+        Json::object_t& object = m_stack.back()->get_ref<Json::object_t&>();
+        const std::size_t at = positionsOfOpenObject().find(
+            name, object.size(), [&object](std::size_t i) -> const std::string& { return object.begin()[i].first; });
+        if (at < object.size()) {
+            m_member = &object.begin()[at].second;
+        } else {
+            object.emplace_back(std::move(name), nullptr);
+            m_member = &object.back().second;
+        }
         return true;
     }
 
     bool end_object() override
     {
+        m_bound.closeObject();
         if (inFlatElement()) {
             m_stack.pop_back();
             m_previousFlatSize = m_flatSize;
@@ -261,9 +312,18 @@ public:
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
-    bool wentTooDeep() const { return m_tooDeep; }
+    // The answer nests deeper, or holds a wider object, than any answer means.
+    bool wentBeyondBounds() const { return m_tooDeep || m_bound.tooWide(); }
 
 private:
+    // The positions of the members of the innermost open object.
+    MemberPositions& positionsOfOpenObject()
+    {
+        if (m_positions.size() < m_stack.size())
+            m_positions.resize(m_stack.size());
+        return m_positions[m_stack.size() - 1];
+    }
+
     bool tooDeep()
     {
         m_tooDeep = m_stack.size() >= kMaxJsonDepth;
@@ -287,6 +347,7 @@ private:
             return false;
         m_flatSize = 0;
         m_flatInOrder = true;
+        m_flatPositions.reset();
         m_stack.push_back(nullptr);
         return true;
     }
@@ -300,12 +361,10 @@ private:
             return;
         }
         m_flatInOrder = false;
-        for (std::size_t i = 0; i < m_flatSize; ++i) {
-            if (m_flatKeys[i] == name) {
-                m_flatSlot = i;
-                return;
-            }
-        }
+        m_flatSlot = m_flatPositions.find(name, m_flatSize,
+                                          [this](std::size_t i) -> const std::string& { return m_flatKeys[i]; });
+        if (m_flatSlot < m_flatSize)
+            return;
         m_flatSlot = m_flatSize++;
         if (m_flatKeys.size() < m_flatSize) {
             m_flatKeys.resize(m_flatSize);
@@ -333,10 +392,14 @@ private:
     {
         m_previousFlatSize = 0;
         m_element = Json::object();
+        // The names gathered are unique: each goes to the end without a look at the others.
+        Json::object_t& object = m_element.get_ref<Json::object_t&>();
+        object.reserve(m_flatSize);
         for (std::size_t i = 0; i < m_flatSize; ++i)
-            m_element[m_flatKeys[i]] = std::move(m_flatValues[i]);
-        m_member = &m_element[m_flatKeys[m_flatSlot]];
+            object.emplace_back(m_flatKeys[i], std::move(m_flatValues[i]));
+        m_member = &object.begin()[m_flatSlot].second;
         m_stack.back() = &m_element;
+        positionsOfOpenObject().reset();
         // Its end records its size at its depth, as any object's.
         if (m_sizes.size() < m_stack.size())
             m_sizes.resize(m_stack.size(), 0);
@@ -401,6 +464,9 @@ private:
     std::vector<std::size_t> m_sizes;
     Json* m_member = nullptr;
     bool m_tooDeep = false;
+    JsonMemberBound m_bound;
+    std::vector<MemberPositions> m_positions;
+    MemberPositions m_flatPositions;
     // The last member named in the root or in "data", the "data" object, and the list being taken.
     std::string m_rootKey;
     Json* m_data = nullptr;
@@ -417,7 +483,7 @@ private:
 
 struct ParsedBody {
     std::optional<Json> data;
-    bool tooDeep = false;
+    bool beyondBounds = false;
 };
 
 // The body rules of the client: empty or not JSON gives nothing, an object itself, any other
@@ -425,7 +491,7 @@ struct ParsedBody {
 ParsedBody shapedBody(bool parsed, Json value, const JsonBuilder& builder)
 {
     if (!parsed)
-        return {std::nullopt, builder.wentTooDeep()};
+        return {std::nullopt, builder.wentBeyondBounds()};
     if (value.is_object())
         return {std::move(value)};
     return {Json{{"data", std::move(value)}}};
@@ -614,7 +680,7 @@ JsonResponse toJsonResponse(NetworkExchange::Outcome outcome, std::chrono::milli
     }
     outcome.pieces.clear();
     response.data = std::move(parsed->data);
-    if (parsed->tooDeep)
+    if (parsed->beyondBounds)
         response.error = ApiClient::kInvalidAnswerText;
     else if (response.statusCode >= 400)
         response.error = ApiClient::_errorMessage(response.data, decoded.text);
