@@ -25,6 +25,11 @@ const QString kLocalUser =
 const QString kApproved = QStringLiteral("a.date_affectation IS NOT NULL AND a.date_affectation <> ''");
 const QString kPending = QStringLiteral("(a.date_affectation IS NULL OR a.date_affectation = '')");
 const QString kNotRevoked = QStringLiteral("(a.date_revocation IS NULL OR a.date_revocation = '')");
+// An assignment of a school created here whose creation has not reached the server: the school
+// and the assignment were never sent. The server would refuse to say anything of them; the push
+// of this cycle sends them and the next cycle pulls them.
+const QString kNewSchool = QStringLiteral(
+    "(a.sync = 0 AND EXISTS (SELECT 1 FROM dorvel_ecole e WHERE e.uuid = a.ecole_uuid AND e.sync = 0))");
 
 // The "data" member, in place, of an answer that is 2xx, an object and "status" "ok".
 template <typename Response>
@@ -187,12 +192,21 @@ QCoro::Task<void> SyncService::_pullPhase()
     _pushTokenRenewed = false;
     _logStep(QStringLiteral("Phase PULL démarrée."));
 
+    const SqlRows created = co_await connection->query(
+        QStringLiteral("SELECT a.ecole_uuid AS ecole_uuid FROM dorvel_affectation a WHERE a.utilisateur_uuid = ")
+        + kLocalUser + QStringLiteral(" AND ") + kNewSchool
+        + QStringLiteral(" GROUP BY a.ecole_uuid ORDER BY MIN(a.rowid)"));
+    for (const SqlRow& row : created)
+        _logStep(QStringLiteral("PULL école ") + row.textOr(QStringLiteral("ecole_uuid"))
+                 + QStringLiteral(" ignorée : pas encore envoyée au serveur, la phase PUSH l'envoie."));
+
     SqlRows administered = co_await connection->query(
         QStringLiteral("SELECT a.ecole_uuid AS ecole_uuid "
                        "FROM dorvel_affectation a JOIN dorvel_droit d ON d.uuid = a.droit_uuid "
                        "WHERE a.utilisateur_uuid = ")
         + kLocalUser + QStringLiteral(" AND LOWER(d.nom) = 'administrateur' AND ") + kApproved
-        + QStringLiteral(" AND ") + kNotRevoked + QStringLiteral(" GROUP BY a.ecole_uuid ORDER BY MIN(a.rowid)"));
+        + QStringLiteral(" AND ") + kNotRevoked + QStringLiteral(" AND NOT ") + kNewSchool
+        + QStringLiteral(" GROUP BY a.ecole_uuid ORDER BY MIN(a.rowid)"));
     administered = co_await withEcoleSyncSeeds(connection, std::move(administered));
     _logData(QStringLiteral("PULL écoles administrateur"), SyncJson::fromRows(administered));
     for (const SqlRow& row : administered) {
@@ -295,7 +309,7 @@ QCoro::Task<void> SyncService::_pullTablesSyncForEcoles(Connection connection)
                        "FROM dorvel_affectation a JOIN dorvel_droit d ON d.uuid = a.droit_uuid "
                        "WHERE a.utilisateur_uuid = ")
         + kLocalUser + QStringLiteral(" AND ") + kApproved + QStringLiteral(" AND ") + kNotRevoked
-        + QStringLiteral(" AND (a.id IS NULL OR a.id >= 0) ORDER BY a.rowid"));
+        + QStringLiteral(" AND NOT ") + kNewSchool + QStringLiteral(" AND (a.id IS NULL OR a.id >= 0) ORDER BY a.rowid"));
     _logData(QStringLiteral("PULL écoles approuvées"), SyncJson::fromRows(assignments));
 
     for (const SqlRow& row : assignments) {

@@ -147,6 +147,37 @@ private Q_SLOTS:
         QCOMPARE(f.countTo(p("/ecole/P/photos-eleves/sync")), 3);
     }
 
+    // A school created here whose creation has not reached the server (the school and the
+    // creator's assignment never sent) is not asked for: the push of the same cycle sends it.
+    // A school the server's search gave without a stamp, where the assignment was sent, is
+    // pulled as any other.
+    void schoolsNotYetSentAreNotPulled()
+    {
+        f.insert(QStringLiteral("dorvel_ecole"), {{"uuid", QStringLiteral("N")}, {"id", 1}, {"sync", 0}, {"nom", QStringLiteral("N")}});
+        f.insert(QStringLiteral("dorvel_ecole"), {{"uuid", QStringLiteral("J")}, {"id", 2}, {"sync", 0}, {"nom", QStringLiteral("J")}});
+        f.insert(QStringLiteral("dorvel_affectation"),
+                 {{"uuid", QStringLiteral("a-n")}, {"id", 1}, {"sync", 0}, {"utilisateur_uuid", QString::fromLatin1(SyncFixture::kLocalUser)},
+                  {"ecole_uuid", QStringLiteral("N")}, {"droit_uuid", QStringLiteral("d-admin")},
+                  {"date_affectation", QStringLiteral("2026-09-01T08:00:00.000")}});
+        f.addAssignment(QStringLiteral("a-j"), QStringLiteral("J"), QStringLiteral("d-admin"));
+        answerTables();
+        f.answerVerifyOk();
+
+        const QString log = f.runCycleLogged();
+
+        QCOMPARE(f.bodiesTo(p("/sync/tables")).size(), 1);
+        QCOMPARE(ecoleOf(f.bodiesTo(p("/sync/tables")).first()), QStringLiteral("J"));
+        const auto members = f.env->server().requestsTo(p("/affectation/ecole/sync"));
+        QCOMPARE(members.size(), 1);
+        QCOMPARE(members.first().queryValue(QStringLiteral("ecole_uuid")), QStringLiteral("J"));
+        QVERIFY(log.contains(QStringLiteral("\n[sync] PULL école N ignorée : pas encore envoyée au serveur, la phase PUSH "
+                                            "l'envoie.\n")));
+        QVERIFY(!log.contains(QStringLiteral("PULL école J ignorée")));
+        // The push of the same cycle sends the new school and its assignment.
+        QCOMPARE(f.countTo(p("/ecole")), 1);
+        QVERIFY(f.bodiesTo(p("/affectation")).first().dump().find("a-n") != std::string::npos);
+    }
+
     void refusedTablesSkipOnlyThatSchool()
     {
         f.addSchool(QStringLiteral("A"), {QStringLiteral("A-s1")});
