@@ -188,8 +188,8 @@ QCoro::Task<void> SyncService::_pullPhase()
 {
     const Connection connection = co_await AppDatabase::instance().database();
     _tokenVerified = false;
-    _pushTokenAsked = false;
-    _pushTokenRenewed = false;
+    _tokenAskedInPhase = false;
+    _tokenRenewedInPhase = false;
     _logStep(QStringLiteral("Phase PULL démarrée."));
 
     const SqlRows created = co_await connection->query(
@@ -359,23 +359,19 @@ QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QS
         body["eleve_uuid"] = eleveUuid->toStdString();
 
     const QString path = QStringLiteral("/sync/tables");
-    // The lists are applied as they are decoded: a large answer is never held whole.
-    auto lists = std::make_unique<PulledListsReader>(requested);
-    _logRequest(QStringLiteral("POST"), path, body);
-    JsonResponse response = co_await ApiClient::instance().postReadingLists(path, body, lists->reader());
-    _logResponse(QStringLiteral("POST"), path, response);
-    // A token the server no longer knows (a server restored from a copy, a token revoked) is
-    // renewed once and the request tried again, rather than refused until the next start.
-    if (response.statusCode == 401) {
-        _logStep(QStringLiteral("PULL tables ") + ecoleUuid + QStringLiteral(" : jeton refusé, nouvelle vérification."));
-        _tokenVerified = false;
-        if (co_await _ensureAuthToken(connection)) {
+    // The lists are applied as they are decoded: a large answer is never held whole. A token the
+    // server no longer knows (a server restored from a copy, a token revoked) is renewed and the
+    // request tried again, rather than refused until the next start.
+    std::unique_ptr<PulledListsReader> lists;
+    JsonResponse response = co_await _sendWithToken(
+        [&]() -> QCoro::Task<JsonResponse> {
             lists = std::make_unique<PulledListsReader>(requested);
             _logRequest(QStringLiteral("POST"), path, body);
-            response = co_await ApiClient::instance().postReadingLists(path, body, lists->reader());
-            _logResponse(QStringLiteral("POST"), path, response);
-        }
-    }
+            JsonResponse answer = co_await ApiClient::instance().postReadingLists(path, body, lists->reader());
+            _logResponse(QStringLiteral("POST"), path, answer);
+            co_return answer;
+        },
+        QStringLiteral("PULL tables ") + ecoleUuid, _TokenCare::atEachRefusal);
     Json* data = okDataOf(response);
     _note(response, data && data->is_object());
     if (!data || !data->is_object()) {
