@@ -27,9 +27,10 @@ const QString kPending = QStringLiteral("(a.date_affectation IS NULL OR a.date_a
 const QString kNotRevoked = QStringLiteral("(a.date_revocation IS NULL OR a.date_revocation = '')");
 // An assignment of a school created here whose creation has not reached the server: the school
 // and the assignment were never sent. The server would refuse to say anything of them; the push
-// of this cycle sends them and the next cycle pulls them.
+// of this cycle sends them and the next cycle pulls them. "IS" keeps a NULL stamp from making the
+// whole condition NULL, which NOT would not turn true.
 const QString kNewSchool = QStringLiteral(
-    "(a.sync = 0 AND EXISTS (SELECT 1 FROM dorvel_ecole e WHERE e.uuid = a.ecole_uuid AND e.sync = 0))");
+    "(a.sync IS 0 AND EXISTS (SELECT 1 FROM dorvel_ecole e WHERE e.uuid = a.ecole_uuid AND e.sync = 0))");
 
 // The "data" member, in place, of an answer that is 2xx, an object and "status" "ok".
 template <typename Response>

@@ -150,7 +150,7 @@ private Q_SLOTS:
     // A school created here whose creation has not reached the server (the school and the
     // creator's assignment never sent) is not asked for: the push of the same cycle sends it.
     // A school the server's search gave without a stamp, where the assignment was sent, is
-    // pulled as any other.
+    // pulled as any other, and so is one whose assignment carries no stamp at all.
     void schoolsNotYetSentAreNotPulled()
     {
         f.insert(QStringLiteral("dorvel_ecole"), {{"uuid", QStringLiteral("N")}, {"id", 1}, {"sync", 0}, {"nom", QStringLiteral("N")}});
@@ -160,13 +160,18 @@ private Q_SLOTS:
                   {"ecole_uuid", QStringLiteral("N")}, {"droit_uuid", QStringLiteral("d-admin")},
                   {"date_affectation", QStringLiteral("2026-09-01T08:00:00.000")}});
         f.addAssignment(QStringLiteral("a-j"), QStringLiteral("J"), QStringLiteral("d-admin"));
+        f.insert(QStringLiteral("dorvel_ecole"), {{"uuid", QStringLiteral("K")}, {"id", 3}, {"sync", 0}, {"nom", QStringLiteral("K")}});
+        f.addAssignment(QStringLiteral("a-k"), QStringLiteral("K"), QStringLiteral("d-ens"));
+        f.exec(QStringLiteral("UPDATE dorvel_affectation SET sync = NULL WHERE uuid = 'a-k'"));
         answerTables();
         f.answerVerifyOk();
 
         const QString log = f.runCycleLogged();
 
-        QCOMPARE(f.bodiesTo(p("/sync/tables")).size(), 1);
-        QCOMPARE(ecoleOf(f.bodiesTo(p("/sync/tables")).first()), QStringLiteral("J"));
+        const QList<Json> tables = f.bodiesTo(p("/sync/tables"));
+        QCOMPARE(tables.size(), 2);
+        QCOMPARE(ecoleOf(tables.at(0)), QStringLiteral("J"));
+        QCOMPARE(ecoleOf(tables.at(1)), QStringLiteral("K"));
         const auto members = f.env->server().requestsTo(p("/affectation/ecole/sync"));
         QCOMPARE(members.size(), 1);
         QCOMPARE(members.first().queryValue(QStringLiteral("ecole_uuid")), QStringLiteral("J"));
