@@ -7,9 +7,13 @@
 #include "services/mime_signature.h"
 #include "services/network_exchange.h"
 
+#include <QFuture>
 #include <QIODevice>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -520,7 +524,8 @@ ParsedBody parseBody(Pieces& utf8, const ApiClient::ListReader* reader = nullptr
 
 // Reads a body on a thread of its own as its pieces arrive, so that decoding a large answer
 // overlaps its transfer. Its reading counts only once the body is known whole and in UTF-8; the
-// fast reader leaves every answer it does not read as plainly valid to parseBody.
+// fast reader leaves every answer it does not read as plainly valid to parseBody, but one it
+// refuses as too deep or too wide.
 class ParseAhead {
 public:
     explicit ParseAhead(const ApiClient::ListReader* reader) : m_reader(reader), m_thread([this] { read(); }) {}
@@ -538,21 +543,39 @@ public:
         m_arrived.notify_one();
     }
 
+    // Tells that the body is complete; done once the reading has ended, the event loop going on
+    // meanwhile (the end of a large answer can take a while to read).
+    QFuture<void> whenRead()
+    {
+        close();
+        return m_read.future();
+    }
+
     // Tells that the body is complete and waits for the reading to end; nothing when the fast
     // reader did not take the body.
     std::optional<ParsedBody> finish()
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_closed = true;
-            m_arrived.notify_one();
-        }
+        close();
         if (m_thread.joinable())
             m_thread.join();
         return std::exchange(m_result, std::nullopt);
     }
 
 private:
+    static QPromise<void> started()
+    {
+        QPromise<void> promise;
+        promise.start();
+        return promise;
+    }
+
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_arrived.notify_one();
+    }
+
     class QueueSource : public JsonEventReader::Source {
     public:
         explicit QueueSource(ParseAhead& owner) : m_owner(owner) {}
@@ -588,11 +611,16 @@ private:
         } catch (...) {
             parsed = false;
         }
-        if (parsed)
-            m_result = shapedBody(true, std::move(value), builder);
-        const std::lock_guard lock(m_mutex);
-        m_over = true;
-        m_queue.clear();
+        // Beyond the bounds of depth or width, the complete parser would meet the same members and
+        // refuse the answer as well: it is not read a second time.
+        if (parsed || builder.wentBeyondBounds())
+            m_result = shapedBody(parsed, std::move(value), builder);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_over = true;
+            m_queue.clear();
+        }
+        m_read.finish();
     }
 
     const ApiClient::ListReader* m_reader;
@@ -602,6 +630,7 @@ private:
     bool m_closed = false;
     bool m_over = false;
     std::optional<ParsedBody> m_result;
+    QPromise<void> m_read = started();
     // Last: the thread starts once everything it uses is in place.
     std::thread m_thread;
 };
@@ -775,6 +804,8 @@ QCoro::Task<JsonResponse> ApiClient::_execute(NetworkExchange::Request request, 
             reading.onPiece = [&ahead](const QByteArray& piece) { ahead->feed(piece); };
         }
         auto outcome = co_await NetworkExchange::run(std::move(request), m_timeout, reading);
+        if (ahead)
+            co_await ahead->whenRead();
         co_return toJsonResponse(std::move(outcome), m_timeout, reader, ahead ? &*ahead : nullptr);
     } catch (const std::exception& error) {
         co_return failure(QString::fromUtf8(error.what()));
