@@ -2,13 +2,18 @@
 
 #include "config/app_mode.h"
 #include "config/server_settings.h"
-#include "services/mime_signature.h"
 #include "services/json_event_reader.h"
+#include "services/json_member_bound.h"
+#include "services/mime_signature.h"
 #include "services/network_exchange.h"
 
+#include <QFuture>
 #include <QIODevice>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -18,6 +23,7 @@
 #include <thread>
 #include <streambuf>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -162,6 +168,42 @@ private:
     qsizetype m_next = 0;
 };
 
+// Where each member of one object stands, so that a name is found without looking at every name
+// before it once the object is wide: reading an object costs its size, not its square. Names
+// are only ever added, each once, at the end.
+class MemberPositions {
+public:
+    // Narrower objects are looked through, which costs less than a table.
+    static constexpr std::size_t kIndexedFrom = 32;
+
+    // For another object.
+    void reset()
+    {
+        if (!m_positions.empty())
+            m_positions = {};
+    }
+
+    // The position of name among the object's count first names (nameAt(i) gives each), count
+    // when it has none of that name.
+    template <typename NameAt>
+    std::size_t find(const std::string& name, std::size_t count, NameAt nameAt)
+    {
+        if (count < kIndexedFrom) {
+            for (std::size_t i = 0; i < count; ++i)
+                if (nameAt(i) == name)
+                    return i;
+            return count;
+        }
+        for (std::size_t i = m_positions.size(); i < count; ++i)
+            m_positions.emplace(nameAt(i), i);
+        const auto found = m_positions.find(name);
+        return found == m_positions.end() ? count : found->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::size_t> m_positions;
+};
+
 // Builds the value as Json::parse does, with each object given the room of the last object
 // closed at its depth: the rows of a list share their members, so each row's storage is
 // allocated once instead of growing member by member. With a list reader, the elements of the
@@ -182,6 +224,7 @@ public:
     {
         if (tooDeep())
             return false;
+        m_bound.openObject();
         if (startsFlatElement())
             return true;
         if (inFlatElement())
@@ -193,6 +236,7 @@ public:
             m_sizes.resize(depth + 1, 0);
         object->get_ref<Json::object_t&>().reserve(std::min<std::size_t>(m_sizes[depth], 256));
         m_stack.push_back(object);
+        positionsOfOpenObject().reset();
         if (dataObject) {
             m_data = object;
             if (m_reader->restart)
@@ -203,6 +247,8 @@ public:
 
     bool key(string_t& name) override
     {
+        if (!m_bound.member())
+            return false;
         if (inFlatElement()) {
             flatKey(name);
             return true;
@@ -213,12 +259,21 @@ public:
         if (m_reader && m_stack.size() == 1 && name == "data")
             m_data = nullptr;
         // A repeated member keeps the last value, as Json::parse does.
-        m_member = &(*m_stack.back())[std::move(name)];
+        Json::object_t& object = m_stack.back()->get_ref<Json::object_t&>();
+        const std::size_t at = positionsOfOpenObject().find(
+            name, object.size(), [&object](std::size_t i) -> const std::string& { return object.begin()[i].first; });
+        if (at < object.size()) {
+            m_member = &object.begin()[at].second;
+        } else {
+            object.emplace_back(std::move(name), nullptr);
+            m_member = &object.back().second;
+        }
         return true;
     }
 
     bool end_object() override
     {
+        m_bound.closeObject();
         if (inFlatElement()) {
             m_stack.pop_back();
             m_previousFlatSize = m_flatSize;
@@ -261,9 +316,18 @@ public:
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
-    bool wentTooDeep() const { return m_tooDeep; }
+    // The answer nests deeper, or holds a wider object, than any answer means.
+    bool wentBeyondBounds() const { return m_tooDeep || m_bound.tooWide(); }
 
 private:
+    // The positions of the members of the innermost open object.
+    MemberPositions& positionsOfOpenObject()
+    {
+        if (m_positions.size() < m_stack.size())
+            m_positions.resize(m_stack.size());
+        return m_positions[m_stack.size() - 1];
+    }
+
     bool tooDeep()
     {
         m_tooDeep = m_stack.size() >= kMaxJsonDepth;
@@ -287,6 +351,7 @@ private:
             return false;
         m_flatSize = 0;
         m_flatInOrder = true;
+        m_flatPositions.reset();
         m_stack.push_back(nullptr);
         return true;
     }
@@ -300,12 +365,10 @@ private:
             return;
         }
         m_flatInOrder = false;
-        for (std::size_t i = 0; i < m_flatSize; ++i) {
-            if (m_flatKeys[i] == name) {
-                m_flatSlot = i;
-                return;
-            }
-        }
+        m_flatSlot = m_flatPositions.find(name, m_flatSize,
+                                          [this](std::size_t i) -> const std::string& { return m_flatKeys[i]; });
+        if (m_flatSlot < m_flatSize)
+            return;
         m_flatSlot = m_flatSize++;
         if (m_flatKeys.size() < m_flatSize) {
             m_flatKeys.resize(m_flatSize);
@@ -333,10 +396,14 @@ private:
     {
         m_previousFlatSize = 0;
         m_element = Json::object();
+        // The names gathered are unique: each goes to the end without a look at the others.
+        Json::object_t& object = m_element.get_ref<Json::object_t&>();
+        object.reserve(m_flatSize);
         for (std::size_t i = 0; i < m_flatSize; ++i)
-            m_element[m_flatKeys[i]] = std::move(m_flatValues[i]);
-        m_member = &m_element[m_flatKeys[m_flatSlot]];
+            object.emplace_back(m_flatKeys[i], std::move(m_flatValues[i]));
+        m_member = &object.begin()[m_flatSlot].second;
         m_stack.back() = &m_element;
+        positionsOfOpenObject().reset();
         // Its end records its size at its depth, as any object's.
         if (m_sizes.size() < m_stack.size())
             m_sizes.resize(m_stack.size(), 0);
@@ -401,6 +468,9 @@ private:
     std::vector<std::size_t> m_sizes;
     Json* m_member = nullptr;
     bool m_tooDeep = false;
+    JsonMemberBound m_bound;
+    std::vector<MemberPositions> m_positions;
+    MemberPositions m_flatPositions;
     // The last member named in the root or in "data", the "data" object, and the list being taken.
     std::string m_rootKey;
     Json* m_data = nullptr;
@@ -417,7 +487,7 @@ private:
 
 struct ParsedBody {
     std::optional<Json> data;
-    bool tooDeep = false;
+    bool beyondBounds = false;
 };
 
 // The body rules of the client: empty or not JSON gives nothing, an object itself, any other
@@ -425,7 +495,7 @@ struct ParsedBody {
 ParsedBody shapedBody(bool parsed, Json value, const JsonBuilder& builder)
 {
     if (!parsed)
-        return {std::nullopt, builder.wentTooDeep()};
+        return {std::nullopt, builder.wentBeyondBounds()};
     if (value.is_object())
         return {std::move(value)};
     return {Json{{"data", std::move(value)}}};
@@ -454,7 +524,8 @@ ParsedBody parseBody(Pieces& utf8, const ApiClient::ListReader* reader = nullptr
 
 // Reads a body on a thread of its own as its pieces arrive, so that decoding a large answer
 // overlaps its transfer. Its reading counts only once the body is known whole and in UTF-8; the
-// fast reader leaves every answer it does not read as plainly valid to parseBody.
+// fast reader leaves every answer it does not read as plainly valid to parseBody, but one it
+// refuses as too deep or too wide.
 class ParseAhead {
 public:
     explicit ParseAhead(const ApiClient::ListReader* reader) : m_reader(reader), m_thread([this] { read(); }) {}
@@ -472,21 +543,39 @@ public:
         m_arrived.notify_one();
     }
 
+    // Tells that the body is complete; done once the reading has ended, the event loop going on
+    // meanwhile (the end of a large answer can take a while to read).
+    QFuture<void> whenRead()
+    {
+        close();
+        return m_read.future();
+    }
+
     // Tells that the body is complete and waits for the reading to end; nothing when the fast
     // reader did not take the body.
     std::optional<ParsedBody> finish()
     {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_closed = true;
-            m_arrived.notify_one();
-        }
+        close();
         if (m_thread.joinable())
             m_thread.join();
         return std::exchange(m_result, std::nullopt);
     }
 
 private:
+    static QPromise<void> started()
+    {
+        QPromise<void> promise;
+        promise.start();
+        return promise;
+    }
+
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_arrived.notify_one();
+    }
+
     class QueueSource : public JsonEventReader::Source {
     public:
         explicit QueueSource(ParseAhead& owner) : m_owner(owner) {}
@@ -522,11 +611,16 @@ private:
         } catch (...) {
             parsed = false;
         }
-        if (parsed)
-            m_result = shapedBody(true, std::move(value), builder);
-        const std::lock_guard lock(m_mutex);
-        m_over = true;
-        m_queue.clear();
+        // Beyond the bounds of depth or width, the complete parser would meet the same members and
+        // refuse the answer as well: it is not read a second time.
+        if (parsed || builder.wentBeyondBounds())
+            m_result = shapedBody(parsed, std::move(value), builder);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_over = true;
+            m_queue.clear();
+        }
+        m_read.finish();
     }
 
     const ApiClient::ListReader* m_reader;
@@ -536,6 +630,7 @@ private:
     bool m_closed = false;
     bool m_over = false;
     std::optional<ParsedBody> m_result;
+    QPromise<void> m_read = started();
     // Last: the thread starts once everything it uses is in place.
     std::thread m_thread;
 };
@@ -614,7 +709,7 @@ JsonResponse toJsonResponse(NetworkExchange::Outcome outcome, std::chrono::milli
     }
     outcome.pieces.clear();
     response.data = std::move(parsed->data);
-    if (parsed->tooDeep)
+    if (parsed->beyondBounds)
         response.error = ApiClient::kInvalidAnswerText;
     else if (response.statusCode >= 400)
         response.error = ApiClient::_errorMessage(response.data, decoded.text);
@@ -709,6 +804,8 @@ QCoro::Task<JsonResponse> ApiClient::_execute(NetworkExchange::Request request, 
             reading.onPiece = [&ahead](const QByteArray& piece) { ahead->feed(piece); };
         }
         auto outcome = co_await NetworkExchange::run(std::move(request), m_timeout, reading);
+        if (ahead)
+            co_await ahead->whenRead();
         co_return toJsonResponse(std::move(outcome), m_timeout, reader, ahead ? &*ahead : nullptr);
     } catch (const std::exception& error) {
         co_return failure(QString::fromUtf8(error.what()));

@@ -3,6 +3,7 @@
 #include "services/api_client.h"
 #include "services/sync_json.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -24,6 +25,23 @@ std::string compact(const Json& value)
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Appends a text as JSON writes it. Most names and texts need no escape: they are copied
+// between quotes without a value made for each of them.
+void appendText(std::string& out, const std::string& text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+    });
+    if (!plain) {
+        out += compact(Json(text));
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
 // Writes JSON text again, compact and without its secret members, as it is read: no value is
 // built and nothing recurses, so any depth and any size pass. Stops once limit bytes are out.
 class SecretFreeWriter : public nlohmann::json_sax<Json> {
@@ -32,10 +50,18 @@ public:
 
     bool null() override { return scalar(nullptr); }
     bool boolean(bool value) override { return scalar(value); }
-    bool number_integer(number_integer_t value) override { return scalar(value); }
-    bool number_unsigned(number_unsigned_t value) override { return scalar(value); }
+    bool number_integer(number_integer_t value) override { return written(std::to_string(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return written(std::to_string(value)); }
     bool number_float(number_float_t value, const string_t&) override { return scalar(value); }
-    bool string(string_t& value) override { return scalar(value); }
+    bool string(string_t& value) override
+    {
+        if (!startValue()) {
+            m_skipNext = false;
+            return true;
+        }
+        appendText(m_out, value);
+        return room();
+    }
     bool binary(binary_t&) override { return scalar(nullptr); }
 
     bool start_object(std::size_t) override { return open('{', true); }
@@ -55,7 +81,7 @@ public:
         if (!frame.first)
             m_out += ',';
         frame.first = false;
-        m_out += compact(Json(name));
+        appendText(m_out, name);
         m_out += ':';
         return room();
     }
@@ -89,11 +115,16 @@ private:
     template <typename Value>
     bool scalar(Value&& value)
     {
+        return written(compact(Json(std::forward<Value>(value))));
+    }
+
+    bool written(const std::string& text)
+    {
         if (!startValue()) {
             m_skipNext = false;
             return true;
         }
-        m_out += compact(Json(std::forward<Value>(value)));
+        m_out += text;
         return room();
     }
 

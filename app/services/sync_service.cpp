@@ -311,8 +311,10 @@ QCoro::Task<void> SyncService::_runAffectationSyncSafe()
             _syncRunning = false;
             co_return;
         }
-        co_await _runPhases();
-        _logStep(QStringLiteral("Cycle de synchronisation arrière-plan terminé."));
+        const CycleOutcome outcome = co_await _runPhases();
+        // What the cycle got done, in the words "Synchroniser" would have shown.
+        _logStep(outcome.isComplete() ? QStringLiteral("Cycle de synchronisation arrière-plan terminé.")
+                                      : QStringLiteral("Cycle de synchronisation arrière-plan : ") + outcome.message());
     } catch (const std::exception& error) {
         _logStep(QStringLiteral("Cycle de synchronisation arrière-plan échoué: ") + errorText(error));
         SyncLogger::writeRaw(typeName(typeid(error)));

@@ -98,9 +98,10 @@ private:
     std::unique_ptr<QTimer> _timer;
     bool _syncRunning = false;
     bool _tokenVerified = false;
-    // What the push phase did for its token: asked for one when there was none, renewed a refused one.
-    bool _pushTokenAsked = false;
-    bool _pushTokenRenewed = false;
+    // What the running phase (pull or push) did for its token through _sendWithToken: asked for
+    // one when there was none, renewed a refused one. Cleared at the start of each phase.
+    bool _tokenAskedInPhase = false;
+    bool _tokenRenewedInPhase = false;
     CycleTally _cycleTally;
     std::chrono::milliseconds m_resolutionTimeout{std::chrono::seconds(5)};
     std::chrono::milliseconds m_cyclePeriod{std::chrono::seconds(1200)};
@@ -170,11 +171,20 @@ private:
     QCoro::Task<void> _pushElevePhotos(Connection connection);
     QCoro::Task<JsonResponse> _postPhotoMultipart(QByteArray bytes, QString path, QString ownerField,
                                                   QString ownerUuid, SqlRow row);
-    // One request with a token: with none, the token is asked for once a phase; a token refused
-    // (401) is renewed once a phase and the request sent again. send logs and sends it; phase
-    // names the phase in the log.
+    // How _sendWithToken looks after the token of a request.
+    enum class _TokenCare {
+        // With no token, one is asked for first; a token refused (401) is renewed and the request
+        // sent again: each once a phase.
+        oncePerPhase,
+        // A token refused is renewed and the request sent again, at each refusal: the tables of
+        // each school are asked for with a token checked for them.
+        atEachRefusal,
+    };
+    // One request with a token. send logs and sends it (again after a renewal); phase names the
+    // step in the log.
     using _Send = std::function<QCoro::Task<JsonResponse>()>;
-    QCoro::Task<JsonResponse> _sendWithToken(_Send send, QString phase = QStringLiteral("PUSH"));
+    QCoro::Task<JsonResponse> _sendWithToken(_Send send, QString phase = QStringLiteral("PUSH"),
+                                             _TokenCare care = _TokenCare::oncePerPhase);
     static QCoro::Task<qint64> _nextAbsId(Connection connection);
 
     // Lesson media and student photos, each pulled as far as its school, role (and child) has

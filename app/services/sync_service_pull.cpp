@@ -26,6 +26,12 @@ const QString kLocalUser =
 const QString kApproved = QStringLiteral("a.date_affectation IS NOT NULL AND a.date_affectation <> ''");
 const QString kPending = QStringLiteral("(a.date_affectation IS NULL OR a.date_affectation = '')");
 const QString kNotRevoked = QStringLiteral("(a.date_revocation IS NULL OR a.date_revocation = '')");
+// An assignment of a school created here whose creation has not reached the server: the school
+// and the assignment were never sent. The server would refuse to say anything of them; the push
+// of this cycle sends them and the next cycle pulls them. "IS" keeps a NULL stamp from making the
+// whole condition NULL, which NOT would not turn true.
+const QString kNewSchool = QStringLiteral(
+    "(a.sync IS 0 AND EXISTS (SELECT 1 FROM dorvel_ecole e WHERE e.uuid = a.ecole_uuid AND e.sync = 0))");
 
 // The "data" member, in place, of an answer that is 2xx, an object and "status" "ok".
 template <typename Response>
@@ -184,16 +190,25 @@ QCoro::Task<void> SyncService::_pullPhase()
 {
     const Connection connection = co_await AppDatabase::instance().database();
     _tokenVerified = false;
-    _pushTokenAsked = false;
-    _pushTokenRenewed = false;
+    _tokenAskedInPhase = false;
+    _tokenRenewedInPhase = false;
     _logStep(QStringLiteral("Phase PULL démarrée."));
+
+    const SqlRows created = co_await connection->query(
+        QStringLiteral("SELECT a.ecole_uuid AS ecole_uuid FROM dorvel_affectation a WHERE a.utilisateur_uuid = ")
+        + kLocalUser + QStringLiteral(" AND ") + kNewSchool
+        + QStringLiteral(" GROUP BY a.ecole_uuid ORDER BY MIN(a.rowid)"));
+    for (const SqlRow& row : created)
+        _logStep(QStringLiteral("PULL école ") + row.textOr(QStringLiteral("ecole_uuid"))
+                 + QStringLiteral(" ignorée : pas encore envoyée au serveur, la phase PUSH l'envoie."));
 
     SqlRows administered = co_await connection->query(
         QStringLiteral("SELECT a.ecole_uuid AS ecole_uuid "
                        "FROM dorvel_affectation a JOIN dorvel_droit d ON d.uuid = a.droit_uuid "
                        "WHERE a.utilisateur_uuid = ")
         + kLocalUser + QStringLiteral(" AND LOWER(d.nom) = 'administrateur' AND ") + kApproved
-        + QStringLiteral(" AND ") + kNotRevoked + QStringLiteral(" GROUP BY a.ecole_uuid ORDER BY MIN(a.rowid)"));
+        + QStringLiteral(" AND ") + kNotRevoked + QStringLiteral(" AND NOT ") + kNewSchool
+        + QStringLiteral(" GROUP BY a.ecole_uuid ORDER BY MIN(a.rowid)"));
     administered = co_await withEcoleSyncSeeds(connection, std::move(administered));
     _logData(QStringLiteral("PULL écoles administrateur"), SyncJson::fromRows(administered));
     for (const SqlRow& row : administered) {
@@ -296,7 +311,7 @@ QCoro::Task<void> SyncService::_pullTablesSyncForEcoles(Connection connection)
                        "FROM dorvel_affectation a JOIN dorvel_droit d ON d.uuid = a.droit_uuid "
                        "WHERE a.utilisateur_uuid = ")
         + kLocalUser + QStringLiteral(" AND ") + kApproved + QStringLiteral(" AND ") + kNotRevoked
-        + QStringLiteral(" AND (a.id IS NULL OR a.id >= 0) ORDER BY a.rowid"));
+        + QStringLiteral(" AND NOT ") + kNewSchool + QStringLiteral(" AND (a.id IS NULL OR a.id >= 0) ORDER BY a.rowid"));
     _logData(QStringLiteral("PULL écoles approuvées"), SyncJson::fromRows(assignments));
 
     for (const SqlRow& row : assignments) {
@@ -346,23 +361,19 @@ QCoro::Task<bool> SyncService::_pullTablesOfAssignment(Connection connection, QS
         body["eleve_uuid"] = eleveUuid->toStdString();
 
     const QString path = QStringLiteral("/sync/tables");
-    // The lists are applied as they are decoded: a large answer is never held whole.
-    auto lists = std::make_unique<PulledListsReader>(requested);
-    _logRequest(QStringLiteral("POST"), path, body);
-    JsonResponse response = co_await ApiClient::instance().postReadingLists(path, body, lists->reader());
-    _logResponse(QStringLiteral("POST"), path, response);
-    // A token the server no longer knows (a server restored from a copy, a token revoked) is
-    // renewed once and the request tried again, rather than refused until the next start.
-    if (response.statusCode == 401) {
-        _logStep(QStringLiteral("PULL tables ") + ecoleUuid + QStringLiteral(" : jeton refusé, nouvelle vérification."));
-        _tokenVerified = false;
-        if (co_await _ensureAuthToken(connection)) {
+    // The lists are applied as they are decoded: a large answer is never held whole. A token the
+    // server no longer knows (a server restored from a copy, a token revoked) is renewed and the
+    // request tried again, rather than refused until the next start.
+    std::unique_ptr<PulledListsReader> lists;
+    JsonResponse response = co_await _sendWithToken(
+        [&]() -> QCoro::Task<JsonResponse> {
             lists = std::make_unique<PulledListsReader>(requested);
             _logRequest(QStringLiteral("POST"), path, body);
-            response = co_await ApiClient::instance().postReadingLists(path, body, lists->reader());
-            _logResponse(QStringLiteral("POST"), path, response);
-        }
-    }
+            JsonResponse answer = co_await ApiClient::instance().postReadingLists(path, body, lists->reader());
+            _logResponse(QStringLiteral("POST"), path, answer);
+            co_return answer;
+        },
+        QStringLiteral("PULL tables ") + ecoleUuid, _TokenCare::atEachRefusal);
     Json* data = okDataOf(response);
     _note(response, data && data->is_object());
     if (!data || !data->is_object()) {

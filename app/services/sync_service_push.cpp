@@ -87,8 +87,8 @@ QCoro::Task<void> SyncService::_pushPhase()
 {
     const Connection connection = co_await AppDatabase::instance().database();
     _logStep(QStringLiteral("Phase PUSH démarrée."));
-    _pushTokenAsked = false;
-    _pushTokenRenewed = false;
+    _tokenAskedInPhase = false;
+    _tokenRenewedInPhase = false;
     for (const _PushTableSpec& spec : _pushTableSpecs()) {
         co_await _pushBucket(connection, _PushMode::updateSync, spec, QStringLiteral("sync = 0"));
         co_await _pushBucket(connection, _PushMode::updateSync, spec, QStringLiteral("sync < 0 AND id > 0"));
@@ -335,19 +335,20 @@ QCoro::Task<JsonResponse> SyncService::_postPhotoMultipart(QByteArray bytes, QSt
 
 // A user whose start-up refresh failed (offline then) has no token: without this, each of his
 // requests would be refused until the next start, his join request and its answer among them.
-QCoro::Task<JsonResponse> SyncService::_sendWithToken(_Send send, QString phase)
+QCoro::Task<JsonResponse> SyncService::_sendWithToken(_Send send, QString phase, _TokenCare care)
 {
-    if (!ApiClient::instance().token && !_pushTokenAsked) {
-        _pushTokenAsked = true;
+    const bool oncePerPhase = care == _TokenCare::oncePerPhase;
+    if (oncePerPhase && !ApiClient::instance().token && !_tokenAskedInPhase) {
+        _tokenAskedInPhase = true;
         _logStep(phase + QStringLiteral(" : aucun jeton, vérification."));
         // A check that succeeded earlier says nothing of a token that is no longer there.
         _tokenVerified = false;
         co_await _ensureAuthToken(co_await AppDatabase::instance().database());
     }
     JsonResponse response = co_await send();
-    if (response.statusCode != 401 || _pushTokenRenewed)
+    if (response.statusCode != 401 || (oncePerPhase && _tokenRenewedInPhase))
         co_return response;
-    _pushTokenRenewed = true;
+    _tokenRenewedInPhase = true;
     _logStep(phase + QStringLiteral(" : jeton refusé, nouvelle vérification."));
     _tokenVerified = false;
     if (co_await _ensureAuthToken(co_await AppDatabase::instance().database()))

@@ -122,6 +122,32 @@ private Q_SLOTS:
                  1);
     }
 
+    // The first "Synchroniser" after creating a school sends the school, its sections, its rooms
+    // and the creator's assignment, and asks nothing yet of a school the server does not know:
+    // it is complete. The next cycle pulls the school.
+    void firstSynchroniserAfterCreatingASchoolIsComplete()
+    {
+        QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")));
+        auto* home = new ListeEcolesPage;
+        showRoot(root, home, {1280, 800}, messages);
+        QVERIFY(waitUntil([&] { return !home->isLoading() && !SyncService::instance().isSyncRunning(); }, 30000));
+        const QString ecole = createSchool();
+
+        QCOMPARE(messageAfterClicking(home->syncButton()), kDone);
+
+        const QVariantList theSchool{ecole};
+        QCOMPARE(countOf("SELECT COUNT(*) FROM dorvel_ecole WHERE uuid = ? AND sync > 0", theSchool), 1);
+        for (const char* table : {"dorvel_section_ecole", "dorvel_salle", "dorvel_affectation"}) {
+            const QString rows = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ecole_uuid = ?").arg(QLatin1String(table));
+            QVERIFY2(countOf(rows, theSchool) > 0, table);
+            QVERIFY2(countOf(rows + QStringLiteral(" AND sync <= 0"), theSchool) == 0, table);
+        }
+        const JsonResponse found = await(ApiClient::instance().get(QStringLiteral("/ecole/search?query=CSSE")));
+        QCOMPARE(dataOf(found).size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(dataOf(found)[0].value("uuid", std::string())), ecole);
+        QCOMPARE(messageAfterClicking(home->syncButton()), kDone);
+    }
+
     // A new user with no school has nothing to pull nor push: "Synchroniser" still says whether
     // the server was there.
     void synchroniserWithNothingToExchangeSaysWhetherTheServerWasReached()

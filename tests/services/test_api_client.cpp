@@ -1,9 +1,11 @@
 #include "config/app_mode.h"
 #include "services/api_client.h"
 #include "services/sync_logger.h"
+#include "support/event_loop_watch.h"
 #include "support/server_test_environment.h"
 #include "support/stdout_capture.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <atomic>
@@ -56,6 +58,15 @@ QString loggedAnswer(const JsonResponse& response)
     StdoutCapture capture;
     SyncLogger::logResponse(QStringLiteral("GET"), QStringLiteral("http://serveur/x"), response);
     return capture.text();
+}
+
+// One JSON object of that many members, each a short name and a number.
+QByteArray objectOfMembers(int members)
+{
+    QByteArray object("{");
+    for (int i = 0; i < members; ++i)
+        object += (i ? ",\"m" : "\"m") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    return object + "}";
 }
 
 const QByteArray kJpegHead = QByteArrayLiteral("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01");
@@ -381,6 +392,47 @@ private Q_SLOTS:
         QCOMPARE(describe(response.error), refused ? ApiClient::kInvalidAnswerText : QStringLiteral("<null>"));
         QVERIFY(loggedAnswer(response).contains(QStringLiteral("HTTP 200")));
         QVERIFY(!SyncLogger::safeText(QString::fromLatin1(body)).isEmpty());
+    }
+
+    // An object with far more members than any answer means is refused as soon as that is
+    // known, wherever it stands; looked up member by member among the members before it, such
+    // an object (about 1 MiB) held the window still for seconds. One as wide as the widest
+    // object an answer can mean (the marks of a large class) is read.
+    void wideObjectsAreReadOrRefusedAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<int>("members");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the answer itself") << QByteArray() << QByteArray() << 85000 << true;
+        QTest::newRow("its data") << QByteArray(R"({"status":"ok","data":)") << QByteArray("}") << 85000 << true;
+        QTest::newRow("a row of its list") << QByteArray(R"({"status":"ok","data":[{"a":1},)") << QByteArray("]}")
+                                           << 85000 << true;
+        QTest::newRow("the widest that means something")
+            << QByteArray(R"({"status":"ok","data":[{"uuid":"c1","cotes":)") << QByteArray("}]}") << 10000 << false;
+    }
+
+    void wideObjectsAreReadOrRefusedAtOnce()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, tail);
+        QFETCH(int, members);
+        QFETCH(bool, refused);
+        env->server().answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/x"),
+                             LocalTestServer::Answer{200, head + objectOfMembers(members) + tail, kJsonUtf8, {}, {}});
+
+        const EventLoopWatch watch;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const JsonResponse response = await(client.get(QStringLiteral("/x")));
+        const qint64 took = elapsed.elapsed();
+
+        QCOMPARE(response.statusCode, 200);
+        QCOMPARE(response.data.has_value(), !refused);
+        QCOMPARE(describe(response.error), refused ? ApiClient::kInvalidAnswerText : QStringLiteral("<null>"));
+        QVERIFY2(took < 1000, qPrintable(QStringLiteral("%1 ms").arg(took)));
+        QVERIFY2(watch.longestGap() < 250ms, qPrintable(QStringLiteral("%1 ms").arg(watch.longestGap().count())));
+        QVERIFY(loggedAnswer(response).contains(QStringLiteral("HTTP 200")));
     }
 
     // A reply whose connection closes before the announced length is a failure, whatever its

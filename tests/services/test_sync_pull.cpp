@@ -2,6 +2,10 @@
 
 #include "database/error_text.h"
 #include "services/api_client.h"
+#include "support/event_loop_watch.h"
+
+#include <atomic>
+#include <chrono>
 
 namespace {
 
@@ -23,6 +27,15 @@ QStringList requestedTables(const Json& body)
 QString ecoleOf(const Json& body)
 {
     return QString::fromStdString(body["ecole_uuid"].get<std::string>());
+}
+
+// The members of a JSON object, without its braces: that many short names with a number each.
+QByteArray membersText(int members)
+{
+    QByteArray text;
+    for (int i = 0; i < members; ++i)
+        text += (i ? ",\"m" : "\"m") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    return text;
 }
 
 } // namespace
@@ -132,6 +145,42 @@ private Q_SLOTS:
         QCOMPARE(requestedTables(tables.at(0)).size(), 14);
         // The school's own steps follow each assignment.
         QCOMPARE(f.countTo(p("/ecole/P/photos-eleves/sync")), 3);
+    }
+
+    // A school created here whose creation has not reached the server (the school and the
+    // creator's assignment never sent) is not asked for: the push of the same cycle sends it.
+    // A school the server's search gave without a stamp, where the assignment was sent, is
+    // pulled as any other, and so is one whose assignment carries no stamp at all.
+    void schoolsNotYetSentAreNotPulled()
+    {
+        f.insert(QStringLiteral("dorvel_ecole"), {{"uuid", QStringLiteral("N")}, {"id", 1}, {"sync", 0}, {"nom", QStringLiteral("N")}});
+        f.insert(QStringLiteral("dorvel_ecole"), {{"uuid", QStringLiteral("J")}, {"id", 2}, {"sync", 0}, {"nom", QStringLiteral("J")}});
+        f.insert(QStringLiteral("dorvel_affectation"),
+                 {{"uuid", QStringLiteral("a-n")}, {"id", 1}, {"sync", 0}, {"utilisateur_uuid", QString::fromLatin1(SyncFixture::kLocalUser)},
+                  {"ecole_uuid", QStringLiteral("N")}, {"droit_uuid", QStringLiteral("d-admin")},
+                  {"date_affectation", QStringLiteral("2026-09-01T08:00:00.000")}});
+        f.addAssignment(QStringLiteral("a-j"), QStringLiteral("J"), QStringLiteral("d-admin"));
+        f.insert(QStringLiteral("dorvel_ecole"), {{"uuid", QStringLiteral("K")}, {"id", 3}, {"sync", 0}, {"nom", QStringLiteral("K")}});
+        f.addAssignment(QStringLiteral("a-k"), QStringLiteral("K"), QStringLiteral("d-ens"));
+        f.exec(QStringLiteral("UPDATE dorvel_affectation SET sync = NULL WHERE uuid = 'a-k'"));
+        answerTables();
+        f.answerVerifyOk();
+
+        const QString log = f.runCycleLogged();
+
+        const QList<Json> tables = f.bodiesTo(p("/sync/tables"));
+        QCOMPARE(tables.size(), 2);
+        QCOMPARE(ecoleOf(tables.at(0)), QStringLiteral("J"));
+        QCOMPARE(ecoleOf(tables.at(1)), QStringLiteral("K"));
+        const auto members = f.env->server().requestsTo(p("/affectation/ecole/sync"));
+        QCOMPARE(members.size(), 1);
+        QCOMPARE(members.first().queryValue(QStringLiteral("ecole_uuid")), QStringLiteral("J"));
+        QVERIFY(log.contains(QStringLiteral("\n[sync] PULL école N ignorée : pas encore envoyée au serveur, la phase PUSH "
+                                            "l'envoie.\n")));
+        QVERIFY(!log.contains(QStringLiteral("PULL école J ignorée")));
+        // The push of the same cycle sends the new school and its assignment.
+        QCOMPARE(f.countTo(p("/ecole")), 1);
+        QVERIFY(f.bodiesTo(p("/affectation")).first().dump().find("a-n") != std::string::npos);
     }
 
     void refusedTablesSkipOnlyThatSchool()
@@ -594,6 +643,53 @@ private Q_SLOTS:
                  qPrintable(log.right(2000)));
         QCOMPARE(f.countTo(p("/salle/A-s1/media")), 0);
         QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_salle")).toLongLong(), 1);
+    }
+
+    // A pulled row with far more members than any table has columns, or marks of far more pupils
+    // than a class holds, is refused with its answer as soon as that is known; read member by
+    // member among the others, it held the window still for seconds. The marks of a very large
+    // class are stored.
+    void wideRowsAreReadOrRefusedAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a row of 85,000 members")
+            << QByteArray(R"({"action":"I","uuid":"c1","id":1,"sync":9,)") + membersText(85000) + "}" << true;
+        QTest::newRow("marks of 85,000 pupils")
+            << QByteArray(R"({"action":"I","uuid":"c1","id":1,"sync":9,"cotes":{)") + membersText(85000) + "}}" << true;
+        QTest::newRow("marks of 10,000 pupils")
+            << QByteArray(R"({"action":"I","uuid":"c1","id":1,"sync":9,"cotes":{)") + membersText(10000) + "}}" << false;
+    }
+
+    void wideRowsAreReadOrRefusedAtOnce()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(bool, refused);
+        f.addSchool(QStringLiteral("A"), {QStringLiteral("A-s1")});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
+        f.answerVerifyOk();
+        // What the cycle does after this answer is read takes no request and little time.
+        auto answered = std::make_shared<std::atomic<std::chrono::steady_clock::rep>>(0);
+        const QByteArray body = R"({"status":"ok","data":{"dorvel_cote":[)" + row + "]}}";
+        f.env->server().handle(QStringLiteral("POST"), p("/sync/tables"), [answered, body](const LocalTestServer::Request&) {
+            *answered = std::chrono::steady_clock::now().time_since_epoch().count();
+            return answerOf(200, body, QByteArrayLiteral("application/json; charset=utf-8"));
+        });
+
+        const EventLoopWatch watch;
+        const QString log = f.runCycleLogged();
+        const auto sinceAnswer = std::chrono::steady_clock::now().time_since_epoch()
+            - std::chrono::steady_clock::duration(answered->load());
+
+        QVERIFY(!log.isEmpty());
+        QVERIFY2(sinceAnswer < 1s, qPrintable(QStringLiteral("%1 ms").arg(
+                                       std::chrono::duration_cast<std::chrono::milliseconds>(sinceAnswer).count())));
+        QVERIFY2(watch.longestGap() < 250ms, qPrintable(QStringLiteral("%1 ms").arg(watch.longestGap().count())));
+        QCOMPARE(log.contains(QStringLiteral("\n[sync] PULL tables A ignoré : Réponse du serveur invalide.\n")), refused);
+        const QString marks = f.value(QStringLiteral("SELECT cotes FROM dorvel_cote WHERE uuid = 'c1'")).toString();
+        QCOMPARE(marks.isEmpty(), refused);
+        if (!refused)
+            QCOMPARE(Json::parse(marks.toStdString()).size(), std::size_t(10000));
     }
 
     void answerAboveTheLimitIsSetAside()

@@ -83,6 +83,16 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!sync.isSyncRunning(), 5000);
     }
 
+    // A local user already sent, with nothing to pull nor push: a cycle is its token check,
+    // complete when the server answers it.
+    void prepareCompleteCycles()
+    {
+        insertLocalUser("C0DE7");
+        await(db->execute("UPDATE dorvel_utilisateur SET id = 1, sync = 4"));
+        env->server().answerJson("POST", "/demo/dorvel/utilisateur/verify", 200,
+                                 R"({"status":"ok","data":{"verified":true,"token":"tok-1"}})");
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -394,6 +404,7 @@ private Q_SLOTS:
 
     void backgroundStartTwiceRunsOneCycleAndOneTimer()
     {
+        prepareCompleteCycles();
         StdoutCapture output;
         sync.startAffectationBackgroundSync();
         sync.startAffectationBackgroundSync();
@@ -408,6 +419,7 @@ private Q_SLOTS:
 
     void backgroundCycleRepeatsUntilStopped()
     {
+        prepareCompleteCycles();
         sync.setDurations(1000ms, 150ms);
         StdoutCapture output;
         sync.startAffectationBackgroundSync();
@@ -418,6 +430,45 @@ private Q_SLOTS:
         const auto ended = output.lines().count("[sync] Cycle de synchronisation arrière-plan terminé.");
         QTest::qWait(400);
         QCOMPARE(output.lines().count("[sync] Cycle de synchronisation arrière-plan terminé."), ended);
+    }
+
+    // The background cycle's last line says what the cycle got done, as "Synchroniser" says it.
+    void backgroundCycleLogsItsOutcome_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("verifyStatus");
+        QTest::addColumn<bool>("serverDown");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("complete") << "sent" << 200 << false << "terminé.";
+        QTest::newRow("refused") << "sent" << 500 << false
+                                 << ": Synchronisation incomplète : 1 requête(s) refusée(s) par le serveur.";
+        QTest::newRow("server down") << "sent" << 200 << true
+                                     << ": Synchronisation impossible (pas de connexion ou déjà en cours).";
+        QTest::newRow("no validation code") << "none" << 200 << false
+                                            << ": Synchronisation impossible : cet utilisateur n'a pas de code de validation.";
+    }
+
+    void backgroundCycleLogsItsOutcome()
+    {
+        QFETCH(QString, user);
+        QFETCH(int, verifyStatus);
+        QFETCH(bool, serverDown);
+        QFETCH(QString, line);
+        if (user == QLatin1String("sent"))
+            prepareCompleteCycles();
+        env->server().answerJson("POST", "/demo/dorvel/utilisateur/verify", verifyStatus,
+                                 R"({"status":"ok","data":{"verified":true,"token":"tok-1"}})");
+        if (serverDown)
+            qputenv("DORVEL_SERVER_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(LocalTestServer::closedPort()));
+
+        StdoutCapture output;
+        sync.startAffectationBackgroundSync();
+        waitUntilIdle();
+        sync.stopAffectationBackgroundSync();
+
+        const QStringList ends = output.lines().filter(QStringLiteral("[sync] Cycle de synchronisation arrière-plan "));
+        QCOMPARE(ends, QStringList({QStringLiteral("[sync] Cycle de synchronisation arrière-plan démarré."),
+                                    QStringLiteral("[sync] Cycle de synchronisation arrière-plan ") + line}));
     }
 
     // ---- Token check ----

@@ -4,6 +4,7 @@
 #include "support/small_file_system.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -49,6 +50,15 @@ struct Reply {
     int status = 0;
     Json body;
 };
+
+// The members of a JSON object, without its braces: that many short names with a number each.
+std::string membersText(int members)
+{
+    std::string text;
+    for (int i = 0; i < members; ++i)
+        text += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
+    return text;
+}
 
 std::set<std::string> uuidsOf(const Json& rows)
 {
@@ -540,6 +550,36 @@ private Q_SLOTS:
         QCOMPARE(pull(m_admin, {"dorvel_eleve"})["dorvel_eleve"].size(), size_t(47));
         QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Saint-Éloi"}}, m_admin).status, 200);
         ::close(slow);
+    }
+
+    // A body holding an object far wider than any row is refused at once, with nothing stored:
+    // parsed as it came, it held the request's thread for the square of its size. The marks of
+    // a very large class are taken.
+    void wideBodiesAreRefusedAtOnce()
+    {
+        QCOMPARE(bulk("type-evaluation", Json::array({Json{{"uuid", "te-large"}, {"id", 1}, {"ecole_uuid", kEcole}}}), m_admin)
+                     .status,
+                 200);
+        QCOMPARE(bulk("evaluation", Json::array({Json{{"uuid", "ev-large"}, {"id", 1}, {"type_evaluation_uuid", "te-large"}}}),
+                      m_admin)
+                     .status,
+                 200);
+        const std::string cote = R"({"uuid":"cote-large","id":1,"evaluation_uuid":"ev-large","cotes":{)";
+        const std::vector<std::pair<std::string, std::string>> wide{
+            {kDorvel + "/ecole", R"({"ecoles":[{"uuid":"ecole-large","id":2,)" + membersText(85000) + "}]}"},
+            {kApi + "/cote/bulk", "[" + cote + membersText(85000) + "}}]"}};
+        for (const auto& [path, body] : wide) {
+            QElapsedTimer elapsed;
+            elapsed.start();
+            const Reply reply = postText(path, body, m_admin);
+            QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed.elapsed())));
+            checkRefused(reply, 400);
+        }
+        QVERIFY(storedRow("dorvel_ecole", "ecole-large").is_null());
+        QVERIFY(storedRow("dorvel_cote", "cote-large").is_null());
+
+        QCOMPARE(postText(kApi + "/cote/bulk", "[" + cote + membersText(10000) + "}}]", m_admin).status, 200);
+        QCOMPARE(storedRow("dorvel_cote", "cote-large")["cotes"].size(), size_t(10000));
     }
 
     // A role the application pulls no table for (the pupil, the prefect, a droit the lists do not

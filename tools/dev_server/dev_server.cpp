@@ -3,6 +3,7 @@
 #include "dev_answer_encoding.h"
 #include "dev_body_shape.h"
 #include "dev_pupil_photos.h"
+#include "services/json_member_bound.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -404,6 +405,10 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
     const bool multipart = request.header("Content-Type").startsWith("multipart/");
     if (!multipart && nestedDeeperThan(request.body, kMaxJsonDepth))
         return refused(400, "Corps JSON trop imbriqué.");
+    // Parsed as it is, a far wider object would hold the request's thread for the square of its size.
+    if (!multipart && !JsonMemberBound::holds<Json>(request.body.cbegin(), request.body.cend()))
+        return refused(400, "Corps JSON refusé : un objet y a plus de "
+                                + std::to_string(JsonMemberBound::kMaxMembers) + " membres.");
     if (const std::optional<RowList> list = rowListOf(method, path, withToken); list && !multipart)
         if (DevBodyShape::rowsIn(request.body, list->key, list->most) > list->most) {
             // Open to anyone, a registration is one account.

@@ -76,8 +76,9 @@ private:
                   const QString& devise = QString())
     {
         auto db = await(store.database());
+        // A school the server knows: it has given the school its stamp.
         await(db->insert(QStringLiteral("dorvel_ecole"),
-                         SqlRow{{"uuid", uuid}, {"id", 1}, {"sync", 0}, {"nom", nom}, {"sigle", sigle},
+                         SqlRow{{"uuid", uuid}, {"id", 1}, {"sync", 1}, {"nom", nom}, {"sigle", sigle},
                                 {"adresse", adresse}, {"devise", devise}}));
         const QString droit = QStringLiteral("d-") + uuid;
         await(db->insert(QStringLiteral("dorvel_droit"), SqlRow{{"uuid", droit}, {"id", 1}, {"nom", role}}));
