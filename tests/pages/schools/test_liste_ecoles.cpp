@@ -631,7 +631,9 @@ private Q_SLOTS:
         QVERIFY(sync.isBackgroundSyncStarted());
         QCOMPARE(names(page).size(), 3);
         QWidget* dashboard = page->body();
+        // A school created here meanwhile: the cycle sends it and keeps the stamp the server gives.
         addEcole("e-d", "Daring", "Enseignant", "2024-01-01");
+        StoreSql::execute(QStringLiteral("UPDATE dorvel_ecole SET sync = 0 WHERE uuid = 'e-d'"));
         bool ring = false;
         QVERIFY(waitUntil([&] {
             ring = ring || page->isLoading();
