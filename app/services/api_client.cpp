@@ -238,7 +238,7 @@ public:
         m_stack.push_back(object);
         positionsOfOpenObject().reset();
         if (dataObject) {
-            m_data = object;
+            m_dataOpen = true;
             if (m_reader->restart)
                 m_reader->restart();
         }
@@ -255,9 +255,6 @@ public:
         }
         if (m_reader && m_stack.size() <= 2)
             m_rootKey = name;
-        // A repeated "data" replaces the earlier one: its lists are no longer the answer's.
-        if (m_reader && m_stack.size() == 1 && name == "data")
-            m_data = nullptr;
         // A repeated member keeps the last value, as Json::parse does.
         Json::object_t& object = m_stack.back()->get_ref<Json::object_t&>();
         const std::size_t at = positionsOfOpenObject().find(
@@ -281,6 +278,8 @@ public:
             return true;
         }
         m_sizes[m_stack.size() - 1] = m_stack.back()->size();
+        if (m_stack.size() == 2)
+            m_dataOpen = false;
         return close();
     }
 
@@ -292,7 +291,7 @@ public:
             unflatten();
         const bool dataList = atRootData() && m_reader->takesData;
         const bool taken = dataList
-            || (m_reader && m_listDepth == 0 && m_stack.size() == 2 && m_data && m_stack.back() == m_data
+            || (m_reader && m_listDepth == 0 && m_stack.size() == 2 && m_dataOpen
                 && m_reader->wants && m_reader->wants(m_rootKey));
         if (dataList && m_reader->restart)
             m_reader->restart();
@@ -473,7 +472,9 @@ private:
     MemberPositions m_flatPositions;
     // The last member named in the root or in "data", the "data" object, and the list being taken.
     std::string m_rootKey;
-    Json* m_data = nullptr;
+    // The root's "data" object is the one open below the root: a flag, not a pointer, since the
+    // root's members move when it grows.
+    bool m_dataOpen = false;
     std::size_t m_listDepth = 0;
     std::string m_list;
     Json m_element;
