@@ -580,6 +580,17 @@ private Q_SLOTS:
 
         QCOMPARE(postText(kApi + "/cote/bulk", "[" + cote + membersText(10000) + "}}]", m_admin).status, 200);
         QCOMPARE(storedRow("dorvel_cote", "cote-large")["cotes"].size(), size_t(10000));
+
+        // Marks kept as text, as the application sends them, are bounded alike: every device
+        // that pulled them would refuse them.
+        const auto marksAsText = [](const char* uuid, int members) {
+            return Json::array({Json{{"uuid", uuid}, {"id", 2}, {"evaluation_uuid", "ev-large"},
+                                     {"cotes", "{" + membersText(members) + "}"}}});
+        };
+        checkRefused(bulk("cote", marksAsText("cote-text-wide", 85000), m_admin), 403);
+        QVERIFY(storedRow("dorvel_cote", "cote-text-wide").is_null());
+        QCOMPARE(bulk("cote", marksAsText("cote-text", 10000), m_admin).status, 200);
+        QVERIFY(storedRow("dorvel_cote", "cote-text")["cotes"].is_string());
     }
 
     // A role the application pulls no table for (the pupil, the prefect, a droit the lists do not

@@ -1,5 +1,7 @@
 #include "dev_write_rules.h"
 
+#include "services/json_member_bound.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -12,6 +14,7 @@ using DevRows::textOf;
 using Json = DevRows::Json;
 
 const char* const kRowRefused = "Modification refusée : votre rôle dans cette école ne permet pas de modifier ces lignes.";
+const char* const kMarksTooWide = "Notes refusées : une évaluation porte au plus 10000 élèves.";
 const char* const kNotYourName = "Affectation refusée : une demande ne peut être faite qu’en son propre nom.";
 const char* const kAdministratorsOnly =
     "Approbation refusée : seuls les administrateurs de l’école approuvent ou refusent une demande.";
@@ -330,6 +333,13 @@ bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, con
 
 std::optional<std::string> DevWriteRules::refusalOfBulkRow(const std::string& table, const Json& row) const
 {
+    // Marks kept as text are parsed again at every family's pull, and refused by every device
+    // that pulls them: wider than an answer may be, they are not stored.
+    if (const auto marks = row.find("cotes"); table == "dorvel_cote" && marks != row.end() && marks->is_string()) {
+        const std::string& text = marks->get_ref<const std::string&>();
+        if (!JsonMemberBound::holds<Json>(text.cbegin(), text.cend()))
+            return std::string(kMarksTooWide);
+    }
     const Json* stored = DevRows::find(m_tables, table, textOf(row, "uuid"));
     if (staffMayWrite(table, row, stored) || (table == "dorvel_message" && familyMayWriteMessage(row, stored)))
         return std::nullopt;
