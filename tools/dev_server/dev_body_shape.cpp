@@ -1,17 +1,20 @@
 #include "dev_body_shape.h"
 
+#include "services/json_member_bound.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Counts the values the list holds directly, and stops the reading once there are too many.
+// Counts the values the list holds directly and the members of each object, and stops the
+// reading once there are too many of either.
 class RowCounter : public nlohmann::json_sax<Json> {
 public:
     RowCounter(const std::string& listKey, std::size_t stopAbove) : m_key(listKey), m_stopAbove(stopAbove) {}
 
-    std::size_t rows() const { return m_rows; }
+    DevBodyShape::Shape shape() const { return {m_rows, m_bound.tooWide()}; }
 
     bool null() override { return value(); }
     bool boolean(bool) override { return value(); }
@@ -24,14 +27,19 @@ public:
     {
         const bool more = value();
         ++m_depth;
+        m_bound.openObject();
         return more;
     }
     bool key(string_t& name) override
     {
         m_inKey = m_depth == 1 && name == m_key;
-        return true;
+        return m_bound.member();
     }
-    bool end_object() override { return close(); }
+    bool end_object() override
+    {
+        m_bound.closeObject();
+        return close();
+    }
     bool start_array(std::size_t) override
     {
         const bool more = value();
@@ -64,13 +72,14 @@ private:
     int m_depth = 0;
     int m_listDepth = -1;
     bool m_inKey = false;
+    JsonMemberBound m_bound;
 };
 
 } // namespace
 
-std::size_t DevBodyShape::rowsIn(const QByteArray& body, const std::string& listKey, std::size_t stopAbove)
+DevBodyShape::Shape DevBodyShape::of(const QByteArray& body, const std::string& listKey, std::size_t stopAbove)
 {
     RowCounter counter(listKey, stopAbove);
     Json::sax_parse(body.cbegin(), body.cend(), &counter);
-    return counter.rows();
+    return counter.shape();
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -405,17 +406,21 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
     const bool multipart = request.header("Content-Type").startsWith("multipart/");
     if (!multipart && nestedDeeperThan(request.body, kMaxJsonDepth))
         return refused(400, "Corps JSON trop imbriqué.");
-    // Parsed as it is, a far wider object would hold the request's thread for the square of its size.
-    if (!multipart && !JsonMemberBound::holds<Json>(request.body.cbegin(), request.body.cend()))
-        return refused(400, "Corps JSON refusé : un objet y a plus de "
-                                + std::to_string(JsonMemberBound::kMaxMembers) + " membres.");
-    if (const std::optional<RowList> list = rowListOf(method, path, withToken); list && !multipart)
-        if (DevBodyShape::rowsIn(request.body, list->key, list->most) > list->most) {
+    if (!multipart) {
+        const std::optional<RowList> list = rowListOf(method, path, withToken);
+        const DevBodyShape::Shape shape = DevBodyShape::of(request.body, list ? list->key : std::string(),
+                                                           list ? list->most : std::numeric_limits<std::size_t>::max());
+        // Parsed as it is, a far wider object would hold the request's thread for the square of its size.
+        if (shape.tooWide)
+            return refused(400, "Corps JSON refusé : un objet y a plus de "
+                                    + std::to_string(JsonMemberBound::kMaxMembers) + " membres.");
+        if (list && shape.rows > list->most) {
             // Open to anyone, a registration is one account.
             if (path == QLatin1String("/utilisateur") && !withToken)
                 return refused(400, "Une inscription ne porte que sur un seul compte.");
             return tooManyRows(list->most);
         }
+    }
     Json body = multipart ? Json() : parseBody(request.body);
 
     if (method == QLatin1String("GET")) {
