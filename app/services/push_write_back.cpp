@@ -1,8 +1,10 @@
 #include "services/push_write_back.h"
 
+#include "database/absolute_value.h"
 #include "database/received_versions.h"
 #include "database/sqlite_database.h"
 #include "services/sync_batch.h"
+#include "services/sync_logger.h"
 
 PushWriteBack::PushWriteBack(const QString& table, const SqlRows& sentRows)
     : m_table(table), m_quoted(SqliteDatabase::quoteIdentifier(table))
@@ -30,6 +32,11 @@ QString PushWriteBack::unchangedRow(const QString& uuid, QVariantList& args) con
 
 void PushWriteBack::setSync(SyncBatch& batch, const QString& uuid, qint64 stamp) const
 {
+    // Such a stamp cannot be stored (it would end the whole write-back): the row stays unsent.
+    if (AbsoluteValue::lacking(stamp)) {
+        SyncLogger::logStep(AbsoluteValue::refusalLine(m_table, 1));
+        return;
+    }
     QVariantList args{stamp};
     const QString where = unchangedRow(uuid, args);
     batch.execute(QStringLiteral("UPDATE ") + m_quoted + QStringLiteral(" SET sync = ? WHERE ") + where, args);

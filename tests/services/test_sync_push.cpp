@@ -160,6 +160,10 @@ private Q_SLOTS:
             << QVariant(qint64(31));
         QTest::newRow("refused") << 500 << QByteArray(R"([{"uuid":"l-new","new_sync":30}])") << qint64(0)
                                  << QVariant(qint64(-6));
+        QTest::newRow("a stamp without absolute value is refused alone")
+            << 200
+            << QByteArray(R"([{"uuid":"l-new","new_sync":-9223372036854775808},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
+            << qint64(0) << QVariant(qint64(31));
         QTest::newRow("no uuid") << 200 << QByteArray(R"([{"new_sync":30},{"uuid":7,"new_sync":30}])") << qint64(0)
                                  << QVariant(qint64(-6));
     }
