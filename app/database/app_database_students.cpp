@@ -281,20 +281,21 @@ QCoro::Task<ImportElevesResult> AppDatabase::importEleves(ImportElevesDemande de
     const QString registeredAt = Clock::localIsoTimestamp();
     auto import = std::make_shared<StudentImport>(
         StudentImport::Target{demande.anneeScolaireUuid, demande.classeUuid, demande.ecoleUuid, demande.salleUuid},
-        registeredAt);
+        registeredAt, Clock::localNow().date());
     ImportElevesResult result;
     const ImportLignes lignes = demande.lignes;
     const qsizetype total = lignes.size();
     for (qsizetype start = 0; start < total; start += kImportBatch) {
-        // The rows become maps on the worker, and only of the columns the import reads.
-        auto job = [import, lignes, start, result, total](SqliteDatabase& d) mutable {
+        // The rows become maps on the worker, and only of the columns the import reads. The
+        // result moves from batch to batch: a copy would be copied whole at its first append.
+        auto job = [import, lignes, start, result = std::move(result), total](SqliteDatabase& d) mutable {
             try {
                 import->run(d, lignes.mid(start, kImportBatch, StudentImportRules::columns()), result);
             } catch (const std::exception& error) {
                 // The counts so far go with the error: the rows before it stay written.
                 throw ImportElevesInterrompu(errorText(error), result, total);
             }
-            return result;
+            return std::move(result);
         };
         result = co_await db->run(std::move(job));
     }

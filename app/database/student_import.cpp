@@ -40,6 +40,12 @@ QString asText(const PackedRows::Value& value)
     return {};
 }
 
+QString fullName(const SqlRow& values)
+{
+    return values.textOr(QStringLiteral("nom")) + u' ' + values.textOr(QStringLiteral("postnom")) + u' '
+        + values.textOr(QStringLiteral("prenom"));
+}
+
 bool isMandatory(const QString& column)
 {
     return column == QLatin1String("nom") || column == QLatin1String("postnom") || column == QLatin1String("prenom")
@@ -48,8 +54,8 @@ bool isMandatory(const QString& column)
 
 } // namespace
 
-StudentImport::StudentImport(Target target, QString registeredAt)
-    : m_target(std::move(target)), m_registeredAt(std::move(registeredAt))
+StudentImport::StudentImport(Target target, QString registeredAt, QDate today)
+    : m_target(std::move(target)), m_registeredAt(std::move(registeredAt)), m_today(today)
 {
     if (m_target.salleUuid && m_target.salleUuid->isEmpty())
         m_target.salleUuid.reset();
@@ -110,9 +116,12 @@ void StudentImport::run(SqliteDatabase& db, const QList<StudentImportRules::Row>
         }
     } dropStatements{*this};
     for (const StudentImportRules::Row& row : rows) {
-        switch (importRow(row)) {
+        const std::optional<StudentImportRules::Values> values = StudentImportRules::read(row, m_today);
+        switch (values ? importStudent(values->columns) : Outcome::missing) {
         case Outcome::inserted:
             ++result.inseres;
+            if (values->unreadableBirthDate)
+                result.datesNonReconnues.append({fullName(values->columns), *values->unreadableBirthDate});
             break;
         case Outcome::duplicate:
             ++result.doublons;
@@ -125,18 +134,15 @@ void StudentImport::run(SqliteDatabase& db, const QList<StudentImportRules::Row>
     m_changesSeen = totalChanges(db);
 }
 
-StudentImport::Outcome StudentImport::importRow(const StudentImportRules::Row& row)
+StudentImport::Outcome StudentImport::importStudent(const SqlRow& values)
 {
-    const std::optional<SqlRow> values = StudentImportRules::read(row);
-    if (!values)
-        return Outcome::missing;
-    if (const auto existing = findStudent(*values)) {
+    if (const auto existing = findStudent(values)) {
         if (isEnrolled(*existing))
             return Outcome::duplicate;
         m_db->transaction([&] { enrol(*existing); });
         return Outcome::inserted;
     }
-    m_db->transaction([&] { enrol(insertStudent(*values)); });
+    m_db->transaction([&] { enrol(insertStudent(values)); });
     return Outcome::inserted;
 }
 

@@ -5,6 +5,7 @@
 #include "database/sqlite_statement.h"
 #include "database/student_import_rules.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -29,7 +30,8 @@ public:
         std::optional<QString> salleUuid;  // none or empty: no room
     };
 
-    StudentImport(Target target, QString registeredAt);
+    // today: what a two-digit year of the file is read against.
+    StudentImport(Target target, QString registeredAt, QDate today);
 
     // Imports a batch of rows, adding their outcomes to result; a failing row ends the run with
     // its error, the rows before it staying written. Batches may come in several worker jobs:
@@ -41,7 +43,7 @@ private:
 
     void refresh();
     static qint64 totalChanges(SqliteDatabase& db);
-    Outcome importRow(const StudentImportRules::Row& row);
+    Outcome importStudent(const SqlRow& values);
     std::optional<QString> findStudent(const SqlRow& values);
     bool isEnrolled(const QString& studentUuid);
     QString insertStudent(const SqlRow& values);
@@ -59,6 +61,7 @@ private:
     SqliteDatabase* m_db = nullptr;
     Target m_target;
     QString m_registeredAt;
+    QDate m_today;
     // By a hash of the three names: a class of hundreds of thousands costs a few words a student.
     std::unordered_multimap<std::size_t, qint64> m_studentRowsByName;
     std::optional<QHash<QString, QList<qint64>>> m_enrolmentRowsByStudent;

@@ -10,6 +10,7 @@ namespace {
 const QString kDefaultSex = QStringLiteral("M");
 
 const QStringList kNames{QStringLiteral("nom"), QStringLiteral("postnom"), QStringLiteral("prenom")};
+const QString kBirthDate = QStringLiteral("date_naissance");
 
 std::optional<QString> calendarDate(int year, int month, int day)
 {
@@ -17,6 +18,11 @@ std::optional<QString> calendarDate(int year, int month, int day)
     if (!date.isValid())
         return std::nullopt;
     return date.toString(Qt::ISODate);
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 // Reads count ASCII digits at pos and moves past them.
@@ -27,7 +33,7 @@ std::optional<int> digitsAt(QStringView text, qsizetype& pos, int count)
     int value = 0;
     for (int i = 0; i < count; ++i) {
         const QChar c = text.at(pos + i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        if (!isDigit(c))
             return std::nullopt;
         value = value * 10 + (c.unicode() - '0');
     }
@@ -65,22 +71,65 @@ std::optional<QString> isoDate(QStringView text)
     return calendarDate(*year, *month, *day);
 }
 
-// d/m/yyyy or d-m-yyyy, day and month of one or two characters.
-std::optional<QString> dayMonthYear(QStringView text)
+bool isDateSeparator(QChar c)
 {
-    QList<QStringView> parts;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('/')) {
-            parts.append(text.mid(start, i - start));
-            start = i + 1;
-        }
+    return c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-');
+}
+
+struct Number {
+    int value = 0;
+    int digits = 0;
+};
+
+// Up to four ASCII digits at pos; a longer run leaves a digit at pos, which no form accepts.
+Number numberAt(QStringView text, qsizetype& pos)
+{
+    Number number;
+    while (pos < text.size() && number.digits < 4 && isDigit(text.at(pos))) {
+        number.value = number.value * 10 + (text.at(pos).unicode() - '0');
+        ++number.digits;
+        ++pos;
     }
-    if (parts.size() != 3 || parts[0].size() > 2 || parts[1].size() > 2 || parts[2].size() != 4)
+    return number;
+}
+
+// The latest year ending in these two digits that is not after this year.
+int fullYear(int twoDigits, int thisYear)
+{
+    const int year = thisYear - thisYear % 100 + twoDigits;
+    return year > thisYear ? year - 100 : year;
+}
+
+// Three numbers parted twice by the same "/", "." or "-": year first when the first has four
+// digits, else day, month and a year of four digits, or of two except after "-" (d-m-yy reads
+// as well as yy-m-d).
+std::optional<QString> writtenDate(QStringView text, int thisYear)
+{
+    Number numbers[3];
+    QChar separator;
+    qsizetype pos = 0;
+    for (int n = 0; n < 3; ++n) {
+        if (n > 0) {
+            if (pos == text.size() || !isDateSeparator(text.at(pos)) || (n == 2 && text.at(pos) != separator))
+                return std::nullopt;
+            separator = text.at(pos++);
+        }
+        numbers[n] = numberAt(text, pos);
+        if (numbers[n].digits == 0)
+            return std::nullopt;
+    }
+    if (pos != text.size())
         return std::nullopt;
-    const QString iso = parts[2].toString() + QLatin1Char('-') + parts[1].toString().rightJustified(2, QLatin1Char('0'))
-        + QLatin1Char('-') + parts[0].toString().rightJustified(2, QLatin1Char('0'));
-    return isoDate(iso);
+    const auto& [first, second, third] = numbers;
+    if (first.digits == 4 && second.digits <= 2 && third.digits <= 2)
+        return calendarDate(first.value, second.value, third.value);
+    if (first.digits > 2 || second.digits > 2)
+        return std::nullopt;
+    if (third.digits == 4)
+        return calendarDate(third.value, second.value, first.value);
+    if (third.digits == 2 && separator != QLatin1Char('-'))
+        return calendarDate(fullYear(third.value, thisYear), second.value, first.value);
+    return std::nullopt;
 }
 
 QVariant orNull(const std::optional<QString>& value)
@@ -118,7 +167,7 @@ const QList<ColumnRule>& rules()
     return all;
 }
 
-QVariant valueOf(const StudentImportRules::Row& row, const ColumnRule& rule)
+QVariant valueOf(const StudentImportRules::Row& row, const ColumnRule& rule, QDate today)
 {
     switch (rule.kind) {
     case Kind::sex:
@@ -128,7 +177,7 @@ QVariant valueOf(const StudentImportRules::Row& row, const ColumnRule& rule)
         return number ? QVariant::fromValue(*number) : QVariant();
     }
     case Kind::date:
-        return orNull(StudentImportRules::date(StudentImportRules::field(row, rule.column)));
+        return orNull(StudentImportRules::date(StudentImportRules::field(row, rule.column), today));
     case Kind::text:
         break;
     }
@@ -183,23 +232,26 @@ std::optional<qint64> StudentImportRules::integer(const QString& text)
     return value;
 }
 
-std::optional<QString> StudentImportRules::date(const QString& text)
+std::optional<QString> StudentImportRules::date(const QString& text, QDate today)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     if (auto iso = isoDate(trimmed))
         return iso;
-    return dayMonthYear(trimmed);
+    return writtenDate(trimmed, today.year());
 }
 
-std::optional<SqlRow> StudentImportRules::read(const Row& row)
+std::optional<StudentImportRules::Values> StudentImportRules::read(const Row& row, QDate today)
 {
     for (const QString& key : kNames)
         if (!text(row, key))
             return std::nullopt;
-    SqlRow values;
+    Values values;
+    values.columns.reserve(rules().size());
     for (const ColumnRule& rule : rules())
-        values.insert(rule.column, valueOf(row, rule));
+        values.columns.append(rule.column, valueOf(row, rule, today));
+    if (values.columns.isNull(kBirthDate))
+        values.unreadableBirthDate = text(row, kBirthDate);
     return values;
 }

@@ -73,29 +73,70 @@ private Q_SLOTS:
     void dateRule_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("today");
         QTest::addColumn<std::optional<QString>>("date");
+        const QDate today(2025, 6, 15);
         const std::optional<QString> march12("2010-03-12");
-        QTest::newRow("d/m/yyyy") << "12/3/2010" << march12;
-        QTest::newRow("dd-mm-yyyy") << "12-03-2010" << march12;
-        QTest::newRow("ISO") << "2010-03-12" << march12;
-        QTest::newRow("ISO without dashes") << "20100312" << march12;
-        QTest::newRow("ISO date-time") << "2010-03-12T23:59:59.5" << march12;
-        QTest::newRow("ISO date and time with zone") << "2010-03-12 10:00Z" << march12;
-        QTest::newRow("trimmed") << "  12/03/2010 " << march12;
-        QTest::newRow("dots") << "12.03.2010" << std::optional<QString>();
-        QTest::newRow("year first with slashes") << "2010/03/12" << std::optional<QString>();
-        QTest::newRow("ISO with one-digit month") << "2010-3-12" << std::optional<QString>();
-        QTest::newRow("two-digit year") << "12/03/10" << std::optional<QString>();
-        QTest::newRow("no such day") << "31/02/2010" << std::optional<QString>();
-        QTest::newRow("letters") << "ab/cd/2010" << std::optional<QString>();
-        QTest::newRow("empty") << "" << std::optional<QString>();
+        const std::optional<QString> none;
+        QTest::newRow("d/m/yyyy") << "12/3/2010" << today << march12;
+        QTest::newRow("dd/mm/yyyy") << "12/03/2010" << today << march12;
+        QTest::newRow("d/m/yy") << "12/3/10" << today << march12;
+        QTest::newRow("dd/mm/yy") << "05/06/98" << today << std::optional<QString>("1998-06-05");
+        QTest::newRow("d.m.yyyy") << "5.6.2015" << today << std::optional<QString>("2015-06-05");
+        QTest::newRow("dd.mm.yyyy") << "12.03.2010" << today << march12;
+        QTest::newRow("d.m.yy") << "12.3.10" << today << march12;
+        QTest::newRow("dd-mm-yyyy") << "12-03-2010" << today << march12;
+        QTest::newRow("d-m-yyyy") << "1-2-2010" << today << std::optional<QString>("2010-02-01");
+        QTest::newRow("yyyy/mm/dd") << "2010/03/12" << today << march12;
+        QTest::newRow("yyyy/m/d") << "2010/3/2" << today << std::optional<QString>("2010-03-02");
+        QTest::newRow("yyyy.m.d") << "2010.3.12" << today << march12;
+        QTest::newRow("yyyy-m-d") << "2010-3-12" << today << march12;
+        QTest::newRow("ISO") << "2010-03-12" << today << march12;
+        QTest::newRow("ISO without dashes") << "20100312" << today << march12;
+        QTest::newRow("ISO date-time") << "2010-03-12T23:59:59.5" << today << march12;
+        QTest::newRow("ISO date and time with zone") << "2010-03-12 10:00Z" << today << march12;
+        QTest::newRow("workbook date cell") << "2010-03-12T00:00:00.000Z" << today << march12;
+        QTest::newRow("trimmed") << "  12/03/2010 " << today << march12;
+        // A two-digit year is the latest one that is not after this year.
+        QTest::newRow("this year") << "1/1/25" << today << std::optional<QString>("2025-01-01");
+        QTest::newRow("later this year") << "31/12/25" << today << std::optional<QString>("2025-12-31");
+        QTest::newRow("next year is a century ago") << "1/1/26" << today << std::optional<QString>("1926-01-01");
+        QTest::newRow("00 in 2000") << "1.1.00" << QDate(2000, 1, 1) << std::optional<QString>("2000-01-01");
+        QTest::newRow("99 in 2000") << "31/12/99" << QDate(2000, 1, 1) << std::optional<QString>("1999-12-31");
+        QTest::newRow("leap day") << "29/02/2016" << today << std::optional<QString>("2016-02-29");
+        QTest::newRow("leap day of a two-digit year") << "29/2/16" << today << std::optional<QString>("2016-02-29");
+        // Days that do not exist are no dates.
+        QTest::newRow("31 February") << "31/02/2015" << today << none;
+        QTest::newRow("29 February of a common year") << "29.02.2019" << today << none;
+        QTest::newRow("month 13") << "30/13/2012" << today << none;
+        QTest::newRow("30 February, year first") << "2014/02/30" << today << none;
+        QTest::newRow("day 0") << "00/05/2012" << today << none;
+        QTest::newRow("year 0") << "1/1/0000" << today << none;
+        // Neither of the forms.
+        QTest::newRow("d-m-yy reads as yy-m-d too") << "12-03-10" << today << none;
+        QTest::newRow("two separators") << "12/03-2010" << today << none;
+        QTest::newRow("two separators, two-digit year") << "12.03/10" << today << none;
+        QTest::newRow("three-digit day") << "012/03/2010" << today << none;
+        QTest::newRow("three-digit year") << "12/03/201" << today << none;
+        QTest::newRow("five-digit year") << "12/03/20101" << today << none;
+        QTest::newRow("three-digit month, year first") << "2010/003/12" << today << none;
+        QTest::newRow("one-digit year") << "12/3/1" << today << none;
+        QTest::newRow("two parts") << "03/2010" << today << none;
+        QTest::newRow("four parts") << "1/12/03/2010" << today << none;
+        QTest::newRow("day first with a time") << "12/03/2010 08:30" << today << none;
+        QTest::newRow("blanks inside") << "12 / 03 / 2010" << today << none;
+        QTest::newRow("letters") << "ab/cd/2010" << today << none;
+        QTest::newRow("a word") << "inconnue" << today << none;
+        QTest::newRow("a day count") << "40249" << today << none;
+        QTest::newRow("empty") << "" << today << none;
     }
 
     void dateRule()
     {
         QFETCH(QString, text);
+        QFETCH(QDate, today);
         QFETCH(std::optional<QString>, date);
-        QCOMPARE(StudentImportRules::date(text), date);
+        QCOMPARE(StudentImportRules::date(text, today), date);
     }
 
     void strictIntegers_data()
@@ -272,7 +313,7 @@ private Q_SLOTS:
     {
         auto db = await(store.database());
         auto import = std::make_shared<StudentImport>(StudentImport::Target{"y-1", "c-1", "e-1", std::nullopt},
-                                                      QStringLiteral("2024-05-06T07:08:09.123"));
+                                                      QStringLiteral("2024-05-06T07:08:09.123"), QDate(2024, 5, 6));
         ImportElevesResult result;
         auto runBatch = [&](QList<Row> rows) {
             await(db->run([import, rows, &result](SqliteDatabase& d) { import->run(d, rows, result); }));
@@ -299,6 +340,48 @@ private Q_SLOTS:
         compare(import(rows), 600, 1, 0);
         QCOMPARE(query("SELECT MAX(id) AS m, COUNT(DISTINCT id) AS n FROM dorvel_eleve").first().integer("n"), 600);
         QCOMPARE(query("SELECT MAX(id) AS m FROM dorvel_eleve_salle_annee").first().integer("m"), 600);
+    }
+
+    // A birth date that is given and is no date: the student comes in without it and is named
+    // with the text, in file order across batches; a duplicate, a row without a name and an
+    // empty date are not named. Two-digit years are read against the application's clock.
+    void unreadableBirthDatesAreNamed()
+    {
+        QList<Row> rows;
+        for (int i = 0; i < 600; ++i)
+            rows.append(row("Nom" + QString::number(i), "Postnom", "Prenom"));
+        const QList<std::pair<int, QString>> dates{{3, "31/02/2015"}, {4, " 6/5/24 "}, {5, "7/5/24"},  {6, "1/1/25"},
+                                                   {7, ""},           {300, "vers 2010"}, {599, "12-03-10"}};
+        for (const auto& [index, text] : dates)
+            rows[index].insert("date_naissance", text);
+        Row unnamed = row("", "Postnom", "Prenom");
+        unnamed.insert("date_naissance", "??");
+        rows.append(unnamed);
+        rows.append(rows.at(3));
+        const ImportElevesResult result = import(rows);
+        compare(result, 600, 1, 1);
+        QList<std::pair<QString, QString>> named;
+        for (const ImportElevesResult::DateNonReconnue& date : result.datesNonReconnues)
+            named.append({date.nomComplet, date.texte});
+        QCOMPARE(named, (QList<std::pair<QString, QString>>{{"Nom3 Postnom Prenom", "31/02/2015"},
+                                                           {"Nom300 Postnom Prenom", "vers 2010"},
+                                                           {"Nom599 Postnom Prenom", "12-03-10"}}));
+        const auto birthDate = [&](int index) {
+            return query("SELECT date_naissance FROM dorvel_eleve WHERE nom = 'Nom" + QString::number(index) + "'")
+                .first()
+                .text("date_naissance");
+        };
+        QCOMPARE(birthDate(3), std::nullopt);
+        QCOMPARE(birthDate(4), QStringLiteral("2024-05-06"));
+        QCOMPARE(birthDate(5), QStringLiteral("2024-05-07"));
+        QCOMPARE(birthDate(6), QStringLiteral("1925-01-01"));
+        QCOMPARE(birthDate(7), std::nullopt);
+        QCOMPARE(birthDate(300), std::nullopt);
+
+        // The same file again: every row is a duplicate, and none is named again.
+        const ImportElevesResult again = import(rows);
+        compare(again, 0, 601, 1);
+        QVERIFY(again.datesNonReconnues.isEmpty());
     }
 };
 

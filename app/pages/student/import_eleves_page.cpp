@@ -80,25 +80,17 @@ constexpr int kMaxColumnWidth = 320;
 constexpr int kMeasuredColumns = 200;
 constexpr int kUniformColumnWidth = 150;
 constexpr int kNamedIgnoredColumns = 10;
-// A preview cell shows the start of a long value: laying out and measuring a text of
-// millions of characters would hold the window for seconds.
-constexpr qsizetype kShownCharacters = 300;
 
 QString shownInPreview(const QString& value)
 {
-    if (value.size() <= kShownCharacters)
-        return value;
-    qsizetype cut = kShownCharacters;
-    if (value.at(cut - 1).isHighSurrogate())
-        --cut;
-    return value.left(cut) + QStringLiteral("…");
+    return StudentEntryParts::shownStart(value);
 }
 
 // Only the start of a long value is decoded: a character takes at most four bytes, so a value
 // longer than this holds more characters than are shown.
 QString shownInPreview(QByteArrayView utf8)
 {
-    constexpr qsizetype kDecodedBytes = 4 * kShownCharacters + 4;
+    constexpr qsizetype kDecodedBytes = 4 * StudentEntryParts::shownCharacters + 4;
     return shownInPreview(QString::fromUtf8(utf8.first(std::min(utf8.size(), kDecodedBytes))));
 }
 

@@ -1,10 +1,13 @@
 #include "pages/student/import_eleves_resume.h"
 
+#include "pages/student/student_entry_parts.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
+#include <QListView>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -13,6 +16,8 @@ const QColor kInserted(0x38, 0x8E, 0x3C);
 const QColor kDuplicate(0xF5, 0x7C, 0x00);
 const QColor kMissing(0xD3, 0x2F, 0x2F);
 constexpr int kIconSize = 20;
+// The list of unread dates shows this many lines at most and scrolls past them.
+constexpr int kShownDates = 8;
 
 QLabel* pictogram(const QPixmap& pixmap, QWidget* parent)
 {
@@ -68,6 +73,8 @@ ImportElevesResume::ImportElevesResume(const ImportElevesResult& result, const Q
         addLine(pictogram(MaterialIcon::pixmap(MaterialIcon::Kind::warning, kMissing, kIconSize), this),
                 QStringLiteral("Ignorés (champs manquants)"), kMissing, result.manquants,
                 QStringLiteral("Nom, postnom ou prénom absent dans la ligne."));
+    if (!result.datesNonReconnues.isEmpty())
+        addUnreadableDates(result.datesNonReconnues);
 
     if (!ignoredColumns.isEmpty()) {
         m_ignoredText = QStringLiteral("Colonnes ignorées : ") + ignoredColumns;
@@ -121,4 +128,40 @@ void ImportElevesResume::addLine(QWidget* icon, const QString& label, const QCol
     }
     qobject_cast<QVBoxLayout*>(layout())->addWidget(line);
     m_labels << label;
+}
+
+void ImportElevesResume::addUnreadableDates(const QList<ImportElevesResult::DateNonReconnue>& dates)
+{
+    addLine(pictogram(MaterialIcon::pixmap(MaterialIcon::Kind::eventBusy, kDuplicate, kIconSize), this),
+            QStringLiteral("Dates de naissance non reconnues"), kDuplicate, int(dates.size()),
+            QStringLiteral("Ces élèves ont été importés sans date de naissance : corrigez-la dans leur fiche."));
+    QStringList lines;
+    lines.reserve(dates.size());
+    for (const ImportElevesResult::DateNonReconnue& date : dates)
+        lines << StudentEntryParts::shownStart(date.nomComplet) + QStringLiteral(" : « ")
+                     + StudentEntryParts::shownStart(date.texte) + QStringLiteral(" »");
+    // A list view draws only the lines in sight: a file of thousands of them costs no layout.
+    m_unreadableDates = new QListView(this);
+    m_unreadableDates->setObjectName(QStringLiteral("datesNonReconnues"));
+    m_unreadableDates->setModel(new QStringListModel(lines, m_unreadableDates));
+    m_unreadableDates->setUniformItemSizes(true);
+    m_unreadableDates->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_unreadableDates->setSelectionMode(QAbstractItemView::NoSelection);
+    m_unreadableDates->setFocusPolicy(Qt::NoFocus);
+    m_unreadableDates->setFont(Theme::bodySmall());
+    m_unreadableDates->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_unreadableDates->setTextElideMode(Qt::ElideRight);
+    m_unreadableDates->setStyleSheet(QStringLiteral("QListView { background: transparent; border: 1px solid %1; border-radius: 8px;"
+                                                    " padding: 4px 8px; color: %2; }")
+                                         .arg(Theme::css(Theme::colors().outlineVariant),
+                                              Theme::css(Theme::colors().onSurface)));
+    // Measured with the style sheet applied, so that the list holds its lines exactly.
+    m_unreadableDates->ensurePolished();
+    const int shown = int(std::min<qsizetype>(lines.size(), kShownDates));
+    const QMargins frame = m_unreadableDates->contentsMargins();
+    m_unreadableDates->setFixedHeight(shown * m_unreadableDates->sizeHintForRow(0) + frame.top() + frame.bottom());
+    auto* indented = new QHBoxLayout;
+    indented->setContentsMargins(28, 0, 0, 0);
+    indented->addWidget(m_unreadableDates);
+    qobject_cast<QVBoxLayout*>(layout())->addLayout(indented);
 }

@@ -3,9 +3,13 @@
 #include "database/import_eleves_result.h"
 
 #include <QFrame>
+#include <QStringList>
+
+class QListView;
 
 // The outcome of an import: the students inserted, the rows skipped as duplicates and for a
-// missing name (each only when there are some), and the total of the rows processed.
+// missing name, the students imported without the birth date they gave, with that text (each
+// only when there are some), and the total of the rows processed.
 class ImportElevesResume : public QFrame {
     Q_OBJECT
 
@@ -23,13 +27,17 @@ public:
     // "Colonnes ignorées : …", empty when every column was read.
     QString ignoredColumnsText() const { return m_ignoredText; }
     QString unclosedQuoteText() const { return m_unclosedQuoteText; }
+    // The students whose birth date was not read, one line each; null when there are none.
+    QListView* unreadableDatesList() const { return m_unreadableDates; }
 
 private:
     void addLine(QWidget* icon, const QString& label, const QColor& color, int count, const QString& explanation);
+    void addUnreadableDates(const QList<ImportElevesResult::DateNonReconnue>& dates);
 
     bool m_success;
     int m_total;
     QStringList m_labels;
     QString m_ignoredText;
     QString m_unclosedQuoteText;
+    QListView* m_unreadableDates = nullptr;
 };

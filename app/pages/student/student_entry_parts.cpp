@@ -143,3 +143,13 @@ QLabel* StudentEntryParts::titleText(const QString& text, const QFont& font, QWi
                              .arg(Theme::css(Theme::colors().onSurface)));
     return label;
 }
+
+QString StudentEntryParts::shownStart(const QString& value)
+{
+    if (value.size() <= shownCharacters)
+        return value;
+    qsizetype cut = shownCharacters;
+    if (value.at(cut - 1).isHighSurrogate())
+        --cut;
+    return value.left(cut) + QStringLiteral("…");
+}

@@ -38,4 +38,8 @@ public:
     static BusyButton* filledBusyButton(const QIcon& icon, const QString& text, QWidget* parent);
     static QLabel* mutedText(const QString& text, QWidget* parent);
     static QLabel* titleText(const QString& text, const QFont& font, QWidget* parent);
+    // The start of a long value from the file, cut between whole characters and ended with "…":
+    // laying out and measuring a text of millions of characters would hold the window.
+    static constexpr qsizetype shownCharacters = 300;
+    static QString shownStart(const QString& value);
 };

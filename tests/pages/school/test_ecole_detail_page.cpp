@@ -783,6 +783,30 @@ private Q_SLOTS:
         QCOMPARE(dossier->profilHeader()->sexeChipText(), QStringLiteral("Fille"));
     }
 
+    // The list LibreOffice saved as CSV (dates as dd/mm/yy), imported through the school page's
+    // import screen: back on the list, every pupil shows the birth date the file gave, and those
+    // whose date was no date show none.
+    void datesSavedByASpreadsheetReachTheList()
+    {
+        env->fixClock(QDateTime(QDate(2025, 6, 15), QTime(10, 0)));
+        QFile file(QStringLiteral(DORVEL_STUDENT_FIXTURES "/dates_naissance/libreoffice.csv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(importThroughTheScreen(page, QStringLiteral("libreoffice.csv"), file.readAll()));
+        QMap<QString, QString> shown;
+        for (qsizetype i = 0; i < page->eleves().size(); ++i)
+            shown.insert(page->eleves().at(i).nomComplet(), page->eleves().at(i).dateNaissance);
+        QCOMPARE(shown.size(), 27);
+        QCOMPARE(shown.value("Kabongo Mutombo Jean"), QStringLiteral("12/03/2010"));
+        QCOMPARE(shown.value("Ngoy Kabeya Pierre"), QStringLiteral("21/09/1998"));
+        QCOMPARE(shown.value("Mwamba Kalenga Élodie"), QStringLiteral("03/02/2011"));
+        QCOMPARE(shown.value("Ngalula Kabamba Sarah"), QStringLiteral("19/07/2011"));
+        QCOMPARE(shown.value("Nawej Tshisola Anne"), QStringLiteral("29/02/2012"));
+        QCOMPARE(shown.value("Kapend Yav Thomas"), QStringLiteral("Date inconnue"));
+        QCOMPARE(shown.values().count(QStringLiteral("Date inconnue")), 8);
+    }
+
     // A keyboard alone goes through the pupil list into a record and back: Tab stops at every
     // card, those of pupils already in a room too, each marked while it holds the keyboard;
     // Enter or Space opens the record, whose back button takes the keyboard; Space presses it; and

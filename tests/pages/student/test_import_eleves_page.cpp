@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTimer>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -81,6 +82,28 @@ QIcon headerIcon(const QTableView* table, int column)
 QString cellText(const QTableView* table, int row, int column)
 {
     return table->model()->index(row, column).data().toString();
+}
+
+// The count that the summary's line of this label shows.
+QString shownCount(const ImportElevesResume* summary, const QString& label)
+{
+    for (const QWidget* line : summary->findChildren<QWidget*>(QStringLiteral("ligneResume"))) {
+        const QList<QLabel*> texts = line->findChildren<QLabel*>();
+        for (qsizetype i = 0; i + 1 < texts.size(); ++i)
+            if (texts.at(i)->text() == label)
+                return texts.at(i + 1)->text();
+    }
+    return {};
+}
+
+QStringList linesOf(const QListView* list)
+{
+    QStringList lines;
+    if (!list)
+        return lines;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        lines << list->model()->index(r, 0).data().toString();
+    return lines;
 }
 
 int countOf(const QString& table)
@@ -708,6 +731,95 @@ private Q_SLOTS:
         QCOMPARE(stored.textOr("telephone_1"), QStringLiteral("990001122"));
     }
 
+    void spreadsheetDatesAreReadOrNamed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("typed CSV") << QStringLiteral("saisie.csv");
+        QTest::newRow("workbook saved by LibreOffice") << QStringLiteral("libreoffice.xlsx");
+        QTest::newRow("CSV saved by LibreOffice") << QStringLiteral("libreoffice.csv");
+    }
+
+    // Lists typed and saved by a real spreadsheet program (see fixtures/dates_naissance), chosen
+    // and imported through the screen: every date written in a form the import reads is stored
+    // as yyyy-MM-dd, two-digit years against the application's clock, and every birth date that
+    // is no date is named in the summary with its pupil; an empty one is not.
+    void spreadsheetDatesAreReadOrNamed()
+    {
+        QFETCH(QString, file);
+        const QString path = QStringLiteral(DORVEL_STUDENT_FIXTURES "/dates_naissance/") + file;
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        env->fixClock(QDateTime(QDate(2025, 6, 15), QTime(10, 0)));
+        const QString sept1 = QStringLiteral("2024-09-01");
+        const QString sept2 = QStringLiteral("2024-09-02");
+        const QString sept3 = QStringLiteral("2024-09-03");
+        // Pupil: birth date, enrolment date; empty where none is stored.
+        const QMap<QString, QStringList> expected{
+            {"Kabongo Mutombo Jean", {"2010-03-12", sept1}},   {"Mbuyi Kalala Grâce", {"2012-11-05", sept2}},
+            {"Ilunga Kasongo Esther", {"2015-04-07", sept2}},  {"Ngoy Kabeya Pierre", {"1998-09-21", sept3}},
+            {"Mwamba Kalenga Élodie", {"2011-02-03", sept2}},  {"Kasongo Mbuyi Joseph", {"2013-06-14", sept3}},
+            {"Tshibangu Ilunga Marie", {"2014-10-09", sept2}}, {"Banza Ngoie Paul", {"2009-12-01", sept2}},
+            {"Kalenga Mwenze Ruth", {"2012-05-08", sept2}},    {"Mukendi Tshilombo David", {"2010-12-25", sept2}},
+            {"Ngalula Kabamba Sarah", {"2011-07-19", sept2}},  {"Kyungu Mpanga Samuel", {"2013-02-08", sept2}},
+            {"Mujinga Kapinga Rachel", {"2012-04-03", sept2}}, {"Kazadi Kitenge Daniel", {"2010-11-30", ""}},
+            {"Umba Mulumba Léa", {"2014-01-06", sept1}},       {"Kahilu Kibwe Moïse", {"2011-03-15", sept1}},
+            {"Lenge Mukuna Judith", {"2012-08-20", sept1}},    {"Mbayo Kasongo Isaac", {"2013-05-09", sept1}},
+            {"Nawej Tshisola Anne", {"2012-02-29", sept1}},    {"Kapend Yav Thomas", {"", sept1}},
+            {"Mutombo Kabongo Suzanne", {"", sept1}},          {"Kilolo Banza Hélène", {"", sept1}},
+            {"Kasongo Ngoy Lydia", {"", sept1}},               {"Mwenze Kalala Simon", {"", sept1}},
+            {"Tshibola Mbuyi Naomi", {"", sept1}},             {"Kayembe Mulamba Luc", {"", sept1}},
+            {"Mbombo Kanku Eve", {"", sept1}}};
+        const QStringList named{"Kapend Yav Thomas : « 31/02/2015 »",       "Mutombo Kabongo Suzanne : « 29/02/2013 »",
+                                "Kilolo Banza Hélène : « 31.04.2011 »",     "Kasongo Ngoy Lydia : « 2012/13/05 »",
+                                "Mwenze Kalala Simon : « 00/06/2010 »",     "Tshibola Mbuyi Naomi : « inconnue »",
+                                "Kayembe Mulamba Luc : « vers 2011 »"};
+
+        pickFromDisk(path);
+        showPage();
+        await(page->_choisirFichier());
+        FilePicker::setChooser({});
+        QVERIFY2(!page->errorText(), qPrintable(page->errorText().value_or(QString())));
+        importNow();
+        QCOMPARE(page->result()->inseres, 27);
+        QCOMPARE(page->result()->doublons, 0);
+        QCOMPARE(page->result()->manquants, 1);
+
+        QMap<QString, QStringList> stored;
+        for (const SqlRow& eleve : StoreSql::query(QStringLiteral("SELECT * FROM dorvel_eleve")))
+            stored.insert(eleve.textOr("nom") + u' ' + eleve.textOr("postnom") + u' ' + eleve.textOr("prenom"),
+                          {eleve.textOr("date_naissance"), eleve.textOr("date_inscription")});
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QVERIFY2(stored.value(it.key()) == it.value(),
+                     qPrintable(it.key() + QStringLiteral(": ") + stored.value(it.key()).join(u',')));
+        QCOMPARE(stored.keys(), expected.keys());
+
+        const ImportElevesResume* summary = page->summary();
+        QCOMPARE(summary->lineLabels(), (QStringList{"Insérés avec succès", "Ignorés (champs manquants)",
+                                                     "Dates de naissance non reconnues", "Total lignes traitées"}));
+        QCOMPARE(summary->total(), 28);
+        QCOMPARE(shownCount(summary, QStringLiteral("Dates de naissance non reconnues")), QStringLiteral("7"));
+        QVERIFY(summary->unreadableDatesList()->isVisible());
+        QCOMPARE(linesOf(summary->unreadableDatesList()), named);
+    }
+
+    // Thousands of unreadable dates across the import's batches: the summary names every one,
+    // in file order, in a list that keeps the card's height.
+    void thousandsOfUnreadableDatesAreNamed()
+    {
+        constexpr int kRows = 2000;
+        QByteArray csv = "nom;postnom;prenom;date_naissance\n";
+        for (int i = 0; i < kRows; ++i)
+            csv += "Nom" + QByteArray::number(i) + ";Postnom;Prenom;le " + QByteArray::number(i % 28 + 1) + "\n";
+        showPage();
+        pick(QStringLiteral("eleves.csv"), csv);
+        importNow();
+        QCOMPARE(page->result()->inseres, kRows);
+        QCOMPARE(shownCount(page->summary(), QStringLiteral("Dates de naissance non reconnues")), QString::number(kRows));
+        const QStringList lines = linesOf(page->summary()->unreadableDatesList());
+        QCOMPARE(lines.size(), kRows);
+        QCOMPARE(lines.last(), QStringLiteral("Nom1999 Postnom Prenom : « le 12 »"));
+        QVERIFY(page->summary()->unreadableDatesList()->height() < 400);
+    }
+
     // With DORVEL_SCREENSHOTS set to a folder, the screen is saved there, narrow and wide.
     void screenshots_data()
     {
@@ -733,6 +845,16 @@ private Q_SLOTS:
         importNow();
         runFor(100);
         page->grab().save(QStringLiteral("%1/import_eleves_%2_resume.png").arg(folder).arg(width));
+        pickFromDisk(QStringLiteral(DORVEL_STUDENT_FIXTURES "/dates_naissance/saisie.csv"));
+        await(page->_choisirFichier());
+        FilePicker::setChooser({});
+        importNow();
+        runFor(100);
+        auto* scroll = page->findChild<QScrollArea*>();
+        scroll->ensureWidgetVisible(page->summary());
+        runFor(50);
+        page->grab().save(QStringLiteral("%1/import_eleves_%2_dates.png").arg(folder).arg(width));
+        usePicker();
         pick(QStringLiteral("eleves.xlsx"), QByteArray("pas un classeur"));
         runFor(100);
         page->grab().save(QStringLiteral("%1/import_eleves_%2_erreur.png").arg(folder).arg(width));
