@@ -1,7 +1,6 @@
 #include "pages/new_school/nouvelle_ecole_page.h"
 
 #include "database/app_database.h"
-#include "main/my_app.h"
 #include "pages/new_school/action_bar.h"
 #include "pages/new_school/progress_panel.h"
 #include "pages/new_school/salles_step.h"
@@ -281,7 +280,7 @@ QCoro::Task<void> NouvelleEcolePage::_soumettre()
         std::rethrow_exception(failure);
     if (!shown)
         co_return;
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
+    if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger())
         messenger->showSnackBar({QStringLiteral("École \"%1\" ajoutée.").arg(ecole.nom), std::nullopt, std::nullopt,
                                  3000, false});
     if (Navigator* navigator = Navigator::of(this); navigator && navigator->top() == this)

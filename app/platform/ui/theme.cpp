@@ -1,5 +1,6 @@
 #include "platform/ui/theme.h"
 
+#include "platform/ui/button_keys.h"
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/wheel_focus_guard.h"
 
@@ -41,7 +42,7 @@ QPalette paletteOf(const ColorScheme& c)
 QString styleSheetOf(const ColorScheme& c)
 {
     return QStringLiteral(R"(
-QPushButton { background: %1; color: %2; border: none; border-radius: 20px; padding: 10px 24px;
+QPushButton { background: %1; color: %2; border: none; border-radius: %13px; padding: 10px 24px;
               min-height: 20px; font-weight: 600; }
 QPushButton:hover { background: %3; }
 QPushButton:disabled { background: %4; color: %5; }
@@ -57,7 +58,8 @@ QToolTip { background: %11; color: %12; border: none; padding: 4px 8px; }
              Theme::css(c.surfaceContainerHighest), Theme::css(c.onSurfaceVariant),
              Theme::css(c.primaryContainer), Theme::css(c.surfaceContainerLowest), Theme::css(c.outline),
              Theme::css(c.onSurface))
-        .arg(Theme::css(c.error), Theme::css(c.inverseSurface), Theme::css(c.inverseOnSurface));
+        .arg(Theme::css(c.error), Theme::css(c.inverseSurface), Theme::css(c.inverseOnSurface))
+        .arg(Theme::buttonRadius);
 }
 
 } // namespace
@@ -68,7 +70,8 @@ void Theme::apply(QApplication& application)
     application.setPalette(paletteOf(colors()));
     application.setStyleSheet(styleSheetOf(colors()));
     WheelFocusGuard::install(application);
-    FocusRing::installOnDropDowns(application);
+    FocusRing::installOnControls(application);
+    ButtonKeys::install(application);
 }
 
 QFont Theme::headlineSmall() { return sized(24); }
