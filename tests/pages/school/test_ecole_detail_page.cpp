@@ -865,11 +865,16 @@ private Q_SLOTS:
         QVERIFY(choose(page));
         QApplication::setActiveWindow(root.get());
         QVERIFY(QTest::qWaitForWindowActive(root.get()));
-        DesktopSelectionPanel* panel = page->panel();
-        QVERIFY(panel);
-        panel->findChild<QComboBox*>()->setFocus(Qt::TabFocusReason);
+        // The panel drawn last is shown on the toolkit's next turn.
+        QVERIFY(waitUntil([&] {
+            DesktopSelectionPanel* panel = page->panel();
+            if (!panel || !panel->isVisible())
+                return false;
+            panel->findChild<QComboBox*>()->setFocus(Qt::TabFocusReason);
+            return panel->isAncestorOf(QApplication::focusWidget());
+        }));
         QStringList reached;
-        for (int press = 0; press < 12 && panel->isAncestorOf(QApplication::focusWidget()); ++press) {
+        for (int press = 0; press < 12 && page->panel()->isAncestorOf(QApplication::focusWidget()); ++press) {
             if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
                 reached << button->objectName();
                 QVERIFY2(FocusRingCheck::drawn(button), qPrintable(button->objectName()));
