@@ -116,7 +116,9 @@ void TabCours::redrawBody()
     const CoursCard::Contexte contexte{m_config.salleUuid, m_config.classeUuid, m_config.anneeUuid, m_config.ecoleUuid};
     const auto onOuvrir = m_config.onOuvrirCours;
     auto* cards = new LazyCardGrid(static_cast<int>(shown.size()), CoursCard::cardHeight, &TabCours::columnsFor,
-                                   [shown, contexte, onOuvrir](int index) { return new CoursCard(shown[index], contexte, onOuvrir); });
+                                   [shown, contexte, onOuvrir](int index) {
+                                       return new CoursCard(shown[index], contexte, onOuvrir);
+                                   });
     setBody(cards);
     if (focusVoulu)
         cards->focusCard(positionOf(shown, contexte, *focusVoulu));

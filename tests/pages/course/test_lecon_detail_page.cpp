@@ -309,7 +309,8 @@ private Q_SLOTS:
         QCOMPARE(retours, 0);
         tab->rows().at(1)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(tab->rows().at(1), Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return tab->detailPage() && QApplication::focusWidget() == tab->detailPage()->backButton(); }));
+        QVERIFY(waitUntil(
+            [&] { return tab->detailPage() && QApplication::focusWidget() == tab->detailPage()->backButton(); }));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!tab->leconAffichee());
         QVERIFY(waitUntil([&] {

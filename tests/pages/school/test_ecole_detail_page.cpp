@@ -903,9 +903,10 @@ private Q_SLOTS:
     }
 
     // Opened from its card by Return, a record takes the keyboard on its back button; Tab goes
-    // on to the report and edit icons and the section buttons, each marked; Return on one opens its dialog, which Escape
-    // closes, or turns editing on; then Escape leaves the record as its back button does and the
-    // keyboard is on the card it was opened from, marked and in view.
+    // on to the report and edit icons and the section buttons, each marked; Return on a report
+    // icon opens its dialog, which Escape closes, and on the edit icon turns editing on; then
+    // Escape leaves the record as its back button does and the keyboard is on the card it was
+    // opened from, marked and in view.
     void keyboardGoesThroughARecordAndEscapeComesBack_data()
     {
         QTest::addColumn<int>("width");
@@ -934,8 +935,10 @@ private Q_SLOTS:
         }));
         QCOMPARE(dossier->eleve().nom, QStringLiteral("Bondo"));
         QVERIFY(FocusRingCheck::drawn(dossier->backButton()));
-        const QList<QAbstractButton*> suivants{dossier->absenceButton(), dossier->comportementButton(),
-                                               dossier->editionButton(), dossier->sectionButton(EleveDetailPage::informations),
+        const QList<QAbstractButton*> suivants{dossier->absenceButton(),
+                                               dossier->comportementButton(),
+                                               dossier->editionButton(),
+                                               dossier->sectionButton(EleveDetailPage::informations),
                                                dossier->sectionButton(EleveDetailPage::paiements),
                                                dossier->sectionButton(EleveDetailPage::messages)};
         for (QAbstractButton* suivant : suivants) {
@@ -1013,7 +1016,8 @@ private Q_SLOTS:
             if (!dossier->isAncestorOf(focused))
                 continue;
             QVERIFY2(FocusRingCheck::drawn(focused), qPrintable(focused->objectName()));
-            if (auto* section = qobject_cast<QPushButton*>(focused); section && dossier->sectionButtons().contains(section))
+            auto* section = qobject_cast<QPushButton*>(focused);
+            if (section && dossier->sectionButtons().contains(section))
                 reached << section;
         }
         QCOMPARE(reached, dossier->sectionButtons());
