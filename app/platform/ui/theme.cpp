@@ -2,6 +2,7 @@
 
 #include "platform/ui/button_keys.h"
 #include "platform/ui/focus_ring.h"
+#include "platform/ui/tab_passes_frames.h"
 #include "platform/ui/wheel_focus_guard.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ QLineEdit { background: %7; border: 1px solid %8; border-radius: 4px; padding: 1
 QLineEdit:focus { border: 2px solid %1; padding: 9px 11px; }
 QLineEdit[error="true"] { border: 2px solid %10; padding: 9px 11px; }
 QToolTip { background: %11; color: %12; border: none; padding: 4px 8px; }
+QPushButton, QToolButton { outline: none; }
 )")
         .arg(Theme::css(c.primary), Theme::css(c.onPrimary), Theme::css(c.primary.lighter(115)),
              Theme::css(c.surfaceContainerHighest), Theme::css(c.onSurfaceVariant),
@@ -72,6 +74,7 @@ void Theme::apply(QApplication& application)
     WheelFocusGuard::install(application);
     FocusRing::installOnControls(application);
     ButtonKeys::install(application);
+    TabPassesFrames::install(application);
 }
 
 QFont Theme::headlineSmall() { return sized(24); }
