@@ -504,7 +504,7 @@ private Q_SLOTS:
     }
 
     // Tab goes from tile to tile, each showing the ring while it holds the keyboard, and Space
-    // ticks the one reached.
+    // ticks the one reached, which keeps the keyboard.
     void tilesShowTheKeyboardAndTickOnSpace()
     {
         NouvelleEcolePage* page = showPage();
@@ -524,6 +524,10 @@ private Q_SLOTS:
         QTest::keyClick(second, Qt::Key_Space);
         QVERIFY(waitUntil([&] { return page->sectionsSelectionnees().contains(kPrimaire); }));
         QVERIFY(!page->sectionsSelectionnees().contains(kMaternelle));
+        QVERIFY(waitUntil([&] { return QApplication::focusWidget() == tileFor(page, kPrimaire); }));
+        QVERIFY(FocusRingCheck::drawn(tileFor(page, kPrimaire)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return !page->sectionsSelectionnees().contains(kPrimaire); }));
     }
 
     void photoPickAndRemove()
