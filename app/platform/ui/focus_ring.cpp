@@ -18,6 +18,7 @@ namespace {
 constexpr int kDropDownRadius = 4;
 // The corners of a tool button the toolkit draws itself.
 constexpr int kPlainButtonRadius = 4;
+constexpr const char* kShowsFocusItself = "showsFocusItself";
 
 // Gives each drop-down and button its ring as it is first dressed.
 class ControlRings : public QObject {
@@ -27,7 +28,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Polish)
+        if (event->type() != QEvent::Polish || watched->property(kShowsFocusItself).toBool())
             return false;
         if (auto* box = qobject_cast<QComboBox*>(watched))
             FocusRing::attach(box, kDropDownRadius);
@@ -81,6 +82,11 @@ void FocusRing::installOnControls(QApplication& application)
         return;
     installed = new ControlRings(&application);
     application.installEventFilter(installed);
+}
+
+void FocusRing::showsFocusItself(QWidget* control)
+{
+    control->setProperty(kShowsFocusItself, true);
 }
 
 int FocusRing::radius() const

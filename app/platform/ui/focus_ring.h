@@ -21,8 +21,9 @@ public:
     static FocusRing* attach(QWidget* target, int radius);
     static FocusRing* of(const QWidget* target);
     // Every drop-down and every push or tool button of the application wears one, whatever
-    // style sheet dresses it.
+    // style sheet dresses it, but those that show the keyboard in their own look.
     static void installOnControls(QApplication& application);
+    static void showsFocusItself(QWidget* control);
 
     // The radius drawn now: never more than half the widget's shorter side.
     int radius() const;
