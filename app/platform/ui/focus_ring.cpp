@@ -124,15 +124,21 @@ void FocusRing::follow()
 void FocusRing::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    draw(painter, rect(), radius());
+}
+
+void FocusRing::draw(QPainter& painter, const QRect& area, int radius)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    const int outer = radius();
-    const QRectF edge = QRectF(rect()).adjusted(thickness / 2.0, thickness / 2.0, -thickness / 2.0, -thickness / 2.0);
+    const QRectF edge = QRectF(area).adjusted(thickness / 2.0, thickness / 2.0, -thickness / 2.0, -thickness / 2.0);
     painter.setPen(QPen(Theme::colors().primary, thickness));
-    painter.drawRoundedRect(edge, outer, outer);
+    painter.drawRoundedRect(edge, radius, radius);
     const qreal inset = thickness + innerThickness / 2.0;
-    const QRectF inner = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    const qreal innerRadius = std::max(0, outer - thickness);
+    const QRectF inner = QRectF(area).adjusted(inset, inset, -inset, -inset);
+    const qreal innerRadius = std::max(0, radius - thickness);
     painter.setPen(QPen(Theme::colors().onPrimary, innerThickness));
     painter.drawRoundedRect(inner, innerRadius, innerRadius);
+    painter.restore();
 }

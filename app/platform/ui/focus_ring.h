@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QApplication;
+class QPainter;
 
 // A ring drawn over a widget while it holds the keyboard, for widgets whose own look shows no
 // focus: cards that open on Enter, buttons and drop-downs dressed by style sheets. It lets every
@@ -27,6 +28,8 @@ public:
 
     // The radius drawn now: never more than half the widget's shorter side.
     int radius() const;
+    // The ring's look along the edge of area, for a widget that draws its own over a part of it.
+    static void draw(QPainter& painter, const QRect& area, int radius);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

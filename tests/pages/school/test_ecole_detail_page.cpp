@@ -902,6 +902,38 @@ private Q_SLOTS:
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_salle")).size(), 2);
     }
 
+    // One column: the bottom tab bar, reached by Tab, marks its current tab with the focus ring;
+    // the arrows change the tab and the ring goes with it.
+    void keyboardGoesThroughTheBottomTabs()
+    {
+        EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, 700);
+        QVERIFY(page);
+        QApplication::setActiveWindow(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QTabBar* bar = page->tabBar();
+        QVERIFY(bar);
+        // The left edge of a tab, halfway down, where only the ring draws.
+        const auto ringOn = [bar](int index) {
+            const QRect tab = bar->tabRect(index);
+            return FocusRingCheck::near(bar->grab().toImage().pixelColor(tab.left() + 1, tab.center().y()),
+                                        Theme::colors().primary);
+        };
+        // The keyboard starts elsewhere.
+        QWidget* other = bar->nextInFocusChain();
+        while (!(other->focusPolicy() & Qt::TabFocus) || !other->isVisible())
+            other = other->nextInFocusChain();
+        other->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!ringOn(0));
+        for (int press = 0; press < 20 && QApplication::focusWidget() != bar; ++press)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : root.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QVERIFY(ringOn(0));
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(page->ongletCourant(), 1);
+        QVERIFY(ringOn(1));
+        QVERIFY(!ringOn(0));
+    }
+
     // Opened from its card by Return, a record takes the keyboard on its back button; Tab goes
     // on to the report and edit icons and the section buttons, each marked; Return on a report
     // icon opens its dialog, which Escape closes, and on the edit icon turns editing on; then
