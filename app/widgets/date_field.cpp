@@ -1,5 +1,6 @@
 #include "widgets/date_field.h"
 
+#include "platform/ui/focus_ring.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 
@@ -58,6 +59,8 @@ DateField::DateField(const QString& label, Look look, QWidget* parent)
     : QPushButton(parent), m_label(label), m_look(look)
 {
     setAccessibleName(label);
+    // Its box shows the keyboard as a text field's does.
+    FocusRing::showsFocusItself(this);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(look == Look::banded ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (look == Look::banded)
@@ -219,6 +222,11 @@ void DateField::paintStyledBox(QPainter& painter)
     painter.setClipRect(box);
     style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
     painter.restore();
+    if (hasFocus()) {
+        painter.setPen(QPen(Theme::colors().primary, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), 4, 4);
+    }
     painter.drawPixmap(width() - kBoxedIconMargin - kIcon, box.top() + (box.height() - kIcon) / 2,
                        MaterialIcon::pixmap(MaterialIcon::Kind::calendarToday, Theme::colors().onSurfaceVariant, kIcon));
 }

@@ -1,6 +1,5 @@
 #include "widgets/eleve_avatar.h"
 
-#include "models/sexe_eleve.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/unawaited_task.h"
 #include "services/picture_download.h"
@@ -13,7 +12,7 @@
 
 EleveAvatar::EleveAvatar(std::optional<QString> photoUrl, std::optional<QByteArray> photo, QString initiales,
                          QString sexe, double rayon, QWidget* parent)
-    : QWidget(parent), m_initiales(std::move(initiales)), m_colors(colorsFor(sexe)), m_rayon(rayon)
+    : QWidget(parent), m_initiales(std::move(initiales)), m_colors(SexeLook::of(sexe).avatarColors()), m_rayon(rayon)
 {
     setObjectName(QStringLiteral("eleveAvatar"));
     const int side = static_cast<int>(std::ceil(2 * m_rayon));
@@ -25,13 +24,6 @@ EleveAvatar::EleveAvatar(std::optional<QString> photoUrl, std::optional<QByteArr
         m_usesPicture = true;
         _chargerAdresse(*photoUrl);
     }
-}
-
-EleveAvatar::Colors EleveAvatar::colorsFor(const QString& sexe)
-{
-    if (SexeEleve::estFille(sexe))
-        return {QColor(0xF8, 0xBB, 0xD0), QColor(0xC2, 0x18, 0x5B)};
-    return {QColor(0xBB, 0xDE, 0xFB), QColor(0x19, 0x76, 0xD2)};
 }
 
 void EleveAvatar::_chargerAdresse(const QString& adresse)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/sexe_look.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -19,13 +21,6 @@ public:
     EleveAvatar(std::optional<QString> photoUrl, std::optional<QByteArray> photo, QString initiales, QString sexe,
                 double rayon, QWidget* parent = nullptr);
 
-    struct Colors {
-        QColor background;
-        QColor initials;
-    };
-    // A girl (read by SexeEleve) gives the pink pair; anything else the blue one.
-    static Colors colorsFor(const QString& sexe);
-
     // Whether a picture source was chosen (bytes or address); the initials show only without one.
     bool usesPicture() const { return m_usesPicture; }
     bool showsPicture() const { return !m_picture.isNull(); }
@@ -43,7 +38,7 @@ private:
     QCoro::Task<void> _telecharger(QUrl url);
 
     QString m_initiales;
-    Colors m_colors;
+    SexeLook::AvatarColors m_colors;
     double m_rayon;
     bool m_usesPicture = false;
     QImage m_picture;

@@ -1,6 +1,7 @@
 #include "widgets/responsive_scaffold.h"
 
 #include "platform/ui/app_bar.h"
+#include "platform/ui/tab_passes_frames.h"
 #include "platform/ui/theme.h"
 #include "widgets/capped_top_center.h"
 #include "widgets/navigation_drawer.h"
@@ -159,6 +160,7 @@ void ResponsiveScaffold::installShortcuts()
     if (!m_config.onSave)
         return;
     setFocusPolicy(Qt::StrongFocus);
+    TabPassesFrames::mark(this);
     for (const QKeyCombination keys : {QKeyCombination(Qt::ControlModifier, Qt::Key_S),
                                        QKeyCombination(Qt::MetaModifier, Qt::Key_S)}) {
         auto* shortcut = new QShortcut(QKeySequence(keys), this);

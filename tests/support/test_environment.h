@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -10,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-// Gives each test a fresh working folder (so a fresh database), its own configuration folder
-// and, on request, a fixed clock. Closes the store when it goes, once the store has no work
+// Gives each test a fresh working folder (so a fresh database), its own configuration and
+// runtime folders and, on request, a fixed clock. Closes the store when it goes, once the store has no work
 // left (a test that leaves work running fails).
 class TestEnvironment {
 public:
@@ -23,8 +25,16 @@ public:
     void fixClock(const QDateTime& local);
 
 private:
+    struct Variable {
+        const char* name;
+        std::optional<QByteArray> previous;
+    };
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_previousDir;
+    // Set back as they were when the folder goes: what a later step writes there (the file
+    // dialog's settings) would make the folder anew, left behind.
+    QList<Variable> m_variables;
 };
 
 namespace detail {

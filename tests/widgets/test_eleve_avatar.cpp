@@ -1,4 +1,5 @@
 #include "widgets/eleve_avatar.h"
+#include "widgets/sexe_look.h"
 
 #include "main/ui_wait.h"
 
@@ -65,14 +66,14 @@ private Q_SLOTS:
         QCOMPARE(avatar.size(), QSize(60, 60));
         const QImage image = drawn(avatar);
         QCOMPARE(image.pixelColor(30, 6), background);
-        QVERIFY(showsColor(image, EleveAvatar::colorsFor(sexe).initials));
+        QVERIFY(showsColor(image, SexeLook::of(sexe).avatarColors().initials));
     }
 
     void emptyBytesShowTheInitials()
     {
         EleveAvatar avatar(std::nullopt, QByteArray(), QStringLiteral("KM"), QStringLiteral("F"), 34);
         QVERIFY(!avatar.usesPicture());
-        QVERIFY(showsColor(drawn(avatar), EleveAvatar::colorsFor(QStringLiteral("F")).initials));
+        QVERIFY(showsColor(drawn(avatar), SexeLook::of(QStringLiteral("F")).avatarColors().initials));
     }
 
     void bytesWinOverTheAddress()
@@ -91,19 +92,19 @@ private Q_SLOTS:
         QVERIFY(!avatar.showsPicture());
         const QImage image = drawn(avatar);
         QCOMPARE(image.pixelColor(20, 20), QColor(0xBB, 0xDE, 0xFB));
-        QVERIFY(!showsColor(image, EleveAvatar::colorsFor(QStringLiteral("M")).initials));
+        QVERIFY(!showsColor(image, SexeLook::of(QStringLiteral("M")).avatarColors().initials));
 
         EleveAvatar unreachable(QStringLiteral("http://127.0.0.1:1/photo.png"), std::nullopt, QStringLiteral("KM"),
                                 QStringLiteral("M"), 20);
         QVERIFY(waitUntil([&] { return !unreachable.isLoading(); }));
         QVERIFY(!unreachable.showsPicture());
-        QVERIFY(!showsColor(drawn(unreachable), EleveAvatar::colorsFor(QStringLiteral("M")).initials));
+        QVERIFY(!showsColor(drawn(unreachable), SexeLook::of(QStringLiteral("M")).avatarColors().initials));
     }
 
     void emptyInitialsGiveAPlainCircle()
     {
         EleveAvatar avatar(std::nullopt, std::nullopt, QString(), QStringLiteral("F"), 20);
-        QVERIFY(!showsColor(drawn(avatar), EleveAvatar::colorsFor(QStringLiteral("F")).initials));
+        QVERIFY(!showsColor(drawn(avatar), SexeLook::of(QStringLiteral("F")).avatarColors().initials));
     }
 };
 

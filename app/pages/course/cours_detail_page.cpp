@@ -11,6 +11,7 @@
 #include "pages/course/tab_evaluations.h"
 #include "pages/course/tab_info_cours.h"
 #include "pages/course/tab_lecons.h"
+#include "platform/ui/back_on_escape.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
@@ -343,6 +344,7 @@ void CoursDetailPage::setView(QWidget* view)
         m_dropdown = nullptr;
         m_dropdownHolder = nullptr;
         m_barRow = nullptr;
+        m_back = nullptr;
     }
 }
 
@@ -390,6 +392,7 @@ QWidget* CoursDetailPage::buildFileView()
     column->setContentsMargins(16, 12, 16, 0);
     column->setSpacing(12);
     column->addWidget(buildHeader());
+    BackOnEscape::bind(view, m_back);
     auto* card = new CoursResumeCard(m_cours);
     m_card = card;
     column->addWidget(card);
@@ -401,16 +404,18 @@ QWidget* CoursDetailPage::buildFileView()
 
 QWidget* CoursDetailPage::buildHeader()
 {
-    return new CourseHeader({.backTooltip = QStringLiteral("Retour à la liste"),
-                             .backName = QStringLiteral("retourListe"),
-                             .title = m_cours.nom,
-                             .titleName = QStringLiteral("headerNom"),
-                             .elidedTitle = true,
-                             .subtitle = QStringLiteral("Dossier cours"),
-                             .onBack = [this] {
-                                 if (m_onRetour)
-                                     m_onRetour();
-                             }});
+    auto* header = new CourseHeader({.backTooltip = QStringLiteral("Retour à la liste"),
+                                     .backName = QStringLiteral("retourListe"),
+                                     .title = m_cours.nom,
+                                     .titleName = QStringLiteral("headerNom"),
+                                     .elidedTitle = true,
+                                     .subtitle = QStringLiteral("Dossier cours"),
+                                     .onBack = [this] {
+                                         if (m_onRetour)
+                                             m_onRetour();
+                                     }});
+    m_back = header->backButton();
+    return header;
 }
 
 QWidget* CoursDetailPage::buildBar()

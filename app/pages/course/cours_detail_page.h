@@ -23,6 +23,7 @@
 #include <functional>
 #include <optional>
 
+class QToolButton;
 class QVBoxLayout;
 
 // The course file shown by the school page in place of its course list: summary card,
@@ -73,6 +74,8 @@ public:
     CoursResumeCard* resumeCard() const { return m_card; }
     QList<QPushButton*> sectionButtons() const { return m_sectionButtons; }
     CoursBarRow* barRow() const { return m_barRow; }
+    // The file's back button; none while a form takes the file's place.
+    QToolButton* backButton() const { return m_back; }
 
 private:
     QCoro::Task<void> _chargerPeriodes();
@@ -113,6 +116,7 @@ private:
     QPointer<CoursResumeCard> m_card;
     QPointer<QWidget> m_dropdownHolder;
     QPointer<CoursBarRow> m_barRow;
+    QPointer<QToolButton> m_back;
     QPointer<QComboBox> m_dropdown;
     QPointer<QStackedWidget> m_sections;
     QList<QPushButton*> m_sectionButtons;

@@ -1,7 +1,6 @@
 #include "pages/course/cours_messages.h"
 
 #include "database/error_text.h"
-#include "main/my_app.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/scaffold_messenger.h"
 
@@ -17,6 +16,6 @@ void CoursMessages::echecEnregistrement(std::exception_ptr error)
 
 void CoursMessages::echec(const QString& text)
 {
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
+    if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger())
         messenger->showSnackBar({text, MeaningColors::failure(), std::nullopt, 5000, true});
 }

@@ -16,7 +16,7 @@ CourseHeader::CourseHeader(Config config, QWidget* parent)
     const ColorScheme& c = Theme::colors();
     m_row->setContentsMargins(m_config.margins);
     m_row->setSpacing(12);
-    QToolButton* back =
+    QToolButton* back = m_back =
         m_config.tonalBack
             ? CourseButtons::tonalIcon(MaterialIcon::icon(MaterialIcon::Kind::arrowBack, c.onSecondaryContainer, 20),
                                        m_config.backTooltip, this)

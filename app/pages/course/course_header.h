@@ -8,6 +8,7 @@
 #include <optional>
 
 class QHBoxLayout;
+class QToolButton;
 
 // The top row of the course screens: a round back button, the screen's title with, when given,
 // a muted line under it, and room at the right for the screen's own buttons.
@@ -31,10 +32,12 @@ public:
 
     // Where the screen adds its own buttons, after the title.
     QHBoxLayout* row() const { return m_row; }
+    QToolButton* backButton() const { return m_back; }
 
 private:
     QWidget* buildTitle();
 
     Config m_config;
     QHBoxLayout* m_row;
+    QToolButton* m_back = nullptr;
 };

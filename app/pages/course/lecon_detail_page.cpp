@@ -5,6 +5,7 @@
 #include "pages/course/course_header.h"
 #include "pages/course/media_preview.h"
 #include "pages/course/meta_chip.h"
+#include "platform/ui/back_on_escape.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
@@ -52,6 +53,7 @@ LeconDetailPage::LeconDetailPage(LeconItem lecon, std::optional<QString> periode
     column->setContentsMargins(16, 12, 16, 24);
     column->setSpacing(16);
     column->addWidget(buildHeader());
+    BackOnEscape::bind(this, m_back);
     column->addWidget(buildCard());
     const QStringList shown = shownMedias(m_lecon.medias);
     if (!shown.isEmpty())
@@ -77,14 +79,16 @@ QStringList LeconDetailPage::shownMedias(const QStringList& medias)
 
 QWidget* LeconDetailPage::buildHeader()
 {
-    return new CourseHeader({.backTooltip = QStringLiteral("Retour aux leçons"),
-                             .backName = QStringLiteral("retourLecons"),
-                             .tonalBack = true,
-                             .title = QStringLiteral("Détail de la leçon"),
-                             .onBack = [this] {
-                                 if (m_onRetour)
-                                     m_onRetour();
-                             }});
+    auto* header = new CourseHeader({.backTooltip = QStringLiteral("Retour aux leçons"),
+                                     .backName = QStringLiteral("retourLecons"),
+                                     .tonalBack = true,
+                                     .title = QStringLiteral("Détail de la leçon"),
+                                     .onBack = [this] {
+                                         if (m_onRetour)
+                                             m_onRetour();
+                                     }});
+    m_back = header->backButton();
+    return header;
 }
 
 QWidget* LeconDetailPage::buildCard()

@@ -9,6 +9,7 @@
 
 class ColumnGridLayout;
 class MediaPreview;
+class QToolButton;
 
 // The read-only view of one lesson, shown by the lessons section in place of its list.
 class LeconDetailPage : public QWidget {
@@ -29,6 +30,7 @@ public:
     const LeconItem& lecon() const { return m_lecon; }
     QList<MediaPreview*> tiles() const { return m_tiles; }
     ColumnGridLayout* mediaGrid() const { return m_grid; }
+    QToolButton* backButton() const { return m_back; }
 
 private:
     QWidget* buildHeader();
@@ -38,6 +40,7 @@ private:
     LeconItem m_lecon;
     std::optional<QString> m_periodeNom;
     std::function<void()> m_onRetour;
+    QToolButton* m_back = nullptr;
     ColumnGridLayout* m_grid = nullptr;
     QList<MediaPreview*> m_tiles;
 };

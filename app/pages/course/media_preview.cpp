@@ -1,6 +1,5 @@
 #include "pages/course/media_preview.h"
 
-#include "main/my_app.h"
 #include "platform/ui/material_icon.h"
 #include "widgets/elided_label.h"
 #include "pages/course/lecon_detail_page.h"
@@ -69,7 +68,7 @@ QCoro::Task<void> MediaPreview::_open()
     const FileOpener::Result result = co_await FileOpener::open(m_path);
     if (result.ok || !shown)
         co_return;
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey()) {
+    if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger()) {
         const QString text = result.message.isEmpty() ? QStringLiteral("Impossible d’ouvrir ce média.") : result.message;
         messenger->showSnackBar({text, std::nullopt, std::nullopt, 4000, true});
     }

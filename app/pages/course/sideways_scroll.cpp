@@ -6,6 +6,8 @@
 SidewaysScroll::SidewaysScroll(QWidget* row, int minWidth, QWidget* parent) : QScrollArea(parent), m_minWidth(minWidth)
 {
     setFrameShape(QFrame::NoFrame);
+    // Tab goes from button to button of the row: the row itself would be a stop that shows nothing.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

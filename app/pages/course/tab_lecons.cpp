@@ -4,6 +4,7 @@
 #include "pages/course/circle_badge.h"
 #include "pages/course/cours_dates.h"
 #include "pages/course/course_buttons.h"
+#include "platform/ui/focus_path.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/openable_card.h"
 #include "widgets/elided_label.h"
@@ -13,10 +14,12 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,7 +33,7 @@ public:
     {
         setObjectName(QStringLiteral("leconRow"));
         setCursor(Qt::PointingHandCursor);
-        OpenableCard::enable(this, 8, m_onDoubleClick);
+        OpenableCard::enableKeys(this, 8, m_onDoubleClick);
     }
 
 protected:
@@ -129,14 +132,35 @@ void TabLecons::_modifierLecon(int position)
 
 void TabLecons::_ouvrirDetailLecon(const LeconItem& lecon)
 {
+    // A row that Tab brought the keyboard to hands it to the view's back button, which hands it
+    // back to the row: hidden with the keyboard, either would pass it on to whatever comes next.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool parLeClavier = focused && focused->objectName() == QLatin1String("leconRow") && isAncestorOf(focused);
+    if (parLeClavier)
+        setFocus(Qt::OtherFocusReason);
     m_leconAffichee = lecon;
     redraw();
+    if (parLeClavier && m_detail)
+        FocusPath::restoreWhenShown(m_detail, {m_detail->backButton()->objectName()});
 }
 
 void TabLecons::_fermerDetailLecon()
 {
+    const bool parLeClavier = m_detail && m_detail->isAncestorOf(QApplication::focusWidget());
+    if (parLeClavier)
+        setFocus(Qt::OtherFocusReason);
+    const int position = m_leconAffichee ? m_leconAffichee->numero - 1 : -1;
     m_leconAffichee.reset();
     redraw();
+    if (!parLeClavier)
+        return;
+    // The rows just built are shown on the toolkit's next turn.
+    for (QWidget* row : rows())
+        if (row->property("position").toInt() == position)
+            QTimer::singleShot(0, row, [row] {
+                if (row->isVisible())
+                    row->setFocus(Qt::OtherFocusReason);
+            });
 }
 
 std::optional<QString> TabLecons::_periodeNom(const std::optional<QString>& periodeUuid) const

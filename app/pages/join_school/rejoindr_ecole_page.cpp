@@ -2,7 +2,6 @@
 
 #include "database/app_database.h"
 #include "database/error_text.h"
-#include "main/my_app.h"
 #include "pages/join_school/bottom_bar.h"
 #include "pages/join_school/pupil_step.h"
 #include "pages/join_school/role_step.h"
@@ -84,7 +83,7 @@ QList<Stamp> stampsOf(const JsonResponse& response)
 
 void showMessage(const SnackBarMessage& message)
 {
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
+    if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger())
         messenger->showSnackBar(message);
 }
 

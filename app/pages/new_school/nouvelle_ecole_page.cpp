@@ -1,10 +1,10 @@
 #include "pages/new_school/nouvelle_ecole_page.h"
 
 #include "database/app_database.h"
-#include "main/my_app.h"
 #include "pages/new_school/action_bar.h"
 #include "pages/new_school/progress_panel.h"
 #include "pages/new_school/salles_step.h"
+#include "pages/new_school/section_tile.h"
 #include "pages/new_school/sections_step.h"
 #include "pages/new_school/step_bar.h"
 #include "pages/new_school/wide_shell.h"
@@ -281,7 +281,7 @@ QCoro::Task<void> NouvelleEcolePage::_soumettre()
         std::rethrow_exception(failure);
     if (!shown)
         co_return;
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
+    if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger())
         messenger->showSnackBar({QStringLiteral("École \"%1\" ajoutée.").arg(ecole.nom), std::nullopt, std::nullopt,
                                  3000, false});
     if (Navigator* navigator = Navigator::of(this); navigator && navigator->top() == this)
@@ -392,6 +392,8 @@ void NouvelleEcolePage::showNamesInPanel()
 void NouvelleEcolePage::redraw()
 {
     const QPointer<QWidget> focused = QApplication::focusWidget();
+    // A ticked tile is drawn anew: the keyboard stays on its section.
+    const QString focusedSection = focused ? focused->property("sectionUuid").toString() : QString();
     std::optional<CrossFade> fade;
     if (m_stepView && m_drawnEtape != m_etape)
         fade.emplace(m_stepView, this);
@@ -414,6 +416,14 @@ void NouvelleEcolePage::redraw()
     delete oldFrame;
     if (fade)
         fade->into(m_stepView);
-    if (focused && focused->isVisible() && isAncestorOf(focused))
+    if (focused && focused->isVisible() && isAncestorOf(focused)) {
         focused->setFocus();
+        return;
+    }
+    if (focusedSection.isEmpty())
+        return;
+    for (auto* tile : m_stepView->findChildren<NouvelleEcoleSectionTile*>()) {
+        if (tile->property("sectionUuid").toString() == focusedSection)
+            tile->setFocus(Qt::OtherFocusReason);
+    }
 }

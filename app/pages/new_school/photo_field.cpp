@@ -1,6 +1,5 @@
 #include "pages/new_school/photo_field.h"
 
-#include "main/my_app.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/scaffold_messenger.h"
@@ -66,7 +65,7 @@ QCoro::Task<void> NouvelleEcolePhotoField::_choisirDansGalerie()
 
 void NouvelleEcolePhotoField::_prendrePhoto()
 {
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
+    if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger())
         messenger->showSnackBar({QStringLiteral("La caméra n’est pas disponible sur cette plateforme."),
                                  std::nullopt, std::nullopt, 4000, true});
 }

@@ -1,5 +1,6 @@
 #include "pages/new_school/section_tile.h"
 
+#include "platform/ui/focus_ring.h"
 #include "platform/ui/theme.h"
 #include "widgets/two_line_elider.h"
 
@@ -26,6 +27,7 @@ NouvelleEcoleSectionTile::NouvelleEcoleSectionTile(const QString& nom, bool coch
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setChecked(coche);
+    FocusRing::attach(this, kRadius);
     m_animation->setDuration(lookChangeMs);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_progress = value.toReal();

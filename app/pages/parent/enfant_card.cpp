@@ -1,16 +1,15 @@
 #include "pages/parent/enfant_card.h"
 
-#include "models/sexe_eleve.h"
 #include "pages/parent/status_chip.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/openable_card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/eleve_avatar.h"
+#include "widgets/sexe_look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 EnfantCard::EnfantCard(EleveItem eleve, std::function<void()> onTap, QWidget* parent)
@@ -51,18 +50,10 @@ EnfantCard::EnfantCard(EleveItem eleve, std::function<void()> onTap, QWidget* pa
     texts->addLayout(classeRow);
     row->addLayout(texts, 1);
 
-    const bool fille = SexeEleve::estFille(m_eleve.sexe);
-    auto* sexe = new StatusChip(fille ? QStringLiteral("Fille") : QStringLiteral("Garçon"),
-                                EleveAvatar::colorsFor(m_eleve.sexe).initials);
+    const SexeLook look = SexeLook::of(m_eleve.sexe);
+    auto* sexe = new StatusChip(look.label(), look.avatarColors().initials);
     sexe->setObjectName(QStringLiteral("enfantSexe"));
     row->addWidget(sexe, 0, Qt::AlignVCenter);
-}
-
-void EnfantCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
 }
 
 void EnfantCard::enterEvent(QEnterEvent* event)

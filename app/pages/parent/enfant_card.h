@@ -20,7 +20,6 @@ public:
     EleveAvatar* avatar() const { return m_avatar; }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

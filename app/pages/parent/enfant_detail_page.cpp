@@ -3,7 +3,6 @@
 #include "database/app_database.h"
 #include "database/display_date_text.h"
 #include "database/error_text.h"
-#include "main/my_app.h"
 #include "pages/parent/enfant_tab_bar.h"
 #include "pages/parent/message_ecole_sheet.h"
 #include "pages/parent/tab_absences.h"
@@ -70,7 +69,7 @@ QIcon ongletIcone(MaterialIcon::Kind kind)
 
 void showMessage(const QString& text, std::optional<QColor> color)
 {
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
+    if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger())
         messenger->showSnackBar({text, color, std::nullopt, 4000, true});
 }
 

@@ -9,7 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -124,6 +123,11 @@ QString CoursCard::compte(qint64 nombre, const QString& singulier, const QString
     return QString::number(nombre) + QLatin1Char(' ') + (nombre >= 2 ? pluriel : singulier);
 }
 
+QString CoursCard::nom() const
+{
+    return nomOf(m_cours);
+}
+
 QString CoursCard::profLine() const
 {
     if (!ouvrable())
@@ -157,13 +161,6 @@ CoursItem CoursCard::itemOf(const SqlRow& cours, const Contexte& contexte)
     const std::optional<QString> salle = cours.text(QStringLiteral("salle_uuid"));
     item.salleUuid = salle ? salle : contexte.salleUuid;
     return item;
-}
-
-void CoursCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    QFrame::mouseReleaseEvent(event);
-    if (ouvrable() && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        ouvrir();
 }
 
 void CoursCard::ouvrir()

@@ -31,11 +31,9 @@ public:
     static CoursItem itemOf(const SqlRow& cours, const Contexte& contexte);
 
     bool ouvrable() const { return m_contexte.salleUuid.has_value(); }
+    QString nom() const;
     QStringList chipTexts() const;
     QString profLine() const;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void ouvrir();

@@ -2,7 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/error_text.h"
-#include "main/my_app.h"
+#include "pages/course/cours_detail_page.h"
 #include "pages/school/affectation_salle_dialog.h"
 #include "pages/school/ajout_frais_dialog.h"
 #include "pages/school/ajout_salle_dialog.h"
@@ -17,6 +17,7 @@
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/record_message.h"
 #include "platform/ui/app_bar.h"
+#include "platform/ui/back_on_escape.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/focus_path.h"
 #include "platform/ui/material_icon.h"
@@ -133,6 +134,8 @@ EcoleDetailPage::EcoleDetailPage(EcoleAvecRole ecole, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
     m_wide = width() >= ResponsiveScaffold::wideLayoutWidth;
+    // Escape from the side panel or the app bar leaves the screen shown in the tab's place too.
+    BackOnEscape::forward(this);
     redraw();
 }
 
@@ -561,7 +564,7 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirModificationFrais(SqlRow frais)
 
 void EcoleDetailPage::montrerMessage(const QString& texte, const QColor& couleur, int durationMs, bool floating)
 {
-    ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey();
+    ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger();
     if (!messenger)
         return;
     std::optional<QColor> background;

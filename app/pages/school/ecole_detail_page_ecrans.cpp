@@ -3,6 +3,7 @@
 #include "pages/school/ecole_detail_page.h"
 
 #include "pages/course/cours_detail_page.h"
+#include "pages/school/cours_card.h"
 #include "pages/school/eleve_card.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/student/eleve_detail_page.h"
@@ -65,8 +66,12 @@ void EcoleDetailPage::_ouvrirDetailEleve(const EleveItem& eleve)
 
 void EcoleDetailPage::_ouvrirDetailCours(const CoursItem& cours)
 {
+    // As for a record: a card that Tab brought the keyboard to hands it to the file's back button.
+    const bool parLeClavier = qobject_cast<CoursCard*>(QApplication::focusWidget()) != nullptr;
     m_coursSelectionne = cours;
     redraw();
+    if (auto* dossier = qobject_cast<CoursDetailPage*>(contenu(OngletConfig::Onglet::cours)); dossier && parLeClavier)
+        FocusPath::restoreWhenShown(dossier, {dossier->backButton()->objectName()});
 }
 
 // Each builder gives its screen every argument it takes, in the screen's order.
@@ -189,7 +194,14 @@ QCoro::Task<void> EcoleDetailPage::_onDetailEleveModifie()
 
 void EcoleDetailPage::_fermerDetailCours()
 {
+    // Closed from the keyboard, the file hands it back to the card it was opened from, once the
+    // courses read again are shown.
+    const QWidget* dossier = contenu(OngletConfig::Onglet::cours);
+    const bool parLeClavier = dossier && dossier->isAncestorOf(QApplication::focusWidget());
+    const std::optional<CoursItem> cours = m_coursSelectionne;
     m_coursSelectionne.reset();
     redraw();
     _rechargerCours();
+    if (parLeClavier && cours && tabCours())
+        tabCours()->focusCours(*cours);
 }

@@ -1,16 +1,15 @@
 #include "pages/school/eleve_card.h"
 
 #include "models/conduite_grade.h"
-#include "models/sexe_eleve.h"
 #include "pages/school/eleve_card_photo.h"
 #include "widgets/elided_label.h"
+#include "widgets/sexe_look.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/openable_card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,11 +23,6 @@ QString shownPart(const QString& text)
 int scoreOf(const EleveItem& eleve)
 {
     return eleve.conduiteScore.value_or(100);
-}
-
-QColor sexColor(const QString& sexe)
-{
-    return SexeEleve::estFille(sexe) ? QColor(0xEC, 0x40, 0x7A) : QColor(0x42, 0xA5, 0xF5);
 }
 
 PlainLabel* oneLine(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
@@ -78,7 +72,7 @@ EleveCard::EleveCard(EleveItem apercu, std::function<EleveItem()> complet, std::
     column->addWidget(oneLine(QStringLiteral("Né(e) le ") + m_eleve.dateNaissance, Theme::bodySmall(),
                               colors.onSurfaceVariant, right));
 
-    const QColor sex = sexColor(m_eleve.sexe);
+    const QColor sex = SexeLook::of(m_eleve.sexe).cardColor();
     auto* pill = new PlainLabel(QStringLiteral("Sexe : ") + shownPart(m_eleve.sexe), right);
     pill->setObjectName(QStringLiteral("sexePill"));
     QFont pillFont = Theme::bodySmall();
@@ -136,13 +130,6 @@ QString EleveCard::scoreLine() const
 {
     const int score = scoreOf(m_eleve);
     return QStringLiteral("Restants: %1  •  Retranchés: %2").arg(score).arg(100 - score);
-}
-
-void EleveCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        ouvrir();
 }
 
 void EleveCard::ouvrir()

@@ -33,9 +33,6 @@ public:
     QString conduiteLabel() const;
     QString scoreLine() const;
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     void ouvrir();
 

@@ -4,7 +4,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/unawaited_task.h"
 #include "services/picture_download.h"
-#include "widgets/eleve_avatar.h"
+#include "widgets/sexe_look.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -58,7 +58,7 @@ void EleveCardPhoto::montrerInitiales()
 {
     if (m_fallback)
         return;
-    const EleveAvatar::Colors colors = EleveAvatar::colorsFor(m_sexe);
+    const SexeLook::AvatarColors colors = SexeLook::of(m_sexe).avatarColors();
     m_fallback = new ElevePhotoFallback(m_initiales, colors.background, colors.initials, this);
     m_fallback->setGeometry(rect());
     m_fallback->show();

@@ -1,5 +1,6 @@
 #include "pages/school/onglets_bar.h"
 
+#include "platform/ui/focus_ring.h"
 #include "platform/ui/theme.h"
 
 #include <QStyleOptionTab>
@@ -8,6 +9,7 @@
 namespace {
 
 constexpr int kIconGap = 8;
+constexpr int kRingRadius = 4;
 
 } // namespace
 
@@ -60,4 +62,7 @@ void OngletsBar::paintEvent(QPaintEvent*)
         painter.setPen(selected ? colors.primary : colors.onSurfaceVariant);
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, textRect.width()));
     }
+    // The keyboard's place: the current tab, which the arrows change.
+    if (hasFocus() && currentIndex() >= 0)
+        FocusRing::draw(painter, tabRect(currentIndex()), kRingRadius);
 }

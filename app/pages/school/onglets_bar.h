@@ -7,7 +7,7 @@
 
 // The school page's bottom tab bar: each tab, stretched to its share of the width, shows its
 // icon right beside its label, the pair centred; the current tab is marked by a line along its
-// top.
+// top, and wears the focus ring while the bar holds the keyboard.
 class OngletsBar : public QTabBar {
     Q_OBJECT
 

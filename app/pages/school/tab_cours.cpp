@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,17 @@ QString textForm(const SqlRow& row, const QString& column)
         return number == std::floor(number) ? QString::number(number, 'f', 1) : QString::number(number);
     }
     return value.toString();
+}
+
+// The place of the course among those shown, else -1.
+int positionOf(const SqlRows& shown, const CoursCard::Contexte& contexte, const CoursItem& cours)
+{
+    for (int index = 0; index < shown.size(); ++index) {
+        const CoursItem item = CoursCard::itemOf(shown[index], contexte);
+        if (item.coursUuid == cours.coursUuid && item.ccUuid == cours.ccUuid)
+            return index;
+    }
+    return -1;
 }
 
 } // namespace
@@ -70,12 +82,20 @@ LazyCardGrid* TabCours::grid() const
     return qobject_cast<LazyCardGrid*>(m_body.data());
 }
 
+void TabCours::focusCours(const CoursItem& cours)
+{
+    m_focusVoulu = cours;
+    if (!m_config.chargement)
+        redrawBody();
+}
+
 void TabCours::redrawBody()
 {
     if (m_config.chargement) {
         setBody(StateFrame::loading());
         return;
     }
+    const std::optional<CoursItem> focusVoulu = std::exchange(m_focusVoulu, std::nullopt);
     if (m_config.echec) {
         setBody(StateFrame::failure(QStringLiteral("Impossible de charger les cours : ") + *m_config.echec));
         return;
@@ -95,8 +115,13 @@ void TabCours::redrawBody()
     }
     const CoursCard::Contexte contexte{m_config.salleUuid, m_config.classeUuid, m_config.anneeUuid, m_config.ecoleUuid};
     const auto onOuvrir = m_config.onOuvrirCours;
-    setBody(new LazyCardGrid(static_cast<int>(shown.size()), CoursCard::cardHeight, &TabCours::columnsFor,
-                             [shown, contexte, onOuvrir](int index) { return new CoursCard(shown[index], contexte, onOuvrir); }));
+    auto* cards = new LazyCardGrid(static_cast<int>(shown.size()), CoursCard::cardHeight, &TabCours::columnsFor,
+                                   [shown, contexte, onOuvrir](int index) {
+                                       return new CoursCard(shown[index], contexte, onOuvrir);
+                                   });
+    setBody(cards);
+    if (focusVoulu)
+        cards->focusCard(positionOf(shown, contexte, *focusVoulu));
 }
 
 void TabCours::setBody(QWidget* body)

@@ -40,6 +40,8 @@ public:
     TabHeader* header() const { return m_header; }
     QWidget* body() const { return m_body; }
     LazyCardGrid* grid() const;
+    // Gives the keyboard to the card of that course, now or once the courses being read are shown.
+    void focusCours(const CoursItem& cours);
 
 private:
     void redrawBody();
@@ -49,4 +51,5 @@ private:
     TabHeader* m_header;
     QVBoxLayout* m_column;
     QPointer<QWidget> m_body;
+    std::optional<CoursItem> m_focusVoulu;
 };

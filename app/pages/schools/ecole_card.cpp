@@ -16,7 +16,6 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,13 +134,6 @@ QWidget* EcoleCard::buildBody()
     footer->addStretch(1);
     column->addLayout(footer);
     return body;
-}
-
-void EcoleCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        ouvrir();
 }
 
 void EcoleCard::ouvrir()

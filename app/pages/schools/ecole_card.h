@@ -17,9 +17,6 @@ public:
     const EcoleAvecRole& ecole() const { return m_ecole; }
     void _onEcoleSelected();
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     // The school's space, or the pending request for a school not yet approved.
     void ouvrir();

@@ -4,7 +4,6 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "database/state_error.h"
-#include "main/my_app.h"
 #include "pages/new_school/nouvelle_ecole_page.h"
 #include "pages/join_school/rejoindr_ecole_page.h"
 #include "pages/statistics/statistiques_ecole_page.h"
@@ -83,7 +82,7 @@ EcoleAvecRole ecoleFromRow(const SqlRow& row)
 
 void showMessage(const QString& text, const QColor& color)
 {
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
+    if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger())
         messenger->showSnackBar({text, color, std::nullopt, ListeEcolesPage::kMessageMs, true});
 }
 

@@ -2,7 +2,6 @@
 
 #include "database/app_database.h"
 #include "database/error_text.h"
-#include "main/my_app.h"
 #include "platform/core/credential_key_error.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
@@ -244,7 +243,7 @@ QCoro::Task<void> CodeValidationPage::_renvoyerCode()
         if (!alive)
             co_return;
         if (answersOk(response)) {
-            if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
+            if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger())
                 messenger->showSnackBar({QStringLiteral("Code envoyé par SMS avec succès."), std::nullopt, std::nullopt, 4000, true});
         } else {
             setError(QStringLiteral("Impossible de renvoyer le code : ") + reasonOf(response));

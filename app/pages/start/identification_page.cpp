@@ -2,7 +2,6 @@
 
 #include "database/app_database.h"
 #include "database/error_text.h"
-#include "main/my_app.h"
 #include "pages/start/code_validation_page.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
@@ -166,7 +165,7 @@ void IdentificationPage::setSubmitting(bool submitting)
 
 void IdentificationPage::showMessage(const QString& text, const QColor& color, int durationMs)
 {
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
+    if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger())
         messenger->showSnackBar({text, color, std::nullopt, durationMs, true});
 }
 

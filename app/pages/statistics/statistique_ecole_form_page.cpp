@@ -62,7 +62,7 @@ public:
     {
         setObjectName(QStringLiteral("photo%1").arg(slot + 1));
         setCursor(Qt::PointingHandCursor);
-        OpenableCard::enable(this, 12, m_choisir);
+        OpenableCard::enableKeys(this, 12, m_choisir);
         setMinimumHeight(90);
         m_supprimer = StatistiquesStyle::boutonIcone(
             MaterialIcon::icon(MaterialIcon::Kind::deleteOutline, Qt::white, 20),

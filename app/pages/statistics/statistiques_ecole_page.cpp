@@ -2,7 +2,6 @@
 
 #include "database/app_database.h"
 #include "database/error_text.h"
-#include "main/my_app.h"
 #include "platform/ui/confirm_dialog.h"
 #include "pages/statistics/feuille_choix.h"
 #include "pages/statistics/rapport_statistiques_pdf.h"
@@ -40,7 +39,7 @@ namespace {
 
 void montrer(const QString& text, std::optional<QColor> color = std::nullopt)
 {
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
+    if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger())
         messenger->showSnackBar({text, color, std::nullopt, 4000, true});
 }
 

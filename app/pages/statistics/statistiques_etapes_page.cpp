@@ -1,6 +1,5 @@
 #include "pages/statistics/statistiques_etapes_page.h"
 
-#include "main/my_app.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
@@ -186,7 +185,7 @@ void StatistiquesEtapesPage::fermerApresEnregistrement()
 
 void StatistiquesEtapesPage::message(const QString& text) const
 {
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
+    if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger())
         messenger->showSnackBar({text, std::nullopt, std::nullopt, 4000, false});
 }
 

@@ -9,6 +9,7 @@
 #include "pages/student/tab_frais_eleve.h"
 #include "pages/student/tab_infos.h"
 #include "pages/student/tab_message.h"
+#include "platform/ui/back_on_escape.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
@@ -151,6 +152,7 @@ QWidget* EleveDetailPage::buildHeaderBar()
             m_onFermer();
     });
     row->addWidget(m_back);
+    BackOnEscape::bind(this, m_back);
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
@@ -190,6 +192,8 @@ QWidget* EleveDetailPage::buildSectionButtons()
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("sectionButtons"));
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from button to button of the row: the row itself would be a stop that shows nothing.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);

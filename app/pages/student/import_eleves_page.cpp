@@ -7,6 +7,7 @@
 #include "pages/student/import_eleves_resume.h"
 #include "pages/student/student_entry_parts.h"
 #include "pages/student/student_file_reader.h"
+#include "platform/ui/back_on_escape.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/file_picker.h"
 #include "platform/ui/material_icon.h"
@@ -238,6 +239,7 @@ ImportElevesPage::ImportElevesPage(QString ecoleUuid, QString anneeUuid, QString
         else
             m_onFermer();
     });
+    BackOnEscape::bind(this, m_back);
     connect(m_choose, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_choisirFichier()); });
     connect(m_import, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_importer()); });
     connect(m_finish, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_terminerImport()); });

@@ -7,6 +7,7 @@
 #include "pages/student/record_message.h"
 #include "pages/student/student_entry_parts.h"
 #include "platform/core/clock.h"
+#include "platform/ui/back_on_escape.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/date_picker_dialog.h"
 #include "platform/ui/drop_down_look.h"
@@ -170,6 +171,7 @@ NouvelElevePage::NouvelElevePage(QString ecoleUuid, QString classeUuid, QString 
     outer->addWidget(m_scroll);
 
     connect(m_back, &QToolButton::clicked, this, [this] { m_onFermer(); });
+    BackOnEscape::bind(this, m_back);
     refreshDates();
     refreshPhoto();
     refreshSaving();

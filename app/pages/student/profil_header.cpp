@@ -1,12 +1,12 @@
 #include "pages/student/profil_header.h"
 
 #include "models/conduite_grade.h"
-#include "models/sexe_eleve.h"
 #include "pages/student/record_format.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/eleve_avatar.h"
+#include "widgets/sexe_look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,11 +124,6 @@ ProfilHeader::ProfilHeader(EleveItem eleve, int conduiteScore, bool modeEdition,
     afficher(eleve, conduiteScore, modeEdition, nouvellePhoto);
 }
 
-QColor ProfilHeader::sexeColor(const QString& sexe)
-{
-    return SexeEleve::estFille(sexe) ? QColor(0xEC, 0x40, 0x7A) : QColor(0x21, 0x96, 0xF3);
-}
-
 void ProfilHeader::afficher(const EleveItem& eleve, int conduiteScore, bool modeEdition,
                             const std::optional<QByteArray>& nouvellePhoto)
 {
@@ -143,9 +138,9 @@ void ProfilHeader::afficher(const EleveItem& eleve, int conduiteScore, bool mode
     m_salle->setText(salle ? *eleve.salleNom : QString());
     m_grade = ConduiteGrade::label(conduiteScore);
     m_conduite->setText(QStringLiteral("Conduite : <b>%1</b>").arg(m_grade.toHtmlEscaped()));
-    const bool fille = SexeEleve::estFille(eleve.sexe);
-    m_chip->setText(fille ? QStringLiteral("Fille") : QStringLiteral("Garçon"));
-    QColor color = sexeColor(eleve.sexe);
+    const SexeLook sexe = SexeLook::of(eleve.sexe);
+    m_chip->setText(sexe.label());
+    QColor color = sexe.headerColor();
     QColor fill = color;
     fill.setAlphaF(0.12);
     QColor border = color;

@@ -40,8 +40,6 @@ public:
     QString salleText() const;
     bool showsSalle() const;
 
-    static QColor sexeColor(const QString& sexe);
-
 private:
     void placeAvatar(const EleveItem& eleve, const std::optional<QByteArray>& nouvellePhoto);
 

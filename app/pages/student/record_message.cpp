@@ -1,13 +1,12 @@
 #include "pages/student/record_message.h"
 
 #include "database/error_text.h"
-#include "main/my_app.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/scaffold_messenger.h"
 
 void RecordMessage::show(const QString& text, std::optional<QColor> background)
 {
-    if (ScaffoldMessenger* messenger = MyApp::scaffoldMessengerKey())
+    if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger())
         messenger->showSnackBar(SnackBarMessage{text, background, std::nullopt, 4000, false});
 }
 

@@ -7,25 +7,48 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kDropDownRadius = 4;
+// The corners of a tool button the toolkit draws itself.
+constexpr int kPlainButtonRadius = 4;
+constexpr const char* kShowsFocusItself = "showsFocusItself";
 
-// Gives each drop-down its ring as it is first dressed.
-class DropDownRings : public QObject {
+// Gives each drop-down and button its ring as it is first dressed.
+class ControlRings : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Polish)
-            if (auto* box = qobject_cast<QComboBox*>(watched))
-                FocusRing::attach(box, kDropDownRadius);
+        if (event->type() != QEvent::Polish || watched->property(kShowsFocusItself).toBool())
+            return false;
+        if (auto* box = qobject_cast<QComboBox*>(watched))
+            FocusRing::attach(box, kDropDownRadius);
+        else if (qobject_cast<QPushButton*>(watched) || qobject_cast<QToolButton*>(watched))
+            FocusRing::attach(static_cast<QWidget*>(watched), FocusRing::followsStyle);
         return false;
     }
 };
+
+// The first corner radius of the widget's own style sheet (its plain state comes first), else
+// the theme's for push buttons.
+int styledRadius(const QWidget* widget)
+{
+    static const QRegularExpression corner(QStringLiteral(R"(border-radius\s*:\s*(\d+)\s*px)"));
+    const QString sheet = widget->styleSheet();
+    if (!sheet.isEmpty())
+        if (const QRegularExpressionMatch match = corner.match(sheet); match.hasMatch())
+            return match.captured(1).toInt();
+    return qobject_cast<const QPushButton*>(widget) ? Theme::buttonRadius : kPlainButtonRadius;
+}
 
 } // namespace
 
@@ -52,13 +75,24 @@ FocusRing* FocusRing::of(const QWidget* target)
     return target ? target->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void FocusRing::installOnDropDowns(QApplication& application)
+void FocusRing::installOnControls(QApplication& application)
 {
-    static QPointer<DropDownRings> installed;
+    static QPointer<ControlRings> installed;
     if (installed)
         return;
-    installed = new DropDownRings(&application);
+    installed = new ControlRings(&application);
     application.installEventFilter(installed);
+}
+
+void FocusRing::showsFocusItself(QWidget* control)
+{
+    control->setProperty(kShowsFocusItself, true);
+}
+
+int FocusRing::radius() const
+{
+    const int wanted = m_radius == followsStyle ? styledRadius(m_target) : m_radius;
+    return std::min(wanted, std::min(width(), height()) / 2);
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)
@@ -90,10 +124,21 @@ void FocusRing::follow()
 void FocusRing::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    draw(painter, rect(), radius());
+}
+
+void FocusRing::draw(QPainter& painter, const QRect& area, int radius)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Theme::colors().primary, thickness);
-    painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    const qreal inset = thickness / 2.0;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_radius, m_radius);
+    const QRectF edge = QRectF(area).adjusted(thickness / 2.0, thickness / 2.0, -thickness / 2.0, -thickness / 2.0);
+    painter.setPen(QPen(Theme::colors().primary, thickness));
+    painter.drawRoundedRect(edge, radius, radius);
+    const qreal inset = thickness + innerThickness / 2.0;
+    const QRectF inner = QRectF(area).adjusted(inset, inset, -inset, -inset);
+    const qreal innerRadius = std::max(0, radius - thickness);
+    painter.setPen(QPen(Theme::colors().onPrimary, innerThickness));
+    painter.drawRoundedRect(inner, innerRadius, innerRadius);
+    painter.restore();
 }

@@ -1,6 +1,8 @@
 #include "platform/ui/theme.h"
 
+#include "platform/ui/button_keys.h"
 #include "platform/ui/focus_ring.h"
+#include "platform/ui/tab_passes_frames.h"
 #include "platform/ui/wheel_focus_guard.h"
 
 #include <QApplication>
@@ -41,7 +43,7 @@ QPalette paletteOf(const ColorScheme& c)
 QString styleSheetOf(const ColorScheme& c)
 {
     return QStringLiteral(R"(
-QPushButton { background: %1; color: %2; border: none; border-radius: 20px; padding: 10px 24px;
+QPushButton { background: %1; color: %2; border: none; border-radius: %13px; padding: 10px 24px;
               min-height: 20px; font-weight: 600; }
 QPushButton:hover { background: %3; }
 QPushButton:disabled { background: %4; color: %5; }
@@ -52,12 +54,14 @@ QLineEdit { background: %7; border: 1px solid %8; border-radius: 4px; padding: 1
 QLineEdit:focus { border: 2px solid %1; padding: 9px 11px; }
 QLineEdit[error="true"] { border: 2px solid %10; padding: 9px 11px; }
 QToolTip { background: %11; color: %12; border: none; padding: 4px 8px; }
+QPushButton, QToolButton { outline: none; }
 )")
         .arg(Theme::css(c.primary), Theme::css(c.onPrimary), Theme::css(c.primary.lighter(115)),
              Theme::css(c.surfaceContainerHighest), Theme::css(c.onSurfaceVariant),
              Theme::css(c.primaryContainer), Theme::css(c.surfaceContainerLowest), Theme::css(c.outline),
              Theme::css(c.onSurface))
-        .arg(Theme::css(c.error), Theme::css(c.inverseSurface), Theme::css(c.inverseOnSurface));
+        .arg(Theme::css(c.error), Theme::css(c.inverseSurface), Theme::css(c.inverseOnSurface))
+        .arg(Theme::buttonRadius);
 }
 
 } // namespace
@@ -68,7 +72,9 @@ void Theme::apply(QApplication& application)
     application.setPalette(paletteOf(colors()));
     application.setStyleSheet(styleSheetOf(colors()));
     WheelFocusGuard::install(application);
-    FocusRing::installOnDropDowns(application);
+    FocusRing::installOnControls(application);
+    ButtonKeys::install(application);
+    TabPassesFrames::install(application);
 }
 
 QFont Theme::headlineSmall() { return sized(24); }

@@ -10,6 +10,9 @@ class QApplication;
 // widgets, and the text styles the pages use.
 class Theme {
 public:
+    // The corners of the push buttons the theme dresses.
+    static constexpr int buttonRadius = 20;
+
     static const ColorScheme& colors() { return ColorScheme::indigo(); }
     static void apply(QApplication& application);
 

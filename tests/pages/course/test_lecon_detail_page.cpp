@@ -7,11 +7,13 @@
 #include "pages/course/media_slot.h"
 #include "pages/course/tab_lecons.h"
 #include "platform/core/file_opener.h"
+#include "support/focus_ring_check.h"
 #include "support/screenshots.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -275,6 +277,50 @@ private Q_SLOTS:
         QVERIFY(!tab->leconAffichee());
         QVERIFY(waitUntil([&] { return !tab->isChargement(); }));
         QVERIFY(tab->lecons().isEmpty());
+    }
+
+    // Return on a lesson's row opens its view with the keyboard on the round back button,
+    // marked; Escape, wherever the keyboard stands in the course file, leaves the view first and
+    // gives the keyboard back to the row, then leaves the file.
+    void keyboardOpensALessonAndEscapeComesBackToItsRow()
+    {
+        MyApp::configureToolkit();
+        seedCourse();
+        seedLesson("l1", "Fractions", "2024-02-10", "p1");
+        seedLesson("l2", "Décimaux", "2024-02-12", "p1");
+        int retours = 0;
+        auto* page = new CoursDetailPage(cours(), true, [&retours] { ++retours; }, [] {});
+        showRoot(root, page, {900, 700}, messages);
+        QApplication::setActiveWindow(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(waitUntil([&] { return page->isPeriodesChargees() && page->tabLecons()->rows().size() == 2; }));
+        TabLecons* tab = page->tabLecons();
+        QWidget* row = tab->rows().at(1);
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Return);
+        QVERIFY(tab->detailPage());
+        QCOMPARE(tab->leconAffichee()->titre, QStringLiteral("Décimaux"));
+        QVERIFY(waitUntil([&] { return QApplication::focusWidget() == tab->detailPage()->backButton(); }));
+        QVERIFY(FocusRingCheck::drawn(tab->detailPage()->backButton()));
+
+        page->periodeDropdown()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->periodeDropdown(), Qt::Key_Escape);
+        QVERIFY(!tab->leconAffichee());
+        QCOMPARE(retours, 0);
+        tab->rows().at(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tab->rows().at(1), Qt::Key_Return);
+        QVERIFY(waitUntil(
+            [&] { return tab->detailPage() && QApplication::focusWidget() == tab->detailPage()->backButton(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!tab->leconAffichee());
+        QVERIFY(waitUntil([&] {
+            QWidget* focused = QApplication::focusWidget();
+            return focused && focused->objectName() == QStringLiteral("leconRow") && focused->isVisible();
+        }));
+        QCOMPARE(QApplication::focusWidget()->property("position").toInt(), 1);
+        QVERIFY(FocusRing::of(QApplication::focusWidget())->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(retours, 1);
     }
 
     // With DORVEL_SCREENSHOTS set to a folder, the lesson view is saved there, narrow and wide.

@@ -9,6 +9,7 @@
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "support/focus_ring_check.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 #include "pages/new_school/action_bar.h"
@@ -500,6 +501,33 @@ private Q_SLOTS:
         QVERIFY(goForward(page));
         QCOMPARE(tileFor(page, kPrimaire)->lookProgress(), 1.0);
         QCOMPARE(tileFor(page, kMaternelle)->lookProgress(), 0.0);
+    }
+
+    // Tab goes from tile to tile, each showing the ring while it holds the keyboard, and Space
+    // ticks the one reached, which keeps the keyboard.
+    void tilesShowTheKeyboardAndTickOnSpace()
+    {
+        NouvelleEcolePage* page = showPage();
+        QVERIFY(page);
+        fillRequired(page);
+        QVERIFY(goForward(page));
+        QApplication::setActiveWindow(root.get());
+        NouvelleEcoleSectionTile* first = tileFor(page, kMaternelle);
+        NouvelleEcoleSectionTile* second = tileFor(page, kPrimaire);
+        QVERIFY(first && second);
+        first->setFocus(Qt::TabFocusReason);
+        QVERIFY(FocusRingCheck::drawn(first));
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), second);
+        QVERIFY(FocusRingCheck::drawn(second));
+        QVERIFY(!FocusRing::of(first)->isVisible());
+        QTest::keyClick(second, Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return page->sectionsSelectionnees().contains(kPrimaire); }));
+        QVERIFY(!page->sectionsSelectionnees().contains(kMaternelle));
+        QVERIFY(waitUntil([&] { return QApplication::focusWidget() == tileFor(page, kPrimaire); }));
+        QVERIFY(FocusRingCheck::drawn(tileFor(page, kPrimaire)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return !page->sectionsSelectionnees().contains(kPrimaire); }));
     }
 
     void photoPickAndRemove()

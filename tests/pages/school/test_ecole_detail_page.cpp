@@ -15,6 +15,7 @@
 #include "platform/ui/file_picker.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
+#include "platform/ui/unawaited_task.h"
 #include "pages/student/nouvel_eleve_page.h"
 #include "pages/school/eleve_card.h"
 #include "pages/school/eleve_card_photo.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/busy_button.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/navigator.h"
+#include "support/focus_ring_check.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"
 #include "support/workbook_fixture.h"
@@ -874,6 +876,286 @@ private Q_SLOTS:
         auto* suivante = qobject_cast<EleveCard*>(QApplication::focusWidget());
         QVERIFY(suivante);
         QCOMPARE(suivante->eleve().nom, QStringLiteral("Kabila5"));
+    }
+
+    // Tab goes through the side panel: the drop-downs, the "+" beside the room, the four
+    // options and "Synchroniser", each button marked while it holds the keyboard. Return on
+    // "Cours" shows that tab and the keyboard stays on the option; Return on "+" opens the room
+    // dialog, which Escape closes with nothing written.
+    void keyboardGoesThroughTheSidePanel()
+    {
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page));
+        QApplication::setActiveWindow(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        // The panel drawn last is shown on the toolkit's next turn.
+        QVERIFY(waitUntil([&] {
+            DesktopSelectionPanel* panel = page->panel();
+            if (!panel || !panel->isVisible())
+                return false;
+            panel->findChild<QComboBox*>()->setFocus(Qt::TabFocusReason);
+            return panel->isAncestorOf(QApplication::focusWidget());
+        }));
+        QStringList reached;
+        for (int press = 0; press < 12 && page->panel()->isAncestorOf(QApplication::focusWidget()); ++press) {
+            if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+                reached << button->objectName();
+                QVERIFY2(FocusRingCheck::drawn(button), qPrintable(button->objectName()));
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(reached, (QStringList{"ajouterSalleButton", "panelTab_Élèves", "panelTab_Cours", "panelTab_Frais",
+                                       "panelTab_Utilisateurs", "panelSyncButton"}));
+
+        QToolButton* cours = page->panel()->tabEntries().at(1);
+        cours->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cours, Qt::Key_Return);
+        QCOMPARE(page->ongletCourant(), 1);
+        QVERIFY(waitUntil([&] { return QApplication::focusWidget() == page->panel()->tabEntries().at(1); }));
+        QVERIFY(FocusRingCheck::drawn(page->panel()->tabEntries().at(1)));
+
+        QToolButton* plus = page->panel()->addRoomButton();
+        plus->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(plus, Qt::Key_Return);
+        auto* dialog = waitForDialog<AjoutSalleDialog>();
+        QVERIFY(dialog);
+        QTest::keyClick(dialog->numeroField(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !dialog->isVisible(); }));
+        QCOMPARE(page->ongletCourant(), 1);
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_salle")).size(), 2);
+    }
+
+    // One column: the bottom tab bar, reached by Tab, marks its current tab with the focus ring;
+    // the arrows change the tab and the ring goes with it.
+    void keyboardGoesThroughTheBottomTabs()
+    {
+        EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, 700);
+        QVERIFY(page);
+        QApplication::setActiveWindow(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QTabBar* bar = page->tabBar();
+        QVERIFY(bar);
+        // The left edge of a tab, halfway down, where only the ring draws.
+        const auto ringOn = [bar](int index) {
+            const QRect tab = bar->tabRect(index);
+            return FocusRingCheck::near(bar->grab().toImage().pixelColor(tab.left() + 1, tab.center().y()),
+                                        Theme::colors().primary);
+        };
+        // The keyboard starts elsewhere.
+        QWidget* other = bar->nextInFocusChain();
+        while (!(other->focusPolicy() & Qt::TabFocus) || !other->isVisible())
+            other = other->nextInFocusChain();
+        other->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!ringOn(0));
+        for (int press = 0; press < 20 && QApplication::focusWidget() != bar; ++press)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : root.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), bar);
+        QVERIFY(ringOn(0));
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(page->ongletCourant(), 1);
+        QVERIFY(ringOn(1));
+        QVERIFY(!ringOn(0));
+    }
+
+    // Opened from its card by Return, a record takes the keyboard on its back button; Tab goes
+    // on to the report and edit icons and the section buttons, each marked; Return on a report
+    // icon opens its dialog, which Escape closes, and on the edit icon turns editing on; then
+    // Escape leaves the record as its back button does and the keyboard is on the card it was
+    // opened from, marked and in view.
+    void keyboardGoesThroughARecordAndEscapeComesBack_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("one column") << 700;
+        QTest::newRow("beside the panel") << 1280;
+    }
+
+    void keyboardGoesThroughARecordAndEscapeComesBack()
+    {
+        QFETCH(int, width);
+        addEleve(QStringLiteral("Amisi"), QStringLiteral("Grâce"), QStringLiteral("F"), kSalle12A);
+        addEleve(QStringLiteral("Bondo"), QStringLiteral("Jean"), QStringLiteral("M"), kSalle12A);
+        EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, width);
+        QVERIFY(page);
+        QVERIFY(choose(page));
+        QApplication::setActiveWindow(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(waitUntil([&] { return page->tabEleves() && page->tabEleves()->grid()
+                                       && page->tabEleves()->grid()->builtCount() == 2; }));
+        page->tabEleves()->grid()->cardAt(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EleveDetailPage* dossier = nullptr;
+        QVERIFY(waitUntil([&] {
+            dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
+            return dossier && QApplication::focusWidget() == dossier->backButton();
+        }));
+        QCOMPARE(dossier->eleve().nom, QStringLiteral("Bondo"));
+        QVERIFY(FocusRingCheck::drawn(dossier->backButton()));
+        const QList<QAbstractButton*> suivants{dossier->absenceButton(),
+                                               dossier->comportementButton(),
+                                               dossier->editionButton(),
+                                               dossier->sectionButton(EleveDetailPage::informations),
+                                               dossier->sectionButton(EleveDetailPage::paiements),
+                                               dossier->sectionButton(EleveDetailPage::messages)};
+        for (QAbstractButton* suivant : suivants) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), suivant);
+            QVERIFY2(FocusRingCheck::drawn(suivant), qPrintable(suivant->text()));
+        }
+
+        dossier->absenceButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dossier->absenceButton(), Qt::Key_Return);
+        auto* signalement = waitForDialog<QDialog>();
+        QVERIFY(signalement);
+        QCOMPARE(signalement->objectName(), QStringLiteral("signalementDialog"));
+        const QPointer<QDialog> ouvert(signalement);
+        QTest::keyClick(signalement, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !ouvert; }));
+        QCOMPARE(page->contenu(OngletConfig::Onglet::eleves), dossier);
+        // The offscreen platform gives the window no activation back, as a desktop does.
+        root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+
+        dossier->editionButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dossier->editionButton(), Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return dossier->modeEdition(); }));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !page->eleveSelectionne(); }));
+        QVERIFY(waitUntil([&] {
+            auto* card = qobject_cast<EleveCard*>(QApplication::focusWidget());
+            return card && card->isVisible();
+        }));
+        auto* retour = qobject_cast<EleveCard*>(QApplication::focusWidget());
+        QCOMPARE(retour->eleve().nom, QStringLiteral("Bondo"));
+        QVERIFY(FocusRing::of(retour)->isVisible());
+        QVERIFY(page->tabEleves()->grid()->viewport()->rect().contains(retour->geometry()));
+    }
+
+    // Opened from its card by Return, a course file takes the keyboard on its round back button;
+    // Tab goes on to the period and the section buttons, each marked; Return shows the
+    // evaluations; Escape leaves the file, and once the courses are read again the keyboard is
+    // on the card it was opened from, marked.
+    void keyboardGoesThroughACourseFileAndEscapeComesBack()
+    {
+        addCours(QStringLiteral("Anglais"), 1, 2);
+        addCours(QStringLiteral("Biologie"), 2, 3);
+        addCours(QStringLiteral("Chimie"), 3, 4);
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page, kSalle12A));
+        page->choisirOnglet(1);
+        QApplication::setActiveWindow(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(waitUntil([&] { return page->tabCours() && page->tabCours()->grid()
+                                       && page->tabCours()->grid()->builtCount() == 3; }));
+        page->tabCours()->header()->searchField()->setFocus(Qt::TabFocusReason);
+        auto* card = qobject_cast<CoursCard*>(QApplication::focusWidget());
+        for (int press = 0; press < 6 && !(card && card->nom() == QStringLiteral("Biologie"));
+             ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            card = qobject_cast<CoursCard*>(QApplication::focusWidget());
+        }
+        QVERIFY(card);
+        QTest::keyClick(card, Qt::Key_Return);
+        CoursDetailPage* dossier = nullptr;
+        QVERIFY(waitUntil([&] {
+            dossier = qobject_cast<CoursDetailPage*>(page->contenu(OngletConfig::Onglet::cours));
+            return dossier && dossier->backButton() && QApplication::focusWidget() == dossier->backButton();
+        }));
+        QCOMPARE(page->coursSelectionne()->nom, QStringLiteral("Biologie"));
+        QVERIFY(FocusRingCheck::drawn(dossier->backButton()));
+        QList<QPushButton*> reached;
+        for (int press = 0; press < 8 && reached.size() < dossier->sectionButtons().size(); ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            if (!dossier->isAncestorOf(focused))
+                continue;
+            QVERIFY2(FocusRingCheck::drawn(focused), qPrintable(focused->objectName()));
+            auto* section = qobject_cast<QPushButton*>(focused);
+            if (section && dossier->sectionButtons().contains(section))
+                reached << section;
+        }
+        QCOMPARE(reached, dossier->sectionButtons());
+        dossier->sectionButtons().at(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dossier->sectionButtons().at(1), Qt::Key_Return);
+        QCOMPARE(dossier->section(), int(CoursDetailPage::evaluations));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !page->coursSelectionne(); }));
+        QVERIFY(waitUntil([&] {
+            auto* retour = qobject_cast<CoursCard*>(QApplication::focusWidget());
+            return retour && retour->isVisible() && !page->coursEnChargement();
+        }));
+        auto* retour = qobject_cast<CoursCard*>(QApplication::focusWidget());
+        QCOMPARE(retour->nom(), QStringLiteral("Biologie"));
+        QVERIFY(FocusRing::of(retour)->isVisible());
+    }
+
+    // Escape leaves the new-student form, the import screen and a record exactly as their back
+    // buttons do, from inside them or, for a record opened by a click, from the side panel: the
+    // list is back, and a form's typing goes with it as the button lets it go.
+    void escapeLeavesAScreenAsItsBackButtonDoes_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("new-student form, from its field") << "ajout";
+        QTest::newRow("import screen, from its back button") << "import";
+        QTest::newRow("record opened by a click, from the side panel") << "dossier";
+    }
+
+    void escapeLeavesAScreenAsItsBackButtonDoes()
+    {
+        QFETCH(QString, screen);
+        addEleve(QStringLiteral("Amisi"), QStringLiteral("Grâce"), QStringLiteral("F"), kSalle12A);
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page));
+        QApplication::setActiveWindow(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(waitUntil([&] { return page->tabEleves() && page->tabEleves()->grid()
+                                       && page->tabEleves()->grid()->builtCount() == 1; }));
+        QWidget* from = nullptr;
+        if (screen == QLatin1String("dossier")) {
+            QTest::mouseClick(page->tabEleves()->grid()->cardAt(0), Qt::LeftButton);
+            QVERIFY(waitUntil([&] {
+                auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
+                return dossier && dossier->isVisible();
+            }));
+            from = page->panel()->findChild<QComboBox*>();
+        } else {
+            QPushButton* button = screen == QLatin1String("ajout") ? page->tabEleves()->ajouterButton()
+                                                                   : page->tabEleves()->importerButton();
+            button->setFocus(Qt::TabFocusReason);
+            QVERIFY(FocusRingCheck::drawn(button));
+            QTest::keyClick(button, Qt::Key_Return);
+            if (screen == QLatin1String("ajout")) {
+                NouvelElevePage* form = nullptr;
+                QVERIFY(waitUntil([&] {
+                    form = qobject_cast<NouvelElevePage*>(page->contenu(OngletConfig::Onglet::eleves));
+                    return form && form->isVisible();
+                }));
+                from = form->findChild<QLineEdit*>();
+                QTest::keyClicks(from, QStringLiteral("Kabila"));
+            } else {
+                ImportElevesPage* import = nullptr;
+                QVERIFY(waitUntil([&] {
+                    import = qobject_cast<ImportElevesPage*>(page->contenu(OngletConfig::Onglet::eleves));
+                    return import && import->isVisible();
+                }));
+                from = import->backButton();
+            }
+        }
+        from->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(from, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return page->tabEleves() != nullptr; }));
+        QVERIFY(!page->ajoutEleveOuvert() && !page->importElevesOuvert() && !page->eleveSelectionne());
+        if (screen == QLatin1String("ajout")) {
+            QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_eleve")).size(), 1);
+            UnawaitedTask::start(page->_ouvrirAjoutEleve());
+            auto* form = qobject_cast<NouvelElevePage*>(page->contenu(OngletConfig::Onglet::eleves));
+            QVERIFY(form);
+            QVERIFY(form->findChild<QLineEdit*>()->text().isEmpty());
+        }
     }
 
     // The store refuses the room's insert, then the student's move: each is said in red with

@@ -20,6 +20,7 @@
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 #include "widgets/eleve_avatar.h"
+#include "widgets/sexe_look.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(page->profilHeader()->conduiteText(), QStringLiteral("Conduite : Excellente conduite (E)"));
         QVERIFY(!page->profilHeader()->showsSalle());
         QCOMPARE(page->profilHeader()->sexeChipText(), QStringLiteral("Fille"));
-        QCOMPARE(ProfilHeader::sexeColor(eleve.sexe), QColor(0xEC, 0x40, 0x7A));
+        QCOMPARE(SexeLook::of(eleve.sexe).headerColor(), QColor(0xEC, 0x40, 0x7A));
         QCOMPARE(page->tabInfos()->texte(TabInfos::dateNaissance), QStringLiteral("Date inconnue"));
     }
 

@@ -91,6 +91,8 @@ private Q_SLOTS:
 
     void cancelAnswersNothing()
     {
+        // The dialog keeps its settings in the test's own configuration folder.
+        TestEnvironment env;
         std::optional<std::optional<FilePicker::PickedFile>> answer;
         [](std::optional<std::optional<FilePicker::PickedFile>>& answer) -> QCoro::Task<> {
             answer = co_await FilePicker::pickFile(nullptr, {QStringLiteral("Tous"), {"csv"}, true});

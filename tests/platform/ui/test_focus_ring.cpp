@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -120,21 +121,22 @@ private Q_SLOTS:
     }
 
     // Enter, the keypad's Enter and Space open the card that holds the keyboard; other keys, a
-    // modifier, or a key on the card's own button do not.
+    // modifier, or a key on the card's own button do not: Return and Space press that button.
     void onlyEnterAndSpaceOpenTheCard_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("onTheButton");
         QTest::addColumn<int>("opened");
-        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << 1;
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << 1;
-        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << false << 1;
-        QTest::newRow("Shift+Space") << int(Qt::Key_Space) << int(Qt::ShiftModifier) << false << 0;
-        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << 0;
-        QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false << 0;
-        QTest::newRow("Return on the button") << int(Qt::Key_Return) << int(Qt::NoModifier) << true << 0;
-        QTest::newRow("Space on the button") << int(Qt::Key_Space) << int(Qt::NoModifier) << true << 0;
+        QTest::addColumn<int>("pressed");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << 1 << 0;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << 1 << 0;
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << false << 1 << 0;
+        QTest::newRow("Shift+Space") << int(Qt::Key_Space) << int(Qt::ShiftModifier) << false << 0 << 0;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << 0 << 0;
+        QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false << 0 << 0;
+        QTest::newRow("Return on the button") << int(Qt::Key_Return) << int(Qt::NoModifier) << true << 0 << 1;
+        QTest::newRow("Space on the button") << int(Qt::Key_Space) << int(Qt::NoModifier) << true << 0 << 1;
     }
 
     void onlyEnterAndSpaceOpenTheCard()
@@ -143,13 +145,67 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(bool, onTheButton);
         QFETCH(int, opened);
+        QFETCH(int, pressed);
         Screen screen(QStringLiteral("plain"));
         QVERIFY(QTest::qWaitForWindowActive(screen.window.get()));
         QWidget* target = onTheButton ? static_cast<QWidget*>(screen.inside) : screen.card;
         target->setFocus(Qt::TabFocusReason);
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(screen.opened, opened);
-        QCOMPARE(screen.pressed, onTheButton && key == Qt::Key_Space ? 1 : 0);
+        QCOMPARE(screen.pressed, pressed);
+    }
+
+    // The left button let go over the card opens it, once, wherever it lands on the card; the
+    // other buttons, a release away from the card or a click on its own button do not. A card
+    // opened by the keyboard only leaves every click to itself.
+    void aClickOpensTheCard_data()
+    {
+        QTest::addColumn<bool>("keysOnly");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<int>("pressed");
+        QTest::newRow("left, on the card") << false << int(Qt::LeftButton) << "card" << 1 << 0;
+        QTest::newRow("left, on a label of the card") << false << int(Qt::LeftButton) << "label" << 1 << 0;
+        QTest::newRow("right") << false << int(Qt::RightButton) << "card" << 0 << 0;
+        QTest::newRow("let go away from the card") << false << int(Qt::LeftButton) << "away" << 0 << 0;
+        QTest::newRow("on the card's button") << false << int(Qt::LeftButton) << "button" << 0 << 1;
+        QTest::newRow("keys only, left on the card") << true << int(Qt::LeftButton) << "card" << 0 << 0;
+    }
+
+    void aClickOpensTheCard()
+    {
+        QFETCH(bool, keysOnly);
+        QFETCH(int, button);
+        QFETCH(QString, where);
+        QFETCH(int, opened);
+        QFETCH(int, pressed);
+        Screen screen(QStringLiteral("plain"));
+        QFrame* card = screen.card;
+        if (keysOnly) {
+            card = new QFrame(screen.window.get());
+            card->setMinimumHeight(60);
+            screen.window->layout()->addWidget(card);
+            OpenableCard::enableKeys(card, 16, [&screen] { ++screen.opened; });
+        }
+        auto* label = new QLabel(QStringLiteral("Amisi Grâce"), card);
+        label->move(10, 10);
+        label->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.window.get()));
+        QWidget* target = where == QLatin1String("label")    ? static_cast<QWidget*>(label)
+                          : where == QLatin1String("button") ? static_cast<QWidget*>(screen.inside)
+                                                             : card;
+        const QPoint at = target->rect().center();
+        QTest::mousePress(target, Qt::MouseButton(button), Qt::NoModifier, at);
+        const QPoint release = where == QLatin1String("away") ? QPoint(card->width() + 40, at.y()) : at;
+        QTest::mouseRelease(target, Qt::MouseButton(button), Qt::NoModifier, release);
+        QCOMPARE(screen.opened, opened);
+        QCOMPARE(screen.pressed, pressed);
+        if (keysOnly) {
+            card->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(card, Qt::Key_Return);
+            QCOMPARE(screen.opened, 1);
+        }
     }
 };
 
