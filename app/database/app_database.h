@@ -5,7 +5,7 @@
 #include "database/import_lignes.h"
 #include "database/insert_affectation_result.h"
 #include "database/insert_utilisateur_result.h"
-#include "mocks/evaluation_item.h"
+#include "screen_records/evaluation_item.h"
 
 #include <QByteArray>
 #include <QDateTime>

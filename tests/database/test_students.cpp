@@ -1,6 +1,6 @@
 #include "database/app_database.h"
 #include "database/sqlite_error.h"
-#include "mocks/eleves_exemple.h"
+#include "screen_records/eleves_exemple.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mocks/cours_item.h"
-#include "mocks/evaluation_item.h"
-#include "mocks/lecon_item.h"
+#include "screen_records/cours_item.h"
+#include "screen_records/evaluation_item.h"
+#include "screen_records/lecon_item.h"
 #include "pages/course/nouvelle_evaluation_page.h"
 #include "pages/course/nouvelle_lecon_page.h"
 #include "pages/course/cours_bar_row.h"

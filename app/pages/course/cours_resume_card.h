@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mocks/cours_item.h"
+#include "screen_records/cours_item.h"
 
 #include <QWidget>
 

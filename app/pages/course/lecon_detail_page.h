@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mocks/lecon_item.h"
+#include "screen_records/lecon_item.h"
 
 #include <QWidget>
 

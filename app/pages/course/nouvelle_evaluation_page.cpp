@@ -2,7 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/error_text.h"
-#include "mocks/eleves_exemple.h"
+#include "screen_records/eleves_exemple.h"
 #include "pages/course/ajout_type_evaluation_dialog.h"
 #include "pages/course/context_card.h"
 #include "pages/course/cote_field.h"

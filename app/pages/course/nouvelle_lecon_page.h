@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mocks/cours_item.h"
-#include "mocks/lecon_item.h"
+#include "screen_records/cours_item.h"
+#include "screen_records/lecon_item.h"
 #include "pages/course/periode.h"
 #include "platform/ui/loaded_form.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/sql_row.h"
-#include "mocks/cours_item.h"
-#include "mocks/evaluation_item.h"
+#include "screen_records/cours_item.h"
+#include "screen_records/evaluation_item.h"
 #include "pages/course/chargement_section.h"
 
 #include <QColor>

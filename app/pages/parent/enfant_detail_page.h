@@ -1,12 +1,12 @@
 #pragma once
 
 #include "database/sql_row.h"
-#include "mocks/absence_item.h"
-#include "mocks/comportement_item.h"
-#include "mocks/eleve_item.h"
-#include "mocks/evaluation_item.h"
-#include "mocks/paiement_eleve_item.h"
-#include "mocks/point_retranche_item.h"
+#include "screen_records/absence_item.h"
+#include "screen_records/comportement_item.h"
+#include "screen_records/eleve_item.h"
+#include "screen_records/evaluation_item.h"
+#include "screen_records/paiement_eleve_item.h"
+#include "screen_records/point_retranche_item.h"
 #include "pages/parent/enfant_tab_bar.h"
 #include "pages/parent/message_ecole_sheet.h"
 #include "widgets/responsive_scaffold.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mocks/absence_item.h"
+#include "screen_records/absence_item.h"
 
 #include <QList>
 #include <QWidget>

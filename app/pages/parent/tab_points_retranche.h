@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mocks/point_retranche_item.h"
+#include "screen_records/point_retranche_item.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mocks/evaluation_item.h"
+#include "screen_records/evaluation_item.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mocks/eleve_item.h"
+#include "screen_records/eleve_item.h"
 
 #include <QFrame>
 

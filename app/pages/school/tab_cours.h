@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/sql_row.h"
-#include "mocks/cours_item.h"
+#include "screen_records/cours_item.h"
 
 #include <QPointer>
 #include <QWidget>

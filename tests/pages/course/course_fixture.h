@@ -4,7 +4,7 @@
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
-#include "mocks/cours_item.h"
+#include "screen_records/cours_item.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 

@@ -1,6 +1,6 @@
 #include "course_fixture.h"
 
-#include "mocks/eleves_exemple.h"
+#include "screen_records/eleves_exemple.h"
 #include "widgets/column_grid_layout.h"
 #include "pages/course/cote_field.h"
 #include "pages/course/cote_text.h"

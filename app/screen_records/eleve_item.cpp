@@ -1,4 +1,4 @@
-#include "mocks/eleve_item.h"
+#include "screen_records/eleve_item.h"
 
 QString EleveItem::nomComplet() const
 {

@@ -1,4 +1,4 @@
-#include "mocks/cours_item.h"
+#include "screen_records/cours_item.h"
 
 #include "database/sql_row.h"
 

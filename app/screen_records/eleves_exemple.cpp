@@ -1,4 +1,4 @@
-#include "mocks/eleves_exemple.h"
+#include "screen_records/eleves_exemple.h"
 
 namespace {
 
