@@ -8,6 +8,7 @@
 #include "pages/course/cote_field.h"
 #include "pages/course/cote_text.h"
 #include "pages/course/cours_dates.h"
+#include "pages/course/course_form_fields.h"
 #include "pages/course/cours_messages.h"
 #include "pages/course/course_buttons.h"
 #include "pages/course/course_header.h"
@@ -214,18 +215,8 @@ void NouvelleEvaluationPage::retenirChargement()
     m_charge = LoadedForm();
     m_charge.add(LoadedForm::of(m_matiere));
     m_charge.add(LoadedForm::of(m_maximum));
-    m_charge.add({[this] { return CoursDates::forStorage(m_date); },
-                  [this](const QString& texte) {
-                      m_date = CoursDates::parseDisplay(texte);
-                      if (m_dateField)
-                          m_dateField->setDate(m_date);
-                  }});
-    m_charge.add({[this] { return m_periodeUuid.value_or(QString()); },
-                  [this](const QString& uuid) {
-                      m_periodeUuid = uuid.isEmpty() ? std::nullopt : std::optional<QString>(uuid);
-                      if (m_periodeSelector)
-                          m_periodeSelector->choisir(m_periodeUuid);
-                  }});
+    m_charge.add(CourseFormFields::date(m_date, [this] { return m_dateField.data(); }));
+    m_charge.add(CourseFormFields::periode(m_periodeUuid, [this] { return m_periodeSelector.data(); }));
     m_charge.add({[this] { return m_typeUuid.value_or(QString()); }, [this](const QString& uuid) { choisirType(uuid); }});
     if (m_grille)
         for (CoteField* field : m_grille->fields())

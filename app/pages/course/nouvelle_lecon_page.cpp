@@ -2,6 +2,7 @@
 
 #include "pages/course/context_card.h"
 #include "pages/course/cours_dates.h"
+#include "pages/course/course_form_fields.h"
 #include "pages/course/course_buttons.h"
 #include "pages/course/course_header.h"
 #include "pages/course/date_field_button.h"
@@ -87,17 +88,8 @@ void NouvelleLeconPage::retenirChargement()
     m_charge.add(LoadedForm::of(m_titre));
     m_charge.add(LoadedForm::of(m_resume));
     m_charge.add(LoadedForm::of(m_contennu));
-    m_charge.add({[this] { return CoursDates::forStorage(m_date); },
-                  [this](const QString& texte) {
-                      m_date = CoursDates::parseDisplay(texte);
-                      m_dateField->setDate(m_date);
-                  }});
-    m_charge.add({[this] { return m_periodeUuid.value_or(QString()); },
-                  [this](const QString& uuid) {
-                      m_periodeUuid = uuid.isEmpty() ? std::nullopt : std::optional<QString>(uuid);
-                      if (m_periodeSelector)
-                          m_periodeSelector->choisir(m_periodeUuid);
-                  }});
+    m_charge.add(CourseFormFields::date(m_date, [this] { return m_dateField; }));
+    m_charge.add(CourseFormFields::periode(m_periodeUuid, [this] { return m_periodeSelector; }));
     m_charge.add({[this] { return texteMedias(); },
                   [this](const QString& texte) {
                       const QStringList chemins = texte.split(QLatin1Char('\n'));
