@@ -36,6 +36,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 using Json = nlohmann::ordered_json;
 using StoreSql::query;
 
@@ -114,6 +116,38 @@ private:
         if (!waitUntil([&] { return page->salles().size() == 1 && settled() && page->tabEleves(); }))
             return nullptr;
         return page;
+    }
+
+    // A fee of 120 USD that both installations hold, its dialog open here on the school page.
+    struct OpenFee {
+        QString frais;
+        EcoleDetailPage* page = nullptr;
+        std::optional<QCoro::Task<void>> ouverture;
+        QPointer<FraisDialog> dialog;
+    };
+    bool openFeeDialog(OpenFee& open)
+    {
+        use(here);
+        await(AppDatabase::instance().insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120,
+                                                   .ecoleUuid = ecole, .nom = QStringLiteral("Minerval"),
+                                                   .sectionUuid = section, .sigleMonnaie = QStringLiteral("USD")}));
+        open.frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
+        if (!cycle())
+            return false;
+        use(there);
+        if (!cycle())
+            return false;
+        use(here);
+        open.page = showSchool();
+        if (!open.page || !waitUntil([&] { return open.page->frais().size() == 1; }))
+            return false;
+        open.ouverture.emplace(open.page->_ouvrirModificationFrais(open.page->frais().first()));
+        return waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<FraisDialog*>(widget); found && found->isVisible())
+                    open.dialog = found;
+            return open.dialog != nullptr;
+        });
     }
 
     void closeScreens()
@@ -246,28 +280,12 @@ private Q_SLOTS:
 
     void feeDialogKeepsTheOtherCostAndSavesItsName()
     {
-        use(here);
-        await(AppDatabase::instance().insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120,
-                                                   .ecoleUuid = ecole, .nom = QStringLiteral("Minerval"),
-                                                   .sectionUuid = section, .sigleMonnaie = QStringLiteral("USD")}));
-        const QString frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
-        QVERIFY(cycle());
-        use(there);
-        QVERIFY(cycle());
-
         // The fee dialog is open here with the cost it had.
-        use(here);
-        EcoleDetailPage* page = showSchool();
-        QVERIFY(page);
-        QVERIFY(waitUntil([&] { return page->frais().size() == 1; }));
-        auto ouverture = page->_ouvrirModificationFrais(page->frais().first());
-        QPointer<FraisDialog> dialog;
-        QVERIFY(waitUntil([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* found = qobject_cast<FraisDialog*>(widget); found && found->isVisible())
-                    dialog = found;
-            return dialog != nullptr;
-        }));
+        OpenFee open;
+        QVERIFY(openFeeDialog(open));
+        const QString& frais = open.frais;
+        EcoleDetailPage* page = open.page;
+        QPointer<FraisDialog>& dialog = open.dialog;
         QCOMPARE(dialog->coutField()->text(), QStringLiteral("120"));
         // The page has read this installation's store before the other one is used.
         const auto settled = [page] {
@@ -445,27 +463,11 @@ private Q_SLOTS:
     // Clearing a fee's currency alone is a change: saved here, cleared on the server and there.
     void feeDialogClearsTheCurrencyAlone()
     {
-        use(here);
-        await(AppDatabase::instance().insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120,
-                                                   .ecoleUuid = ecole, .nom = QStringLiteral("Minerval"),
-                                                   .sectionUuid = section, .sigleMonnaie = QStringLiteral("USD")}));
-        const QString frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
-        QVERIFY(cycle());
-        use(there);
-        QVERIFY(cycle());
-
-        use(here);
-        EcoleDetailPage* page = showSchool();
-        QVERIFY(page);
-        QVERIFY(waitUntil([&] { return page->frais().size() == 1; }));
-        auto ouverture = page->_ouvrirModificationFrais(page->frais().first());
-        QPointer<FraisDialog> dialog;
-        QVERIFY(waitUntil([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* found = qobject_cast<FraisDialog*>(widget); found && found->isVisible())
-                    dialog = found;
-            return dialog != nullptr;
-        }));
+        OpenFee open;
+        QVERIFY(openFeeDialog(open));
+        const QString& frais = open.frais;
+        EcoleDetailPage* page = open.page;
+        QPointer<FraisDialog>& dialog = open.dialog;
         QLineEdit* sigle = dialog->sigleField()->input();
         QTest::mouseClick(sigle, Qt::LeftButton);
         sigle->selectAll();
