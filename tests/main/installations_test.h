@@ -176,6 +176,18 @@ protected:
         QString annee;
     };
 
+    // A school created on the installation in use, and its first room.
+    SchoolRoom createSchoolRoom()
+    {
+        SchoolRoom school;
+        school.ecole = createSchool();
+        school.salle = firstText("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = ?", {school.ecole});
+        school.classe = firstText("SELECT classe_uuid FROM dorvel_salle WHERE uuid = ?", {school.salle});
+        school.section = firstText("SELECT section_uuid FROM dorvel_classe WHERE uuid = ?", {school.classe});
+        school.annee = firstText("SELECT uuid FROM dorvel_annee_scolaire ORDER BY annee DESC");
+        return school;
+    }
+
     // A school created by its administrator and joined in role by a member, whom the
     // administrator approves; a cycle of each after it, the member's last, so that both stores
     // hold what it has. Nothing when a step fails.
@@ -184,12 +196,7 @@ protected:
     {
         if (!registerUser(administrator, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) || !cycle())
             return std::nullopt;
-        SchoolRoom school;
-        school.ecole = createSchool();
-        school.salle = firstText("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = ?", {school.ecole});
-        school.classe = firstText("SELECT classe_uuid FROM dorvel_salle WHERE uuid = ?", {school.salle});
-        school.section = firstText("SELECT section_uuid FROM dorvel_classe WHERE uuid = ?", {school.classe});
-        school.annee = firstText("SELECT uuid FROM dorvel_annee_scolaire ORDER BY annee DESC");
+        const SchoolRoom school = createSchoolRoom();
         if (!cycle() || !registerUser(member, memberName, QStringLiteral("+243820000002")) || !cycle()
             || !requestToJoin(member, school.ecole, QStringLiteral("CSSE"), role))
             return std::nullopt;

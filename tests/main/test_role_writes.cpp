@@ -98,11 +98,12 @@ private:
     {
         if (!registerUser(admin, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) || !cycle())
             return false;
-        ecole = createSchool();
-        salle = firstText("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = ?", {ecole});
-        classe = firstText("SELECT classe_uuid FROM dorvel_salle WHERE uuid = ?", {salle});
-        section = firstText("SELECT section_uuid FROM dorvel_classe WHERE uuid = ?", {classe});
-        annee = firstText("SELECT uuid FROM dorvel_annee_scolaire ORDER BY annee DESC");
+        const SchoolRoom school = createSchoolRoom();
+        ecole = school.ecole;
+        salle = school.salle;
+        classe = school.classe;
+        section = school.section;
+        annee = school.annee;
         AppDatabase::NouvelEleve nouveau;
         nouveau.nom = QStringLiteral("Ngoyi");
         nouveau.postnom = QStringLiteral("Kabamba");
