@@ -62,8 +62,12 @@ BackOnEscape* BackOnEscape::innermostShown(QWidget* holder)
 
 void BackOnEscape::leave()
 {
-    if (m_back && m_back->isVisible() && m_back->isEnabled())
-        m_back->click();
+    if (!m_back || !m_back->isVisible() || !m_back->isEnabled())
+        return;
+    // The keyboard goes to the button first, as a click's would: the screen is left from the
+    // keyboard wherever the key was pressed, and hands it back as it then does.
+    m_back->setFocus(Qt::ShortcutFocusReason);
+    m_back->click();
 }
 
 bool BackOnEscape::eventFilter(QObject* watched, QEvent* event)

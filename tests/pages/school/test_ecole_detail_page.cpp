@@ -1101,6 +1101,7 @@ private Q_SLOTS:
         QTest::newRow("new-student form, from its field") << "ajout";
         QTest::newRow("import screen, from its back button") << "import";
         QTest::newRow("record opened by a click, from the side panel") << "dossier";
+        QTest::newRow("record opened by a click, from the app bar") << "dossier, app bar";
     }
 
     void escapeLeavesAScreenAsItsBackButtonDoes()
@@ -1115,13 +1116,15 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page->tabEleves() && page->tabEleves()->grid()
                                        && page->tabEleves()->grid()->builtCount() == 1; }));
         QWidget* from = nullptr;
-        if (screen == QLatin1String("dossier")) {
+        if (screen.startsWith(QLatin1String("dossier"))) {
             QTest::mouseClick(page->tabEleves()->grid()->cardAt(0), Qt::LeftButton);
             QVERIFY(waitUntil([&] {
                 auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
                 return dossier && dossier->isVisible();
             }));
-            from = page->panel()->findChild<QComboBox*>();
+            from = screen.endsWith(QLatin1String("app bar"))
+                ? page->window()->findChild<QWidget*>(QStringLiteral("appBar"))->findChild<QToolButton*>()
+                : static_cast<QWidget*>(page->panel()->findChild<QComboBox*>());
         } else {
             QPushButton* button = screen == QLatin1String("ajout") ? page->tabEleves()->ajouterButton()
                                                                    : page->tabEleves()->importerButton();
@@ -1155,6 +1158,13 @@ private Q_SLOTS:
             auto* form = qobject_cast<NouvelElevePage*>(page->contenu(OngletConfig::Onglet::eleves));
             QVERIFY(form);
             QVERIFY(form->findChild<QLineEdit*>()->text().isEmpty());
+        }
+        // Left from outside it, the record still gives the keyboard to its card.
+        if (screen.startsWith(QLatin1String("dossier"))) {
+            QVERIFY(waitUntil([&] {
+                auto* card = qobject_cast<EleveCard*>(QApplication::focusWidget());
+                return card && FocusRing::of(card) && FocusRing::of(card)->isVisible();
+            }));
         }
     }
 
