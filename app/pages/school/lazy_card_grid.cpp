@@ -1,5 +1,7 @@
 #include "pages/school/lazy_card_grid.h"
 
+#include "platform/ui/tab_passes_frames.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QScrollBar>
@@ -32,6 +34,8 @@ LazyCardGrid::LazyCardGrid(int count, int cardHeight, ColumnsFor columnsFor, Bui
     verticalScrollBar()->setSingleStep(kScrollStep);
     // The grid shows the tab area's colour behind its cards.
     viewport()->setAutoFillBackground(false);
+    // The cards take the keyboard: Tab goes past the grid to them.
+    TabPassesFrames::mark(this);
 }
 
 int LazyCardGrid::rowCount() const

@@ -33,7 +33,7 @@ bool holdsTabStop(const QWidget* frame)
 
 bool hasSomethingToScroll(const QWidget* frame)
 {
-    const auto* area = qobject_cast<const QScrollArea*>(frame);
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(frame);
     return area && (area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0);
 }
 

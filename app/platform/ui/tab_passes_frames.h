@@ -10,7 +10,7 @@ class QWidget;
 // keyboard itself, or when it has nothing of its own to do with it: otherwise the toolkit stops
 // on the frame first, and nothing shows where the keyboard went. A scroll area with nothing to
 // reach inside but something to scroll keeps its stop. Every scroll area is such a frame; other
-// widgets become one when marked. Installed once on the application.
+// widgets (a grid that scrolls cards of its own) become one when marked. Installed once on the application.
 class TabPassesFrames : public QObject {
     Q_OBJECT
 

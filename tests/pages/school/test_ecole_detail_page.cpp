@@ -1095,6 +1095,27 @@ private Q_SLOTS:
     // Escape leaves the new-student form, the import screen and a record exactly as their back
     // buttons do, from inside them or, for a record opened by a click, from the side panel: the
     // list is back, and a form's typing goes with it as the button lets it go.
+    // In one column, the cashier's page: Tab goes from the room's "+" to the first card, never
+    // to the grid that holds the cards, where nothing would show it.
+    void tabReachesTheCardsPastTheirGrid()
+    {
+        addEleve(QStringLiteral("Amisi"), QStringLiteral("Grâce"), QStringLiteral("F"), kSalle12A);
+        EcoleDetailPage* page = showPage(RoleUtilisateur::caissier, 700);
+        QVERIFY(page);
+        QVERIFY(choose(page));
+        QApplication::setActiveWindow(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(waitUntil([&] { return page->tabEleves() && page->tabEleves()->grid()
+                                       && page->tabEleves()->grid()->builtCount() == 1; }));
+        auto* plus = page->findChild<QWidget*>(QStringLiteral("ajouterSalleButton"));
+        QVERIFY(plus && plus->isVisible());
+        plus->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(plus, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->tabEleves()->grid()->cardAt(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), plus);
+    }
+
     void escapeLeavesAScreenAsItsBackButtonDoes_data()
     {
         QTest::addColumn<QString>("screen");
