@@ -918,9 +918,11 @@ private Q_SLOTS:
         }
         auto* enregistrer = entry->findChild<QPushButton*>(QStringLiteral("enregistrerButton"));
         QTest::mouseClick(enregistrer, Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return entry->supprimeeText() && list->reductions().isEmpty() && !section->isLoading(); }));
+        // Still open, not closed as if saved, and saying why.
+        QVERIFY(waitUntil([&] { return list->reductions().isEmpty() && !section->isLoading(); }));
+        QVERIFY(entry && entry->isVisible());
+        QVERIFY(waitUntil([&] { return entry->supprimeeText().has_value(); }));
         QCOMPARE(*entry->supprimeeText(), ReductionDialog::kSupprimee);
-        QVERIFY(entry->isVisible());
         QVERIFY(!enregistrer->isEnabled());
         QCOMPARE(entry->montantField()->text(), QStringLiteral("45"));
         QCOMPARE(list->emptyText(), QStringLiteral("Aucune réduction enregistrée."));
