@@ -345,12 +345,15 @@ public:
     };
     QCoro::Task<void> insertReduction(NouvelleReduction reduction);
 
+    // Only the fields given are written: a field left alone keeps what another installation
+    // may have sent meanwhile, and none given writes nothing.
     struct ReductionModifiee {
-        double montant = 0;
-        QString raisonReductionUuid;
+        std::optional<double> montant;
+        std::optional<QString> raisonReductionUuid;
         QString reductionUuid;
     };
-    QCoro::Task<void> updateReduction(ReductionModifiee reduction);
+    // False when the reduction is no longer there (deleted here or by a pull): nothing written.
+    QCoro::Task<bool> updateReduction(ReductionModifiee reduction);
     // A reduction never sent is removed; one the server has stays as a tombstone.
     QCoro::Task<void> deleteReduction(QString reductionUuid);
 

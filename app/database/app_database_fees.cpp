@@ -250,13 +250,26 @@ QCoro::Task<void> AppDatabase::insertReduction(NouvelleReduction reduction)
                            {QStringLiteral("montant"), reduction.montant}});
 }
 
-QCoro::Task<void> AppDatabase::updateReduction(ReductionModifiee reduction)
+QCoro::Task<bool> AppDatabase::updateReduction(ReductionModifiee reduction)
 {
     auto db = co_await database();
-    co_await db->run([reduction](SqliteDatabase& d) {
-        ReceivedRowEdit::writeNow(d, QStringLiteral("dorvel_reduction"), reduction.reductionUuid,
-                                  {{QStringLiteral("raison_reduction_uuid"), reduction.raisonReductionUuid},
-                                   {QStringLiteral("montant"), reduction.montant}});
+    co_return co_await db->run([reduction](SqliteDatabase& d) {
+        bool there = false;
+        d.transaction([&] {
+            // A tombstone is gone as well: writing into it would change nothing anywhere.
+            there = !d.query(QStringLiteral("SELECT 1 FROM dorvel_reduction WHERE uuid = ? AND (id IS NULL OR id >= 0) "
+                                            "LIMIT 1"),
+                             {reduction.reductionUuid})
+                         .isEmpty();
+            SqlRow changes;
+            if (reduction.raisonReductionUuid)
+                changes.insert(QStringLiteral("raison_reduction_uuid"), *reduction.raisonReductionUuid);
+            if (reduction.montant)
+                changes.insert(QStringLiteral("montant"), *reduction.montant);
+            if (there && !changes.isEmpty())
+                ReceivedRowEdit::writeNow(d, QStringLiteral("dorvel_reduction"), reduction.reductionUuid, changes);
+        });
+        return there;
     });
 }
 

@@ -286,6 +286,53 @@ private Q_SLOTS:
         QCOMPARE(await(store().getRaisonsReductionByEcole("e1")).size(), 1);
     }
 
+    // A change writes only the fields given: the other keeps what the store holds (another
+    // installation's value, pulled meanwhile), nothing given leaves the row sent, and a reduction
+    // that is gone answers so without a write.
+    void reductionUpdateWritesOnlyWhatIsGiven_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<std::optional<double>>("montant");
+        QTest::addColumn<std::optional<QString>>("raison");
+        QTest::addColumn<bool>("there");
+        QTest::addColumn<double>("montantAfter");
+        QTest::addColumn<QString>("raisonAfter");
+        QTest::addColumn<qint64>("syncAfter");
+        const std::optional<double> aucun;
+        QTest::newRow("amount alone") << "live" << std::optional<double>(20) << opt(nullptr) << true << 20.0 << "r-a"
+                                      << qint64(-7);
+        QTest::newRow("reason alone") << "live" << aucun << opt("r-b") << true << 10.0 << "r-b" << qint64(-7);
+        QTest::newRow("both") << "live" << std::optional<double>(20) << opt("r-b") << true << 20.0 << "r-b" << qint64(-7);
+        QTest::newRow("nothing") << "live" << aucun << opt(nullptr) << true << 10.0 << "r-a" << qint64(7);
+        QTest::newRow("tombstone") << "tombstone" << std::optional<double>(20) << opt("r-b") << false << 10.0 << "r-a"
+                                   << qint64(-7);
+        QTest::newRow("gone") << "gone" << std::optional<double>(20) << opt("r-b") << false << 0.0 << "" << qint64(0);
+    }
+
+    void reductionUpdateWritesOnlyWhatIsGiven()
+    {
+        QFETCH(QString, row);
+        QFETCH(std::optional<double>, montant);
+        QFETCH(std::optional<QString>, raison);
+        QFETCH(bool, there);
+        QFETCH(double, montantAfter);
+        QFETCH(QString, raisonAfter);
+        QFETCH(qint64, syncAfter);
+        if (row != QLatin1String("gone"))
+            execute("INSERT INTO dorvel_reduction (uuid, id, sync, eleve_uuid, annee_scolaire_uuid, raison_reduction_uuid, "
+                    "montant) VALUES ('r1', ?, ?, 'el1', 'a1', 'r-a', 10)",
+                    {row == QLatin1String("tombstone") ? -4 : 4, row == QLatin1String("tombstone") ? -7 : 7});
+        QCOMPARE(await(store().updateReduction({.montant = montant, .raisonReductionUuid = raison, .reductionUuid = "r1"})),
+                 there);
+        const SqlRows rows = query("SELECT montant, raison_reduction_uuid, sync FROM dorvel_reduction");
+        QCOMPARE(rows.size(), row == QLatin1String("gone") ? 0 : 1);
+        if (rows.isEmpty())
+            return;
+        QCOMPARE(rows.first().real("montant"), montantAfter);
+        QCOMPARE(rows.first().textOr("raison_reduction_uuid"), raisonAfter);
+        QCOMPARE(rows.first().integer("sync"), syncAfter);
+    }
+
     void messagesComeNewestFirst()
     {
         env->fixClock(QDateTime(QDate(2025, 3, 7), QTime(9, 5)));

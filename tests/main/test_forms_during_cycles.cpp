@@ -15,6 +15,9 @@
 #include "pages/school/lazy_card_grid.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/student/eleve_detail_page.h"
+#include "pages/student/frais_eleve_card.h"
+#include "pages/student/reduction_dialog.h"
+#include "pages/student/reductions_dialog.h"
 #include "pages/student/tab_frais_eleve.h"
 #include "pages/student/tab_infos.h"
 #include "pages/student/tab_message.h"
@@ -25,6 +28,7 @@
 #include "support/store_sql.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -150,6 +154,61 @@ private:
         });
     }
 
+    // A pupil of the school's class and room, written on the installation in use.
+    QString addPupil(const QString& adresse = QString())
+    {
+        AppDatabase::NouvelEleve nouveau;
+        nouveau.nom = QStringLiteral("Ngoyi");
+        nouveau.postnom = QStringLiteral("Kabamba");
+        nouveau.prenom = QStringLiteral("Élodie");
+        nouveau.sexe = QStringLiteral("F");
+        if (!adresse.isEmpty())
+            nouveau.adresse = adresse;
+        nouveau.ecoleUuid = ecole;
+        nouveau.anneeScolaireUuid = annee;
+        nouveau.classeUuid = classe;
+        nouveau.salleUuid = salle;
+        return await(AppDatabase::instance().insertEleve(nouveau));
+    }
+
+    // The record of the students tab's first pupil, opened as a click on its card does, once
+    // its sections and the page have read the store.
+    EleveDetailPage* openFirstRecord(EcoleDetailPage* page)
+    {
+        const auto card = [page] {
+            return page->tabEleves() && page->tabEleves()->grid() ? qobject_cast<EleveCard*>(page->tabEleves()->grid()->cardAt(0))
+                                                                  : nullptr;
+        };
+        if (!waitUntil([&] { return card() && card()->isVisible(); }))
+            return nullptr;
+        QTest::mouseClick(card(), Qt::LeftButton, {}, QPoint(20, 20));
+        const auto dossier = [page] { return qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves)); };
+        if (!waitUntil([&] { return dossier() != nullptr; }))
+            return nullptr;
+        if (!waitUntil([&] { return recordRead(page, dossier()); }))
+            return nullptr;
+        return dossier();
+    }
+
+    static bool recordRead(EcoleDetailPage* page, EleveDetailPage* dossier)
+    {
+        return !dossier->tabFrais()->isLoading() && !dossier->tabMessage()->isLoading() && !page->elevesEnChargement()
+            && !page->fraisEnChargement() && !page->coursEnChargement();
+    }
+
+    template <typename Dialog>
+    static Dialog* shownDialog(const QString& name)
+    {
+        Dialog* dialog = nullptr;
+        waitUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == name && widget->isVisible())
+                    dialog = qobject_cast<Dialog*>(widget);
+            return dialog != nullptr;
+        });
+        return dialog;
+    }
+
     void closeScreens()
     {
         root.reset();
@@ -210,41 +269,21 @@ private Q_SLOTS:
     void pupilRecordKeepsTheOtherAddressAndSavesItsTelephone()
     {
         use(here);
-        AppDatabase::NouvelEleve nouveau;
-        nouveau.nom = QStringLiteral("Ngoyi");
-        nouveau.postnom = QStringLiteral("Kabamba");
-        nouveau.prenom = QStringLiteral("Élodie");
-        nouveau.sexe = QStringLiteral("F");
-        nouveau.adresse = QStringLiteral("Avenue A");
-        nouveau.ecoleUuid = ecole;
-        nouveau.anneeScolaireUuid = annee;
-        nouveau.classeUuid = classe;
-        nouveau.salleUuid = salle;
-        const QString eleve = await(AppDatabase::instance().insertEleve(nouveau));
+        const QString eleve = addPupil(QStringLiteral("Avenue A"));
         QVERIFY(cycle());
         use(there);
         QVERIFY(cycle());
 
-        // The record is open here, with the address it had.
+        // The record is open here, with the address it had; its sections read this
+        // installation's store before the other one is used.
         use(here);
         EcoleDetailPage* page = showSchool();
         QVERIFY(page);
-        const auto card = [page] {
-            return page->tabEleves() && page->tabEleves()->grid() ? qobject_cast<EleveCard*>(page->tabEleves()->grid()->cardAt(0))
-                                                                  : nullptr;
-        };
-        QVERIFY(waitUntil([&] { return card() && card()->isVisible(); }));
-        QTest::mouseClick(card(), Qt::LeftButton, {}, QPoint(20, 20));
-        QVERIFY(waitUntil([&] { return qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves)); }));
-        auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
+        EleveDetailPage* dossier = openFirstRecord(page);
+        QVERIFY(dossier);
         const auto shown = [dossier](TabInfos::Champ champ) { return dossier->tabInfos()->field(champ)->text(); };
         QCOMPARE(shown(TabInfos::adresse), QStringLiteral("Avenue A"));
-        // The record's sections read this installation's store before the other one is used.
-        const auto recordRead = [&] {
-            return !dossier->tabFrais()->isLoading() && !dossier->tabMessage()->isLoading()
-                && !page->elevesEnChargement() && !page->fraisEnChargement() && !page->coursEnChargement();
-        };
-        QVERIFY(waitUntil(recordRead));
+        const auto recordRead = [&] { return TestFormsDuringCycles::recordRead(page, dossier); };
 
         // The promoter moves the pupil and sends it, the record still open here.
         use(there);
@@ -458,6 +497,77 @@ private Q_SLOTS:
                                         "dorvel_cours_salle_annee WHERE cours_classe_uuid = ? AND salle_uuid = ?"),
                          {lien, salle},
                          {{"nom_professeur", "Mme Kanku"}, {"nombre_heure_semaine", "5"}, {"nombre_heure_total", "72"}}));
+    }
+
+    // "Modifier la réduction" left open while the background cycle brings the promoter's amount
+    // shows it, as does the list under it; the reason chosen here is saved alone, and the
+    // promoter's amount stays on the server and on both installations.
+    void reductionDialogShowsTheOtherAmountAndSavesItsReason()
+    {
+        use(here);
+        AppDatabase& store = AppDatabase::instance();
+        const QString eleve = addPupil();
+        await(store.insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120, .ecoleUuid = ecole,
+                                 .nom = QStringLiteral("Minerval"), .sectionUuid = section,
+                                 .sigleMonnaie = QStringLiteral("USD")}));
+        const QString frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
+        const QString bourse = await(store.insertRaisonReduction(ecole, QStringLiteral("Bourse")));
+        const QString fratrie = await(store.insertRaisonReduction(ecole, QStringLiteral("Fratrie")));
+        await(store.insertReduction({annee, eleve, frais, 30, bourse}));
+        const QString reduction = firstText("SELECT uuid FROM dorvel_reduction");
+        QVERIFY(cycle());
+        use(there);
+        QVERIFY(cycle());
+
+        // The pupil's reduction is open here, over the list of the fee's reductions.
+        use(here);
+        EcoleDetailPage* page = showSchool();
+        QVERIFY(page);
+        EleveDetailPage* dossier = openFirstRecord(page);
+        QVERIFY(dossier);
+        dossier->setSectionActive(EleveDetailPage::paiements);
+        TabFraisEleve* fees = dossier->tabFrais();
+        QCOMPARE(fees->cards().size(), 1);
+        fees->cards().first()->reductionButton()->click();
+        const QPointer<ReductionsDialog> list = shownDialog<ReductionsDialog>(QStringLiteral("reductionsDialog"));
+        QVERIFY(list);
+        QCOMPARE(list->rowTexts(), QStringList{QStringLiteral("Bourse: 30 USD")});
+        list->modifierButtons().first()->click();
+        const QPointer<ReductionDialog> entry = shownDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        QVERIFY(entry);
+        QCOMPARE(entry->montantField()->text(), QStringLiteral("30"));
+
+        // The promoter changes the amount and sends it; the background cycle here brings it.
+        use(there);
+        QVERIFY(await(store.updateReduction({.montant = 45, .reductionUuid = reduction})));
+        QVERIFY(cycleThere());
+        use(here);
+        QVERIFY(backgroundCycle());
+        QVERIFY(waitUntil([&] {
+            return entry->montantField()->text() == QStringLiteral("45")
+                && list->rowTexts() == QStringList{QStringLiteral("Bourse: 45 USD")};
+        }));
+        QCOMPARE(entry->raisonCombo()->currentText(), QStringLiteral("Bourse"));
+
+        // Another reason chosen here from the keyboard, and saved alone.
+        entry->raisonCombo()->setFocus();
+        QTest::keyClick(entry->raisonCombo(), Qt::Key_Down);
+        QCOMPARE(entry->raisonCombo()->currentText(), QStringLiteral("Fratrie"));
+        if (const QString folder = Screenshots::folder(); !folder.isEmpty())
+            entry->grab().save(folder + QStringLiteral("/reduction_apres_cycle.png"));
+        QTest::mouseClick(entry->findChild<QPushButton*>(QStringLiteral("enregistrerButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            return (!entry || !entry->isVisible()) && list->rowTexts() == QStringList{QStringLiteral("Fratrie: 45 USD")};
+        }));
+        closeScreens();
+
+        QVERIFY(bothHold(QStringLiteral("SELECT raison_reduction_uuid, montant FROM dorvel_reduction WHERE uuid = ?"),
+                         {reduction}, {{"raison_reduction_uuid", fratrie}, {"montant", "45"}}));
+        const Json onServer = serverRow(QStringLiteral("dorvel_reduction"), reduction);
+        QCOMPARE(member(onServer, "raison_reduction_uuid"), fratrie.toStdString());
+        QVERIFY2(onServer.contains("montant") && onServer.at("montant").is_number()
+                     && onServer.at("montant").get<double>() == 45.0,
+                 onServer.dump().c_str());
     }
 
     // Clearing a fee's currency alone is a change: saved here, cleared on the server and there.

@@ -18,6 +18,25 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+const QString ReductionDialog::kSupprimee =
+    QStringLiteral("Cette réduction a été supprimée entre-temps : elle ne peut plus être modifiée.");
+
+namespace {
+
+PlainLabel* errorLabel(QWidget* parent)
+{
+    auto* label = new PlainLabel(QString(), parent);
+    label->setFont(Theme::bodySmall());
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Theme::colors().error);
+    label->setPalette(palette);
+    label->hide();
+    return label;
+}
+
+} // namespace
+
 ReductionDialog::ReductionDialog(Config config, QWidget* parent)
     : SavingDialog(parent), m_config(std::move(config)), m_choix(m_config.raisons)
 {
@@ -27,13 +46,14 @@ ReductionDialog::ReductionDialog(Config config, QWidget* parent)
     setWindowTitle(titre);
     const ColorScheme& colors = Theme::colors();
     m_choisie = m_config.raisonChoisie;
-    if ((!m_choisie || m_choisie->isEmpty()) && !m_choix.isEmpty())
-        m_choisie = m_choix.first().text(QStringLiteral("uuid"));
 
     FraisDialogBody body(this, titre, m_config.nomFrais, 8);
     body.title()->setObjectName(QStringLiteral("dialogTitle"));
     QWidget* content = body.content();
     QVBoxLayout* fields = body.fields();
+    m_supprimeeLabel = errorLabel(content);
+    m_supprimeeLabel->setObjectName(QStringLiteral("reductionSupprimee"));
+    fields->addWidget(m_supprimeeLabel);
     auto* raisonLabel = new PlainLabel(QStringLiteral("Raison"), content);
     raisonLabel->setFont(Theme::bodySmall());
     fields->addWidget(raisonLabel);
@@ -42,12 +62,7 @@ ReductionDialog::ReductionDialog(Config config, QWidget* parent)
     m_raison->setAccessibleName(QStringLiteral("Raison"));
     m_raison->setMinimumHeight(40);
     fields->addWidget(m_raison);
-    m_raisonErrorLabel = new PlainLabel(QString(), content);
-    m_raisonErrorLabel->setFont(Theme::bodySmall());
-    QPalette errorPalette = m_raisonErrorLabel->palette();
-    errorPalette.setColor(QPalette::WindowText, colors.error);
-    m_raisonErrorLabel->setPalette(errorPalette);
-    m_raisonErrorLabel->hide();
+    m_raisonErrorLabel = errorLabel(content);
     fields->addWidget(m_raisonErrorLabel);
     remplirRaisons();
     connect(m_raison, &QComboBox::activated, this, [this](int index) {
@@ -76,6 +91,13 @@ ReductionDialog::ReductionDialog(Config config, QWidget* parent)
             m_montant->setErrorText(std::nullopt);
     });
     fields->addWidget(m_montant);
+    // Loaded with the reduction's own reason, so that the first reason offered in place of none
+    // is written as the user's choice.
+    m_charge.add({[this] { return m_choisie.value_or(QString()); },
+                  [this](const QString& uuid) { choisir(uuid.isEmpty() ? std::nullopt : std::optional<QString>(uuid)); }});
+    m_charge.add(LoadedForm::of(m_montant));
+    if ((!m_choisie || m_choisie->isEmpty()) && !m_choix.isEmpty())
+        choisir(m_choix.first().text(QStringLiteral("uuid")));
     body.terminer(420, [this] { _enregistrer(); });
     setSaveButtons(findChild<QPushButton*>(QStringLiteral("enregistrerButton")),
                    findChild<QPushButton*>(QStringLiteral("cancelButton")));
@@ -90,6 +112,42 @@ void ReductionDialog::remplirRaisons()
         m_raison->addItem(row.textOr(QStringLiteral("nom")), row.textOr(QStringLiteral("uuid")));
     const int index = m_choisie ? m_raison->findData(*m_choisie) : -1;
     m_raison->setCurrentIndex(index);
+}
+
+void ReductionDialog::choisir(std::optional<QString> uuid)
+{
+    m_choisie = std::move(uuid);
+    m_raison->setCurrentIndex(m_choisie ? m_raison->findData(*m_choisie) : -1);
+}
+
+void ReductionDialog::suivreRaisons(SqlRows raisons)
+{
+    if (raisons == m_choix)
+        return;
+    m_choix = std::move(raisons);
+    remplirRaisons();
+}
+
+void ReductionDialog::suivreReduction(const std::optional<SqlRow>& reduction)
+{
+    if (!reduction) {
+        signalerSupprimee();
+        return;
+    }
+    m_charge.follow(champRaison, reduction->textOr(QStringLiteral("raison_reduction_uuid")));
+    m_charge.follow(champMontant, RecordFormat::montantSaisie(reduction->real(QStringLiteral("montant")).value_or(0)));
+}
+
+void ReductionDialog::signalerSupprimee()
+{
+    m_supprimeeLabel->setText(kSupprimee);
+    m_supprimeeLabel->show();
+    refuseSaving();
+}
+
+std::optional<QString> ReductionDialog::supprimeeText() const
+{
+    return m_supprimeeLabel->isHidden() ? std::nullopt : std::optional<QString>(m_supprimeeLabel->text());
 }
 
 void ReductionDialog::setRaisonError(std::optional<QString> error)
@@ -117,7 +175,7 @@ QCoro::Task<void> ReductionDialog::_ajouterRaison()
 
 void ReductionDialog::_enregistrer()
 {
-    if (isSaving())
+    if (isSaving() || isSavingRefused())
         return;
     if (!m_choisie || m_choisie->isEmpty()) {
         setRaisonError(QStringLiteral("Veuillez sélectionner une raison."));
@@ -128,11 +186,21 @@ void ReductionDialog::_enregistrer()
         m_montant->setErrorText(QStringLiteral("Veuillez saisir un montant valide."));
         return;
     }
+    // A change writes what the user changed; a field left alone keeps what the store holds.
+    const bool tout = m_config.nouvelle;
+    const std::optional<QString> raison =
+        tout || m_charge.changed(champRaison) ? m_choisie : std::optional<QString>();
+    const std::optional<double> ecrit = tout || m_charge.changed(champMontant) ? montant : std::optional<double>();
     const auto enregistrer = m_config.enregistrer;
-    const QString raison = *m_choisie;
-    save([enregistrer, raison, montant = *montant]() -> QCoro::Task<bool> {
+    const QPointer<ReductionDialog> alive(this);
+    save([enregistrer, raison, ecrit, alive]() -> QCoro::Task<bool> {
         try {
-            co_await enregistrer(raison, montant);
+            const bool encoreLa = co_await enregistrer(raison, ecrit);
+            if (!encoreLa) {
+                if (alive)
+                    alive->signalerSupprimee();
+                co_return false;
+            }
         } catch (...) {
             RecordMessage::showFailure(QStringLiteral("Échec de l'enregistrement : "));
             co_return false;
@@ -143,7 +211,12 @@ void ReductionDialog::_enregistrer()
 
 QCoro::Task<bool> ReductionDialog::demander(QWidget* parent, Config config)
 {
-    QPointer<ReductionDialog> dialog = new ReductionDialog(std::move(config), parent);
+    return demander(new ReductionDialog(std::move(config), parent));
+}
+
+QCoro::Task<bool> ReductionDialog::demander(ReductionDialog* created)
+{
+    QPointer<ReductionDialog> dialog = created;
     dialog->open();
     const std::optional<int> result = co_await dialogFinished(dialog.data());
     if (!result)

@@ -80,6 +80,9 @@ ReductionsDialog::ReductionsDialog(QString nomFrais, QString devise, SqlRows red
 
 void ReductionsDialog::setReductions(SqlRows reductions)
 {
+    // A load that brought nothing new leaves the rows, and the focus on their buttons, alone.
+    if (reductions == m_reductions)
+        return;
     m_reductions = std::move(reductions);
     redraw();
 }

@@ -112,6 +112,7 @@ QCoro::Task<void> TabFraisEleve::_charger()
     m_raisons = raisons;
     m_chargement = false;
     redraw();
+    Q_EMIT lignesLues();
 }
 
 void TabFraisEleve::setLoading()
@@ -260,39 +261,24 @@ QCoro::Task<void> TabFraisEleve::_ouvrirReductions(SqlRow frais, QString devise)
     const QString uuid = frais.textOr(QStringLiteral("uuid"));
     QPointer<ReductionsDialog> dialog;
     ReductionsDialog::Actions actions;
-    actions.ajouter = [this, &dialog, frais, devise] {
-        UnawaitedTask::start(_modifierDepuisListe(dialog, frais, devise, std::nullopt));
+    actions.ajouter = [this, frais, devise] { UnawaitedTask::start(_saisirReduction(frais, devise)); };
+    actions.modifier = [this, frais, devise](const SqlRow& reduction) {
+        UnawaitedTask::start(_saisirReduction(frais, devise, reduction));
     };
-    actions.modifier = [this, &dialog, frais, devise](const SqlRow& reduction) {
-        UnawaitedTask::start(_modifierDepuisListe(dialog, frais, devise, reduction));
-    };
-    actions.supprimer = [this, &dialog, frais](const SqlRow& reduction) {
-        UnawaitedTask::start(_supprimerDepuisListe(dialog, frais, reduction));
+    actions.supprimer = [this, &dialog](const SqlRow& reduction) {
+        UnawaitedTask::start(_supprimerDepuisListe(dialog, reduction));
     };
     dialog = new ReductionsDialog(frais.textOr(QStringLiteral("nom")), devise, m_reductionsParFrais.value(uuid), actions,
                                   this);
+    // Every load, after a change here or a cycle that stored rows, gives the list its rows again.
+    connect(this, &TabFraisEleve::lignesLues, dialog,
+            [this, liste = dialog.data(), uuid] { liste->setReductions(m_reductionsParFrais.value(uuid)); });
     dialog->open();
     if (co_await dialogFinished(dialog.data()))
         dialog->deleteLater();
 }
 
-QCoro::Task<void> TabFraisEleve::_rafraichirListe(QPointer<ReductionsDialog> dialog, QString fraisUuid)
-{
-    if (dialog)
-        dialog->setReductions(m_reductionsParFrais.value(fraisUuid));
-    co_return;
-}
-
-QCoro::Task<void> TabFraisEleve::_modifierDepuisListe(QPointer<ReductionsDialog> dialog, SqlRow frais, QString devise,
-                                                      std::optional<SqlRow> reduction)
-{
-    StillShown alive(this);
-    const bool ecrite = co_await _saisirReduction(frais, devise, reduction);
-    if (ecrite && alive)
-        co_await _rafraichirListe(dialog, frais.textOr(QStringLiteral("uuid")));
-}
-
-QCoro::Task<void> TabFraisEleve::_supprimerDepuisListe(QPointer<ReductionsDialog> dialog, SqlRow frais, SqlRow reduction)
+QCoro::Task<void> TabFraisEleve::_supprimerDepuisListe(QPointer<ReductionsDialog> dialog, SqlRow reduction)
 {
     StillShown alive(this);
     const bool confirme = co_await ConfirmDialog::ask(
@@ -307,11 +293,17 @@ QCoro::Task<void> TabFraisEleve::_supprimerDepuisListe(QPointer<ReductionsDialog
             RecordMessage::showFailure(QStringLiteral("Échec de la suppression : "));
         co_return;
     }
-    if (!alive)
-        co_return;
-    co_await _rafraichir();
     if (alive)
-        co_await _rafraichirListe(dialog, frais.textOr(QStringLiteral("uuid")));
+        co_await _rafraichir();
+}
+
+std::optional<SqlRow> TabFraisEleve::reductionLue(const QString& uuid) const
+{
+    for (const SqlRows& reductions : m_reductionsParFrais)
+        for (const SqlRow& reduction : reductions)
+            if (reduction.text(QStringLiteral("uuid")) == uuid)
+                return reduction;
+    return std::nullopt;
 }
 
 QCoro::Task<bool> TabFraisEleve::_saisirReduction(SqlRow frais, QString devise, std::optional<SqlRow> reduction)
@@ -333,14 +325,30 @@ QCoro::Task<bool> TabFraisEleve::_saisirReduction(SqlRow frais, QString devise, 
     config.ajouterRaison = [this]() { return _ajouterRaisonReduction(); };
     config.raisonsActuelles = [this] { return m_raisons; };
     const std::optional<QString> reductionUuid =
-        reduction ? reduction->text(QStringLiteral("uuid")) : std::optional<QString>();
-    config.enregistrer = [eleve, fraisUuid, reductionUuid](QString raison, double montant) -> QCoro::Task<void> {
-        if (reductionUuid)
-            co_await AppDatabase::instance().updateReduction({montant, raison, *reductionUuid});
-        else
-            co_await AppDatabase::instance().insertReduction({*eleve.anneeUuid, *eleve.uuid, fraisUuid, montant, raison});
+        reduction ? std::optional<QString>(reduction->textOr(QStringLiteral("uuid"))) : std::nullopt;
+    const QPointer<TabFraisEleve> section(this);
+    config.enregistrer = [eleve, fraisUuid, reductionUuid, section](std::optional<QString> raison,
+                                                                    std::optional<double> montant) -> QCoro::Task<bool> {
+        AppDatabase& store = AppDatabase::instance();
+        if (!reductionUuid) {
+            co_await store.insertReduction({*eleve.anneeUuid, *eleve.uuid, fraisUuid, montant.value_or(0), raison.value_or(QString())});
+            co_return true;
+        }
+        const bool encoreLa = co_await store.updateReduction({montant, raison, *reductionUuid});
+        // Gone before this section knew: its cards and the list read the store again.
+        if (!encoreLa && section)
+            UnawaitedTask::start(section->_charger());
+        co_return encoreLa;
     };
-    const bool ecrite = co_await ReductionDialog::demander(dialogParent(this), std::move(config));
+    QPointer<ReductionDialog> dialog = new ReductionDialog(std::move(config), dialogParent(this));
+    // While it is open, every load of the section reaches it: the reasons and, for a change,
+    // the reduction as the store now holds it.
+    connect(this, &TabFraisEleve::lignesLues, dialog, [this, saisie = dialog.data(), reductionUuid] {
+        saisie->suivreRaisons(m_raisons);
+        if (reductionUuid)
+            saisie->suivreReduction(reductionLue(*reductionUuid));
+    });
+    const bool ecrite = co_await ReductionDialog::demander(dialog.data());
     if (!ecrite)
         co_return false;
     if (!alive)

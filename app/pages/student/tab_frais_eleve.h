@@ -53,6 +53,10 @@ public:
     // The centred text shown in place of the list, if any.
     QString messageText() const;
 
+Q_SIGNALS:
+    // A load has put the store's rows in place: the open reduction dialogs follow them.
+    void lignesLues();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,10 +64,9 @@ private:
     void redraw();
     void setLoading();
     QWidget* buildContent();
-    QCoro::Task<void> _rafraichirListe(QPointer<ReductionsDialog> dialog, QString fraisUuid);
-    QCoro::Task<void> _modifierDepuisListe(QPointer<ReductionsDialog> dialog, SqlRow frais, QString devise,
-                                           std::optional<SqlRow> reduction);
-    QCoro::Task<void> _supprimerDepuisListe(QPointer<ReductionsDialog> dialog, SqlRow frais, SqlRow reduction);
+    QCoro::Task<void> _supprimerDepuisListe(QPointer<ReductionsDialog> dialog, SqlRow reduction);
+    // The reduction of this uuid among those last read; none when it is gone.
+    std::optional<SqlRow> reductionLue(const QString& uuid) const;
     QCoro::Task<void> _afficherApercuRecu(RecuPaiementPdf::Entree recu);
     bool hasKeys() const;
 

@@ -23,7 +23,7 @@ void SavingDialog::reject()
 
 void SavingDialog::save(Write write)
 {
-    if (m_saving)
+    if (m_saving || m_refused)
         return;
     UnawaitedTask::start(run(std::move(write)));
 }
@@ -48,10 +48,18 @@ QCoro::Task<void> SavingDialog::run(Write write)
         std::rethrow_exception(failure);
 }
 
+void SavingDialog::refuseSaving()
+{
+    m_refused = true;
+    if (m_save)
+        m_save->setEnabled(false);
+}
+
 void SavingDialog::setSaving(bool saving)
 {
     m_saving = saving;
-    for (QPushButton* button : {m_save.data(), m_cancel.data()})
-        if (button)
-            button->setEnabled(!saving);
+    if (m_save)
+        m_save->setEnabled(!saving && !m_refused);
+    if (m_cancel)
+        m_cancel->setEnabled(!saving);
 }

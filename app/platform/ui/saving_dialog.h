@@ -33,12 +33,16 @@ protected:
     // Runs the write unless one runs already, and accepts the dialog once it is written. A write
     // that throws keeps the dialog too; its error goes on to the caller's handling.
     void save(Write write);
+    // What it writes is gone: "Enregistrer" stays off from now on, and no write starts.
+    void refuseSaving();
+    bool isSavingRefused() const { return m_refused; }
 
 private:
     QCoro::Task<void> run(Write write);
     void setSaving(bool saving);
 
     bool m_saving = false;
+    bool m_refused = false;
     QPointer<QPushButton> m_save;
     QPointer<QPushButton> m_cancel;
 };

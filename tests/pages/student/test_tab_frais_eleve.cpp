@@ -848,6 +848,90 @@ private Q_SLOTS:
         QCOMPARE(row.integer("sync"), std::optional<qint64>(-7));
     }
 
+    // "Modifier la réduction" saved as it opened writes nothing: the row stays sent. A reduction
+    // stored without a reason opens on the first one, which the save then does write.
+    void untouchedSaveWritesOnlyTheOfferedReason_data()
+    {
+        QTest::addColumn<bool>("sansRaison");
+        QTest::addColumn<qint64>("syncAfter");
+        QTest::newRow("nothing changed") << false << qint64(7);
+        QTest::newRow("no reason stored") << true << qint64(-7);
+    }
+
+    void untouchedSaveWritesOnlyTheOfferedReason()
+    {
+        QFETCH(bool, sansRaison);
+        QFETCH(qint64, syncAfter);
+        const QString bourse = addRaison(QStringLiteral("Bourse"));
+        addRaison(QStringLiteral("Fratrie"));
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        const QString reduction = addReduction(a, sansRaison ? QString() : bourse, 30, 7);
+        if (sansRaison)
+            StoreSql::execute(QStringLiteral("UPDATE dorvel_reduction SET raison_reduction_uuid = NULL"));
+        TabFraisEleve* section = showSection();
+        ReductionsDialog* list = openReductions(section, 0);
+        list->modifierButtons().first()->click();
+        const QPointer<ReductionDialog> entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        QVERIFY(entry);
+        QCOMPARE(entry->raisonCombo()->currentText(), QStringLiteral("Bourse"));
+        click(entry, QStringLiteral("enregistrerButton"));
+        QVERIFY(waitUntil([&] { return (!entry || !entry->isVisible()) && !section->isLoading(); }));
+        const SqlRow stored =
+            StoreSql::query(QStringLiteral("SELECT raison_reduction_uuid, montant, sync FROM dorvel_reduction WHERE uuid = ?"),
+                            {reduction})
+                .value(0);
+        QCOMPARE(stored.integer("sync"), std::optional<qint64>(syncAfter));
+        QCOMPARE(stored.text("raison_reduction_uuid"), std::optional<QString>(bourse));
+        QCOMPARE(stored.real("montant"), std::optional<double>(30));
+        QVERIFY(waitUntil([&] { return list->rowTexts() == QStringList{QStringLiteral("Bourse: 30 USD")}; }));
+    }
+
+    // A reduction deleted while its dialog is open (a pull brought its deletion) is said to be
+    // gone, whether the section read the store again before the save or the save finds it out:
+    // nothing is written or recreated, and the dialog does not close as if it were saved.
+    void reductionGoneMeanwhileIsSaidSo_data()
+    {
+        QTest::addColumn<bool>("reluAvant");
+        QTest::newRow("read again before the save") << true;
+        QTest::newRow("found out by the save") << false;
+    }
+
+    void reductionGoneMeanwhileIsSaidSo()
+    {
+        QFETCH(bool, reluAvant);
+        const QString bourse = addRaison(QStringLiteral("Bourse"));
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        const QString reduction = addReduction(a, bourse, 30, 7);
+        TabFraisEleve* section = showSection();
+        ReductionsDialog* list = openReductions(section, 0);
+        list->modifierButtons().first()->click();
+        const QPointer<ReductionDialog> entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        QVERIFY(entry);
+        QCOMPARE(entry->supprimeeText(), std::optional<QString>());
+        QLineEdit* montant = entry->montantField()->input();
+        montant->selectAll();
+        QTest::keyClicks(montant, QStringLiteral("45"));
+        StoreSql::execute(QStringLiteral("DELETE FROM dorvel_reduction WHERE uuid = ?"), {reduction});
+        if (reluAvant) {
+            auto lecture = section->_charger();
+            QVERIFY(waitUntil([&] { return entry->supprimeeText().has_value(); }));
+        }
+        auto* enregistrer = entry->findChild<QPushButton*>(QStringLiteral("enregistrerButton"));
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        // Still open, not closed as if saved, and saying why.
+        QVERIFY(waitUntil([&] { return list->reductions().isEmpty() && !section->isLoading(); }));
+        QVERIFY(entry && entry->isVisible());
+        QVERIFY(waitUntil([&] { return entry->supprimeeText().has_value(); }));
+        QCOMPARE(*entry->supprimeeText(), ReductionDialog::kSupprimee);
+        QVERIFY(!enregistrer->isEnabled());
+        QCOMPARE(entry->montantField()->text(), QStringLiteral("45"));
+        QCOMPARE(list->emptyText(), QStringLiteral("Aucune réduction enregistrée."));
+        QVERIFY(StoreSql::query(QStringLiteral("SELECT * FROM dorvel_reduction")).isEmpty());
+        QVERIFY(waitUntil([&] { return section->cards().size() == 1 && !card(section, 0)->etat().complet; }));
+        click(entry, QStringLiteral("cancelButton"));
+        QVERIFY(waitUntil([&] { return !entry || !entry->isVisible(); }));
+    }
+
     // A new reason takes a capital at the start of each sentence as it is typed, as fee names do.
     void newReasonIsCapitalisedAsTyped()
     {
