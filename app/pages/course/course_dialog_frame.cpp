@@ -1,10 +1,12 @@
 #include "pages/course/course_dialog_frame.h"
 
+#include "platform/ui/dialog_finished.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -44,4 +46,18 @@ void CourseDialogFrame::addButtons(bool acceptsOnSave)
     QObject::connect(cancel, &QPushButton::clicked, m_dialog, &QDialog::reject);
     if (acceptsOnSave)
         QObject::connect(m_save, &QPushButton::clicked, m_dialog, &QDialog::accept);
+}
+
+QCoro::Task<std::optional<int>> CourseDialogFrame::openFollowed(QWidget* first, LoadedForm& charge,
+                                                                const std::function<void(LoadedForm*)>& ouvert)
+{
+    const QPointer<QDialog> dialog = m_dialog;
+    dialog->open();
+    first->setFocus();
+    if (ouvert)
+        ouvert(&charge);
+    const std::optional<int> result = co_await dialogFinished(dialog.data());
+    if (ouvert)
+        ouvert(nullptr);
+    co_return result;
 }

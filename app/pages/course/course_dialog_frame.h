@@ -2,6 +2,12 @@
 
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class LoadedForm;
 class QDialog;
 class QPushButton;
 class QVBoxLayout;
@@ -19,6 +25,12 @@ public:
     // By default "Enregistrer" accepts the dialog; a given check may keep it open.
     void addButtons(bool acceptsOnSave = true);
     QPushButton* saveButton() const { return m_save; }
+
+    // Opens the dialog with the keyboard in first and, while it is open, hands the opener the
+    // form it loaded so that the opener can show the store's values in untouched fields.
+    // Answers how it ended; none when it went with its window.
+    QCoro::Task<std::optional<int>> openFollowed(QWidget* first, LoadedForm& charge,
+                                                 const std::function<void(LoadedForm*)>& ouvert);
 
 private:
     QDialog* m_dialog;

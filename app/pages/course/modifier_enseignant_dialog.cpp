@@ -1,7 +1,6 @@
 #include "pages/course/modifier_enseignant_dialog.h"
 
 #include "pages/course/course_dialog_frame.h"
-#include "platform/ui/dialog_finished.h"
 #include "platform/ui/loaded_form.h"
 #include "platform/ui/text_form_field.h"
 
@@ -22,13 +21,7 @@ QCoro::Task<std::optional<ModifierEnseignantDialog::Reponse>> ModifierEnseignant
     QPointer<QDialog> dialog = frame.dialog();
     LoadedForm charge;
     charge.add(LoadedForm::of(field));
-    dialog->open();
-    field->input()->setFocus();
-    if (ouvert)
-        ouvert(&charge);
-    const std::optional<int> result = co_await dialogFinished(dialog.data());
-    if (ouvert)
-        ouvert(nullptr);
+    const std::optional<int> result = co_await frame.openFollowed(field->input(), charge, ouvert);
     if (!result)
         co_return std::nullopt;
     const Reponse reponse{field->text().trimmed(), charge.changed(0)};

@@ -1,7 +1,6 @@
 #include "pages/course/modifier_heures_dialog.h"
 
 #include "pages/course/course_dialog_frame.h"
-#include "platform/ui/dialog_finished.h"
 #include "platform/ui/loaded_form.h"
 #include "platform/ui/text_form_field.h"
 
@@ -46,13 +45,7 @@ QCoro::Task<std::optional<ModifierHeuresDialog::Heures>> ModifierHeuresDialog::a
     LoadedForm charge;
     charge.add(LoadedForm::of(semaine));
     charge.add(LoadedForm::of(total));
-    dialog->open();
-    semaine->input()->setFocus();
-    if (ouvert)
-        ouvert(&charge);
-    const std::optional<int> result = co_await dialogFinished(dialog.data());
-    if (ouvert)
-        ouvert(nullptr);
+    const std::optional<int> result = co_await frame.openFollowed(semaine->input(), charge, ouvert);
     if (!result)
         co_return std::nullopt;
     const Heures heures{wholeNumber(semaine->text()).value_or(0), wholeNumber(total->text()),
