@@ -7,6 +7,7 @@
 #include "database/received_row_edit.h"
 #include "platform/core/clock.h"
 
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -139,6 +140,29 @@ Cotes withMarks(Cotes stored, const Cotes& given)
             stored.append(mark);
     }
     return stored;
+}
+
+// The marks rows of an evaluation, the one its marks are written into first. Two installations
+// that each gave the first marks of an evaluation wrote a row each: every installation orders
+// them alike, so that all read the same marks and write into the same row.
+SqlRows marksRowsNow(SqliteDatabase& d, const QString& evaluationUuid)
+{
+    return d.query(QStringLiteral("SELECT uuid, cotes FROM dorvel_cote WHERE evaluation_uuid = ? ORDER BY uuid"),
+                   {evaluationUuid});
+}
+
+// The marks those rows hold: a pupil's as the first row holding it has it, in that order.
+Cotes marksOf(const SqlRows& rows)
+{
+    Cotes marks;
+    QSet<QString> pupils;
+    for (const SqlRow& row : rows)
+        for (const auto& mark : MarksText::decode(row.text(QStringLiteral("cotes"))))
+            if (!pupils.contains(mark.first)) {
+                pupils.insert(mark.first);
+                marks.append(mark);
+            }
+    return marks;
 }
 
 // The room's settings of a course link: updated and marked for the push, or created.
@@ -418,15 +442,14 @@ QCoro::Task<void> AppDatabase::updateEvaluation(EvaluationModifiee evaluation)
                 ReceivedRowEdit::writeNow(d, kEvaluation, uuid, changes);
             if (given.isEmpty())
                 return;
-            const SqlRows existing =
-                d.query(QStringLiteral("SELECT uuid, cotes FROM dorvel_cote WHERE evaluation_uuid = ?"), {uuid});
+            const SqlRows existing = marksRowsNow(d, uuid);
             if (existing.isEmpty()) {
                 insertNewRowNow(d, kCote,
                                 {{QStringLiteral("evaluation_uuid"), uuid}, {QStringLiteral("cotes"), MarksText::encode(given)}});
                 return;
             }
             const QString coteUuid = existing.first().textOr(QStringLiteral("uuid"));
-            const QString merged = MarksText::encode(withMarks(MarksText::decode(existing.first().text(QStringLiteral("cotes"))), given));
+            const QString merged = MarksText::encode(withMarks(marksOf(existing), given));
             ReceivedRowEdit::writeNow(d, kCote, coteUuid, {{QStringLiteral("cotes"), merged}});
         });
     });
@@ -435,9 +458,5 @@ QCoro::Task<void> AppDatabase::updateEvaluation(EvaluationModifiee evaluation)
 QCoro::Task<Cotes> AppDatabase::getCotesByEvaluation(QString evaluationUuid)
 {
     auto db = co_await database();
-    const SqlRows rows =
-        co_await db->query(QStringLiteral("SELECT cotes FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluationUuid});
-    if (rows.isEmpty())
-        co_return Cotes{};
-    co_return MarksText::decode(rows.first().text(QStringLiteral("cotes")));
+    co_return co_await db->run([evaluationUuid](SqliteDatabase& d) { return marksOf(marksRowsNow(d, evaluationUuid)); });
 }

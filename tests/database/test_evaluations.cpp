@@ -171,6 +171,22 @@ private Q_SLOTS:
                  QStringLiteral(R"({"a":11.0,"b":13.0,"c":null,"d":4.0})"));
     }
 
+    // Two installations that each gave the first marks of one evaluation sent a marks row each:
+    // every pupil's mark is read, the row first by uuid holds a pupil's mark when both do, and a
+    // change is written into that row with all of them.
+    void marksOfSeveralRowsOfAnEvaluationAreReadTogether()
+    {
+        execute(R"(INSERT INTO dorvel_cote (uuid, id, sync, evaluation_uuid, cotes) VALUES
+                   ('c2', 1, 5, 'ev1', '{"b":14.0,"a":9.0}'), ('c1', 2, 6, 'ev1', '{"a":12.0}'))");
+        QCOMPARE(await(store().getCotesByEvaluation("ev1")), Cotes({{"a", 12.0}, {"b", 14.0}}));
+        await(store().updateEvaluation({.cotes = {{"c", 8.0}}, .evaluationUuid = "ev1"}));
+        QCOMPARE(query("SELECT cotes FROM dorvel_cote WHERE uuid = 'c1'").first().text("cotes"),
+                 QStringLiteral(R"({"a":12.0,"b":14.0,"c":8.0})"));
+        QCOMPARE(query("SELECT cotes FROM dorvel_cote WHERE uuid = 'c2'").first().text("cotes"),
+                 QStringLiteral(R"({"b":14.0,"a":9.0})"));
+        QCOMPARE(await(store().getCotesByEvaluation("ev1")), Cotes({{"a", 12.0}, {"b", 14.0}, {"c", 8.0}}));
+    }
+
     void updateAddsAMissingMarksRow()
     {
         const QString uuid = await(store().insertEvaluation(evaluation({})));

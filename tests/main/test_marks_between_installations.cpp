@@ -63,8 +63,8 @@ private:
                                                           .salleUuid = school.salle}));
     }
 
-    // Two pupils and an evaluation already marked for both, on both installations.
-    bool markedEvaluation()
+    // Two pupils and an evaluation, marked for both or not yet, on both installations.
+    bool evaluationOfTwo(bool marked)
     {
         use(admin);
         amisi = enrol(QStringLiteral("Amisi"), QStringLiteral("Grace"));
@@ -72,7 +72,7 @@ private:
         await(AppDatabase::instance().insertTypeEvaluation(school.ecole, QStringLiteral("Devoir")));
         evaluation = await(AppDatabase::instance().insertEvaluation(
             {.anneeScolaireUuid = school.annee,
-             .cotes = {{amisi, 10.0}, {bola, 11.0}},
+             .cotes = marked ? Cotes{{amisi, 10.0}, {bola, 11.0}} : Cotes{},
              .coursUuid = cours,
              .matiere = QStringLiteral("Fractions"),
              .maximum = 20,
@@ -80,7 +80,8 @@ private:
         if (!cycle())
             return false;
         use(teacher);
-        return cycle() && countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) == 1;
+        return cycle()
+            && countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) == (marked ? 1 : 0);
     }
 
     // On the installation in use: the course file, its evaluations, the evaluation's form; the
@@ -123,21 +124,29 @@ private:
         return saved;
     }
 
-    // The marks of the evaluation in the store in use, by pupil.
+    // The marks of the evaluation as the store in use gives them to its screens, by pupil.
     nlohmann::json storedMarks() const
     {
-        return nlohmann::json::parse(
-            firstText("SELECT cotes FROM dorvel_cote WHERE evaluation_uuid = ?", {evaluation}).toStdString());
+        nlohmann::json marks = nlohmann::json::object();
+        for (const auto& [pupil, mark] : await(AppDatabase::instance().getCotesByEvaluation(evaluation)))
+            marks[pupil.toStdString()] = mark ? nlohmann::json(*mark) : nlohmann::json();
+        return marks;
     }
 
+    // The marks the server holds, by pupil, from each of its marks rows of the evaluation.
     nlohmann::json serverMarks() const
     {
         SqliteDatabase file(env->path(QStringLiteral("serveur/dev_server.db")));
-        const SqlRows rows = file.query(QStringLiteral("SELECT contenu FROM ligne WHERE nom_table = 'dorvel_cote'"));
-        if (rows.size() != 1)
-            return nullptr;
-        const nlohmann::json row = nlohmann::json::parse(rows.first().textOr(QStringLiteral("contenu")).toStdString());
-        return nlohmann::json::parse(row.value("cotes", std::string("null")));
+        const SqlRows rows = file.query(QStringLiteral("SELECT contenu FROM ligne WHERE nom_table = 'dorvel_cote' ORDER BY uuid"));
+        nlohmann::json marks = nlohmann::json::object();
+        for (const SqlRow& stored : rows) {
+            const nlohmann::json row = nlohmann::json::parse(stored.textOr(QStringLiteral("contenu")).toStdString());
+            const nlohmann::json rowMarks = nlohmann::json::parse(row.value("cotes", std::string("{}")));
+            for (const auto& [pupil, mark] : rowMarks.items())
+                if (!marks.contains(pupil))
+                    marks[pupil] = mark;
+        }
+        return marks;
     }
 
 private Q_SLOTS:
@@ -149,7 +158,6 @@ private Q_SLOTS:
         prepare(admin, QStringLiteral("administration"));
         prepare(teacher, QStringLiteral("enseignant"));
         QVERIFY(teacherApproved());
-        QVERIFY(markedEvaluation());
     }
 
     void cleanup()
@@ -160,14 +168,24 @@ private Q_SLOTS:
         stopServer();
     }
 
+    void marksTypedOnTwoInstallationsBothReachEveryone_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("an evaluation marked already") << true;
+        // Each installation then writes a marks row of its own for the evaluation.
+        QTest::newRow("the evaluation's first marks") << false;
+    }
+
     void marksTypedOnTwoInstallationsBothReachEveryone()
     {
+        QFETCH(bool, marked);
+        QVERIFY(evaluationOfTwo(marked));
         // The teacher types Amisi's mark while the server is down: the cycle sends nothing.
         use(teacher);
         server->stop();
         QVERIFY(typeMark(amisi, QStringLiteral("14")));
         QVERIFY(!cycle());
-        QVERIFY(countOf(QStringLiteral("SELECT sync FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) < 0);
+        QVERIFY(countOf(QStringLiteral("SELECT MAX(sync) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) <= 0);
 
         // Meanwhile the administrator types Bola's and sends it.
         QVERIFY(server->start());
@@ -188,7 +206,7 @@ private Q_SLOTS:
             use(*installation);
             QVERIFY(cycle());
             QVERIFY2(storedMarks() == expected, storedMarks().dump().c_str());
-            QVERIFY(countOf(QStringLiteral("SELECT sync FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) > 0);
+            QVERIFY(countOf(QStringLiteral("SELECT MIN(sync) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) > 0);
         }
     }
 };
