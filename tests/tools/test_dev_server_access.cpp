@@ -46,6 +46,19 @@ const char* const kUnknownToken = "Session inconnue : identifiez-vous de nouveau
 // The size SQLite gives the index of a journal in WAL mode (the -shm file) from its first write.
 constexpr std::size_t kJournalIndexBytes = 32 * 1024;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DORVEL_ADDRESS_SANITIZED
+#endif
+#endif
+// How many copies of a growing buffer a process may hold at its peak: AddressSanitizer's realloc
+// copies into a new block where the C library's moves the pages of a large one.
+#ifdef DORVEL_ADDRESS_SANITIZED
+constexpr int kGrowingBufferCopies = 2;
+#else
+constexpr int kGrowingBufferCopies = 1;
+#endif
+
 struct Reply {
     int status = 0;
     Json body;
@@ -100,10 +113,20 @@ private:
 
     QString dataFile() const { return m_dataFile; }
 
-    // Started on the fixture's port with the given data file; ready once it answers.
-    void startServer(const QString& file)
+    enum class Memory { unmeasured, measured };
+
+    // Started on the fixture's port with the given data file; ready once it answers. A process
+    // whose memory is measured keeps no freed block aside, as AddressSanitizer otherwise does
+    // to catch their later use, so that its peak is what it held at once.
+    void startServer(const QString& file, Memory memory = Memory::unmeasured)
     {
         m_dataFile = file;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (memory == Memory::measured) {
+            const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+            environment.insert(QStringLiteral("ASAN_OPTIONS"), options + (options.isEmpty() ? "" : ":") + "quarantine_size_mb=0");
+        }
+        m_process.setProcessEnvironment(environment);
         m_process.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
         m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), file});
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -122,10 +145,10 @@ private:
             m_process.kill();
     }
 
-    void restartServer()
+    void restartServer(Memory memory = Memory::unmeasured)
     {
         stopServer();
-        startServer(m_dataFile);
+        startServer(m_dataFile, memory);
     }
 
     httplib::Client client() const
@@ -1340,7 +1363,7 @@ private Q_SLOTS:
         QFETCH(int, boundMiB);
         constexpr std::size_t kMiB = 1024 * 1024;
         // A fresh process, so that its peak memory is this request's.
-        restartServer();
+        restartServer(Memory::measured);
         const std::string token = withToken ? m_admin : std::string();
         const std::string bomb = compressedZeros(128 * kMiB, encoding == QLatin1String("gzip"));
         QVERIFY(bomb.size() < kMiB);
@@ -1374,7 +1397,7 @@ private Q_SLOTS:
         QVERIFY(result);
         QCOMPARE(result->status, takesNoBody ? 400 : 413);
         const qint64 grownMiB = (serverPeakKiB() - before) / 1024;
-        QVERIFY2(grownMiB < boundMiB + 16, qPrintable(QStringLiteral("%1 MiB").arg(grownMiB)));
+        QVERIFY2(grownMiB < kGrowingBufferCopies * boundMiB + 16, qPrintable(QStringLiteral("%1 MiB").arg(grownMiB)));
         QCOMPARE(get(kDorvel + "/get_reference_data").status, 200);
         // A body of the protocol's size, compressed, is taken.
         const std::string room = compressed(Json::array({Json{{"uuid", "salle-compressee"}, {"id", 1}, {"ecole_uuid", kEcole}}}).dump(),
@@ -1394,7 +1417,7 @@ private Q_SLOTS:
     void floodsAreRefusedBeforeTheyAreStored()
     {
         constexpr std::size_t kMiB = 1024 * 1024;
-        restartServer();
+        restartServer(Memory::measured);
         const std::string flooder = registered("u-deluge", "+243816000001");
         QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", "ecole-deluge"}, {"id", 1}, {"nom", "École déluge"}}, flooder).status, 200);
         QCOMPARE(sendAssignment(ownSchoolAssignment("aff-deluge", "u-deluge", "Administrateur", "ecole-deluge"), flooder).status, 200);
@@ -1453,7 +1476,7 @@ private Q_SLOTS:
                 QVERIFY2(storedCount(table) == stored[table], table.c_str());
             if (run == 0) {
                 const qint64 grownMiB = (serverPeakKiB() - before) / 1024;
-                        QVERIFY2(grownMiB < 300, qPrintable(QStringLiteral("%1 MiB").arg(grownMiB)));
+                QVERIFY2(grownMiB < 300, qPrintable(QStringLiteral("%1 MiB").arg(grownMiB)));
                 restartServer();
             }
         }
