@@ -122,7 +122,8 @@ void markPhotoPendingNow(SqliteDatabase& db, const QString& studentUuid)
     AppDatabase::insertNewRowNow(db, kStudentPhotos, {{QStringLiteral("eleve_uuid"), studentUuid}});
 }
 
-// Marks only the enrolments whose room really changes, then moves them all.
+// Moves only the enrolments whose room really changes, one by one, each marked for the push;
+// the others are left untouched.
 void moveEnrolmentsNow(SqliteDatabase& db, const AppDatabase::AffectationSalle& affectation)
 {
     const QVariant room = orNull(affectation.salleUuid);
