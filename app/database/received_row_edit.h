@@ -3,7 +3,6 @@
 #include "database/sql_row.h"
 
 #include <QString>
-#include <QVariantList>
 
 class SqliteDatabase;
 
@@ -20,11 +19,10 @@ public:
         unsent,
     };
 
-    // Writes values (bound) into the row of uuid; answers the rows changed.
-    static int writeNow(SqliteDatabase& db, const QString& table, const QString& uuid, const SqlRow& values,
-                        Stamp stamp = Stamp::marked);
-    // The same with assignments written as SQL over the row's own columns ("id = -id"), which
-    // bind args, for a change that depends on what the row holds (a tombstone).
-    static void writeNow(SqliteDatabase& db, const QString& table, const QString& uuid, const QString& assignments,
-                         const QVariantList& args = {});
+    // Writes values (bound) into the row of uuid.
+    static void writeNow(SqliteDatabase& db, const QString& table, const QString& uuid, const SqlRow& values,
+                         Stamp stamp = Stamp::marked);
+    // The same with assignments written as SQL over the row's own columns ("id = -id"), for a
+    // change that depends on what the row holds (a tombstone).
+    static void writeNow(SqliteDatabase& db, const QString& table, const QString& uuid, const QString& assignments);
 };
