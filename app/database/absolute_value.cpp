@@ -20,3 +20,18 @@ QString AbsoluteValue::refusalLine(const QString& table, int count)
     return QStringLiteral("Table ") + table + QStringLiteral(" : ") + QString::number(count)
         + QStringLiteral(" ligne(s) reçue(s) refusée(s), id ou sync égal à -9223372036854775808, sans valeur absolue.");
 }
+
+std::optional<qint64> AbsoluteValue::cut(double value)
+{
+    // Within these bounds the conversion is defined; beyond them it is not.
+    if (value > -9.2e18 && value < 9.2e18)
+        return static_cast<qint64>(value);
+    return std::nullopt;
+}
+
+std::optional<qint64> AbsoluteValue::integerOf(std::string_view utf8)
+{
+    bool ok = false;
+    const qint64 value = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}

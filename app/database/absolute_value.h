@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,17 @@ public:
 
     // The log line of count rows of table refused so (without the log's prefix).
     static QString refusalLine(const QString& table, int count);
+
+    // The absolute value of a received stamp: an integer, a decimal cut, or a text read as an
+    // integer; none when it is none of these or has no absolute value.
+    template <typename JsonValue>
+    static std::optional<qint64> of(const JsonValue& value);
+    // A decimal cut to an integer, as long as an integer holds it.
+    static std::optional<qint64> cut(double value);
+
+private:
+    // The integer a text spells, blanks around it allowed.
+    static std::optional<qint64> integerOf(std::string_view utf8);
 };
 
 template <typename JsonValue>
@@ -67,4 +79,17 @@ bool AbsoluteValue::refusesRow(const JsonObject& row)
         if (const auto found = row.find(key); found != row.end() && lacking(*found))
             return true;
     return false;
+}
+
+template <typename JsonValue>
+std::optional<qint64> AbsoluteValue::of(const JsonValue& value)
+{
+    std::optional<qint64> integer;
+    if (value.is_number_integer())
+        integer = value.template get<qint64>();
+    else if (value.is_number())
+        integer = cut(value.template get<double>());
+    else if (value.is_string())
+        integer = integerOf(value.template get_ref<const std::string&>());
+    return integer && !lacking(*integer) ? std::optional<qint64>(qAbs(*integer)) : std::nullopt;
 }

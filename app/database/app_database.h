@@ -530,14 +530,17 @@ public:
     // Apply the server's rows (a JSON list) in one transaction; answer the number applied.
     // A row whose local copy holds a change not yet sent is kept as it is: not applied, and
     // counted in kept when given. The cursor of the download's scope, when given, moves to the
-    // rows' highest stamp in the same transaction.
+    // rows' highest stamp in the same transaction. A row whose id or stamp has no absolute value
+    // (AbsoluteValue) is refused alone, counted in refused when given.
     QCoro::Task<int> applyInfoEcoleActions(nlohmann::json rows, int* kept = nullptr,
-                                           std::optional<QString> curseur = std::nullopt);
+                                           std::optional<QString> curseur = std::nullopt, int* refused = nullptr);
     QCoro::Task<int> applyStatistiquesEcoleActions(QString infoEcoleUuid, nlohmann::json rows, int* kept = nullptr,
-                                                   std::optional<QString> curseur = std::nullopt);
+                                                   std::optional<QString> curseur = std::nullopt,
+                                                   int* refused = nullptr);
     QCoro::Task<int> applyStatistiquesEcolePersonnelActions(QString infoEcoleUuid, nlohmann::json rows,
                                                             int* kept = nullptr,
-                                                            std::optional<QString> curseur = std::nullopt);
+                                                            std::optional<QString> curseur = std::nullopt,
+                                                            int* refused = nullptr);
     // A sheet photo as the server sends it (base64 text, possibly behind a data-address prefix,
     // or a list of byte values) -> bytes; NULL for nothing, blanks or text that is not base64.
     static QVariant _decodeBase64Blob(const nlohmann::json& value);

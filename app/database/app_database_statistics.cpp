@@ -1,5 +1,6 @@
 #include "database/app_database.h"
 
+#include "database/absolute_value.h"
 #include "database/json_sql_value.h"
 #include "database/sqlite_statement.h"
 #include "database/state_error.h"
@@ -345,19 +346,16 @@ int keep(int* kept)
 qint64 stampOf(const nlohmann::json& row)
 {
     const nlohmann::json* sync = member(row, "sync");
-    if (!sync)
-        return 0;
-    if (sync->is_number_integer())
-        return qAbs(sync->get<qint64>());
-    if (sync->is_number())
-        return qAbs(static_cast<qint64>(sync->get<double>()));
-    return 0;
+    return sync ? AbsoluteValue::of(*sync).value_or(0) : 0;
 }
 
 // Runs apply(row, uuid, kind) for every object of the list in one transaction; answers the sum.
 // The scope's cursor, when given, moves to the highest stamp of the rows in the same transaction.
+// A row whose id or stamp has no absolute value would fail its write, and the whole list with it:
+// it is left out alone, counted in refused when given.
 template <typename Apply>
-int applyEach(SqliteDatabase& d, const nlohmann::json& rows, const std::optional<QString>& cursorScope, Apply apply)
+int applyEach(SqliteDatabase& d, const nlohmann::json& rows, const std::optional<QString>& cursorScope, int* refused,
+              Apply apply)
 {
     int applied = 0;
     d.transaction([&] {
@@ -372,6 +370,11 @@ int applyEach(SqliteDatabase& d, const nlohmann::json& rows, const std::optional
             const std::string_view uuid = uuidOf(row, spelledUuid);
             if (kind == ActionKind::Skip || uuid.empty())
                 continue;
+            if (AbsoluteValue::refusesRow(row)) {
+                if (refused)
+                    ++*refused;
+                continue;
+            }
             applied += apply(row, uuid, kind);
             highest = std::max(highest, stampOf(row));
         }
@@ -568,10 +571,11 @@ QCoro::Task<SqlRows> AppDatabase::getInfosEcolePourSynchronisation(ZoneStatistiq
         condition.args);
 }
 
-QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows, int* kept, std::optional<QString> curseur)
+QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows, int* kept, std::optional<QString> curseur,
+                                                    int* refused)
 {
     auto db = co_await database();
-    co_return co_await db->run([rows = std::move(rows), kept, curseur](SqliteDatabase& d) {
+    co_return co_await db->run([rows = std::move(rows), kept, curseur, refused](SqliteDatabase& d) {
         PendingLocally pending(d, kInfoEcole);
         SqliteStatement insert(d, insertOrReplace(kInfoEcole, infoEcoleColumns()));
         SqliteStatement deletePupils(d, QStringLiteral("DELETE FROM statistiques_ecole WHERE info_ecole_uuid = ?"));
@@ -582,7 +586,7 @@ QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows, int* ke
         RowWriter removePupils(deletePupils);
         RowWriter removeStaff(deleteStaff);
         RowWriter removeSheet(deleteSheet);
-        return applyEach(d, rows, curseur, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
+        return applyEach(d, rows, curseur, refused, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
             if (pending(uuid))
                 return keep(kept);
             if (kind == ActionKind::Write) {
@@ -601,10 +605,11 @@ QCoro::Task<int> AppDatabase::applyInfoEcoleActions(nlohmann::json rows, int* ke
     });
 }
 
-QCoro::Task<int> AppDatabase::applyStatistiquesEcoleActions(QString infoEcoleUuid, nlohmann::json rows, int* kept, std::optional<QString> curseur)
+QCoro::Task<int> AppDatabase::applyStatistiquesEcoleActions(QString infoEcoleUuid, nlohmann::json rows, int* kept,
+                                                            std::optional<QString> curseur, int* refused)
 {
     auto db = co_await database();
-    co_return co_await db->run([infoEcoleUuid, rows = std::move(rows), kept, curseur](SqliteDatabase& d) {
+    co_return co_await db->run([infoEcoleUuid, rows = std::move(rows), kept, curseur, refused](SqliteDatabase& d) {
         const Sheet sheet{infoEcoleUuid, infoEcoleUuid.toStdString()};
         PendingLocally pending(d, kStatistiques);
         SqliteStatement insert(d, insertOrReplace(kStatistiques, statistiquesColumns()));
@@ -612,7 +617,7 @@ QCoro::Task<int> AppDatabase::applyStatistiquesEcoleActions(QString infoEcoleUui
                                QStringLiteral("DELETE FROM statistiques_ecole WHERE uuid = ? AND info_ecole_uuid = ?"));
         RowWriter write(insert);
         RowWriter removal(remove);
-        return applyEach(d, rows, curseur, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
+        return applyEach(d, rows, curseur, refused, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
             if (kind == ActionKind::Write && namesAnotherSheet(row, sheet))
                 return 0;
             if (pending(uuid))
@@ -637,10 +642,11 @@ QCoro::Task<int> AppDatabase::applyStatistiquesEcoleActions(QString infoEcoleUui
 }
 
 QCoro::Task<int> AppDatabase::applyStatistiquesEcolePersonnelActions(QString infoEcoleUuid, nlohmann::json rows,
-                                                                      int* kept, std::optional<QString> curseur)
+                                                                      int* kept, std::optional<QString> curseur,
+                                                                      int* refused)
 {
     auto db = co_await database();
-    co_return co_await db->run([infoEcoleUuid, rows = std::move(rows), kept, curseur](SqliteDatabase& d) {
+    co_return co_await db->run([infoEcoleUuid, rows = std::move(rows), kept, curseur, refused](SqliteDatabase& d) {
         const std::string sheet = infoEcoleUuid.toStdString();
         PendingLocally pending(d, kPersonnel);
         SqliteStatement insert(d, insertOrReplace(kPersonnel, personnelColumns()));
@@ -648,7 +654,7 @@ QCoro::Task<int> AppDatabase::applyStatistiquesEcolePersonnelActions(QString inf
                                                  "AND info_ecole_uuid = ?"));
         RowWriter write(insert);
         RowWriter removal(remove);
-        return applyEach(d, rows, curseur, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
+        return applyEach(d, rows, curseur, refused, [&](const nlohmann::json& row, std::string_view uuid, ActionKind kind) {
             if (pending(uuid))
                 return keep(kept);
             if (kind == ActionKind::Delete) {

@@ -56,22 +56,9 @@ void ActionRows::pack(PackedRows& rows, const Json& value)
 
 std::optional<qint64> ActionRows::stampOf(const std::vector<Member>& members)
 {
-    for (const Member& member : members) {
-        if (*member.key != "sync")
-            continue;
-        std::optional<qint64> stamp;
-        if (member.value->is_number_integer()) {
-            stamp = member.value->get<qint64>();
-        } else if (member.value->is_number()) {
-            // A decimal is cut, as long as an integer holds it.
-            const double real = member.value->get<double>();
-            if (real > -9.2e18 && real < 9.2e18)
-                stamp = static_cast<qint64>(real);
-        } else if (member.value->is_string()) {
-            stamp = parseInteger(SyncJson::text(member.value->get_ref<const std::string&>()));
-        }
-        return stamp && !AbsoluteValue::lacking(*stamp) ? std::optional<qint64>(qAbs(*stamp)) : std::nullopt;
-    }
+    for (const Member& member : members)
+        if (*member.key == "sync")
+            return AbsoluteValue::of(*member.value);
     return std::nullopt;
 }
 

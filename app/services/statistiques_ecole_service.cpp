@@ -1,6 +1,7 @@
 #include "services/statistiques_ecole_service.h"
 
 #include "config/app_mode.h"
+#include "database/absolute_value.h"
 #include "database/app_database.h"
 #include "database/format_error.h"
 #include "database/sql_connection.h"
@@ -9,6 +10,7 @@
 #include "database/sync_cursors.h"
 #include "services/api_client.h"
 #include "services/push_payload.h"
+#include "services/sync_logger.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,8 +43,24 @@ std::optional<qint64> numberOf(const Json& object, const char* key)
     if (it->is_number_integer())
         return it->get<qint64>();
     if (it->is_number())
-        return static_cast<qint64>(it->get<double>());
+        return AbsoluteValue::cut(it->get<double>());
     return std::nullopt;
+}
+
+// An id or a stamp the server answered that cannot be stored (it would end the write): logged,
+// and the row stays waiting.
+bool refusedAnswer(const QString& table, std::optional<qint64> value)
+{
+    if (!value || !AbsoluteValue::lacking(*value))
+        return false;
+    SyncLogger::logStep(AbsoluteValue::refusalLine(table, 1));
+    return true;
+}
+
+void logRefused(const QString& table, int refused)
+{
+    if (refused > 0)
+        SyncLogger::logStep(AbsoluteValue::refusalLine(table, refused));
 }
 
 std::optional<QString> textOf(const Json& object, const char* key)
@@ -259,6 +277,8 @@ QCoro::Task<bool> StatistiquesEcoleService::_marquerInfoEcoleSynchronisee(Connec
         co_return false;
     const std::optional<qint64> newSync = numberOf(answer, "new_sync");
     const std::optional<qint64> id = numberOf(answer, "id");
+    if (refusedAnswer(QStringLiteral("info_ecole"), newSync) || refusedAnswer(QStringLiteral("info_ecole"), id))
+        co_return false;
     QStringList assignments;
     QVariantList args;
     if (newSync) {
@@ -307,7 +327,8 @@ QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QS
         confirmations.append({*uuid, numberOf(element, "id"), numberOf(element, "new_sync")});
     }
 
-    co_return co_await connection->run([table, confirmations](SqliteDatabase& db) {
+    int refused = 0;
+    const int confirmed = co_await connection->run([table, confirmations, &refused](SqliteDatabase& db) {
         int count = 0;
         const QString quoted = SqliteDatabase::quoteIdentifier(table);
         db.transaction([&] {
@@ -322,6 +343,12 @@ QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QS
                 if (localId >= 0) {
                     if (localSync > 0 || !confirmation.newSync)
                         continue;
+                    // Such a stamp cannot be stored (it would end the whole write-back): the row
+                    // stays waiting.
+                    if (AbsoluteValue::lacking(*confirmation.newSync)) {
+                        ++refused;
+                        continue;
+                    }
                     db.execute(QStringLiteral("UPDATE ") + quoted
                                    + QStringLiteral(" SET sync = ? WHERE uuid = ? AND (sync IS NULL OR sync <= 0)"),
                                {*confirmation.newSync, confirmation.uuid});
@@ -335,6 +362,8 @@ QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QS
         });
         return count;
     });
+    logRefused(table, refused);
+    co_return confirmed;
 }
 
 // ---- Download ----
@@ -371,7 +400,10 @@ QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::tel
         QStringLiteral("Réponse des fiches école invalide."));
     StatistiquesEcoleTelechargementResult result;
     result.recus = static_cast<int>(fiches.size());
-    result.appliques = co_await store.applyInfoEcoleActions(toPlainJson(std::move(fiches)), &result.conserves, zoneScope);
+    int fichesRefusees = 0;
+    result.appliques = co_await store.applyInfoEcoleActions(toPlainJson(std::move(fiches)), &result.conserves,
+                                                            zoneScope, &fichesRefusees);
+    logRefused(QStringLiteral("info_ecole"), fichesRefusees);
 
     const SqlRows locales = co_await store.getInfosEcolePourSynchronisation(zone);
     for (const SqlRow& locale : locales) {
@@ -384,9 +416,11 @@ QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::tel
                 + QLatin1Char('.'),
             QStringLiteral("Réponse des statistiques de l’école ") + uuid + QStringLiteral(" invalide."));
         result.recus += static_cast<int>(eleves.size());
+        int elevesRefuses = 0;
         result.appliques +=
             co_await store.applyStatistiquesEcoleActions(uuid, toPlainJson(std::move(eleves)), &result.conserves,
-                                                         elevesScope);
+                                                         elevesScope, &elevesRefuses);
+        logRefused(QStringLiteral("statistiques_ecole"), elevesRefuses);
 
         const QString personnelScope = SyncCursors::statisticsScope(QStringLiteral("statistiques_ecole_personnel"), uuid);
         const qint64 syncPersonnel = co_await SyncCursors::lowest(*db, {personnelScope});
@@ -397,8 +431,10 @@ QCoro::Task<StatistiquesEcoleTelechargementResult> StatistiquesEcoleService::tel
                 + QLatin1Char('.'),
             QStringLiteral("Réponse du personnel de l’école ") + uuid + QStringLiteral(" invalide."));
         result.recus += static_cast<int>(personnel.size());
+        int personnelRefuse = 0;
         result.appliques += co_await store.applyStatistiquesEcolePersonnelActions(
-            uuid, toPlainJson(std::move(personnel)), &result.conserves, personnelScope);
+            uuid, toPlainJson(std::move(personnel)), &result.conserves, personnelScope, &personnelRefuse);
+        logRefused(QStringLiteral("statistiques_ecole_personnel"), personnelRefuse);
     }
     co_return result;
 }

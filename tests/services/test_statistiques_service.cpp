@@ -4,6 +4,7 @@
 #include "services/json.h"
 #include "services/statistiques_ecole_service.h"
 #include "support/server_test_environment.h"
+#include "support/stdout_capture.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -27,6 +28,14 @@ inline LocalTestServer::Answer answerOf(int status, const QByteArray& body,
 }
 
 const QString kApi = QStringLiteral("/demo/api");
+
+// The log line of one row of table refused for an id or a stamp without absolute value.
+QString refusalLine(const QString& table)
+{
+    return QStringLiteral("[sync] Table ") + table
+        + QStringLiteral(" : 1 ligne(s) reçue(s) refusée(s), id ou sync égal à -9223372036854775808, sans valeur "
+                         "absolue.");
+}
 
 QString describe(const StatistiquesEcoleEnvoiResult& r)
 {
@@ -73,6 +82,15 @@ private:
     void answer(const QString& path, int status, const QByteArray& body)
     {
         env->server().answerJson(QStringLiteral("POST"), kApi + path, status, body);
+    }
+
+    // The task's result with what it logged.
+    template <typename T>
+    std::pair<T, QString> logged(QCoro::Task<T>&& task)
+    {
+        StdoutCapture capture;
+        T result = await(std::move(task));
+        return {std::move(result), capture.text()};
     }
 
     template <typename T>
@@ -250,6 +268,49 @@ private Q_SLOTS:
         QCOMPARE(failureOf(service.envoyerEnAttente()), text);
     }
 
+    // An id or a stamp answered without absolute value cannot be stored, and its write would end
+    // the whole send: that row stays waiting, logged, and the others are marked sent.
+    void answersWithoutAbsoluteValueLeaveTheirRowWaiting_data()
+    {
+        QTest::addColumn<QByteArray>("commit");
+        QTest::addColumn<QByteArray>("bulk");
+        QTest::addColumn<QString>("refused");
+        const QByteArray pupilSent = R"([{"uuid":"s-b","new_sync":21}])";
+        QTest::newRow("sheet's stamp") << QByteArray(R"({"new_sync":-9223372036854775808,"id":40})") << pupilSent
+                                       << QStringLiteral("info_ecole");
+        QTest::newRow("sheet's id") << QByteArray(R"({"new_sync":12,"id":-9223372036854775808})") << pupilSent
+                                    << QStringLiteral("info_ecole");
+        QTest::newRow("pupil row's stamp")
+            << QByteArray(R"({"new_sync":12,"id":40})")
+            << QByteArray(R"([{"uuid":"s-a","new_sync":-9223372036854775808},{"uuid":"s-b","new_sync":21}])")
+            << QStringLiteral("statistiques_ecole");
+    }
+
+    void answersWithoutAbsoluteValueLeaveTheirRowWaiting()
+    {
+        QFETCH(QByteArray, commit);
+        QFETCH(QByteArray, bulk);
+        QFETCH(QString, refused);
+        addSheet(QStringLiteral("f1"), 1, 0);
+        addPupilRow(QStringLiteral("s-a"), QStringLiteral("f1"), 1, 0);
+        addPupilRow(QStringLiteral("s-b"), QStringLiteral("f1"), 2, 0);
+        answer(QStringLiteral("/info-ecole/brouillons"), 200, R"({"draft_id":"d"})");
+        answer(QStringLiteral("/info-ecole/brouillons/d/commit"), 200, commit);
+        answer(QStringLiteral("/statistiques-ecole/bulk"), 200, bulk);
+
+        const auto [result, log] = logged(service.envoyerEnAttente());
+
+        const bool sheetRefused = refused == QLatin1String("info_ecole");
+        QCOMPARE(describe(result), sheetRefused ? QStringLiteral("(3, 1)") : QStringLiteral("(3, 2)"));
+        QCOMPARE(value(QStringLiteral("SELECT id || ':' || sync FROM info_ecole WHERE uuid = 'f1'")).toString(),
+                 sheetRefused ? QStringLiteral("1:0") : QStringLiteral("40:12"));
+        QCOMPARE(value(QStringLiteral("SELECT GROUP_CONCAT(uuid || ':' || sync, ' ') FROM "
+                                      "(SELECT * FROM statistiques_ecole ORDER BY uuid)"))
+                     .toString(),
+                 QStringLiteral("s-a:0 s-b:21"));
+        QVERIFY2(log.split(QLatin1Char('\n')).contains(refusalLine(refused)), qPrintable(log));
+    }
+
     void withoutLocalUserSendsFail()
     {
         exec(QStringLiteral("DELETE FROM dorvel_utilisateur"));
@@ -298,6 +359,60 @@ private Q_SLOTS:
         for (const auto& request : env->server().requestsTo(kApi + QStringLiteral("/statistiques-ecole/sync"))) {
             const Json body = Json::parse(request.body.toStdString());
             QVERIFY2(body["sync"] == (body["uuid"] == "f-new" ? 2 : 0), body.dump().c_str());
+        }
+    }
+
+    // A row whose id or stamp would be stored as the one integer without an absolute value would
+    // fail every write of its list, and with it the whole download: it is refused alone and
+    // logged, the rest of its list stored, and the list's next download asks beyond the rows kept.
+    void downloadRefusesARowWithoutAbsoluteValueAlone_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QByteArray>("numbers");
+        const QStringList lists = {QStringLiteral("info-ecole"), QStringLiteral("statistiques-ecole"),
+                                   QStringLiteral("statistiques-ecole-personnel")};
+        for (const QString& list : lists) {
+            QTest::addRow("%s: id", qPrintable(list)) << list << QByteArray(R"("id":-9223372036854775808,"sync":9)");
+            QTest::addRow("%s: stamp as a text read as that number", qPrintable(list))
+                << list << QByteArray(R"("id":3,"sync":" -09223372036854775808 ")");
+            QTest::addRow("%s: stamp beyond the largest integer, stored as that number", qPrintable(list))
+                << list << QByteArray(R"("id":3,"sync":9223372036854775808)");
+        }
+    }
+
+    void downloadRefusesARowWithoutAbsoluteValueAlone()
+    {
+        QFETCH(QString, list);
+        QFETCH(QByteArray, numbers);
+        addSheet(QStringLiteral("f1"), 1, 5);
+        const QString path = kApi + QLatin1Char('/') + list + QStringLiteral("/sync");
+        const QByteArray answered = QByteArrayLiteral(R"({"data":[)")
+            + R"({"action":"I","uuid":"r-a","id":2,"sync":6,"province":"P","info_ecole_uuid":"f1"},)"
+            + R"({"action":"I","uuid":"r-bad",)" + numbers + R"(,"province":"P","info_ecole_uuid":"f1"},)"
+            + R"({"action":"I","uuid":"r-c","id":4,"sync":7,"province":"P","info_ecole_uuid":"f1"}]})";
+        env->server().handle(QStringLiteral("POST"), kApi + QStringLiteral("/(info-ecole|statistiques-ecole(-personnel)?)/sync"),
+                             [path, answered](const LocalTestServer::Request& r) {
+                                 return answerOf(200, r.path == path ? answered : QByteArray(R"({"data":[]})"));
+                             });
+        const QString table = QString(list).replace(QLatin1Char('-'), QLatin1Char('_'));
+
+        const auto [result, log] = logged(service.telecharger(QStringLiteral("P"), QString(), QString()));
+
+        QCOMPARE(result.appliques, 2);
+        QCOMPARE(value(QStringLiteral("SELECT GROUP_CONCAT(uuid, ' ') FROM (SELECT uuid FROM ") + table
+                       + QStringLiteral(" WHERE uuid LIKE 'r-%' ORDER BY uuid)"))
+                     .toString(),
+                 QStringLiteral("r-a r-c"));
+        QVERIFY2(log.split(QLatin1Char('\n')).contains(refusalLine(table)), qPrintable(log));
+
+        env->server().clearRequests();
+        await(service.telecharger(QStringLiteral("P"), QString(), QString()));
+        const auto asked = env->server().requestsTo(path);
+        QVERIFY(!asked.isEmpty());
+        for (const auto& request : asked) {
+            const Json body = Json::parse(request.body.toStdString());
+            if (!body.contains("uuid") || body["uuid"] == "f1")
+                QVERIFY2(body["sync"] == 7, body.dump().c_str());
         }
     }
 
