@@ -192,12 +192,18 @@ QCoro::Task<void> SyncService::_pushBulk(Connection connection, QString table)
         const std::optional<QString> uuid = textMember(row, "uuid");
         if (!uuid)
             continue;
-        const qint64 id = SyncJson::number(row, "id").value_or(0);
-        const qint64 sync = SyncJson::number(row, "sync").value_or(0);
-        if (id < 0 && sync < 0)
-            writeBack.remove(batch, *uuid);  // the server has taken the deletion: the tombstone can go
-        else if (const std::optional<qint64> stamp = SyncJson::number(row, "new_sync"))
-            writeBack.setSync(batch, *uuid, *stamp);
+        try {
+            const qint64 id = SyncJson::number(row, "id").value_or(0);
+            const qint64 sync = SyncJson::number(row, "sync").value_or(0);
+            if (id < 0 && sync < 0)
+                writeBack.remove(batch, *uuid);  // the server has taken the deletion: the tombstone can go
+            else if (const std::optional<qint64> stamp = SyncJson::number(row, "new_sync"))
+                writeBack.setSync(batch, *uuid, *stamp);
+        } catch (const FormatError& error) {
+            // One unreadable answer leaves its own row unsent, not the others.
+            _logStep(QStringLiteral("PUSH bulk ") + table + QStringLiteral(" : réponse ignorée pour ") + *uuid
+                     + QStringLiteral(", ") + error.message());
+        }
     }
     co_await batch.commit(connection);
     _logStep(QStringLiteral("PUSH bulk ") + table + QStringLiteral(" appliqué localement."));

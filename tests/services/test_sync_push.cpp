@@ -164,6 +164,15 @@ private Q_SLOTS:
             << 200
             << QByteArray(R"([{"uuid":"l-new","new_sync":-9223372036854775808},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
             << qint64(0) << QVariant(qint64(31));
+        QTest::newRow("a stamp beyond the integers is refused alone")
+            << 200 << QByteArray(R"([{"uuid":"l-new","new_sync":1e300},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
+            << qint64(0) << QVariant(qint64(31));
+        QTest::newRow("a stamp in letters is refused alone")
+            << 200 << QByteArray(R"([{"uuid":"l-new","new_sync":"trente"},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
+            << qint64(0) << QVariant(qint64(31));
+        QTest::newRow("an id beyond the integers is refused alone")
+            << 200 << QByteArray(R"([{"uuid":"l-del","id":18446744073709551615,"sync":-6},{"uuid":"l-new","new_sync":30}])")
+            << qint64(30) << QVariant(qint64(-6));
         QTest::newRow("no uuid") << 200 << QByteArray(R"([{"new_sync":30},{"uuid":7,"new_sync":30}])") << qint64(0)
                                  << QVariant(qint64(-6));
     }
