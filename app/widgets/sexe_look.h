@@ -15,7 +15,6 @@ public:
 
     static SexeLook of(const QString& sexe);
 
-    bool fille() const { return m_fille; }
     // "Fille" or "Garçon".
     QString label() const;
     // The pill of the pupil card.

@@ -162,26 +162,21 @@ QCoro::Task<void> EnfantDetailPage::_chargerDonnees()
 QCoro::Task<void> EnfantDetailPage::_relire(bool premierOnglet)
 {
     const StillShown shown(this);
-    const quint64 lecture = ++m_lectures;
-    std::optional<QString> annee = m_anneeUuidDemandee ? m_anneeUuidDemandee : m_eleve.anneeUuid;
-    std::optional<Donnees> donnees;
-    std::optional<QString> erreur;
-    try {
-        donnees = co_await _lire(annee, m_anneeLabelDemande);
-    } catch (...) {
-        erreur = errorText(std::current_exception());
-    }
-    if (!shown || lecture != m_lectures)
+    const std::optional<QString> annee = m_anneeUuidDemandee ? m_anneeUuidDemandee : m_eleve.anneeUuid;
+    // A newer reading replaces this one.
+    const auto result = co_await m_lectures.load(_lire(annee, m_anneeLabelDemande));
+    if (!shown || !result)
         co_return;
-    m_erreur = erreur;
-    if (!erreur) {
-        m_anneeUuid = donnees->annee;
-        m_anneeLabel = donnees->label;
-        m_paiements = donnees->paiements;
-        m_absences = donnees->absences;
-        m_comportements = donnees->comportements;
-        m_pointsRetranches = donnees->points;
-        m_resultats = donnees->resultats;
+    m_erreur = result->failure ? std::optional<QString>(errorText(result->failure)) : std::nullopt;
+    if (!m_erreur) {
+        const Donnees& donnees = result->value;
+        m_anneeUuid = donnees.annee;
+        m_anneeLabel = donnees.label;
+        m_paiements = donnees.paiements;
+        m_absences = donnees.absences;
+        m_comportements = donnees.comportements;
+        m_pointsRetranches = donnees.points;
+        m_resultats = donnees.resultats;
     }
     m_chargement = false;
     if (premierOnglet)

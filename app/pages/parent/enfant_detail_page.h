@@ -9,6 +9,7 @@
 #include "screen_records/point_retranche_item.h"
 #include "pages/parent/enfant_tab_bar.h"
 #include "pages/parent/message_ecole_sheet.h"
+#include "platform/ui/pending_list.h"
 #include "widgets/responsive_scaffold.h"
 
 #include <QList>
@@ -101,7 +102,7 @@ private:
     QList<EvaluationItem> m_resultats;
 
     bool m_started = false;
-    quint64 m_lectures = 0;
+    PendingList<Donnees> m_lectures;
     int m_ongletCourant = 0;
     QVBoxLayout* m_host;
     QPointer<QWidget> m_view;

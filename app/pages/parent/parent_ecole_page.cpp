@@ -103,30 +103,29 @@ QCoro::Task<void> ParentEcolePage::_chargerDonnees(std::optional<QString> anneeU
 QCoro::Task<void> ParentEcolePage::_lire(std::optional<QString> voulue)
 {
     const StillShown shown(this);
-    const quint64 lecture = ++m_lectures;
-    const QString ecoleUuid = m_ecole.uuid;
-    QList<AnneeOption> options;
-    std::optional<QString> choix;
-    SqlRows enfants;
-    std::optional<QString> erreur;
-    try {
-        options = anneeOptions(co_await AppDatabase::instance().getAnneesScolairesByEcole(ecoleUuid));
-        choix = choisirAnnee(options, voulue);
-        enfants = co_await AppDatabase::instance().getEnfantsParentByEcole(ecoleUuid, choix);
-    } catch (...) {
-        erreur = errorText(std::current_exception());
-    }
-    if (!shown || lecture != m_lectures)
+    // A newer reading replaces this one.
+    const auto result = co_await m_lectures.load(_lireEcole(m_ecole.uuid, std::move(voulue)));
+    if (!shown || !result)
         co_return;
-    m_erreur = erreur;
-    if (!erreur) {
-        m_annees = options;
-        m_anneeUuid = choix;
-        m_anneeDemandee = choix;
-        m_enfants = _mapEnfants(enfants);
+    m_erreur = result->failure ? std::optional<QString>(errorText(result->failure)) : std::nullopt;
+    if (!m_erreur) {
+        m_annees = result->value.annees;
+        m_anneeUuid = result->value.annee;
+        m_anneeDemandee = result->value.annee;
+        m_enfants = _mapEnfants(result->value.enfants);
     }
     m_chargement = false;
     redraw();
+}
+
+// It touches no member, so that it may outlive the page.
+QCoro::Task<ParentEcolePage::Lecture> ParentEcolePage::_lireEcole(QString ecoleUuid, std::optional<QString> voulue)
+{
+    Lecture lecture;
+    lecture.annees = anneeOptions(co_await AppDatabase::instance().getAnneesScolairesByEcole(ecoleUuid));
+    lecture.annee = choisirAnnee(lecture.annees, voulue);
+    lecture.enfants = co_await AppDatabase::instance().getEnfantsParentByEcole(ecoleUuid, lecture.annee);
+    co_return lecture;
 }
 
 QList<EleveItem> ParentEcolePage::_mapEnfants(const SqlRows& rows)

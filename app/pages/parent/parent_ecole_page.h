@@ -3,6 +3,7 @@
 #include "database/sql_row.h"
 #include "screen_records/eleve_item.h"
 #include "models/ecole_avec_role.h"
+#include "platform/ui/pending_list.h"
 
 #include <QComboBox>
 #include <QList>
@@ -52,9 +53,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The years, the one chosen and its children, as read together.
+    struct Lecture {
+        QList<AnneeOption> annees;
+        std::optional<QString> annee;
+        SqlRows enfants;
+    };
+
     // Reads the years and the children and shows them, the wanted year when it still exists;
     // a newer reading replaces this one.
     QCoro::Task<void> _lire(std::optional<QString> voulue);
+    static QCoro::Task<Lecture> _lireEcole(QString ecoleUuid, std::optional<QString> voulue);
     void redraw();
     QWidget* _buildContenu();
     QWidget* _buildEntete();
@@ -72,7 +81,7 @@ private:
     bool m_started = false;
     // The year last asked for, shown or still being read.
     std::optional<QString> m_anneeDemandee;
-    quint64 m_lectures = 0;
+    PendingList<Lecture> m_lectures;
     QVBoxLayout* m_bodyHost = nullptr;
     QPointer<QWidget> m_body;
     QPointer<QComboBox> m_anneeBox;

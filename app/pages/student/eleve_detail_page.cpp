@@ -192,7 +192,8 @@ QWidget* EleveDetailPage::buildSectionButtons()
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("sectionButtons"));
     scroll->setFrameShape(QFrame::NoFrame);
-    // Tab goes from button to button of the row: the row itself would be a stop that shows nothing.
+    // A click beside the buttons leaves the keyboard where it was: the row itself would hold it
+    // and show nothing. (Tab passes over the row anyway, as over any scroll area.)
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

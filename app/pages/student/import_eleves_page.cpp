@@ -82,17 +82,12 @@ constexpr int kMeasuredColumns = 200;
 constexpr int kUniformColumnWidth = 150;
 constexpr int kNamedIgnoredColumns = 10;
 
-QString shownInPreview(const QString& value)
-{
-    return StudentEntryParts::shownStart(value);
-}
-
 // Only the start of a long value is decoded: a character takes at most four bytes, so a value
 // longer than this holds more characters than are shown.
 QString shownInPreview(QByteArrayView utf8)
 {
     constexpr qsizetype kDecodedBytes = 4 * StudentEntryParts::shownCharacters + 4;
-    return shownInPreview(QString::fromUtf8(utf8.first(std::min(utf8.size(), kDecodedBytes))));
+    return StudentEntryParts::shownStart(QString::fromUtf8(utf8.first(std::min(utf8.size(), kDecodedBytes))));
 }
 
 // What the worker gives back: the rows read and the preview as the table shows it, or the
@@ -114,7 +109,7 @@ void preparerApercu(Lecture& lecture)
     lecture.nomsAffiches.reserve(colonnes.size());
     lecture.ignorees.reserve(colonnes.size());
     for (const QString& column : colonnes) {
-        lecture.nomsAffiches.append(shownInPreview(column));
+        lecture.nomsAffiches.append(StudentEntryParts::shownStart(column));
         const bool ignored = !read.contains(column);
         lecture.ignorees.append(ignored);
         if (ignored)
@@ -172,7 +167,7 @@ QString namesOf(const QStringList& columns)
 {
     QStringList shown;
     for (const QString& name : columns.mid(0, kNamedIgnoredColumns))
-        shown << (name.isEmpty() ? QStringLiteral("(sans en-tête)") : shownInPreview(name));
+        shown << (name.isEmpty() ? QStringLiteral("(sans en-tête)") : StudentEntryParts::shownStart(name));
     QString text = shown.join(QStringLiteral(", "));
     if (columns.size() > kNamedIgnoredColumns)
         text += QStringLiteral(" et %1 autre(s)").arg(columns.size() - kNamedIgnoredColumns);

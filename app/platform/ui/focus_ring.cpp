@@ -20,7 +20,8 @@ constexpr int kDropDownRadius = 4;
 constexpr int kPlainButtonRadius = 4;
 constexpr const char* kShowsFocusItself = "showsFocusItself";
 
-// Gives each drop-down and button its ring as it is first dressed.
+// Gives each drop-down and button its ring when it first takes the keyboard: most buttons never
+// do (those of cards in long grids, a field's clear button), and they are spared the ring.
 class ControlRings : public QObject {
 public:
     using QObject::QObject;
@@ -28,7 +29,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Polish || watched->property(kShowsFocusItself).toBool())
+        if (event->type() != QEvent::FocusIn || watched->property(kShowsFocusItself).toBool())
             return false;
         if (auto* box = qobject_cast<QComboBox*>(watched))
             FocusRing::attach(box, kDropDownRadius);

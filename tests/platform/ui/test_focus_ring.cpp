@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -118,6 +119,32 @@ private Q_SLOTS:
         screen.tab();
         QVERIFY(!ringDrawn(screen.box));
         QCOMPARE(screen.opened, 0);
+    }
+
+    // A button that never takes the keyboard (a field's clear button, a button Tab passes by) is
+    // spared the ring; another wears it from the first time it takes the keyboard.
+    void onlyButtonsTakingTheKeyboardWearARing()
+    {
+        Screen screen(QStringLiteral("plain"));
+        screen.before->setClearButtonEnabled(true);
+        screen.before->setText(QStringLiteral("Amisi"));
+        auto* passedBy = new QPushButton(QStringLiteral("Ouvrir"), screen.window.get());
+        passedBy->setFocusPolicy(Qt::NoFocus);
+        screen.window->layout()->addWidget(passedBy);
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get()));
+        const QList<QToolButton*> clearButtons = screen.before->findChildren<QToolButton*>();
+        QVERIFY(!clearButtons.isEmpty());
+        QCOMPARE(FocusRing::of(screen.inside), nullptr);
+        screen.before->setFocus(Qt::OtherFocusReason);
+        screen.tab();
+        screen.tab();
+        QCOMPARE(QApplication::focusWidget(), screen.inside);
+        QVERIFY(ringDrawn(screen.inside));
+        for (int press = 0; press < 4; ++press)
+            screen.tab();
+        QCOMPARE(FocusRing::of(passedBy), nullptr);
+        for (const QToolButton* clear : clearButtons)
+            QCOMPARE(FocusRing::of(clear), nullptr);
     }
 
     // Enter, the keypad's Enter and Space open the card that holds the keyboard; other keys, a
