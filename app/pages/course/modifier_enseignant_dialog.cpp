@@ -24,7 +24,7 @@ QCoro::Task<std::optional<ModifierEnseignantDialog::Reponse>> ModifierEnseignant
     const std::optional<int> result = co_await frame.openFollowed(field->input(), charge, ouvert);
     if (!result)
         co_return std::nullopt;
-    const Reponse reponse{field->text().trimmed(), charge.changed(0)};
+    const Reponse reponse{charge.typed(0)};
     dialog->deleteLater();
     if (*result != QDialog::Accepted)
         co_return std::nullopt;

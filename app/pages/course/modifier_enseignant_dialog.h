@@ -10,13 +10,12 @@
 class LoadedForm;
 class QWidget;
 
-// "Modifier l'enseignant": answers the trimmed name (possibly empty) on "Enregistrer", and
-// whether the user changed it; nothing on "Annuler" or when dismissed.
+// "Modifier l'enseignant": answers on "Enregistrer" the trimmed name the user typed (empty when
+// cleared; none when left alone); nothing on "Annuler" or when dismissed.
 class ModifierEnseignantDialog {
 public:
     struct Reponse {
-        QString nom;
-        bool modifie = false;
+        std::optional<QString> nom;
     };
     // Given what the dialog loaded once it is open, and none once it answers: the opener makes
     // an untouched field follow the store meanwhile.

@@ -48,8 +48,11 @@ QCoro::Task<std::optional<ModifierHeuresDialog::Heures>> ModifierHeuresDialog::a
     const std::optional<int> result = co_await frame.openFollowed(semaine->input(), charge, ouvert);
     if (!result)
         co_return std::nullopt;
-    const Heures heures{wholeNumber(semaine->text()).value_or(0), wholeNumber(total->text()),
-                        charge.changed(champSemaine), charge.changed(champTotal)};
+    Heures heures;
+    if (const std::optional<QString> tape = charge.typed(champSemaine))
+        heures.parSemaine = wholeNumber(*tape).value_or(0);
+    if (const std::optional<std::optional<QString>> tape = charge.typedOrCleared(champTotal))
+        heures.total = *tape ? wholeNumber(**tape) : std::nullopt;
     dialog->deleteLater();
     if (*result != QDialog::Accepted)
         co_return std::nullopt;

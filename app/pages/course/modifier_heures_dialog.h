@@ -10,17 +10,15 @@
 class LoadedForm;
 class QWidget;
 
-// "Modifier les heures": answers the weekly hours (0 when the text is not a whole number) and
-// the total hours (none when not a whole number) on "Enregistrer", with which of the two the
-// user changed; nothing otherwise.
+// "Modifier les heures": answers, on "Enregistrer", the figures the user changed: the weekly
+// hours (0 when the text is not a whole number) and the total hours (none inside when cleared
+// or not a whole number); nothing otherwise.
 class ModifierHeuresDialog {
 public:
     enum Champ { champSemaine, champTotal };
     struct Heures {
-        int parSemaine = 0;
-        std::optional<int> total;
-        bool semaineModifiee = false;
-        bool totalModifie = false;
+        std::optional<int> parSemaine;
+        std::optional<std::optional<int>> total;
     };
     // Given what the dialog loaded once it is open, and none once it answers.
     using Ouvert = std::function<void(LoadedForm*)>;

@@ -355,10 +355,10 @@ QCoro::Task<void> NouvelleLeconPage::_enregistrer()
             lecon.medias << *media;
     lecon.periodeUuid = m_periodeUuid;
     // A stored lesson writes only what the user changed: the rest keeps what the store holds.
-    Modifications modifications;
+    Modifications modifications{lecon.titre, lecon.resume, lecon.contennu};
     if (_isEdit())
-        modifications = {m_charge.changed(champTitre),  m_charge.changed(champResume), m_charge.changed(champContenu),
-                         m_charge.changed(champDate),   m_charge.changed(champPeriode), m_charge.changed(champMedias)};
+        modifications = {m_charge.typed(champTitre),  m_charge.typed(champResume), m_charge.typed(champContenu),
+                         m_charge.changed(champDate), m_charge.changed(champPeriode), m_charge.changed(champMedias)};
     if (!m_onEnregistre)
         co_return;
     const StillShown shown(this);

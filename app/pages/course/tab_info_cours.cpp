@@ -147,11 +147,11 @@ QCoro::Task<void> TabInfoCours::_modifierEnseignant()
         co_await ModifierEnseignantDialog::ask(this, m_enseignant, dialogueOuvert(Dialogue::enseignant));
     // The name left as it was is not written again: it keeps what the store holds by then. A
     // teacher's name cannot be removed here.
-    if (!shown || !reponse || !reponse->modifie || reponse->nom.isEmpty())
+    if (!shown || !reponse || !reponse->nom || reponse->nom->isEmpty())
         co_return;
-    m_enseignant = reponse->nom;
+    m_enseignant = *reponse->nom;
     co_await _ecrire(
-        [nom = reponse->nom](CoursItem cours) -> QCoro::Task<void> {
+        [nom = *reponse->nom](CoursItem cours) -> QCoro::Task<void> {
             co_await AppDatabase::instance().updateNomProfesseur(*cours.ccUuid, nom, cours.salleUuid);
         },
         {champEnseignant});
@@ -171,14 +171,14 @@ QCoro::Task<void> TabInfoCours::_modifierHeures()
     std::optional<qint64> semaine;
     std::optional<std::optional<qint64>> total;
     QList<int> champs;
-    if (heures->semaineModifiee) {
-        semaine = heures->parSemaine;
-        m_heuresParSemaine = heures->parSemaine;
+    if (heures->parSemaine) {
+        semaine = *heures->parSemaine;
+        m_heuresParSemaine = *heures->parSemaine;
         champs << champSemaine;
     }
-    if (heures->totalModifie) {
-        total = heures->total ? std::optional<qint64>(*heures->total) : std::nullopt;
-        m_heuresTotal = heures->total;
+    if (heures->total) {
+        m_heuresTotal = *heures->total;
+        total.emplace(m_heuresTotal);
         champs << champTotal;
     }
     if (champs.isEmpty()) {

@@ -44,12 +44,11 @@ namespace {
 // and keeps what the store holds when the save lands. A currency cleared is written empty.
 AppDatabase::FraisModifie fraisModifie(const NouveauFraisResult& reponse, AppDatabase::FraisModifie frais)
 {
-    if (reponse.nomModifie)
-        frais.nom = reponse.nom;
+    frais.nom = reponse.nomModifie;
     if (reponse.coutModifie)
-        frais.cout = reponse.cout;
+        frais.cout = *reponse.coutModifie;
     if (reponse.sigleModifie)
-        frais.sigleMonnaie = reponse.sigle.value_or(QString());
+        frais.sigleMonnaie = reponse.sigleModifie->value_or(QString());
     return frais;
 }
 

@@ -103,12 +103,15 @@ void FraisDialog::_enregistrer()
             return;
         }
     }
+    std::optional<std::optional<qint64>> coutModifie;
+    if (m_charge.changed(champCout))
+        coutModifie = valeur;
     const NouveauFraisResult answer{nom,
                                     valeur,
                                     sigle.isEmpty() ? std::nullopt : std::optional<QString>(sigle),
-                                    m_charge.changed(champNom),
-                                    m_charge.changed(champCout),
-                                    m_charge.changed(champSigle)};
+                                    m_charge.typed(champNom),
+                                    coutModifie,
+                                    m_charge.typedOrCleared(champSigle)};
     if (!m_enregistrement) {
         m_answer = answer;
         accept();
