@@ -10,7 +10,7 @@
 
 QCoro::Task<std::optional<ModifierEnseignantDialog::Reponse>> ModifierEnseignantDialog::ask(QWidget* parent,
                                                                                             QString enseignant,
-                                                                                            Ouvert ouvert)
+                                                                                            CourseDialogFrame::Ouvert ouvert)
 {
     CourseDialogFrame frame(parent, QStringLiteral("modifierEnseignantDialog"), QStringLiteral("Modifier l'enseignant"));
     auto* field = new TextFormField({.label = QStringLiteral("Nom de l'enseignant")}, frame.dialog());
@@ -29,4 +29,9 @@ QCoro::Task<std::optional<ModifierEnseignantDialog::Reponse>> ModifierEnseignant
     if (*result != QDialog::Accepted)
         co_return std::nullopt;
     co_return reponse;
+}
+
+void ModifierEnseignantDialog::suivre(LoadedForm& charge, const QString& enseignant)
+{
+    charge.follow(0, enseignant);
 }

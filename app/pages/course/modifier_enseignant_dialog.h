@@ -1,10 +1,11 @@
 #pragma once
 
+#include "pages/course/course_dialog_frame.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <optional>
 
 class LoadedForm;
@@ -17,9 +18,8 @@ public:
     struct Reponse {
         std::optional<QString> nom;
     };
-    // Given what the dialog loaded once it is open, and none once it answers: the opener makes
-    // an untouched field follow the store meanwhile.
-    using Ouvert = std::function<void(LoadedForm*)>;
-
-    static QCoro::Task<std::optional<Reponse>> ask(QWidget* parent, QString enseignant, Ouvert ouvert = {});
+    static QCoro::Task<std::optional<Reponse>> ask(QWidget* parent, QString enseignant,
+                                                   CourseDialogFrame::Ouvert ouvert = {});
+    // The open dialog's field shows the store's name unless the user typed over it.
+    static void suivre(LoadedForm& charge, const QString& enseignant);
 };

@@ -27,7 +27,7 @@ QString ModifierHeuresDialog::texteTotal(std::optional<int> heuresTotal)
 
 QCoro::Task<std::optional<ModifierHeuresDialog::Heures>> ModifierHeuresDialog::ask(QWidget* parent, int heuresParSemaine,
                                                                                    std::optional<int> heuresTotal,
-                                                                                   Ouvert ouvert)
+                                                                                   CourseDialogFrame::Ouvert ouvert)
 {
     CourseDialogFrame frame(parent, QStringLiteral("modifierHeuresDialog"), QStringLiteral("Modifier les heures"));
     auto* semaine = new TextFormField({.label = QStringLiteral("Heures par semaine")}, frame.dialog());
@@ -57,4 +57,10 @@ QCoro::Task<std::optional<ModifierHeuresDialog::Heures>> ModifierHeuresDialog::a
     if (*result != QDialog::Accepted)
         co_return std::nullopt;
     co_return heures;
+}
+
+void ModifierHeuresDialog::suivre(LoadedForm& charge, int heuresParSemaine, std::optional<int> heuresTotal)
+{
+    charge.follow(champSemaine, texteSemaine(heuresParSemaine));
+    charge.follow(champTotal, texteTotal(heuresTotal));
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "pages/course/course_dialog_frame.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <optional>
 
 class LoadedForm;
@@ -20,11 +21,10 @@ public:
         std::optional<int> parSemaine;
         std::optional<std::optional<int>> total;
     };
-    // Given what the dialog loaded once it is open, and none once it answers.
-    using Ouvert = std::function<void(LoadedForm*)>;
-
     static QCoro::Task<std::optional<Heures>> ask(QWidget* parent, int heuresParSemaine, std::optional<int> heuresTotal,
-                                                  Ouvert ouvert = {});
+                                                  CourseDialogFrame::Ouvert ouvert = {});
+    // The open dialog's fields show the store's hours unless the user typed over them.
+    static void suivre(LoadedForm& charge, int heuresParSemaine, std::optional<int> heuresTotal);
     static std::optional<int> wholeNumber(const QString& text);
     // The texts the two fields show for those hours.
     static QString texteSemaine(int heuresParSemaine);
