@@ -305,7 +305,8 @@ public:
         std::optional<QString> sectionUuid;
         std::optional<QString> sigleMonnaie;
     };
-    QCoro::Task<void> updateFrais(FraisModifie frais);
+    // False, with nothing written, when the currency given empty shows from a level above only.
+    QCoro::Task<bool> updateFrais(FraisModifie frais);
 
     struct EleveEtAnnee {
         QString anneeScolaireUuid;

@@ -42,6 +42,30 @@ CostLevelCondition costLevelCondition(const AppDatabase::FraisModifie& frais)
     return condition;
 }
 
+// Cleared where its level holds none, a currency the fee list shows comes from a level above
+// (the section's, the school's), and only that level can clear it.
+bool clearsACurrencyHeldAbove(SqliteDatabase& d, AppDatabase::FraisModifie level)
+{
+    if (!level.sigleMonnaie || !level.sigleMonnaie->isEmpty() || !level.anneeScolaireUuid)
+        return false;
+    const CostLevelCondition own = costLevelCondition(level);
+    if (!d.query(QStringLiteral("SELECT 1 FROM dorvel_cout_frais WHERE ") + own.where
+                     + QStringLiteral(" AND sigle_monnaie IS NOT NULL"),
+                 own.args)
+             .isEmpty())
+        return false;
+    while (level.classeUuid || level.sectionUuid) {
+        (level.classeUuid ? level.classeUuid : level.sectionUuid).reset();
+        const CostLevelCondition above = costLevelCondition(level);
+        if (!d.query(QStringLiteral("SELECT 1 FROM dorvel_cout_frais WHERE ") + above.where
+                         + QStringLiteral(" AND COALESCE(sigle_monnaie, '') <> ''"),
+                     above.args)
+                 .isEmpty())
+            return true;
+    }
+    return false;
+}
+
 SqlRow newCostRow(const QString& fraisUuid, const std::optional<QString>& annee,
                   const std::optional<QString>& section, const std::optional<QString>& classe,
                   const std::optional<qint64>& cout, const std::optional<QString>& sigle)
@@ -130,11 +154,16 @@ QCoro::Task<void> AppDatabase::insertFrais(NouveauFrais frais)
     });
 }
 
-QCoro::Task<void> AppDatabase::updateFrais(FraisModifie frais)
+QCoro::Task<bool> AppDatabase::updateFrais(FraisModifie frais)
 {
     auto db = co_await database();
-    co_await db->run([frais](SqliteDatabase& d) {
+    co_return co_await db->run([frais](SqliteDatabase& d) {
+        bool written = false;
         d.transaction([&] {
+            // Refused before anything is written: the user never sees part of a save as all of it.
+            if (clearsACurrencyHeldAbove(d, frais))
+                return;
+            written = true;
             if (frais.nom)
                 ReceivedRowEdit::writeNow(d, QStringLiteral("dorvel_frais"), frais.fraisUuid,
                                           {{QStringLiteral("nom"), *frais.nom}}, ReceivedRowEdit::Stamp::unsent);
@@ -166,6 +195,7 @@ QCoro::Task<void> AppDatabase::updateFrais(FraisModifie frais)
             ReceivedRowEdit::writeNow(d, QStringLiteral("dorvel_cout_frais"), existing.first().textOr(QStringLiteral("uuid")),
                                       changes, ReceivedRowEdit::Stamp::unsent);
         });
+        return written;
     });
 }
 

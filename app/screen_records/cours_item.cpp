@@ -4,16 +4,12 @@
 
 #include <cmath>
 
-namespace {
-
-std::optional<qint64> wholeOf(const SqlRow& row, const QString& column)
+std::optional<qint64> CoursItem::entier(const SqlRow& row, const QString& column)
 {
     if (const std::optional<double> value = row.real(column))
         return static_cast<qint64>(std::trunc(*value));
     return std::nullopt;
 }
-
-} // namespace
 
 QString CoursItem::code() const
 {
@@ -23,8 +19,8 @@ QString CoursItem::code() const
 void CoursItem::prendreReglages(const SqlRow& cours)
 {
     nomProfesseur = cours.textOr(QStringLiteral("nom_professeur"));
-    nombreHeureSemaine = static_cast<int>(wholeOf(cours, QStringLiteral("nombre_heure_semaine")).value_or(0));
+    nombreHeureSemaine = static_cast<int>(entier(cours, QStringLiteral("nombre_heure_semaine")).value_or(0));
     nombreHeureTotal.reset();
-    if (const std::optional<qint64> total = wholeOf(cours, QStringLiteral("nombre_heure_total")))
+    if (const std::optional<qint64> total = entier(cours, QStringLiteral("nombre_heure_total")))
         nombreHeureTotal = static_cast<int>(*total);
 }

@@ -23,4 +23,6 @@ struct CoursItem {
     QString code() const;
     // The teacher and the hours of a course row of the store, fractions of hours dropped.
     void prendreReglages(const SqlRow& cours);
+    // A number column of a course row as a whole number, any fraction dropped; none when null.
+    static std::optional<qint64> entier(const SqlRow& row, const QString& column);
 };

@@ -144,7 +144,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("costRows");
         QTest::newRow("new cost") << std::optional<qint64>(90) << opt(nullptr) << QVariant(90) << QVariant() << 2;
         QTest::newRow("currency only") << std::optional<qint64>() << opt("EUR") << QVariant(80) << QVariant("EUR") << 2;
-        QTest::newRow("nothing but the name") << std::optional<qint64>() << opt("") << QVariant(80) << QVariant() << 2;
+        QTest::newRow("nothing but the name") << std::optional<qint64>() << opt(nullptr) << QVariant(80) << QVariant() << 2;
         QTest::newRow("cost and currency") << std::optional<qint64>(70) << opt("CDF") << QVariant(70) << QVariant("CDF")
                                            << 2;
     }
@@ -158,8 +158,8 @@ private Q_SLOTS:
         QFETCH(int, costRows);
         seedLayeredFee();
         execute("UPDATE dorvel_cout_frais SET sync = 9");
-        await(store().updateFrais({.anneeScolaireUuid = "a1", .classeUuid = "k1", .cout = cout, .fraisUuid = "f1",
-                                   .nom = "Minerval 2", .sectionUuid = "s1", .sigleMonnaie = sigle}));
+        QVERIFY(await(store().updateFrais({.anneeScolaireUuid = "a1", .classeUuid = "k1", .cout = cout, .fraisUuid = "f1",
+                                           .nom = "Minerval 2", .sectionUuid = "s1", .sigleMonnaie = sigle})));
         const SqlRows fee = query("SELECT nom, sync FROM dorvel_frais");
         QCOMPARE(fee.first().text("nom"), QStringLiteral("Minerval 2"));
         QCOMPARE(fee.first().integer("sync"), 0);
@@ -186,14 +186,52 @@ private Q_SLOTS:
         QFETCH(std::optional<qint64>, cout);
         seedLayeredFee();
         execute("UPDATE dorvel_cout_frais SET sync = 9");
-        await(store().updateFrais({.anneeScolaireUuid = "a1", .cout = cout, .fraisUuid = "f1", .nom = "Minerval",
-                                   .sigleMonnaie = ""}));
+        QVERIFY(await(store().updateFrais({.anneeScolaireUuid = "a1", .cout = cout, .fraisUuid = "f1", .nom = "Minerval",
+                                           .sigleMonnaie = ""})));
         const SqlRow schoolCost =
             query("SELECT cout, sigle_monnaie, sync FROM dorvel_cout_frais WHERE uuid = 'c-ecole'").first();
         QVERIFY(schoolCost.isNull("sigle_monnaie"));
         QCOMPARE(schoolCost.integer("cout"), 100);
         QCOMPARE(schoolCost.integer("sync"), 0);
         QCOMPARE(query("SELECT COUNT(*) AS n FROM dorvel_cout_frais").first().integer("n"), 2);
+    }
+
+    // The currency the list shows there is the school's: clearing it below writes nothing at all.
+    void updateFraisRefusesClearingACurrencyHeldAbove_data()
+    {
+        QTest::addColumn<std::optional<QString>>("section");
+        QTest::addColumn<std::optional<QString>>("classe");
+        QTest::addColumn<std::optional<qint64>>("cout");
+        QTest::newRow("class row without one") << opt("s1") << opt("k1") << std::optional<qint64>();
+        QTest::newRow("class row without one, a cost typed") << opt("s1") << opt("k1") << std::optional<qint64>(90);
+        QTest::newRow("section without a row") << opt("s1") << opt(nullptr) << std::optional<qint64>(70);
+        QTest::newRow("class without a row") << opt("s1") << opt("k2") << std::optional<qint64>();
+    }
+
+    void updateFraisRefusesClearingACurrencyHeldAbove()
+    {
+        QFETCH(std::optional<QString>, section);
+        QFETCH(std::optional<QString>, classe);
+        QFETCH(std::optional<qint64>, cout);
+        seedLayeredFee();
+        const SqlRows costs = query("SELECT * FROM dorvel_cout_frais ORDER BY uuid");
+        QVERIFY(!await(store().updateFrais({.anneeScolaireUuid = "a1", .classeUuid = classe, .cout = cout,
+                                            .fraisUuid = "f1", .nom = "Minerval 2", .sectionUuid = section,
+                                            .sigleMonnaie = ""})));
+        QCOMPARE(query("SELECT nom, sync FROM dorvel_frais"), SqlRows({SqlRow{{"nom", "Minerval"}, {"sync", qint64(5)}}}));
+        QCOMPARE(query("SELECT * FROM dorvel_cout_frais ORDER BY uuid"), costs);
+    }
+
+    // Held by the level itself, the currency is cleared there, the school's above notwithstanding.
+    void updateFraisClearsTheLevelsOwnCurrencyUnderOneAbove()
+    {
+        seedLayeredFee();
+        execute("UPDATE dorvel_cout_frais SET sigle_monnaie = 'EUR' WHERE uuid = 'c-classe'");
+        QVERIFY(await(store().updateFrais(
+            {.anneeScolaireUuid = "a1", .classeUuid = "k1", .fraisUuid = "f1", .sectionUuid = "s1", .sigleMonnaie = ""})));
+        QVERIFY(query("SELECT sigle_monnaie FROM dorvel_cout_frais WHERE uuid = 'c-classe'").first().isNull("sigle_monnaie"));
+        QCOMPARE(query("SELECT sigle_monnaie FROM dorvel_cout_frais WHERE uuid = 'c-ecole'").first().text("sigle_monnaie"),
+                 std::optional<QString>("USD"));
     }
 
     void updateFraisAddsACostRowAtAMissingLevel()

@@ -283,20 +283,17 @@ QCoro::Task<bool> CoursDetailPage::_enregistrerLeconIntegree(LeconItem lecon, No
         } else if (editee->uuid && cours.anneeUuid) {
             // Only what the form changed: the rest keeps what the store holds by then. A text
             // cleared is written empty.
-            const auto change = [](bool modifie, const QString& now) {
-                return modifie ? std::optional<QString>(now) : std::nullopt;
-            };
             co_await AppDatabase::instance().updateLecon(
                 {.anneeScolaireUuid = *cours.anneeUuid,
-                 .contennu = change(modifiee.contennu, lecon.contennu),
+                 .contennu = modifiee.contennu,
                  .date = modifiee.date ? given(lecon.date) : std::nullopt,
                  .ecoleUuid = cours.ecoleUuid.value_or(QString()),
                  .leconUuid = *editee->uuid,
                  .medias = modifiee.medias ? medias : AppDatabase::MediasLecon(),
                  .periodeUuid = modifiee.periode ? lecon.periodeUuid : std::nullopt,
-                 .resume = change(modifiee.resume, lecon.resume),
+                 .resume = modifiee.resume,
                  .salleUuid = cours.salleUuid,
-                 .titre = change(modifiee.titre, lecon.titre)});
+                 .titre = modifiee.titre});
         }
     } catch (...) {
         // The form stays open with what was typed.

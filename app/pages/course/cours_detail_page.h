@@ -57,7 +57,7 @@ public:
     void _fermerFormulaireLecon();
     void _fermerFormulaireEvaluation();
     // Answers whether the lesson was written (or had nothing to write) and the form closed.
-    QCoro::Task<bool> _enregistrerLeconIntegree(LeconItem lecon, NouvelleLeconPage::Modifications modifiee = {});
+    QCoro::Task<bool> _enregistrerLeconIntegree(LeconItem lecon, NouvelleLeconPage::Modifications modifiee);
     void _enregistrerEvaluationIntegree(const EvaluationItem& evaluation);
 
     const CoursItem& cours() const { return m_cours; }

@@ -48,8 +48,7 @@ void CourseDialogFrame::addButtons(bool acceptsOnSave)
         QObject::connect(m_save, &QPushButton::clicked, m_dialog, &QDialog::accept);
 }
 
-QCoro::Task<std::optional<int>> CourseDialogFrame::openFollowed(QWidget* first, LoadedForm& charge,
-                                                                const std::function<void(LoadedForm*)>& ouvert)
+QCoro::Task<std::optional<int>> CourseDialogFrame::openFollowed(QWidget* first, LoadedForm& charge, const Ouvert& ouvert)
 {
     const QPointer<QDialog> dialog = m_dialog;
     dialog->open();

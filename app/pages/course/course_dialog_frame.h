@@ -18,6 +18,10 @@ class QWidget;
 // deletes it once answered.
 class CourseDialogFrame {
 public:
+    // Given what the dialog loaded once it is open, and none once it answers: the opener makes
+    // an untouched field follow the store meanwhile.
+    using Ouvert = std::function<void(LoadedForm*)>;
+
     CourseDialogFrame(QWidget* parent, const QString& objectName, const QString& title);
 
     QDialog* dialog() const { return m_dialog; }
@@ -29,8 +33,7 @@ public:
     // Opens the dialog with the keyboard in first and, while it is open, hands the opener the
     // form it loaded so that the opener can show the store's values in untouched fields.
     // Answers how it ended; none when it went with its window.
-    QCoro::Task<std::optional<int>> openFollowed(QWidget* first, LoadedForm& charge,
-                                                 const std::function<void(LoadedForm*)>& ouvert);
+    QCoro::Task<std::optional<int>> openFollowed(QWidget* first, LoadedForm& charge, const Ouvert& ouvert);
 
 private:
     QDialog* m_dialog;

@@ -4,23 +4,27 @@
 #include "pages/course/date_field_button.h"
 #include "pages/course/periode_selector.h"
 
-LoadedForm::Field CourseFormFields::date(std::optional<QDate>& date, std::function<DateFieldButton*()> shown)
+LoadedForm::Field CourseFormFields::date(std::optional<QDate>& date, QPointer<DateFieldButton> shown)
 {
     return {[&date] { return CoursDates::forStorage(date); },
             [&date, shown](const QString& text) {
                 date = CoursDates::parseDisplay(text);
-                if (DateFieldButton* field = shown())
-                    field->setDate(date);
+                if (shown)
+                    shown->setDate(date);
             }};
 }
 
-LoadedForm::Field CourseFormFields::periode(std::optional<QString>& periodeUuid,
-                                            std::function<PeriodeSelector*()> shown)
+LoadedForm::Field CourseFormFields::periode(std::optional<QString>& periodeUuid, QPointer<PeriodeSelector> shown)
 {
     return {[&periodeUuid] { return periodeUuid.value_or(QString()); },
             [&periodeUuid, shown](const QString& uuid) {
                 periodeUuid = uuid.isEmpty() ? std::nullopt : std::optional<QString>(uuid);
-                if (PeriodeSelector* selector = shown())
-                    selector->choisir(periodeUuid);
+                if (shown)
+                    shown->choisir(periodeUuid);
             }};
+}
+
+QString CourseFormFields::texteDate(const QString& shown)
+{
+    return CoursDates::forStorage(CoursDates::parseDisplay(shown));
 }

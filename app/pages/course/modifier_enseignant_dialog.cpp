@@ -10,7 +10,7 @@
 
 QCoro::Task<std::optional<ModifierEnseignantDialog::Reponse>> ModifierEnseignantDialog::ask(QWidget* parent,
                                                                                             QString enseignant,
-                                                                                            Ouvert ouvert)
+                                                                                            CourseDialogFrame::Ouvert ouvert)
 {
     CourseDialogFrame frame(parent, QStringLiteral("modifierEnseignantDialog"), QStringLiteral("Modifier l'enseignant"));
     auto* field = new TextFormField({.label = QStringLiteral("Nom de l'enseignant")}, frame.dialog());
@@ -24,9 +24,14 @@ QCoro::Task<std::optional<ModifierEnseignantDialog::Reponse>> ModifierEnseignant
     const std::optional<int> result = co_await frame.openFollowed(field->input(), charge, ouvert);
     if (!result)
         co_return std::nullopt;
-    const Reponse reponse{field->text().trimmed(), charge.changed(0)};
+    const Reponse reponse{charge.typed(0)};
     dialog->deleteLater();
     if (*result != QDialog::Accepted)
         co_return std::nullopt;
     co_return reponse;
+}
+
+void ModifierEnseignantDialog::suivre(LoadedForm& charge, const QString& enseignant)
+{
+    charge.follow(0, enseignant);
 }

@@ -1,26 +1,25 @@
 #pragma once
 
+#include "pages/course/course_dialog_frame.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <optional>
 
 class LoadedForm;
 class QWidget;
 
-// "Modifier l'enseignant": answers the trimmed name (possibly empty) on "Enregistrer", and
-// whether the user changed it; nothing on "Annuler" or when dismissed.
+// "Modifier l'enseignant": answers on "Enregistrer" the trimmed name the user typed (empty when
+// cleared; none when left alone); nothing on "Annuler" or when dismissed.
 class ModifierEnseignantDialog {
 public:
     struct Reponse {
-        QString nom;
-        bool modifie = false;
+        std::optional<QString> nom;
     };
-    // Given what the dialog loaded once it is open, and none once it answers: the opener makes
-    // an untouched field follow the store meanwhile.
-    using Ouvert = std::function<void(LoadedForm*)>;
-
-    static QCoro::Task<std::optional<Reponse>> ask(QWidget* parent, QString enseignant, Ouvert ouvert = {});
+    static QCoro::Task<std::optional<Reponse>> ask(QWidget* parent, QString enseignant,
+                                                   CourseDialogFrame::Ouvert ouvert = {});
+    // The open dialog's field shows the store's name unless the user typed over it.
+    static void suivre(LoadedForm& charge, const QString& enseignant);
 };

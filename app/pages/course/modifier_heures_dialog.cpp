@@ -27,7 +27,7 @@ QString ModifierHeuresDialog::texteTotal(std::optional<int> heuresTotal)
 
 QCoro::Task<std::optional<ModifierHeuresDialog::Heures>> ModifierHeuresDialog::ask(QWidget* parent, int heuresParSemaine,
                                                                                    std::optional<int> heuresTotal,
-                                                                                   Ouvert ouvert)
+                                                                                   CourseDialogFrame::Ouvert ouvert)
 {
     CourseDialogFrame frame(parent, QStringLiteral("modifierHeuresDialog"), QStringLiteral("Modifier les heures"));
     auto* semaine = new TextFormField({.label = QStringLiteral("Heures par semaine")}, frame.dialog());
@@ -48,10 +48,19 @@ QCoro::Task<std::optional<ModifierHeuresDialog::Heures>> ModifierHeuresDialog::a
     const std::optional<int> result = co_await frame.openFollowed(semaine->input(), charge, ouvert);
     if (!result)
         co_return std::nullopt;
-    const Heures heures{wholeNumber(semaine->text()).value_or(0), wholeNumber(total->text()),
-                        charge.changed(champSemaine), charge.changed(champTotal)};
+    Heures heures;
+    if (const std::optional<QString> tape = charge.typed(champSemaine))
+        heures.parSemaine = wholeNumber(*tape).value_or(0);
+    if (const std::optional<std::optional<QString>> tape = charge.typedOrCleared(champTotal))
+        heures.total = *tape ? wholeNumber(**tape) : std::nullopt;
     dialog->deleteLater();
     if (*result != QDialog::Accepted)
         co_return std::nullopt;
     co_return heures;
+}
+
+void ModifierHeuresDialog::suivre(LoadedForm& charge, int heuresParSemaine, std::optional<int> heuresTotal)
+{
+    charge.follow(champSemaine, texteSemaine(heuresParSemaine));
+    charge.follow(champTotal, texteTotal(heuresTotal));
 }

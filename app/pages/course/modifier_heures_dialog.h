@@ -1,32 +1,30 @@
 #pragma once
 
+#include "pages/course/course_dialog_frame.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <optional>
 
 class LoadedForm;
 class QWidget;
 
-// "Modifier les heures": answers the weekly hours (0 when the text is not a whole number) and
-// the total hours (none when not a whole number) on "Enregistrer", with which of the two the
-// user changed; nothing otherwise.
+// "Modifier les heures": answers, on "Enregistrer", the figures the user changed: the weekly
+// hours (0 when the text is not a whole number) and the total hours (none inside when cleared
+// or not a whole number); nothing otherwise.
 class ModifierHeuresDialog {
 public:
     enum Champ { champSemaine, champTotal };
     struct Heures {
-        int parSemaine = 0;
-        std::optional<int> total;
-        bool semaineModifiee = false;
-        bool totalModifie = false;
+        std::optional<int> parSemaine;
+        std::optional<std::optional<int>> total;
     };
-    // Given what the dialog loaded once it is open, and none once it answers.
-    using Ouvert = std::function<void(LoadedForm*)>;
-
     static QCoro::Task<std::optional<Heures>> ask(QWidget* parent, int heuresParSemaine, std::optional<int> heuresTotal,
-                                                  Ouvert ouvert = {});
+                                                  CourseDialogFrame::Ouvert ouvert = {});
+    // The open dialog's fields show the store's hours unless the user typed over them.
+    static void suivre(LoadedForm& charge, int heuresParSemaine, std::optional<int> heuresTotal);
     static std::optional<int> wholeNumber(const QString& text);
     // The texts the two fields show for those hours.
     static QString texteSemaine(int heuresParSemaine);

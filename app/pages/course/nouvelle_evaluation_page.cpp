@@ -215,8 +215,8 @@ void NouvelleEvaluationPage::retenirChargement()
     m_charge = LoadedForm();
     m_charge.add(LoadedForm::of(m_matiere));
     m_charge.add(LoadedForm::of(m_maximum));
-    m_charge.add(CourseFormFields::date(m_date, [this] { return m_dateField.data(); }));
-    m_charge.add(CourseFormFields::periode(m_periodeUuid, [this] { return m_periodeSelector.data(); }));
+    m_charge.add(CourseFormFields::date(m_date, m_dateField));
+    m_charge.add(CourseFormFields::periode(m_periodeUuid, m_periodeSelector));
     m_charge.add({[this] { return m_typeUuid.value_or(QString()); }, [this](const QString& uuid) { choisirType(uuid); }});
     if (m_grille)
         for (CoteField* field : m_grille->fields())
@@ -242,7 +242,8 @@ QCoro::Task<void> NouvelleEvaluationPage::suivreLeStore()
     m_charge.follow(champMatiere, ligne->textOr(QStringLiteral("matiere")));
     if (const std::optional<double> maximum = ligne->real(QStringLiteral("maximum")))
         m_charge.follow(champMaximum, CoteText::ecrire(*maximum));
-    m_charge.follow(champDate, CoursDates::formatDate(ligne->text(QStringLiteral("date_evaluation"))));
+    m_charge.follow(champDate,
+                    CourseFormFields::texteDate(CoursDates::formatDate(ligne->text(QStringLiteral("date_evaluation")))));
     m_charge.follow(champPeriode, ligne->textOr(QStringLiteral("periode_uuid")));
     m_charge.follow(champType, typePour(ligne->textOr(QStringLiteral("type_nom"))).value_or(QString()));
     for (int i = 0; i < m_eleves.size(); ++i)

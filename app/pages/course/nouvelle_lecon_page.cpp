@@ -88,8 +88,8 @@ void NouvelleLeconPage::retenirChargement()
     m_charge.add(LoadedForm::of(m_titre));
     m_charge.add(LoadedForm::of(m_resume));
     m_charge.add(LoadedForm::of(m_contennu));
-    m_charge.add(CourseFormFields::date(m_date, [this] { return m_dateField; }));
-    m_charge.add(CourseFormFields::periode(m_periodeUuid, [this] { return m_periodeSelector; }));
+    m_charge.add(CourseFormFields::date(m_date, m_dateField));
+    m_charge.add(CourseFormFields::periode(m_periodeUuid, m_periodeSelector));
     m_charge.add({[this] { return texteMedias(); },
                   [this](const QString& texte) {
                       const QStringList chemins = texte.split(QLatin1Char('\n'));
@@ -122,7 +122,7 @@ void NouvelleLeconPage::suivre(const LeconItem& lecon)
     m_charge.follow(champTitre, lecon.titre);
     m_charge.follow(champResume, lecon.resume);
     m_charge.follow(champContenu, lecon.contennu);
-    m_charge.follow(champDate, CoursDates::forStorage(CoursDates::parseDisplay(lecon.date)));
+    m_charge.follow(champDate, CourseFormFields::texteDate(lecon.date));
     m_charge.follow(champPeriode, lecon.periodeUuid.value_or(QString()));
     m_charge.follow(champMedias, texteMedias(lecon.medias));
 }
@@ -355,10 +355,10 @@ QCoro::Task<void> NouvelleLeconPage::_enregistrer()
             lecon.medias << *media;
     lecon.periodeUuid = m_periodeUuid;
     // A stored lesson writes only what the user changed: the rest keeps what the store holds.
-    Modifications modifications;
+    Modifications modifications{lecon.titre, lecon.resume, lecon.contennu};
     if (_isEdit())
-        modifications = {m_charge.changed(champTitre),  m_charge.changed(champResume), m_charge.changed(champContenu),
-                         m_charge.changed(champDate),   m_charge.changed(champPeriode), m_charge.changed(champMedias)};
+        modifications = {m_charge.typed(champTitre),  m_charge.typed(champResume), m_charge.typed(champContenu),
+                         m_charge.changed(champDate), m_charge.changed(champPeriode), m_charge.changed(champMedias)};
     if (!m_onEnregistre)
         co_return;
     const StillShown shown(this);

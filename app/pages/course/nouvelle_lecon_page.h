@@ -36,11 +36,12 @@ public:
     enum class _MediaAction { gallery, file };
 
     // Which parts of the lesson the user changed against what the form showed when it opened,
-    // or the store's since then; all of them for a new lesson.
+    // or the store's since then; all of them for a new lesson. A text changed is given trimmed
+    // ("" when cleared), none when left alone.
     struct Modifications {
-        bool titre = true;
-        bool resume = true;
-        bool contennu = true;
+        std::optional<QString> titre;
+        std::optional<QString> resume;
+        std::optional<QString> contennu;
         bool date = true;
         bool periode = true;
         bool medias = true;

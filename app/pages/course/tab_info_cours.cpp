@@ -103,23 +103,20 @@ void TabInfoCours::suivre(const CoursItem& stocke)
     m_charge.follow(champEnseignant, stocke.nomProfesseur);
     m_charge.follow(champSemaine, QString::number(stocke.nombreHeureSemaine));
     m_charge.follow(champTotal, ModifierHeuresDialog::texteTotal(stocke.nombreHeureTotal));
-    if (m_dialogue && m_dialogueOuvert == Dialogue::enseignant) {
-        m_dialogue->follow(0, stocke.nomProfesseur);
-    } else if (m_dialogue) {
-        m_dialogue->follow(ModifierHeuresDialog::champSemaine, ModifierHeuresDialog::texteSemaine(stocke.nombreHeureSemaine));
-        m_dialogue->follow(ModifierHeuresDialog::champTotal, ModifierHeuresDialog::texteTotal(stocke.nombreHeureTotal));
-    }
+    if (m_suivreDialogue)
+        m_suivreDialogue(stocke);
     refresh();
 }
 
-std::function<void(LoadedForm*)> TabInfoCours::dialogueOuvert(Dialogue dialogue)
+CourseDialogFrame::Ouvert TabInfoCours::dialogueSuivi(std::function<void(LoadedForm&, const CoursItem&)> suivre)
 {
     const QPointer<TabInfoCours> tab(this);
-    return [tab, dialogue](LoadedForm* champs) {
+    return [tab, suivre = std::move(suivre)](LoadedForm* champs) {
         if (!tab)
             return;
-        tab->m_dialogue = champs;
-        tab->m_dialogueOuvert = dialogue;
+        tab->m_suivreDialogue = nullptr;
+        if (champs)
+            tab->m_suivreDialogue = [champs, suivre](const CoursItem& stocke) { suivre(*champs, stocke); };
     };
 }
 
@@ -144,14 +141,16 @@ QCoro::Task<void> TabInfoCours::_modifierEnseignant()
         co_return;
     const StillShown shown(this);
     const std::optional<ModifierEnseignantDialog::Reponse> reponse =
-        co_await ModifierEnseignantDialog::ask(this, m_enseignant, dialogueOuvert(Dialogue::enseignant));
+        co_await ModifierEnseignantDialog::ask(this, m_enseignant, dialogueSuivi([](LoadedForm& champs, const CoursItem& stocke) {
+            ModifierEnseignantDialog::suivre(champs, stocke.nomProfesseur);
+        }));
     // The name left as it was is not written again: it keeps what the store holds by then. A
     // teacher's name cannot be removed here.
-    if (!shown || !reponse || !reponse->modifie || reponse->nom.isEmpty())
+    if (!shown || !reponse || !reponse->nom || reponse->nom->isEmpty())
         co_return;
-    m_enseignant = reponse->nom;
+    m_enseignant = *reponse->nom;
     co_await _ecrire(
-        [nom = reponse->nom](CoursItem cours) -> QCoro::Task<void> {
+        [nom = *reponse->nom](CoursItem cours) -> QCoro::Task<void> {
             co_await AppDatabase::instance().updateNomProfesseur(*cours.ccUuid, nom, cours.salleUuid);
         },
         {champEnseignant});
@@ -163,7 +162,11 @@ QCoro::Task<void> TabInfoCours::_modifierHeures()
         co_return;
     const StillShown shown(this);
     const std::optional<ModifierHeuresDialog::Heures> heures =
-        co_await ModifierHeuresDialog::ask(this, m_heuresParSemaine, m_heuresTotal, dialogueOuvert(Dialogue::heures));
+        co_await ModifierHeuresDialog::ask(this, m_heuresParSemaine, m_heuresTotal,
+                                           dialogueSuivi([](LoadedForm& champs, const CoursItem& stocke) {
+                                               ModifierHeuresDialog::suivre(champs, stocke.nombreHeureSemaine,
+                                                                            stocke.nombreHeureTotal);
+                                           }));
     if (!shown || !heures)
         co_return;
     // Only the figure changed is written; the other keeps what the store holds by then. A
@@ -171,14 +174,14 @@ QCoro::Task<void> TabInfoCours::_modifierHeures()
     std::optional<qint64> semaine;
     std::optional<std::optional<qint64>> total;
     QList<int> champs;
-    if (heures->semaineModifiee) {
-        semaine = heures->parSemaine;
-        m_heuresParSemaine = heures->parSemaine;
+    if (heures->parSemaine) {
+        semaine = *heures->parSemaine;
+        m_heuresParSemaine = *heures->parSemaine;
         champs << champSemaine;
     }
-    if (heures->totalModifie) {
-        total = heures->total ? std::optional<qint64>(*heures->total) : std::nullopt;
-        m_heuresTotal = heures->total;
+    if (heures->total) {
+        m_heuresTotal = *heures->total;
+        total.emplace(m_heuresTotal);
         champs << champTotal;
     }
     if (champs.isEmpty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/course/course_dialog_frame.h"
 #include "screen_records/cours_item.h"
 #include "platform/ui/loaded_form.h"
 
@@ -36,15 +37,13 @@ public:
     QList<InfoTile*> tiles() const;
 
 private:
-    enum class Dialogue { enseignant, heures };
-
     // Writes one change with the edit buttons held (none without the course's link to its
     // class); a failure is said, a success told to the opener.
     // Once written, the values shown are what the store holds.
     QCoro::Task<void> _ecrire(std::function<QCoro::Task<void>(CoursItem)> ecriture, QList<int> champs);
     void refresh();
-    // Keeps the fields of the dialog just opened, while it is open.
-    std::function<void(LoadedForm*)> dialogueOuvert(Dialogue dialogue);
+    // While the dialog just opened is open, the store's settings reach its fields this way.
+    CourseDialogFrame::Ouvert dialogueSuivi(std::function<void(LoadedForm&, const CoursItem&)> suivre);
 
     CoursItem m_cours;
     std::function<void()> m_onCoursModifie;
@@ -55,9 +54,8 @@ private:
     // The three values as they were read or last stored, as texts.
     enum Champ { champEnseignant, champSemaine, champTotal };
     LoadedForm m_charge;
-    // The open dialog's fields, and which dialog it is.
-    LoadedForm* m_dialogue = nullptr;
-    Dialogue m_dialogueOuvert = Dialogue::enseignant;
+    // How the open dialog's fields follow the store; none while no dialog is open.
+    std::function<void(const CoursItem&)> m_suivreDialogue;
     InfoTile* m_enseignantTile;
     InfoTile* m_semaineTile;
     InfoTile* m_totalTile;

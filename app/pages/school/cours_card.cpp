@@ -11,20 +11,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 QString nomOf(const SqlRow& cours)
 {
     return cours.textOr(QStringLiteral("nom"));
-}
-
-std::optional<qint64> wholeOf(const SqlRow& row, const QString& column)
-{
-    if (const std::optional<double> value = row.real(column))
-        return static_cast<qint64>(std::trunc(*value));
-    return std::nullopt;
 }
 
 } // namespace
@@ -141,7 +132,7 @@ QStringList CoursCard::chipTexts() const
     QStringList chips;
     if (!m_cours.isNull(QStringLiteral("nombre_heure_semaine")))
         chips << m_cours.value(QStringLiteral("nombre_heure_semaine")).toString() + QStringLiteral(" h/sem");
-    if (const std::optional<qint64> coefficient = wholeOf(m_cours, QStringLiteral("coefficient")))
+    if (const std::optional<qint64> coefficient = CoursItem::entier(m_cours, QStringLiteral("coefficient")))
         chips << QStringLiteral("Pondération ") + QString::number(*coefficient);
     if (ouvrable())
         chips << QStringLiteral("Ouvrir");

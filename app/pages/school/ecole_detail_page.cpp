@@ -44,12 +44,11 @@ namespace {
 // and keeps what the store holds when the save lands. A currency cleared is written empty.
 AppDatabase::FraisModifie fraisModifie(const NouveauFraisResult& reponse, AppDatabase::FraisModifie frais)
 {
-    if (reponse.nomModifie)
-        frais.nom = reponse.nom;
+    frais.nom = reponse.nomModifie;
     if (reponse.coutModifie)
-        frais.cout = reponse.cout;
+        frais.cout = *reponse.coutModifie;
     if (reponse.sigleModifie)
-        frais.sigleMonnaie = reponse.sigle.value_or(QString());
+        frais.sigleMonnaie = reponse.sigleModifie->value_or(QString());
     return frais;
 }
 
@@ -516,15 +515,15 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirAjoutFrais()
     const std::optional<QString> section = sectionUuid();
     const std::optional<QString> classe = classeUuid();
     const QString ecoleUuid = m_ecole.uuid;
-    const auto ecrire = [annee, section, classe, ecoleUuid](NouveauFraisResult reponse) -> QCoro::Task<bool> {
+    const auto ecrire = [annee, section, classe, ecoleUuid](NouveauFraisResult reponse) -> QCoro::Task<FraisDialog::Issue> {
         try {
             co_await AppDatabase::instance().insertFrais(
                 {annee, classe, reponse.cout, ecoleUuid, reponse.nom, section, reponse.sigle});
         } catch (...) {
             RecordMessage::showFailure(QStringLiteral("Impossible d'ajouter le frais : "));
-            co_return false;
+            co_return FraisDialog::Issue::echoue;
         }
-        co_return true;
+        co_return FraisDialog::Issue::ecrit;
     };
     const std::optional<NouveauFraisResult> ecrit = co_await FraisDialog::ask(new AjoutFraisDialog(this), ecrire);
     if (ecrit && shown)
@@ -540,14 +539,16 @@ QCoro::Task<void> EcoleDetailPage::_ouvrirModificationFrais(SqlRow frais)
     const std::optional<QString> annee = anneeUuid();
     const std::optional<QString> section = sectionUuid();
     const std::optional<QString> classe = classeUuid();
-    const auto ecrire = [annee, section, classe, uuid](NouveauFraisResult reponse) -> QCoro::Task<bool> {
+    const auto ecrire = [annee, section, classe, uuid](NouveauFraisResult reponse) -> QCoro::Task<FraisDialog::Issue> {
         try {
-            co_await AppDatabase::instance().updateFrais(fraisModifie(reponse, {annee, classe, {}, *uuid, {}, section, {}}));
+            if (!co_await AppDatabase::instance().updateFrais(
+                    fraisModifie(reponse, {annee, classe, {}, *uuid, {}, section, {}})))
+                co_return FraisDialog::Issue::deviseDUnNiveauSuperieur;
         } catch (...) {
             RecordMessage::showFailure(QStringLiteral("Impossible de modifier le frais : "));
-            co_return false;
+            co_return FraisDialog::Issue::echoue;
         }
-        co_return true;
+        co_return FraisDialog::Issue::ecrit;
     };
     auto* dialog = new ModifFraisDialog(frais.textOr(QStringLiteral("nom")), coutEntier(frais),
                                         frais.text(QStringLiteral("sigle_monnaie")), this);

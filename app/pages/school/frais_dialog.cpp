@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 const QString FraisDialog::kCoutInvalide = QStringLiteral("Le coût doit être un nombre entier (ex : 1500).");
+const QString FraisDialog::kDeviseDUnNiveauSuperieur =
+    QStringLiteral("Cette devise est celle d'un niveau supérieur : elle ne peut être effacée qu'à ce niveau.");
 
 FraisDialog::FraisDialog(const QString& titre, const QString& nom, const QString& cout, const QString& sigle,
                          QWidget* parent)
@@ -83,7 +85,7 @@ void FraisDialog::suivre(const QString& nom, std::optional<qint64> cout, const s
 
 void FraisDialog::_enregistrer()
 {
-    if (!isVisible() || isSaving())
+    if (!isVisible() || isSaving() || isSavingRefused())
         return;
     const QString nom = m_nomController->text().trimmed();
     const QString cout = m_coutController->text().trimmed();
@@ -101,12 +103,15 @@ void FraisDialog::_enregistrer()
             return;
         }
     }
+    std::optional<std::optional<qint64>> coutModifie;
+    if (m_charge.changed(champCout))
+        coutModifie = valeur;
     const NouveauFraisResult answer{nom,
                                     valeur,
                                     sigle.isEmpty() ? std::nullopt : std::optional<QString>(sigle),
-                                    m_charge.changed(champNom),
-                                    m_charge.changed(champCout),
-                                    m_charge.changed(champSigle)};
+                                    m_charge.typed(champNom),
+                                    coutModifie,
+                                    m_charge.typedOrCleared(champSigle)};
     if (!m_enregistrement) {
         m_answer = answer;
         accept();
@@ -115,11 +120,20 @@ void FraisDialog::_enregistrer()
     const Enregistrement enregistrement = m_enregistrement;
     QPointer<FraisDialog> alive(this);
     save([enregistrement, answer, alive]() -> QCoro::Task<bool> {
-        const bool written = co_await enregistrement(answer);
-        if (written && alive)
+        const Issue issue = co_await enregistrement(answer);
+        if (alive && issue == Issue::ecrit)
             alive->m_answer = answer;
-        co_return written;
+        if (alive && issue == Issue::deviseDUnNiveauSuperieur)
+            alive->refuserDeviseDUnNiveauSuperieur();
+        co_return issue == Issue::ecrit;
     });
+}
+
+// Nothing was written: what was typed stays, and "Annuler" is the way out.
+void FraisDialog::refuserDeviseDUnNiveauSuperieur()
+{
+    m_sigleController->setErrorText(kDeviseDUnNiveauSuperieur);
+    refuseSaving();
 }
 
 QCoro::Task<std::optional<NouveauFraisResult>> FraisDialog::ask(FraisDialog* created, Enregistrement enregistrement)

@@ -22,9 +22,13 @@ class FraisDialog : public SavingDialog {
 
 public:
     static const QString kCoutInvalide;
+    static const QString kDeviseDUnNiveauSuperieur;
 
-    // Writes the answer (and says why when it cannot); whether it was written.
-    using Enregistrement = std::function<QCoro::Task<bool>(NouveauFraisResult)>;
+    // What became of a write. A failure is said by the write itself; a currency the fee takes
+    // from a level above cannot be cleared at this one, and the dialog says so.
+    enum class Issue { ecrit, echoue, deviseDUnNiveauSuperieur };
+    // Writes the answer.
+    using Enregistrement = std::function<QCoro::Task<Issue>(NouveauFraisResult)>;
 
     TextFormField* nomField() const { return m_nomController; }
     TextFormField* coutField() const { return m_coutController; }
@@ -49,6 +53,8 @@ protected:
     FraisDialog(const QString& titre, const QString& nom, const QString& cout, const QString& sigle, QWidget* parent);
 
 private:
+    void refuserDeviseDUnNiveauSuperieur();
+
     TextFormField* m_nomController;
     TextFormField* m_coutController;
     TextFormField* m_sigleController;

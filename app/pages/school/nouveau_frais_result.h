@@ -9,8 +9,9 @@ struct NouveauFraisResult {
     QString nom;
     std::optional<qint64> cout;     // none when the field was left blank
     std::optional<QString> sigle;   // trimmed; none when blank
-    // Which fields differ from what the dialog opened with (all of them in a new fee's).
-    bool nomModifie = true;
-    bool coutModifie = true;
-    bool sigleModifie = true;
+    // What the user changed from what the dialog opened with: none for a field left alone, none
+    // inside for one cleared.
+    std::optional<QString> nomModifie;
+    std::optional<std::optional<qint64>> coutModifie;
+    std::optional<std::optional<QString>> sigleModifie;
 };

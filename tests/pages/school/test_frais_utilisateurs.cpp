@@ -275,6 +275,48 @@ private Q_SLOTS:
                  std::optional<qint64>(0));
     }
 
+    // At the class, the currency shown is the school's: cleared there, the dialog writes nothing
+    // (the name typed neither), says why and keeps what was typed; "Annuler" closes it.
+    void clearingACurrencyOfALevelAboveIsRefusedKeepingTheTexts()
+    {
+        row(QStringLiteral("dorvel_frais"), {{"uuid", "f-1"}, {"id", 1}, {"sync", 4}, {"ecole_uuid", kEcole}, {"nom", "Minerval"}});
+        row(QStringLiteral("dorvel_cout_frais"), {{"uuid", "cf-1"}, {"id", 1}, {"sync", 4}, {"frais_uuid", "f-1"},
+                                                  {"annee_scolaire_uuid", kAnnee}, {"cout", 1500}, {"sigle_monnaie", "USD"}});
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        page->_onAnneeChanged(kAnnee);
+        auto section = page->_onSectionChanged(kSection);
+        QVERIFY(waitUntil([&] { return page->classes().size() == 1 && settled(page); }));
+        auto classe = page->_onClasseChanged(kClasse);
+        QVERIFY(waitUntil([&] { return settled(page); }));
+        page->choisirOnglet(2);
+        QVERIFY(waitUntil([&] { return page->tabFrais() && page->tabFrais()->grid(); }));
+        QVERIFY(waitUntil([&] { return page->tabFrais()->grid()->builtCount() == 1; }));
+        QTest::mouseClick(qobject_cast<FraisCard*>(page->tabFrais()->grid()->cardAt(0))->modifierButton(), Qt::LeftButton);
+        QPointer<ModifFraisDialog> dialog = waitForDialog<ModifFraisDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->sigleField()->text(), QStringLiteral("USD"));
+        fill(dialog, QStringLiteral("Minerval annuel"), QStringLiteral("1500"), QString());
+        save(dialog);
+        QVERIFY(waitUntil([&] { return dialog && dialog->sigleField()->errorText(); }));
+        QCOMPARE(*dialog->sigleField()->errorText(),
+                 QStringLiteral("Cette devise est celle d'un niveau supérieur : elle ne peut être effacée qu'à ce niveau."));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
+        QCOMPARE(dialog->nomField()->text(), QStringLiteral("Minerval annuel"));
+        QCOMPARE(dialog->sigleField()->text(), QString());
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT nom, sync FROM dorvel_frais")),
+                 SqlRows({SqlRow{{"nom", "Minerval"}, {"sync", qint64(4)}}}));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid, sigle_monnaie, sync FROM dorvel_cout_frais")),
+                 SqlRows({SqlRow{{"uuid", "cf-1"}, {"sigle_monnaie", "USD"}, {"sync", qint64(4)}}}));
+        QTest::keyClick(dialog->sigleField()->input(), Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        QVERIFY(waitUntil([&] { return settled(page); }));
+        QCOMPARE(page->frais().first().text(QStringLiteral("sigle_monnaie")), std::optional<QString>(QStringLiteral("USD")));
+    }
+
     void usersTabApprovesAndRefuses()
     {
         addUser(QStringLiteral("u-a"), QStringLiteral("Amani"), QStringLiteral("Administrateur"), "2024-01-02");
