@@ -48,8 +48,8 @@ FraisDialog::FraisDialog(const QString& titre, const QString& nom, const QString
     m_coutController->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     TypingRewrite::capitaliseSentences(m_nomController->input());
     TypingRewrite::apply(m_sigleController->input(), [](const QString& text) { return text.toUpper(); });
-    connect(m_coutController->input(), &QLineEdit::textEdited, this,
-            [this] { m_coutController->setErrorText(std::nullopt); });
+    for (TextFormField* field : {m_coutController, m_sigleController})
+        connect(field->input(), &QLineEdit::textEdited, this, [field] { field->setErrorText(std::nullopt); });
     fields->addWidget(m_nomController);
     fields->addWidget(m_coutController);
     fields->addWidget(m_sigleController);
@@ -85,7 +85,7 @@ void FraisDialog::suivre(const QString& nom, std::optional<qint64> cout, const s
 
 void FraisDialog::_enregistrer()
 {
-    if (!isVisible() || isSaving() || isSavingRefused())
+    if (!isVisible() || isSaving())
         return;
     const QString nom = m_nomController->text().trimmed();
     const QString cout = m_coutController->text().trimmed();
@@ -129,11 +129,11 @@ void FraisDialog::_enregistrer()
     });
 }
 
-// Nothing was written: what was typed stays, and "Annuler" is the way out.
+// Nothing was written: what was typed stays, for another try with a currency.
 void FraisDialog::refuserDeviseDUnNiveauSuperieur()
 {
     m_sigleController->setErrorText(kDeviseDUnNiveauSuperieur);
-    refuseSaving();
+    m_sigleController->input()->setFocus();
 }
 
 QCoro::Task<std::optional<NouveauFraisResult>> FraisDialog::ask(FraisDialog* created, Enregistrement enregistrement)

@@ -302,18 +302,24 @@ private Q_SLOTS:
         QCOMPARE(*dialog->sigleField()->errorText(),
                  QStringLiteral("Cette devise est celle d'un niveau supérieur : elle ne peut être effacée qu'à ce niveau."));
         QVERIFY(dialog->isVisible());
-        QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
+        QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
         QCOMPARE(dialog->nomField()->text(), QStringLiteral("Minerval annuel"));
         QCOMPARE(dialog->sigleField()->text(), QString());
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT nom, sync FROM dorvel_frais")),
                  SqlRows({SqlRow{{"nom", "Minerval"}, {"sync", qint64(4)}}}));
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid, sigle_monnaie, sync FROM dorvel_cout_frais")),
                  SqlRows({SqlRow{{"uuid", "cf-1"}, {"sigle_monnaie", "USD"}, {"sync", qint64(4)}}}));
+
+        // The currency typed back, the rest of what was typed is saved.
+        QTest::keyClicks(dialog->sigleField()->input(), QStringLiteral("USD"));
+        QVERIFY(!dialog->sigleField()->errorText());
         QTest::keyClick(dialog->sigleField()->input(), Qt::Key_Return);
-        QVERIFY(dialog->isVisible());
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
         QVERIFY(waitUntil([&] { return settled(page); }));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT nom FROM dorvel_frais")),
+                 SqlRows({SqlRow{{"nom", "Minerval annuel"}}}));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid, sigle_monnaie FROM dorvel_cout_frais")),
+                 SqlRows({SqlRow{{"uuid", "cf-1"}, {"sigle_monnaie", "USD"}}}));
         QCOMPARE(page->frais().first().text(QStringLiteral("sigle_monnaie")), std::optional<QString>(QStringLiteral("USD")));
     }
 
