@@ -14,7 +14,6 @@ using DevRows::textOf;
 using Json = DevRows::Json;
 
 const char* const kRowRefused = "Modification refusée : votre rôle dans cette école ne permet pas de modifier ces lignes.";
-const char* const kMarksTooWide = "Notes refusées : une évaluation porte au plus 10000 élèves.";
 const char* const kNotYourName = "Affectation refusée : une demande ne peut être faite qu’en son propre nom.";
 const char* const kAdministratorsOnly =
     "Approbation refusée : seuls les administrateurs de l’école approuvent ou refusent une demande.";
@@ -338,7 +337,7 @@ std::optional<std::string> DevWriteRules::refusalOfBulkRow(const std::string& ta
     if (const auto marks = row.find("cotes"); table == "dorvel_cote" && marks != row.end() && marks->is_string()) {
         const std::string& text = marks->get_ref<const std::string&>();
         if (!JsonMemberBound::holds<Json>(text.cbegin(), text.cend()))
-            return std::string(kMarksTooWide);
+            return "Notes refusées : une évaluation porte au plus " + std::to_string(JsonMemberBound::kMaxMembers) + " élèves.";
     }
     const Json* stored = DevRows::find(m_tables, table, textOf(row, "uuid"));
     if (staffMayWrite(table, row, stored) || (table == "dorvel_message" && familyMayWriteMessage(row, stored)))
