@@ -400,9 +400,6 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
     }
     if (!isOpen(method, path) && !withToken)
         return json(401, refusal(kUnknownToken));
-    // A body sent without a length is judged once it has come, still before it is parsed.
-    if (static_cast<std::size_t>(request.body.size()) > bodyLimitOf(method, path))
-        return tooLarge(bodyLimitOf(method, path));
     const bool multipart = request.header("Content-Type").startsWith("multipart/");
     if (!multipart && nestedDeeperThan(request.body, kMaxJsonDepth))
         return refused(400, "Corps JSON trop imbriqué.");
