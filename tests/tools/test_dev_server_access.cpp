@@ -1221,9 +1221,9 @@ private Q_SLOTS:
     }
 
     // A creator put out of their school by a second administrator does not come back through a
-    // deletion: the revoked assignment sent back as one is refused, a deletion by the school
-    // leaves the revocation on, and a new administrator's place of theirs stays a request, after
-    // a restart too.
+    // deletion: the revoked assignment sent back as one, or moved to another school, is refused,
+    // a deletion by the school leaves the revocation on, and a new administrator's place of
+    // theirs stays a request, after a restart too.
     void aRevocationOutlivesTheDeletionOfItsAssignment()
     {
         const std::string founder = registered("u-revoquee", "+243814000001");
@@ -1242,10 +1242,13 @@ private Q_SLOTS:
             row["sync"] = sync;
             return row;
         };
+        Json moved = revoked(own);
+        moved["ecole_uuid"] = get(kDorvel + "/ecole/search?query=mwanga", founder).body["data"][0]["uuid"];
         const std::vector<std::pair<const char*, Json>> deletions{
             {"deleted after it was sent", withMarks(revoked(own), -1, -1)},
             {"deleted before it was sent", withMarks(revoked(own), -1, 0)},
             {"deleted without its revocation", withMarks(own, -1, -1)},
+            {"moved to a school of the samples", moved},
         };
         Json comeback = own;
         comeback["uuid"] = "aff-revoquee-retour";
@@ -1262,7 +1265,7 @@ private Q_SLOTS:
             for (const auto& [what, row] : deletions) {
                 checkRefused(sendAssignment(row, founder), 403);
                 const Json stored = storedRow("dorvel_affectation", "aff-revoquee");
-                QVERIFY2(stored["id"] == 1 && stored["date_revocation"] == "2026-10-01", what);
+                QVERIFY2(stored["id"] == 1 && stored["date_revocation"] == "2026-10-01" && stored["ecole_uuid"] == school, what);
             }
             staysOut();
             if (run == 0)

@@ -590,6 +590,11 @@ Answer DevServer::pushOne(const LocalTestServer::Request& request, const std::st
         answered.push_back(storeRow(table, row));
         if (table == "dorvel_ecole" && first && user)
             rememberAuthor(table, textOf(answered.back(), "uuid"), *user);
+        if (table == "dorvel_affectation")
+            if (std::optional<Json> revocation = DevWriteRules::revocationOf(row))
+                m_writes.put(DevWriteRules::kRevocations,
+                             DevWriteRules::revocationKey(textOf(*revocation, "utilisateur_uuid"), textOf(*revocation, "ecole_uuid")),
+                             std::move(*revocation));
     }
     if (list)
         return committed(ok(answered));

@@ -21,6 +21,7 @@ const char* const kSchoolRefused =
     "Modification refusée : seuls le créateur et les administrateurs de l’école peuvent la modifier.";
 const char* const kRevocationStays =
     "Affectation refusée : une affectation révoquée ne se supprime pas, elle reste révoquée.";
+const char* const kSchoolStays = "Affectation refusée : une affectation ne change pas d’école.";
 const char* const kUnknownSchool =
     "Affectation refusée : l’école de cette affectation n’est pas encore enregistrée sur le serveur.";
 
@@ -72,6 +73,7 @@ bool sameText(const Json& a, const Json& b, const char* key)
 
 const std::string DevWriteRules::kAuthors = "_auteurs";
 const std::string DevWriteRules::kRemovedEnrolments = "_inscriptions_retirees";
+const std::string DevWriteRules::kRevocations = "_revocations";
 
 std::string DevWriteRules::authorKey(const std::string& table, const std::string& uuid)
 {
@@ -83,6 +85,18 @@ std::string DevWriteRules::removedEnrolmentKey(const std::string& pupil, const s
     return pupil + '/' + school;
 }
 
+std::string DevWriteRules::revocationKey(const std::string& user, const std::string& school)
+{
+    return user + '/' + school;
+}
+
+std::optional<DevWriteRules::Json> DevWriteRules::revocationOf(const Json& assignment)
+{
+    if (textOf(assignment, "date_revocation").empty())
+        return std::nullopt;
+    return Json{{"utilisateur_uuid", textOf(assignment, "utilisateur_uuid")}, {"ecole_uuid", textOf(assignment, "ecole_uuid")}};
+}
+
 DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, std::string user,
                              const std::set<std::string>& heldSchools)
     : m_tables(tables), m_user(std::move(user)), m_heldSchools(heldSchools)
@@ -91,7 +105,7 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
         for (const auto& [uuid, row] : rows->second) {
             if (textOf(row, "utilisateur_uuid") != m_user)
                 continue;
-            // A revocation outlives the deletion of the assignment it is on.
+            // Those of a file written before the server kept its revocations apart.
             if (!textOf(row, "date_revocation").empty())
                 m_revokedIn.insert(textOf(row, "ecole_uuid"));
             if (!isApproved(row))
@@ -106,6 +120,13 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
             if (isFamilyRole(role) && DevRows::isEnrolled(m_tables, textOf(row, "code"), school))
                 m_children.insert(textOf(row, "code"));
         }
+    // A revocation outlives the deletion of the assignment it was on, and its move elsewhere.
+    if (const auto rows = m_tables.find(kRevocations); rows != m_tables.end()) {
+        const std::string prefix = revocationKey(m_user, std::string());
+        for (auto row = rows->second.lower_bound(prefix); row != rows->second.end() && row->first.starts_with(prefix); ++row)
+            if (textOf(row->second, "utilisateur_uuid") == m_user)
+                m_revokedIn.insert(textOf(row->second, "ecole_uuid"));
+    }
     if (const auto rows = m_tables.find("dorvel_eleve_salle_annee"); rows != m_tables.end())
         for (const auto& [uuid, row] : rows->second)
             if (!textOf(row, "ecole_uuid").empty() && isLive(row))
@@ -388,6 +409,9 @@ std::variant<Json, std::string> DevWriteRules::admittedAssignment(const Json& ro
             return std::string(kAdministratorsOnly);
         return row;
     }
+    // Sent to another school, a stored assignment would leave its own behind, revocation and all.
+    if (stored && !sameText(row, *stored, "ecole_uuid"))
+        return std::string(kSchoolStays);
     // Sent back as a deletion, a revoked assignment would take its revocation with it.
     if (stored && !textOf(*stored, "date_revocation").empty() && DevRows::integerOf(row.value("id", Json())) < 0)
         return std::string(kRevocationStays);

@@ -24,6 +24,12 @@ public:
     // schools as to the ones it is enrolled in.
     static const std::string kRemovedEnrolments;
     static std::string removedEnrolmentKey(const std::string& pupil, const std::string& school);
+    // The revocations the server once gave, by user and school: kept apart from the assignment
+    // they were on, so that neither its deletion nor a later send of it takes them away.
+    static const std::string kRevocations;
+    static std::string revocationKey(const std::string& user, const std::string& school);
+    // The revocation record a stored assignment makes, when it is revoked.
+    static std::optional<Json> revocationOf(const Json& assignment);
 
     // Held schools are the ones the server answers beside its rows (the sample ones): none of
     // them is anyone's to claim.
@@ -83,7 +89,8 @@ private:
     // tables for), its children enrolled in their grant's school, where pupils are enrolled.
     std::map<std::string, std::set<std::string>> m_roles;
     std::set<std::string> m_children;
-    // The schools where an assignment of the caller has been revoked, deleted since or not.
+    // The schools where an assignment of the caller has been revoked, deleted or sent again since
+    // or not.
     std::set<std::string> m_revokedIn;
     std::map<std::string, std::set<std::string>> m_pupilSchools;
     std::map<std::string, std::set<std::string>> m_removedPupilSchools;
