@@ -21,6 +21,10 @@ QString fromStd(const std::string& text)
     return QString::fromStdString(text);
 }
 
+// What a part's record holds beside its header fields (its members and their allocations, with
+// room for the list of parts to grow): a body of empty parts costs this much a part.
+constexpr std::size_t kPartOverheadBytes = 256;
+
 LocalTestServer::Answer notFound(const LocalTestServer::Request&)
 {
     return {404, QByteArrayLiteral("{\"detail\":\"Not Found\"}")};
@@ -247,6 +251,8 @@ void LocalTestServer::serveReading(const httplib::Request& request, httplib::Res
     } else if (request.is_multipart_form_data()) {
         read = reader(
             [&](const httplib::MultipartFormData& part) {
+                if (!within(kPartOverheadBytes + part.name.size() + part.filename.size() + part.content_type.size()))
+                    return false;
                 recorded.parts.append({fromStd(part.name), fromStd(part.filename), fromStd(part.content_type), QByteArray()});
                 return true;
             },

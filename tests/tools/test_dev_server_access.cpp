@@ -1352,11 +1352,14 @@ private Q_SLOTS:
         QTest::newRow("registration, deflate, chunked") << QString::fromStdString(kDorvel + "/utilisateur") << false << "deflate" << true << 1;
         QTest::newRow("bulk, gzip, chunked") << QString::fromStdString(kApi + "/eleve/bulk") << true << "gzip" << true << 40;
         QTest::newRow("reference list, gzip") << QString::fromStdString(kDorvel + "/get_reference_data") << false << "gzip" << false << 0;
+        QTest::newRow("registration photo of empty parts, gzip")
+            << QString::fromStdString(kDorvel + "/utilisateur/u-parts-vides/photo") << false << "gzip" << false << 16;
     }
 
     // A compressed body is bounded by what it inflates to, as it inflates: 128 MiB of zeros sent
     // as a few hundred KiB are refused with the server's memory grown by little more than the
-    // route's bound; a body where none is taken is refused before it is read.
+    // route's bound, and so are 128 MiB of empty parts sent for a photo (each part's record
+    // counts); a body where none is taken is refused before it is read.
     void compressedBodiesAreBoundedAsTheyInflate()
     {
         QFETCH(QString, path);
@@ -1368,7 +1371,14 @@ private Q_SLOTS:
         // A fresh process, so that its peak memory is this request's.
         restartServer(Memory::measured);
         const std::string token = withToken ? m_admin : std::string();
-        const std::string bomb = compressedZeros(128 * kMiB, encoding == QLatin1String("gzip"));
+        // A photo's body is a form: of empty parts, for an account not yet verified.
+        const bool form = path.endsWith(QLatin1String("/photo"));
+        if (form)
+            QCOMPARE(post(kDorvel + "/utilisateur", Json{{"uuid", "u-parts-vides"}, {"id", 1}, {"telephone", "+243810000031"}}).status,
+                     200);
+        const std::string contentType = form ? "multipart/form-data; boundary=b" : "application/json";
+        const std::string bomb = form ? compressedEmptyParts(128 * kMiB, encoding == QLatin1String("gzip"))
+                                      : compressedZeros(128 * kMiB, encoding == QLatin1String("gzip"));
         QVERIFY(bomb.size() < kMiB);
         const qint64 before = serverPeakKiB();
         QVERIFY(before > 0);
@@ -1385,7 +1395,7 @@ private Q_SLOTS:
                 return client().send(request);
             }
             if (!chunked)
-                return client().Post(path.toStdString(), headers, bomb, "application/json");
+                return client().Post(path.toStdString(), headers, bomb, contentType.c_str());
             return client().Post(
                 path.toStdString(), headers,
                 [&](size_t offset, httplib::DataSink& sink) {
@@ -1395,7 +1405,7 @@ private Q_SLOTS:
                         sink.done();
                     return true;
                 },
-                "application/json");
+                contentType.c_str());
         }();
         QVERIFY(result);
         QCOMPARE(result->status, takesNoBody ? 400 : 413);
@@ -1662,6 +1672,27 @@ private:
         return deflated([&](std::string& piece) {
             piece.assign(std::min<std::size_t>(left, 1024 * 1024), '0');
             left -= piece.size();
+            return piece.size();
+        }, gzip);
+    }
+
+    // A form of that many bytes of parts with nothing in them, closed.
+    static std::string compressedEmptyParts(std::size_t size, bool gzip)
+    {
+        static const std::string part = "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n\r\n";
+        std::string parts;
+        while (parts.size() + part.size() <= 1024 * 1024)
+            parts += part;
+        std::size_t left = size;
+        bool closed = false;
+        return deflated([&](std::string& piece) {
+            if (left >= parts.size()) {
+                piece = parts;
+                left -= parts.size();
+            } else if (!closed) {
+                piece = "--b--\r\n";
+                closed = true;
+            }
             return piece.size();
         }, gzip);
     }
