@@ -1934,6 +1934,39 @@ private Q_SLOTS:
         QVERIFY(storedRow("dorvel_ecole", kEcole)["nom"] == "Deux longueurs");
         QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Saint-Éloi"}}, m_admin).status, 200);
     }
+
+    // Every request the server answers has its line on standard output, whatever answered it:
+    // the routes, the check of its headers, or the reading of its body.
+    void everyAnswerHasItsLine()
+    {
+        QProcess server;
+        const int port = LocalTestServer::portForAServer();
+        server.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
+        server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--memory")});
+        server.start();
+        QVERIFY(server.waitForStarted(5000));
+        auto stop = qScopeGuard([&] {
+            server.terminate();
+            if (!server.waitForFinished(5000))
+                server.kill();
+        });
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(20, 0);
+        while (!c.Get(kDorvel + "/get_reference_data") && server.state() == QProcess::Running)
+            QTest::qWait(20);
+        QCOMPARE(c.Get(kDorvel + "/get_reference_data?x=1")->status, 200);
+        QCOMPARE(c.Post(kApi + "/salle/bulk", "[]", "application/json")->status, 401);
+        const httplib::Result inflated = c.Post(kDorvel + "/utilisateur", httplib::Headers{{"Content-Encoding", "gzip"}},
+                                                compressedZeros(4 * 1024 * 1024, true), "application/json");
+        QVERIFY(inflated);
+        QCOMPARE(inflated->status, 413);
+        server.terminate();
+        QVERIFY(server.waitForFinished(5000));
+        const QString printed = QString::fromUtf8(server.readAllStandardOutput());
+        for (const char* line : {" GET /demo/dorvel/get_reference_data?x=1 -> 200\n", " POST /demo/api/salle/bulk -> 401\n",
+                                 " POST /demo/dorvel/utilisateur -> 413\n"})
+            QVERIFY2(printed.contains(QLatin1String(line)), qPrintable(printed));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDevServerAccess)

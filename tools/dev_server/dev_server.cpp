@@ -100,6 +100,15 @@ bool isOpen(const QString& method, const QString& path)
             || path == QLatin1String("/utilisateur/code_validation") || isUserPhoto(path));
 }
 
+// One line a request answered: its local date and time, method, path and query, and status.
+void printAnswer(const LocalTestServer::Request& request, int status)
+{
+    std::printf("%s %s%s%s -> %d\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
+                qPrintable(request.method), qPrintable(' ' + request.path),
+                request.query.isEmpty() ? "" : qPrintable('?' + request.query), status);
+    std::fflush(stdout);
+}
+
 Json parseBody(const QByteArray& body)
 {
     Json value = Json::parse(body.cbegin(), body.cend(), nullptr, false);
@@ -343,6 +352,8 @@ void DevServer::install(LocalTestServer& server)
     });
     server.setRequestReadLimits(kHeadReadLimit, kBodyReadLimit);
     server.setHeadersCheck([this](const LocalTestServer::Request& request) { return refusedBeforeBody(request); });
+    // Whatever answered it: the headers check, the reading of the body, or the routes.
+    server.setAnswerLog(printAnswer);
     server.setFallback([this](const LocalTestServer::Request& request) { return DevAnswerEncoding::encoded(request, respond(request)); });
 }
 
@@ -378,12 +389,7 @@ std::optional<Answer> DevServer::refusedBeforeBody(const LocalTestServer::Reques
 
 Answer DevServer::respond(const LocalTestServer::Request& request)
 {
-    const Answer answer = route(request.method, routePath(request.path), request);
-    std::printf("%s %s%s%s -> %d\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
-                qPrintable(request.method), qPrintable(' ' + request.path),
-                request.query.isEmpty() ? "" : qPrintable('?' + request.query), answer.status);
-    std::fflush(stdout);
-    return answer;
+    return route(request.method, routePath(request.path), request);
 }
 
 Answer DevServer::route(const QString& method, const QString& path, const LocalTestServer::Request& request)
