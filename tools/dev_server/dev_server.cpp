@@ -1095,17 +1095,16 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     for (Json& row : body) {
         if (!row.is_object())
             continue;
-        if (std::optional<std::string> refusedRow = rules.refusalOfBulkRow(table, row)) {
-            why = why ? why : refusedRow;
+        DevWriteRules::Admission admission = rules.admission(table, row);
+        if (admission.refusal) {
+            why = why ? why : admission.refusal;
             continue;
         }
-        const std::string uuid = textOf(row, "uuid");
-        const bool deletion = integerOf(row.value("id", Json())) < 0 && integerOf(row.value("sync", Json())) < 0;
-        if (!deletion && !DevRows::find(m_tables, table, uuid) && rules.keepsAuthor(table, row))
-            authored.push_back(uuid);
-        if (std::optional<Json> removed = rules.removedEnrolment(table, row))
-            removedEnrolments.push_back(std::move(*removed));
-        accepted.push_back(rules.storedForm(table, std::move(row)));
+        if (admission.keepsAuthor)
+            authored.push_back(textOf(row, "uuid"));
+        if (admission.removedEnrolment)
+            removedEnrolments.push_back(std::move(*admission.removedEnrolment));
+        accepted.push_back(DevWriteRules::storedForm(admission, std::move(row)));
     }
     if (why && accepted.empty())
         return json(403, refusal(*why));

@@ -336,13 +336,12 @@ bool DevWriteRules::familyMayWriteMessage(const Json& sent, const Json* stored) 
     return m_children.count(textOf(*stored, "niveau_uuid")) && author && textOf(*author, "utilisateur_uuid") == m_user;
 }
 
-bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, const Json* stored) const
+bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, const Json* stored, Write write) const
 {
     // A removal names only its row: what it removes is judged. One of a row the server does not
     // hold removes nothing.
     if (isDeletion(row))
         return stored ? mayChange(table, *stored, true) : mayWriteSomewhere(table);
-    const Write write = writeOfRow(table, row);
     if (write == Write::none)
         return false;
     if (stored && (!mayChange(table, *stored, removesEnrolment(table, row))
@@ -351,37 +350,36 @@ bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, con
     return namesPupilOfItsSchool(table, row, stored);
 }
 
-std::optional<std::string> DevWriteRules::refusalOfBulkRow(const std::string& table, const Json& row) const
+DevWriteRules::Admission DevWriteRules::admission(const std::string& table, const Json& row) const
 {
+    Admission admitted;
     // Marks kept as text are parsed again at every family's pull, and refused by every device
     // that pulls them: wider than an answer may be, they are not stored.
     if (const auto marks = row.find("cotes"); table == "dorvel_cote" && marks != row.end() && marks->is_string()) {
         const std::string& text = marks->get_ref<const std::string&>();
-        if (!JsonMemberBound::holds<Json>(text.cbegin(), text.cend()))
-            return "Notes refusées : une évaluation porte au plus " + std::to_string(JsonMemberBound::kMaxMembers) + " élèves.";
+        if (!JsonMemberBound::holds<Json>(text.cbegin(), text.cend())) {
+            admitted.refusal = "Notes refusées : une évaluation porte au plus " + std::to_string(JsonMemberBound::kMaxMembers) + " élèves.";
+            return admitted;
+        }
     }
     const Json* stored = DevRows::find(m_tables, table, textOf(row, "uuid"));
-    if (staffMayWrite(table, row, stored) || (table == "dorvel_message" && familyMayWriteMessage(row, stored)))
-        return std::nullopt;
-    return std::string(kRowRefused);
+    const bool deletion = isDeletion(row);
+    const Write write = deletion ? Write::none : writeOfRow(table, row);
+    const bool byStaff = staffMayWrite(table, row, stored, write);
+    if (!byStaff && !(table == "dorvel_message" && familyMayWriteMessage(row, stored))) {
+        admitted.refusal = std::string(kRowRefused);
+        return admitted;
+    }
+    admitted.byFamily = !byStaff;
+    admitted.keepsAuthor = !deletion && !stored && (table == "dorvel_message" || write == Write::ownRows);
+    if (table == "dorvel_eleve_salle_annee" && stored && isLive(*stored) && !isLive(row))
+        admitted.removedEnrolment = Json{{"eleve_uuid", textOf(*stored, "eleve_uuid")}, {"ecole_uuid", textOf(*stored, "ecole_uuid")}};
+    return admitted;
 }
 
-bool DevWriteRules::keepsAuthor(const std::string& table, const Json& row) const
+DevWriteRules::Json DevWriteRules::storedForm(const Admission& admission, Json row)
 {
-    return table == "dorvel_message" || writeOfRow(table, row) == Write::ownRows;
-}
-
-std::optional<DevWriteRules::Json> DevWriteRules::removedEnrolment(const std::string& table, const Json& row) const
-{
-    const Json* stored = DevRows::find(m_tables, table, textOf(row, "uuid"));
-    if (table != "dorvel_eleve_salle_annee" || !stored || !isLive(*stored) || isLive(row))
-        return std::nullopt;
-    return Json{{"eleve_uuid", textOf(*stored, "eleve_uuid")}, {"ecole_uuid", textOf(*stored, "ecole_uuid")}};
-}
-
-DevWriteRules::Json DevWriteRules::storedForm(const std::string& table, Json row) const
-{
-    if (table != "dorvel_message" || staffMayWrite(table, row, DevRows::find(m_tables, table, textOf(row, "uuid"))))
+    if (!admission.byFamily)
         return row;
     // Conduct points are the staff's to give: a family's message cannot change a child's score.
     row["point_retrancher"] = 0;
@@ -436,5 +434,5 @@ std::variant<Json, std::string> DevWriteRules::admittedAssignment(const Json& ro
 
 bool DevWriteRules::mayWritePupil(const std::string& pupil) const
 {
-    return !refusalOfBulkRow("dorvel_eleve", Json{{"uuid", pupil}}).has_value();
+    return !admission("dorvel_eleve", Json{{"uuid", pupil}}).refusal.has_value();
 }

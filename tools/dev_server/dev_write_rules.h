@@ -41,17 +41,23 @@ public:
     // Whether a role of the caller writes rows of the table in some school.
     bool writesSomewhere(const std::string& table) const;
 
-    // Each answers nothing when the row may be stored, otherwise why it may not.
-    std::optional<std::string> refusalOfBulkRow(const std::string& table, const Json& row) const;
-    std::optional<std::string> refusalOfSchool(const Json& row) const;
+    // What a bulk row makes, judged once on the rows the server held before the send.
+    struct Admission {
+        // Why the row may not be stored; nothing when it may.
+        std::optional<std::string> refusal;
+        // A new row whose writer is kept with it: a row its writer does not pull is changed
+        // later only by that writer.
+        bool keepsAuthor = false;
+        // The removed-enrolment record of an enrolment row that removes one the server holds.
+        std::optional<Json> removedEnrolment;
+        // A family's message: stored without conduct points.
+        bool byFamily = false;
+    };
+    Admission admission(const std::string& table, const Json& row) const;
     // The admitted bulk row as it is stored: a family's message carries no conduct points.
-    Json storedForm(const std::string& table, Json row) const;
-    // Whether the admitted row's writer is to be kept with it: a row its writer does not pull is
-    // changed later only by that writer.
-    bool keepsAuthor(const std::string& table, const Json& row) const;
-    // The removed-enrolment record an admitted enrolment row makes, when it removes one the
-    // server holds.
-    std::optional<Json> removedEnrolment(const std::string& table, const Json& row) const;
+    static Json storedForm(const Admission& admission, Json row);
+    // Answers nothing when the school may be stored, otherwise why it may not.
+    std::optional<std::string> refusalOfSchool(const Json& row) const;
     // The assignment as it may be stored: pending unless the caller may approve it.
     std::variant<Json, std::string> admittedAssignment(const Json& row) const;
     // Whether the caller may change what concerns this pupil (its photo).
@@ -72,7 +78,8 @@ private:
     bool isAuthor(const std::string& table, const std::string& uuid) const;
     bool mayChange(const std::string& table, const Json& stored, bool removing) const;
     bool namesPupilOfItsSchool(const std::string& table, const Json& row, const Json* stored) const;
-    bool staffMayWrite(const std::string& table, const Json& row, const Json* stored) const;
+    // write: how the caller may write the row (none for a removal, which names only its row).
+    bool staffMayWrite(const std::string& table, const Json& row, const Json* stored, Write write) const;
     bool familyMayWriteMessage(const Json& sent, const Json* stored) const;
     // The schools each reference of the row leads to; a reference the server cannot follow gives
     // an empty set.
