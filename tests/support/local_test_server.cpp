@@ -21,6 +21,10 @@ QString fromStd(const std::string& text)
     return QString::fromStdString(text);
 }
 
+// What a part's record holds beside its header fields (its members and their allocations, with
+// room for the list of parts to grow): a body of empty parts costs this much a part.
+constexpr std::size_t kPartOverheadBytes = 256;
+
 LocalTestServer::Answer notFound(const LocalTestServer::Request&)
 {
     return {404, QByteArrayLiteral("{\"detail\":\"Not Found\"}")};
@@ -172,15 +176,28 @@ void LocalTestServer::setRequestReadLimits(std::chrono::milliseconds head, std::
 
 void LocalTestServer::setHeadersCheck(std::function<std::optional<Answer>(const Request&)> check)
 {
-    m_server->setHeadersCheck([check = std::move(check)](const httplib::Request& request, httplib::Response& response) {
-        const std::optional<Answer> answer = check(headersOf(request));
+    m_server->setHeadersCheck([this, check = std::move(check)](const httplib::Request& request, httplib::Response& response) {
+        const Request recorded = headersOf(request);
+        const std::optional<Answer> answer = check(recorded);
         if (!answer)
             return httplib::Server::HandlerResponse::Unhandled;
         // The body left unread would be taken for the next request.
         response.set_header("Connection", "close");
         send(*answer, response);
+        logAnswer(recorded, answer->status);
         return httplib::Server::HandlerResponse::Handled;
     });
+}
+
+void LocalTestServer::setAnswerLog(std::function<void(const Request&, int)> log)
+{
+    m_answerLog = std::move(log);
+}
+
+void LocalTestServer::logAnswer(const Request& request, int status) const
+{
+    if (m_answerLog)
+        m_answerLog(request, status);
 }
 
 LocalTestServer::Answer LocalTestServer::answerFor(const Request& request)
@@ -247,6 +264,8 @@ void LocalTestServer::serveReading(const httplib::Request& request, httplib::Res
     } else if (request.is_multipart_form_data()) {
         read = reader(
             [&](const httplib::MultipartFormData& part) {
+                if (!within(kPartOverheadBytes + part.name.size() + part.filename.size() + part.content_type.size()))
+                    return false;
                 recorded.parts.append({fromStd(part.name), fromStd(part.filename), fromStd(part.content_type), QByteArray()});
                 return true;
             },
@@ -275,6 +294,7 @@ void LocalTestServer::serveReading(const httplib::Request& request, httplib::Res
             send(limit.tooLarge, response);
         else
             response.status = 400;
+        logAnswer(recorded, response.status);
         return;
     }
     m_server->bodyRead(request);
@@ -292,6 +312,7 @@ void LocalTestServer::respondTo(Request recorded, httplib::Response& response)
     if (answer.delay.count() > 0)
         std::this_thread::sleep_for(answer.delay);
     send(answer, response);
+    logAnswer(recorded, answer.status);
 }
 
 void LocalTestServer::send(const Answer& answer, httplib::Response& response)

@@ -108,6 +108,9 @@ public:
     // Asked with the request line and headers only, before the body is read: an answer it gives
     // is sent in place of reading the body, and the connection is closed.
     void setHeadersCheck(std::function<std::optional<Answer>(const Request&)> check);
+    // Told of every answer sent to a request whose line and headers came, whatever answered it:
+    // the headers check, a refusal while the body was read, or a handler. Set before listening.
+    void setAnswerLog(std::function<void(const Request&, int status)> log);
 
     // A port on this machine where nothing listens, ever, while the test program runs: a
     // connection there is refused.
@@ -123,6 +126,7 @@ private:
     BodyLimit bodyLimitOf(const Request& request) const;
     static Request headersOf(const httplib::Request& request);
     static void send(const Answer& answer, httplib::Response& response);
+    void logAnswer(const Request& request, int status) const;
     Answer answerFor(const Request& request);
     static void sendPieces(const Answer& answer, httplib::Response& response);
 
@@ -138,4 +142,5 @@ private:
     bool m_recording = true;
     std::size_t m_maxBodyBytes = 64 * 1024 * 1024;
     std::function<BodyLimit(const Request&)> m_bodyLimit;
+    std::function<void(const Request&, int)> m_answerLog;
 };

@@ -1221,9 +1221,9 @@ private Q_SLOTS:
     }
 
     // A creator put out of their school by a second administrator does not come back through a
-    // deletion: the revoked assignment sent back as one is refused, a deletion by the school
-    // leaves the revocation on, and a new administrator's place of theirs stays a request, after
-    // a restart too.
+    // deletion: the revoked assignment sent back as one, or moved to another school, is refused,
+    // a deletion by the school leaves the revocation on, and a new administrator's place of
+    // theirs stays a request, after a restart too.
     void aRevocationOutlivesTheDeletionOfItsAssignment()
     {
         const std::string founder = registered("u-revoquee", "+243814000001");
@@ -1242,10 +1242,13 @@ private Q_SLOTS:
             row["sync"] = sync;
             return row;
         };
+        Json moved = revoked(own);
+        moved["ecole_uuid"] = get(kDorvel + "/ecole/search?query=mwanga", founder).body["data"][0]["uuid"];
         const std::vector<std::pair<const char*, Json>> deletions{
             {"deleted after it was sent", withMarks(revoked(own), -1, -1)},
             {"deleted before it was sent", withMarks(revoked(own), -1, 0)},
             {"deleted without its revocation", withMarks(own, -1, -1)},
+            {"moved to a school of the samples", moved},
         };
         Json comeback = own;
         comeback["uuid"] = "aff-revoquee-retour";
@@ -1262,7 +1265,7 @@ private Q_SLOTS:
             for (const auto& [what, row] : deletions) {
                 checkRefused(sendAssignment(row, founder), 403);
                 const Json stored = storedRow("dorvel_affectation", "aff-revoquee");
-                QVERIFY2(stored["id"] == 1 && stored["date_revocation"] == "2026-10-01", what);
+                QVERIFY2(stored["id"] == 1 && stored["date_revocation"] == "2026-10-01" && stored["ecole_uuid"] == school, what);
             }
             staysOut();
             if (run == 0)
@@ -1349,11 +1352,14 @@ private Q_SLOTS:
         QTest::newRow("registration, deflate, chunked") << QString::fromStdString(kDorvel + "/utilisateur") << false << "deflate" << true << 1;
         QTest::newRow("bulk, gzip, chunked") << QString::fromStdString(kApi + "/eleve/bulk") << true << "gzip" << true << 40;
         QTest::newRow("reference list, gzip") << QString::fromStdString(kDorvel + "/get_reference_data") << false << "gzip" << false << 0;
+        QTest::newRow("registration photo of empty parts, gzip")
+            << QString::fromStdString(kDorvel + "/utilisateur/u-parts-vides/photo") << false << "gzip" << false << 16;
     }
 
     // A compressed body is bounded by what it inflates to, as it inflates: 128 MiB of zeros sent
     // as a few hundred KiB are refused with the server's memory grown by little more than the
-    // route's bound; a body where none is taken is refused before it is read.
+    // route's bound, and so are 128 MiB of empty parts sent for a photo (each part's record
+    // counts); a body where none is taken is refused before it is read.
     void compressedBodiesAreBoundedAsTheyInflate()
     {
         QFETCH(QString, path);
@@ -1365,7 +1371,14 @@ private Q_SLOTS:
         // A fresh process, so that its peak memory is this request's.
         restartServer(Memory::measured);
         const std::string token = withToken ? m_admin : std::string();
-        const std::string bomb = compressedZeros(128 * kMiB, encoding == QLatin1String("gzip"));
+        // A photo's body is a form: of empty parts, for an account not yet verified.
+        const bool form = path.endsWith(QLatin1String("/photo"));
+        if (form)
+            QCOMPARE(post(kDorvel + "/utilisateur", Json{{"uuid", "u-parts-vides"}, {"id", 1}, {"telephone", "+243810000031"}}).status,
+                     200);
+        const std::string contentType = form ? "multipart/form-data; boundary=b" : "application/json";
+        const std::string bomb = form ? compressedEmptyParts(128 * kMiB, encoding == QLatin1String("gzip"))
+                                      : compressedZeros(128 * kMiB, encoding == QLatin1String("gzip"));
         QVERIFY(bomb.size() < kMiB);
         const qint64 before = serverPeakKiB();
         QVERIFY(before > 0);
@@ -1382,7 +1395,7 @@ private Q_SLOTS:
                 return client().send(request);
             }
             if (!chunked)
-                return client().Post(path.toStdString(), headers, bomb, "application/json");
+                return client().Post(path.toStdString(), headers, bomb, contentType.c_str());
             return client().Post(
                 path.toStdString(), headers,
                 [&](size_t offset, httplib::DataSink& sink) {
@@ -1392,7 +1405,7 @@ private Q_SLOTS:
                         sink.done();
                     return true;
                 },
-                "application/json");
+                contentType.c_str());
         }();
         QVERIFY(result);
         QCOMPARE(result->status, takesNoBody ? 400 : 413);
@@ -1663,6 +1676,27 @@ private:
         }, gzip);
     }
 
+    // A form of that many bytes of parts with nothing in them, closed.
+    static std::string compressedEmptyParts(std::size_t size, bool gzip)
+    {
+        static const std::string part = "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n\r\n";
+        std::string parts;
+        while (parts.size() + part.size() <= 1024 * 1024)
+            parts += part;
+        std::size_t left = size;
+        bool closed = false;
+        return deflated([&](std::string& piece) {
+            if (left >= parts.size()) {
+                piece = parts;
+                left -= parts.size();
+            } else if (!closed) {
+                piece = "--b--\r\n";
+                closed = true;
+            }
+            return piece.size();
+        }, gzip);
+    }
+
 private Q_SLOTS:
     // A multipart text field that is no UTF-8 is refused, and whoever writes next is served as
     // before: the failed request leaves no transaction open behind it, after a restart too.
@@ -1899,6 +1933,39 @@ private Q_SLOTS:
                  200);
         QVERIFY(storedRow("dorvel_ecole", kEcole)["nom"] == "Deux longueurs");
         QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Saint-Éloi"}}, m_admin).status, 200);
+    }
+
+    // Every request the server answers has its line on standard output, whatever answered it:
+    // the routes, the check of its headers, or the reading of its body.
+    void everyAnswerHasItsLine()
+    {
+        QProcess server;
+        const int port = LocalTestServer::portForAServer();
+        server.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
+        server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--memory")});
+        server.start();
+        QVERIFY(server.waitForStarted(5000));
+        auto stop = qScopeGuard([&] {
+            server.terminate();
+            if (!server.waitForFinished(5000))
+                server.kill();
+        });
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(20, 0);
+        while (!c.Get(kDorvel + "/get_reference_data") && server.state() == QProcess::Running)
+            QTest::qWait(20);
+        QCOMPARE(c.Get(kDorvel + "/get_reference_data?x=1")->status, 200);
+        QCOMPARE(c.Post(kApi + "/salle/bulk", "[]", "application/json")->status, 401);
+        const httplib::Result inflated = c.Post(kDorvel + "/utilisateur", httplib::Headers{{"Content-Encoding", "gzip"}},
+                                                compressedZeros(4 * 1024 * 1024, true), "application/json");
+        QVERIFY(inflated);
+        QCOMPARE(inflated->status, 413);
+        server.terminate();
+        QVERIFY(server.waitForFinished(5000));
+        const QString printed = QString::fromUtf8(server.readAllStandardOutput());
+        for (const char* line : {" GET /demo/dorvel/get_reference_data?x=1 -> 200\n", " POST /demo/api/salle/bulk -> 401\n",
+                                 " POST /demo/dorvel/utilisateur -> 413\n"})
+            QVERIFY2(printed.contains(QLatin1String(line)), qPrintable(printed));
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace DevRows {
@@ -67,16 +67,24 @@ const std::set<std::string>* pulledTables(const std::string& role)
 
 RoleTables::Write writeOf(const std::string& role, const std::string& table)
 {
-    // Asked for every row of a bulk: each pair is worked out once.
-    static std::mutex mutex;
-    static std::map<std::pair<std::string, std::string>, RoleTables::Write> known;
-    const std::lock_guard lock(mutex);
-    const auto found = known.find({role, table});
-    if (found != known.end())
-        return found->second;
-    const RoleTables::Write write = RoleTables::writeOf(QString::fromStdString(role), QString::fromStdString(table));
-    known.emplace(std::make_pair(role, table), write);
-    return write;
+    // Asked for every row of a bulk: the writes of every role of a list and table some role pulls
+    // are worked out once; any other pair is asked as it comes.
+    using Writes = std::map<std::string, std::map<std::string, RoleTables::Write>>;
+    static const Writes writes = [] {
+        std::set<QString> tables;
+        for (const QString& name : RoleTables::roleNames())
+            if (const std::optional<QStringList> pulled = RoleTables::tablesFor(name))
+                tables.insert(pulled->begin(), pulled->end());
+        Writes byRole;
+        for (const QString& name : RoleTables::roleNames())
+            for (const QString& pulled : tables)
+                byRole[name.toStdString()][pulled.toStdString()] = RoleTables::writeOf(name, pulled);
+        return byRole;
+    }();
+    if (const auto ofRole = writes.find(role); ofRole != writes.end())
+        if (const auto found = ofRole->second.find(table); found != ofRole->second.end())
+            return found->second;
+    return RoleTables::writeOf(QString::fromStdString(role), QString::fromStdString(table));
 }
 
 bool isEnrolled(const Tables& tables, const std::string& pupil, const std::string& school)

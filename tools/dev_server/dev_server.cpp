@@ -100,6 +100,15 @@ bool isOpen(const QString& method, const QString& path)
             || path == QLatin1String("/utilisateur/code_validation") || isUserPhoto(path));
 }
 
+// One line a request answered: its local date and time, method, path and query, and status.
+void printAnswer(const LocalTestServer::Request& request, int status)
+{
+    std::printf("%s %s%s%s -> %d\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
+                qPrintable(request.method), qPrintable(' ' + request.path),
+                request.query.isEmpty() ? "" : qPrintable('?' + request.query), status);
+    std::fflush(stdout);
+}
+
 Json parseBody(const QByteArray& body)
 {
     Json value = Json::parse(body.cbegin(), body.cend(), nullptr, false);
@@ -343,6 +352,8 @@ void DevServer::install(LocalTestServer& server)
     });
     server.setRequestReadLimits(kHeadReadLimit, kBodyReadLimit);
     server.setHeadersCheck([this](const LocalTestServer::Request& request) { return refusedBeforeBody(request); });
+    // Whatever answered it: the headers check, the reading of the body, or the routes.
+    server.setAnswerLog(printAnswer);
     server.setFallback([this](const LocalTestServer::Request& request) { return DevAnswerEncoding::encoded(request, respond(request)); });
 }
 
@@ -378,12 +389,7 @@ std::optional<Answer> DevServer::refusedBeforeBody(const LocalTestServer::Reques
 
 Answer DevServer::respond(const LocalTestServer::Request& request)
 {
-    const Answer answer = route(request.method, routePath(request.path), request);
-    std::printf("%s %s%s%s -> %d\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
-                qPrintable(request.method), qPrintable(' ' + request.path),
-                request.query.isEmpty() ? "" : qPrintable('?' + request.query), answer.status);
-    std::fflush(stdout);
-    return answer;
+    return route(request.method, routePath(request.path), request);
 }
 
 Answer DevServer::route(const QString& method, const QString& path, const LocalTestServer::Request& request)
@@ -400,9 +406,6 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
     }
     if (!isOpen(method, path) && !withToken)
         return json(401, refusal(kUnknownToken));
-    // A body sent without a length is judged once it has come, still before it is parsed.
-    if (static_cast<std::size_t>(request.body.size()) > bodyLimitOf(method, path))
-        return tooLarge(bodyLimitOf(method, path));
     const bool multipart = request.header("Content-Type").startsWith("multipart/");
     if (!multipart && nestedDeeperThan(request.body, kMaxJsonDepth))
         return refused(400, "Corps JSON trop imbriqué.");
@@ -593,6 +596,11 @@ Answer DevServer::pushOne(const LocalTestServer::Request& request, const std::st
         answered.push_back(storeRow(table, row));
         if (table == "dorvel_ecole" && first && user)
             rememberAuthor(table, textOf(answered.back(), "uuid"), *user);
+        if (table == "dorvel_affectation")
+            if (std::optional<Json> revocation = DevWriteRules::revocationOf(row))
+                m_writes.put(DevWriteRules::kRevocations,
+                             DevWriteRules::revocationKey(textOf(*revocation, "utilisateur_uuid"), textOf(*revocation, "ecole_uuid")),
+                             std::move(*revocation));
     }
     if (list)
         return committed(ok(answered));
@@ -1087,17 +1095,16 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     for (Json& row : body) {
         if (!row.is_object())
             continue;
-        if (std::optional<std::string> refusedRow = rules.refusalOfBulkRow(table, row)) {
-            why = why ? why : refusedRow;
+        DevWriteRules::Admission admission = rules.admission(table, row);
+        if (admission.refusal) {
+            why = why ? why : admission.refusal;
             continue;
         }
-        const std::string uuid = textOf(row, "uuid");
-        const bool deletion = integerOf(row.value("id", Json())) < 0 && integerOf(row.value("sync", Json())) < 0;
-        if (!deletion && !DevRows::find(m_tables, table, uuid) && rules.keepsAuthor(table, row))
-            authored.push_back(uuid);
-        if (std::optional<Json> removed = rules.removedEnrolment(table, row))
-            removedEnrolments.push_back(std::move(*removed));
-        accepted.push_back(rules.storedForm(table, std::move(row)));
+        if (admission.keepsAuthor)
+            authored.push_back(textOf(row, "uuid"));
+        if (admission.removedEnrolment)
+            removedEnrolments.push_back(std::move(*admission.removedEnrolment));
+        accepted.push_back(DevWriteRules::storedForm(admission, std::move(row)));
     }
     if (why && accepted.empty())
         return json(403, refusal(*why));

@@ -14,7 +14,6 @@ using DevRows::textOf;
 using Json = DevRows::Json;
 
 const char* const kRowRefused = "Modification refusée : votre rôle dans cette école ne permet pas de modifier ces lignes.";
-const char* const kMarksTooWide = "Notes refusées : une évaluation porte au plus 10000 élèves.";
 const char* const kNotYourName = "Affectation refusée : une demande ne peut être faite qu’en son propre nom.";
 const char* const kAdministratorsOnly =
     "Approbation refusée : seuls les administrateurs de l’école approuvent ou refusent une demande.";
@@ -22,6 +21,7 @@ const char* const kSchoolRefused =
     "Modification refusée : seuls le créateur et les administrateurs de l’école peuvent la modifier.";
 const char* const kRevocationStays =
     "Affectation refusée : une affectation révoquée ne se supprime pas, elle reste révoquée.";
+const char* const kSchoolStays = "Affectation refusée : une affectation ne change pas d’école.";
 const char* const kUnknownSchool =
     "Affectation refusée : l’école de cette affectation n’est pas encore enregistrée sur le serveur.";
 
@@ -73,6 +73,7 @@ bool sameText(const Json& a, const Json& b, const char* key)
 
 const std::string DevWriteRules::kAuthors = "_auteurs";
 const std::string DevWriteRules::kRemovedEnrolments = "_inscriptions_retirees";
+const std::string DevWriteRules::kRevocations = "_revocations";
 
 std::string DevWriteRules::authorKey(const std::string& table, const std::string& uuid)
 {
@@ -84,6 +85,18 @@ std::string DevWriteRules::removedEnrolmentKey(const std::string& pupil, const s
     return pupil + '/' + school;
 }
 
+std::string DevWriteRules::revocationKey(const std::string& user, const std::string& school)
+{
+    return user + '/' + school;
+}
+
+std::optional<DevWriteRules::Json> DevWriteRules::revocationOf(const Json& assignment)
+{
+    if (textOf(assignment, "date_revocation").empty())
+        return std::nullopt;
+    return Json{{"utilisateur_uuid", textOf(assignment, "utilisateur_uuid")}, {"ecole_uuid", textOf(assignment, "ecole_uuid")}};
+}
+
 DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, std::string user,
                              const std::set<std::string>& heldSchools)
     : m_tables(tables), m_user(std::move(user)), m_heldSchools(heldSchools)
@@ -92,7 +105,7 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
         for (const auto& [uuid, row] : rows->second) {
             if (textOf(row, "utilisateur_uuid") != m_user)
                 continue;
-            // A revocation outlives the deletion of the assignment it is on.
+            // Those of a file written before the server kept its revocations apart.
             if (!textOf(row, "date_revocation").empty())
                 m_revokedIn.insert(textOf(row, "ecole_uuid"));
             if (!isApproved(row))
@@ -107,6 +120,13 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
             if (isFamilyRole(role) && DevRows::isEnrolled(m_tables, textOf(row, "code"), school))
                 m_children.insert(textOf(row, "code"));
         }
+    // A revocation outlives the deletion of the assignment it was on, and its move elsewhere.
+    if (const auto rows = m_tables.find(kRevocations); rows != m_tables.end()) {
+        const std::string prefix = revocationKey(m_user, std::string());
+        for (auto row = rows->second.lower_bound(prefix); row != rows->second.end() && row->first.starts_with(prefix); ++row)
+            if (textOf(row->second, "utilisateur_uuid") == m_user)
+                m_revokedIn.insert(textOf(row->second, "ecole_uuid"));
+    }
     if (const auto rows = m_tables.find("dorvel_eleve_salle_annee"); rows != m_tables.end())
         for (const auto& [uuid, row] : rows->second)
             if (!textOf(row, "ecole_uuid").empty() && isLive(row))
@@ -316,13 +336,12 @@ bool DevWriteRules::familyMayWriteMessage(const Json& sent, const Json* stored) 
     return m_children.count(textOf(*stored, "niveau_uuid")) && author && textOf(*author, "utilisateur_uuid") == m_user;
 }
 
-bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, const Json* stored) const
+bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, const Json* stored, Write write) const
 {
     // A removal names only its row: what it removes is judged. One of a row the server does not
     // hold removes nothing.
     if (isDeletion(row))
         return stored ? mayChange(table, *stored, true) : mayWriteSomewhere(table);
-    const Write write = writeOfRow(table, row);
     if (write == Write::none)
         return false;
     if (stored && (!mayChange(table, *stored, removesEnrolment(table, row))
@@ -331,37 +350,36 @@ bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, con
     return namesPupilOfItsSchool(table, row, stored);
 }
 
-std::optional<std::string> DevWriteRules::refusalOfBulkRow(const std::string& table, const Json& row) const
+DevWriteRules::Admission DevWriteRules::admission(const std::string& table, const Json& row) const
 {
+    Admission admitted;
     // Marks kept as text are parsed again at every family's pull, and refused by every device
     // that pulls them: wider than an answer may be, they are not stored.
     if (const auto marks = row.find("cotes"); table == "dorvel_cote" && marks != row.end() && marks->is_string()) {
         const std::string& text = marks->get_ref<const std::string&>();
-        if (!JsonMemberBound::holds<Json>(text.cbegin(), text.cend()))
-            return std::string(kMarksTooWide);
+        if (!JsonMemberBound::holds<Json>(text.cbegin(), text.cend())) {
+            admitted.refusal = "Notes refusées : une évaluation porte au plus " + std::to_string(JsonMemberBound::kMaxMembers) + " élèves.";
+            return admitted;
+        }
     }
     const Json* stored = DevRows::find(m_tables, table, textOf(row, "uuid"));
-    if (staffMayWrite(table, row, stored) || (table == "dorvel_message" && familyMayWriteMessage(row, stored)))
-        return std::nullopt;
-    return std::string(kRowRefused);
+    const bool deletion = isDeletion(row);
+    const Write write = deletion ? Write::none : writeOfRow(table, row);
+    const bool byStaff = staffMayWrite(table, row, stored, write);
+    if (!byStaff && !(table == "dorvel_message" && familyMayWriteMessage(row, stored))) {
+        admitted.refusal = std::string(kRowRefused);
+        return admitted;
+    }
+    admitted.byFamily = !byStaff;
+    admitted.keepsAuthor = !deletion && !stored && (table == "dorvel_message" || write == Write::ownRows);
+    if (table == "dorvel_eleve_salle_annee" && stored && isLive(*stored) && !isLive(row))
+        admitted.removedEnrolment = Json{{"eleve_uuid", textOf(*stored, "eleve_uuid")}, {"ecole_uuid", textOf(*stored, "ecole_uuid")}};
+    return admitted;
 }
 
-bool DevWriteRules::keepsAuthor(const std::string& table, const Json& row) const
+DevWriteRules::Json DevWriteRules::storedForm(const Admission& admission, Json row)
 {
-    return table == "dorvel_message" || writeOfRow(table, row) == Write::ownRows;
-}
-
-std::optional<DevWriteRules::Json> DevWriteRules::removedEnrolment(const std::string& table, const Json& row) const
-{
-    const Json* stored = DevRows::find(m_tables, table, textOf(row, "uuid"));
-    if (table != "dorvel_eleve_salle_annee" || !stored || !isLive(*stored) || isLive(row))
-        return std::nullopt;
-    return Json{{"eleve_uuid", textOf(*stored, "eleve_uuid")}, {"ecole_uuid", textOf(*stored, "ecole_uuid")}};
-}
-
-DevWriteRules::Json DevWriteRules::storedForm(const std::string& table, Json row) const
-{
-    if (table != "dorvel_message" || staffMayWrite(table, row, DevRows::find(m_tables, table, textOf(row, "uuid"))))
+    if (!admission.byFamily)
         return row;
     // Conduct points are the staff's to give: a family's message cannot change a child's score.
     row["point_retrancher"] = 0;
@@ -389,6 +407,9 @@ std::variant<Json, std::string> DevWriteRules::admittedAssignment(const Json& ro
             return std::string(kAdministratorsOnly);
         return row;
     }
+    // Sent to another school, a stored assignment would leave its own behind, revocation and all.
+    if (stored && !sameText(row, *stored, "ecole_uuid"))
+        return std::string(kSchoolStays);
     // Sent back as a deletion, a revoked assignment would take its revocation with it.
     if (stored && !textOf(*stored, "date_revocation").empty() && DevRows::integerOf(row.value("id", Json())) < 0)
         return std::string(kRevocationStays);
@@ -413,5 +434,5 @@ std::variant<Json, std::string> DevWriteRules::admittedAssignment(const Json& ro
 
 bool DevWriteRules::mayWritePupil(const std::string& pupil) const
 {
-    return !refusalOfBulkRow("dorvel_eleve", Json{{"uuid", pupil}}).has_value();
+    return !admission("dorvel_eleve", Json{{"uuid", pupil}}).refusal.has_value();
 }

@@ -24,6 +24,12 @@ public:
     // schools as to the ones it is enrolled in.
     static const std::string kRemovedEnrolments;
     static std::string removedEnrolmentKey(const std::string& pupil, const std::string& school);
+    // The revocations the server once gave, by user and school: kept apart from the assignment
+    // they were on, so that neither its deletion nor a later send of it takes them away.
+    static const std::string kRevocations;
+    static std::string revocationKey(const std::string& user, const std::string& school);
+    // The revocation record a stored assignment makes, when it is revoked.
+    static std::optional<Json> revocationOf(const Json& assignment);
 
     // Held schools are the ones the server answers beside its rows (the sample ones): none of
     // them is anyone's to claim.
@@ -35,17 +41,23 @@ public:
     // Whether a role of the caller writes rows of the table in some school.
     bool writesSomewhere(const std::string& table) const;
 
-    // Each answers nothing when the row may be stored, otherwise why it may not.
-    std::optional<std::string> refusalOfBulkRow(const std::string& table, const Json& row) const;
-    std::optional<std::string> refusalOfSchool(const Json& row) const;
+    // What a bulk row makes, judged once on the rows the server held before the send.
+    struct Admission {
+        // Why the row may not be stored; nothing when it may.
+        std::optional<std::string> refusal;
+        // A new row whose writer is kept with it: a row its writer does not pull is changed
+        // later only by that writer.
+        bool keepsAuthor = false;
+        // The removed-enrolment record of an enrolment row that removes one the server holds.
+        std::optional<Json> removedEnrolment;
+        // A family's message: stored without conduct points.
+        bool byFamily = false;
+    };
+    Admission admission(const std::string& table, const Json& row) const;
     // The admitted bulk row as it is stored: a family's message carries no conduct points.
-    Json storedForm(const std::string& table, Json row) const;
-    // Whether the admitted row's writer is to be kept with it: a row its writer does not pull is
-    // changed later only by that writer.
-    bool keepsAuthor(const std::string& table, const Json& row) const;
-    // The removed-enrolment record an admitted enrolment row makes, when it removes one the
-    // server holds.
-    std::optional<Json> removedEnrolment(const std::string& table, const Json& row) const;
+    static Json storedForm(const Admission& admission, Json row);
+    // Answers nothing when the school may be stored, otherwise why it may not.
+    std::optional<std::string> refusalOfSchool(const Json& row) const;
     // The assignment as it may be stored: pending unless the caller may approve it.
     std::variant<Json, std::string> admittedAssignment(const Json& row) const;
     // Whether the caller may change what concerns this pupil (its photo).
@@ -66,7 +78,8 @@ private:
     bool isAuthor(const std::string& table, const std::string& uuid) const;
     bool mayChange(const std::string& table, const Json& stored, bool removing) const;
     bool namesPupilOfItsSchool(const std::string& table, const Json& row, const Json* stored) const;
-    bool staffMayWrite(const std::string& table, const Json& row, const Json* stored) const;
+    // write: how the caller may write the row (none for a removal, which names only its row).
+    bool staffMayWrite(const std::string& table, const Json& row, const Json* stored, Write write) const;
     bool familyMayWriteMessage(const Json& sent, const Json* stored) const;
     // The schools each reference of the row leads to; a reference the server cannot follow gives
     // an empty set.
@@ -83,7 +96,8 @@ private:
     // tables for), its children enrolled in their grant's school, where pupils are enrolled.
     std::map<std::string, std::set<std::string>> m_roles;
     std::set<std::string> m_children;
-    // The schools where an assignment of the caller has been revoked, deleted since or not.
+    // The schools where an assignment of the caller has been revoked, deleted or sent again since
+    // or not.
     std::set<std::string> m_revokedIn;
     std::map<std::string, std::set<std::string>> m_pupilSchools;
     std::map<std::string, std::set<std::string>> m_removedPupilSchools;
