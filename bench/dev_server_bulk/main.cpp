@@ -11,17 +11,21 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
 int kRows = 150000;
+// The most rows the server takes in one bulk: more go in several.
+constexpr int kRowsPerBulk = 20000;
 constexpr int kRounds = 3;
 const std::string kEcole = "e-b";
 
@@ -44,12 +48,18 @@ Json roomRows(int round)
     return rows;
 }
 
-// The bulk as a device sends it, timed from the request to the whole answer; another caller
-// searches the schools meanwhile (a read under the server's lock), and its longest wait is reported.
+// The rows sent in bulks of at most kRowsPerBulk, timed from the first request to the last
+// answer; another caller searches the schools meanwhile (a read under the server's lock), and
+// its longest wait is reported.
 double bulkMs(const QString& folder, int round, double& longestOtherWaitMs)
 {
     BenchDevServer server(QStringLiteral(DORVEL_DEV_SERVER), folder + QStringLiteral("/server-") + QString::number(round) + QStringLiteral(".db"), kEcole);
-    const std::string body = roomRows(round).dump();
+    const Json rows = roomRows(round);
+    std::vector<std::string> bodies;
+    for (std::size_t first = 0; first < rows.size(); first += kRowsPerBulk) {
+        const std::size_t last = std::min(rows.size(), first + kRowsPerBulk);
+        bodies.push_back(Json(rows.begin() + std::ptrdiff_t(first), rows.begin() + std::ptrdiff_t(last)).dump());
+    }
     std::atomic<bool> done{false};
     double longest = 0;
     std::thread other([&] {
@@ -59,13 +69,24 @@ double bulkMs(const QString& folder, int round, double& longestOtherWaitMs)
             longest = std::max(longest, wait.elapsedMs());
         }
     });
+    // The other caller ends before anything can throw, so that a refused bulk is reported.
+    const auto stopOther = [&] {
+        done = true;
+        other.join();
+    };
     const Stopwatch timer;
-    const Json answer = post(server.port(), "/demo/api/salle/bulk", body, server.token());
+    std::size_t taken = 0;
+    try {
+        for (const std::string& body : bodies)
+            taken += post(server.port(), "/demo/api/salle/bulk", body, server.token())["data"].size();
+    } catch (...) {
+        stopOther();
+        throw;
+    }
     const double elapsed = timer.elapsedMs();
-    done = true;
-    other.join();
-    if (answer["data"].size() != size_t(kRows))
-        throw std::runtime_error("the bulk did not take every row");
+    stopOther();
+    if (taken != size_t(kRows))
+        throw std::runtime_error("the bulks did not take every row");
     longestOtherWaitMs = longest;
     return elapsed;
 }
@@ -128,7 +149,7 @@ int main(int argc, char** argv)
     if (argc > 1)
         kRows = std::atoi(argv[1]);
     const QString folder = QFileInfo(env.bareDatabasePath()).absolutePath();
-    std::printf("body of the bulk: %.1f MiB\n", double(roomRows(0).dump().size()) / (1024.0 * 1024.0));
+    std::printf("bodies of the bulks: %.1f MiB\n", double(roomRows(0).dump().size()) / (1024.0 * 1024.0));
     int round = 0;
     int bareRound = 0;
     double longestOtherWait = 0;
@@ -142,8 +163,8 @@ int main(int argc, char** argv)
             },
             [&] { return bareMs(env.bareDatabasePath(), ++bareRound); }))
         return 1;
-    rounds.print("salle/bulk through the development server (HTTP, rules, one transaction): ",
-                 "bare one-transaction insert of the same rows:                           ", 3);
+    rounds.print("salle/bulks through the development server (HTTP, rules, one transaction each): ",
+                 "bare one-transaction insert of the same rows:                                   ", 3);
     std::printf("longest wait of another caller during a bulk: %.1f ms\n", longestOtherWait);
     double store = 1e300;
     for (int storeRound = 1; storeRound <= kRounds; ++storeRound)
