@@ -2,6 +2,7 @@
 #include "main/installations_test.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
+#include "main/shown_dialog.h"
 #include "main/ui_wait.h"
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/frais_eleve_card.h"
@@ -47,14 +48,6 @@ Uuids storedUuids()
         for (const SqlRow& row : query(QStringLiteral("SELECT uuid FROM %1").arg(table)))
             uuids[table].insert(row.textOr(QStringLiteral("uuid")));
     return uuids;
-}
-
-QDialog* openDialog(const QString& name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->objectName() == name)
-            return dialog;
-    return nullptr;
 }
 
 QByteArray smallJpeg()
@@ -167,15 +160,14 @@ private:
         int reports = 0;
         for (QToolButton* button : {page->absenceButton(), page->comportementButton()}) {
             button->click();
-            QDialog* dialog = nullptr;
-            if (!waitUntil([&] { return (dialog = openDialog(QStringLiteral("signalementDialog"))) != nullptr; }))
+            auto* report = shownDialog<SignalementDialog>(QStringLiteral("signalementDialog"));
+            if (!report)
                 return false;
-            auto* report = qobject_cast<SignalementDialog*>(dialog);
             report->noteEdit()->setPlainText(QStringLiteral("Signalé par le membre"));
             report->pointsEdit()->setText(QStringLiteral("2"));
-            dialog->findChild<QPushButton*>(QStringLiteral("signalerButton"))->click();
+            report->findChild<QPushButton*>(QStringLiteral("signalerButton"))->click();
             ++reports;
-            if (!waitUntil([&] { return !openDialog(QStringLiteral("signalementDialog")) && page->tabMessage()->cardCount() == reports; }))
+            if (!waitUntil([&] { return !visibleDialog(QStringLiteral("signalementDialog")) && page->tabMessage()->cardCount() == reports; }))
                 return false;
         }
         const bool listsFees = !page->tabFrais()->cards().isEmpty();
@@ -183,13 +175,13 @@ private:
             FraisEleveCard* fee = page->tabFrais()->cards().first();
             fee->setExpanded(true);
             fee->actionButton()->click();
-            QDialog* dialog = nullptr;
-            if (!waitUntil([&] { return (dialog = openDialog(QStringLiteral("paiementDialog"))) != nullptr; }))
+            auto* payment = shownDialog<PaiementDialog>(QStringLiteral("paiementDialog"));
+            if (!payment)
                 return false;
-            qobject_cast<PaiementDialog*>(dialog)->montantField()->setText(QStringLiteral("50"));
-            dialog->findChild<QPushButton*>(QStringLiteral("enregistrerButton"))->click();
+            payment->montantField()->setText(QStringLiteral("50"));
+            payment->findChild<QPushButton*>(QStringLiteral("enregistrerButton"))->click();
             if (!waitUntil([&] {
-                    return !openDialog(QStringLiteral("paiementDialog")) && !page->tabFrais()->isLoading()
+                    return !visibleDialog(QStringLiteral("paiementDialog")) && !page->tabFrais()->isLoading()
                         && !page->tabFrais()->cards().isEmpty() && page->tabFrais()->cards().first()->paiementLines().size() == 1;
                 }))
                 return false;
