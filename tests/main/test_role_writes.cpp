@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 #include <map>
+#include <optional>
 #include <set>
 
 using StoreSql::query;
@@ -149,26 +150,26 @@ private:
     }
 
     // The record's absence and conduct reports, and a payment of its first fee when its fees
-    // section lists one; whether the fees section listed any.
-    bool writeThroughTheRecord()
+    // section lists one; whether the fees section listed any, nothing when a step failed.
+    std::optional<bool> writeThroughTheRecord()
     {
         auto* page = new EleveDetailPage(pupilOnRecord(), true, [] {}, []() -> QCoro::Task<> { co_return; });
         showRoot(root, page, {1100, 820}, messages);
         const auto loaded = [page] { return !page->tabMessage()->isLoading() && !page->tabFrais()->isLoading(); };
         if (!waitUntil(loaded))
-            return false;
+            return std::nullopt;
         int reports = 0;
         for (QToolButton* button : {page->absenceButton(), page->comportementButton()}) {
             button->click();
             auto* report = shownDialog<SignalementDialog>(QStringLiteral("signalementDialog"));
             if (!report)
-                return false;
+                return std::nullopt;
             report->noteEdit()->setPlainText(QStringLiteral("Signalé par le membre"));
             report->pointsEdit()->setText(QStringLiteral("2"));
             report->findChild<QPushButton*>(QStringLiteral("signalerButton"))->click();
             ++reports;
             if (!waitUntil([&] { return !visibleDialog(QStringLiteral("signalementDialog")) && page->tabMessage()->cardCount() == reports; }))
-                return false;
+                return std::nullopt;
         }
         const bool listsFees = !page->tabFrais()->cards().isEmpty();
         if (listsFees) {
@@ -177,14 +178,14 @@ private:
             fee->actionButton()->click();
             auto* payment = shownDialog<PaiementDialog>(QStringLiteral("paiementDialog"));
             if (!payment)
-                return false;
+                return std::nullopt;
             payment->montantField()->setText(QStringLiteral("50"));
             payment->findChild<QPushButton*>(QStringLiteral("enregistrerButton"))->click();
             if (!waitUntil([&] {
                     return !visibleDialog(QStringLiteral("paiementDialog")) && !page->tabFrais()->isLoading()
                         && !page->tabFrais()->cards().isEmpty() && page->tabFrais()->cards().first()->paiementLines().size() == 1;
                 }))
-                return false;
+                return std::nullopt;
         }
         root.reset();
         runFor(20);
@@ -241,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(approvedMember(role));
         const Uuids before = storedUuids();
 
-        QCOMPARE(writeThroughTheRecord(), listsFees);
+        QCOMPARE(writeThroughTheRecord(), std::optional<bool>(listsFees));
         AppDatabase& store = AppDatabase::instance();
         // The school page: a room of the class, a pupil enrolled in it, the record's changes.
         const QString room = await(store.insertSalle(classe, ecole, QStringLiteral("B")));
