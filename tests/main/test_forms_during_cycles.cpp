@@ -152,20 +152,14 @@ private:
     }
 
     // A pupil of the school's class and room, written on the installation in use.
-    QString addPupil(const QString& adresse = QString())
+    QString addPupil(const std::optional<QString>& adresse = std::nullopt)
     {
-        AppDatabase::NouvelEleve nouveau;
-        nouveau.nom = QStringLiteral("Ngoyi");
-        nouveau.postnom = QStringLiteral("Kabamba");
-        nouveau.prenom = QStringLiteral("Élodie");
-        nouveau.sexe = QStringLiteral("F");
-        if (!adresse.isEmpty())
-            nouveau.adresse = adresse;
-        nouveau.ecoleUuid = ecole;
-        nouveau.anneeScolaireUuid = annee;
-        nouveau.classeUuid = classe;
-        nouveau.salleUuid = salle;
-        return await(AppDatabase::instance().insertEleve(nouveau));
+        return InstallationsTest::addPupil({ecole, salle, classe, section, annee},
+                                           {.nom = QStringLiteral("Ngoyi"),
+                                            .postnom = QStringLiteral("Kabamba"),
+                                            .prenom = QStringLiteral("Élodie"),
+                                            .sexe = QStringLiteral("F"),
+                                            .adresse = adresse});
     }
 
     // The record of the students tab's first pupil, opened as a click on its card does, once

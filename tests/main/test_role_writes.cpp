@@ -90,48 +90,25 @@ private:
     // The administrator's school with a room, a pupil in it and a fee of the class.
     bool schoolWithAPupilAndAFee()
     {
-        if (!registerUser(admin, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) || !cycle())
+        const std::optional<SchoolRoom> school = administratorsSchool(admin);
+        if (!school)
             return false;
-        const SchoolRoom school = createSchoolRoom();
-        ecole = school.ecole;
-        salle = school.salle;
-        classe = school.classe;
-        section = school.section;
-        annee = school.annee;
-        AppDatabase::NouvelEleve nouveau;
-        nouveau.nom = QStringLiteral("Ngoyi");
-        nouveau.postnom = QStringLiteral("Kabamba");
-        nouveau.prenom = QStringLiteral("Élodie");
-        nouveau.sexe = QStringLiteral("F");
-        nouveau.ecoleUuid = ecole;
-        nouveau.anneeScolaireUuid = annee;
-        nouveau.classeUuid = classe;
-        nouveau.salleUuid = salle;
-        eleve = await(AppDatabase::instance().insertEleve(nouveau));
+        ecole = school->ecole;
+        salle = school->salle;
+        classe = school->classe;
+        section = school->section;
+        annee = school->annee;
+        eleve = addPupil(*school, {.nom = QStringLiteral("Ngoyi"),
+                                   .postnom = QStringLiteral("Kabamba"),
+                                   .prenom = QStringLiteral("Élodie"),
+                                   .sexe = QStringLiteral("F")});
         await(AppDatabase::instance().insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120,
                                                    .ecoleUuid = ecole, .nom = QStringLiteral("Minerval"),
                                                    .sectionUuid = section, .sigleMonnaie = QStringLiteral("USD")}));
         return cycle();
     }
 
-    // The member asks for the role, the administrator approves it, the member pulls the school.
-    bool approvedMember(const QString& role)
-    {
-        if (!registerUser(member, QStringLiteral("Membre Kasongo"), QStringLiteral("+243820000002")) || !cycle()
-            || !requestToJoin(member, ecole, QStringLiteral("CSSE"), role))
-            return false;
-        use(admin);
-        if (!cycle())
-            return false;
-        const QString request = firstText("SELECT uuid FROM dorvel_affectation WHERE utilisateur_uuid = ?", {member.userUuid});
-        if (request.isEmpty())
-            return false;
-        await(AppDatabase::instance().approuverAffectation(request));
-        if (!cycle())
-            return false;
-        use(member);
-        return cycle();
-    }
+    SchoolRoom schoolRoom() const { return {ecole, salle, classe, section, annee}; }
 
     EleveItem pupilOnRecord() const
     {
@@ -239,22 +216,19 @@ private Q_SLOTS:
         QFETCH(bool, listsFees);
         QFETCH(bool, teaches);
         QFETCH(bool, manages);
-        QVERIFY(approvedMember(role));
+        QVERIFY(approvedMember(admin, member, QStringLiteral("Membre Kasongo"), schoolRoom(), role));
         const Uuids before = storedUuids();
 
         QCOMPARE(writeThroughTheRecord(), std::optional<bool>(listsFees));
         AppDatabase& store = AppDatabase::instance();
         // The school page: a room of the class, a pupil enrolled in it, the record's changes.
         const QString room = await(store.insertSalle(classe, ecole, QStringLiteral("B")));
-        AppDatabase::NouvelEleve nouveau;
-        nouveau.nom = QStringLiteral("Mukendi");
-        nouveau.postnom = QStringLiteral("Ilunga");
-        nouveau.prenom = QStringLiteral("Jonas");
-        nouveau.sexe = QStringLiteral("M");
-        nouveau.ecoleUuid = ecole;
-        nouveau.anneeScolaireUuid = annee;
-        nouveau.classeUuid = classe;
-        const QString pupil = await(store.insertEleve(nouveau));
+        const QString pupil = addPupil(schoolRoom(),
+                                       {.nom = QStringLiteral("Mukendi"),
+                                        .postnom = QStringLiteral("Ilunga"),
+                                        .prenom = QStringLiteral("Jonas"),
+                                        .sexe = QStringLiteral("M")},
+                                       false);
         await(store.updateEleveSalleAnnee(
             {.anneeScolaireUuid = annee, .classeUuid = classe, .ecoleUuid = ecole, .eleveUuid = pupil, .salleUuid = room}));
         AppDatabase::ModificationEleve change;
