@@ -1092,9 +1092,6 @@ private Q_SLOTS:
         QVERIFY(FocusRing::of(retour)->isVisible());
     }
 
-    // Escape leaves the new-student form, the import screen and a record exactly as their back
-    // buttons do, from inside them or, for a record opened by a click, from the side panel: the
-    // list is back, and a form's typing goes with it as the button lets it go.
     // In one column, the cashier's page: Tab goes from the room's "+" to the first card, never
     // to the grid that holds the cards, where nothing would show it.
     void tabReachesTheCardsPastTheirGrid()
@@ -1116,6 +1113,9 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), plus);
     }
 
+    // Escape leaves the new-student form, the import screen and a record exactly as their back
+    // buttons do, from inside them or, for a record opened by a click, from the side panel: the
+    // list is back, and a form's typing goes with it as the button lets it go.
     void escapeLeavesAScreenAsItsBackButtonDoes_data()
     {
         QTest::addColumn<QString>("screen");
