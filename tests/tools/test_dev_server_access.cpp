@@ -2,6 +2,7 @@
 #include "support/file_size_limit.h"
 #include "support/local_test_server.h"
 #include "support/small_file_system.h"
+#include "support/wide_json.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,15 +64,6 @@ struct Reply {
     int status = 0;
     Json body;
 };
-
-// The members of a JSON object, without its braces: that many short names with a number each.
-std::string membersText(int members)
-{
-    std::string text;
-    for (int i = 0; i < members; ++i)
-        text += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
-    return text;
-}
 
 std::set<std::string> uuidsOf(const Json& rows)
 {
@@ -589,8 +581,8 @@ private Q_SLOTS:
                  200);
         const std::string cote = R"({"uuid":"cote-large","id":1,"evaluation_uuid":"ev-large","cotes":{)";
         const std::vector<std::pair<std::string, std::string>> wide{
-            {kDorvel + "/ecole", R"({"ecoles":[{"uuid":"ecole-large","id":2,)" + membersText(85000) + "}]}"},
-            {kApi + "/cote/bulk", "[" + cote + membersText(85000) + "}}]"}};
+            {kDorvel + "/ecole", R"({"ecoles":[{"uuid":"ecole-large","id":2,)" + numberedMembers(85000).toStdString() + "}]}"},
+            {kApi + "/cote/bulk", "[" + cote + numberedMembers(85000).toStdString() + "}}]"}};
         for (const auto& [path, body] : wide) {
             QElapsedTimer elapsed;
             elapsed.start();
@@ -601,14 +593,14 @@ private Q_SLOTS:
         QVERIFY(storedRow("dorvel_ecole", "ecole-large").is_null());
         QVERIFY(storedRow("dorvel_cote", "cote-large").is_null());
 
-        QCOMPARE(postText(kApi + "/cote/bulk", "[" + cote + membersText(10000) + "}}]", m_admin).status, 200);
+        QCOMPARE(postText(kApi + "/cote/bulk", "[" + cote + numberedMembers(10000).toStdString() + "}}]", m_admin).status, 200);
         QCOMPARE(storedRow("dorvel_cote", "cote-large")["cotes"].size(), size_t(10000));
 
         // Marks kept as text, as the application sends them, are bounded alike: every device
         // that pulled them would refuse them.
         const auto marksAsText = [](const char* uuid, int members) {
             return Json::array({Json{{"uuid", uuid}, {"id", 2}, {"evaluation_uuid", "ev-large"},
-                                     {"cotes", "{" + membersText(members) + "}"}}});
+                                     {"cotes", "{" + numberedMembers(members).toStdString() + "}"}}});
         };
         checkRefused(bulk("cote", marksAsText("cote-text-wide", 85000), m_admin), 403);
         QVERIFY(storedRow("dorvel_cote", "cote-text-wide").is_null());
