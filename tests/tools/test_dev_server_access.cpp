@@ -260,6 +260,43 @@ private:
         return row;
     }
 
+    // A school of the user's own, sent as the application sends a new school: the school, then
+    // the user's assignment as its administrator; that assignment.
+    Json foundSchool(const std::string& token, const std::string& user, const std::string& school, const std::string& nom,
+                     const std::string& assignmentUuid) const
+    {
+        [&] { QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", nom}}, token).status, 200); }();
+        const Json own = ownSchoolAssignment(assignmentUuid, user, "Administrateur", school);
+        [&] { QCOMPARE(sendAssignment(own, token).status, 200); }();
+        return own;
+    }
+
+    // The founder of the school ecole-<founder> (user u-<founder>, assignment aff-<founder>), put
+    // out of it by the partner (u-<partner>) she made its second administrator.
+    struct RevokedFounder {
+        std::string school;
+        std::string founder;
+        std::string partner;
+        // Her assignment, as her device still holds it.
+        Json own;
+    };
+    RevokedFounder revokedFounder(const std::string& founder, const std::string& partner, const std::string& telephones,
+                                  const std::string& nom) const
+    {
+        RevokedFounder out;
+        out.school = "ecole-" + founder;
+        out.founder = registered("u-" + founder, telephones + "1");
+        out.own = foundSchool(out.founder, "u-" + founder, out.school, nom, "aff-" + founder);
+        out.partner = registered("u-" + partner, telephones + "2");
+        const Json partnerRow = ownSchoolAssignment("aff-" + partner, "u-" + partner, "Administrateur", out.school);
+        [&] {
+            QCOMPARE(sendAssignment(partnerRow, out.partner).status, 200);
+            QCOMPARE(sendAssignment(partnerRow, out.founder).status, 200);
+            QCOMPARE(sendAssignment(revoked(out.own), out.partner).status, 200);
+        }();
+        return out;
+    }
+
     // What the server's file holds: the refusals must leave it unchanged.
     Json storedRow(const std::string& table, const std::string& uuid) const
     {
@@ -1158,16 +1195,11 @@ private Q_SLOTS:
             {"hands its own sheet to another", "info-ecole", Json{{"uuid", "f-out"}, {"id", 1}, {"utilisateur_uuid", "u-admin"}}},
             {"sends an ownerless sheet", "info-ecole", Json{{"uuid", "f-sans"}, {"id", 1}, {"nom_etablissement", "x"}}},
         };
-        const std::string founder = registered("u-fondatrice", "+243813000001");
-        const std::string school = "ecole-fondatrice";
-        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", "École de la fondatrice"}}, founder).status, 200);
-        const Json own = ownSchoolAssignment("aff-fondatrice", "u-fondatrice", "Administrateur", school);
-        QCOMPARE(sendAssignment(own, founder).status, 200);
-        const std::string partner = registered("u-associe", "+243813000002");
-        const Json partnerRow = ownSchoolAssignment("aff-associe", "u-associe", "Administrateur", school);
-        QCOMPARE(sendAssignment(partnerRow, partner).status, 200);
-        QCOMPARE(sendAssignment(partnerRow, founder).status, 200);
-        QCOMPARE(sendAssignment(revoked(own), partner).status, 200);
+        const RevokedFounder put = revokedFounder("fondatrice", "associe", "+24381300000", "École de la fondatrice");
+        const std::string& school = put.school;
+        const std::string& founder = put.founder;
+        const std::string& partner = put.partner;
+        const Json& own = put.own;
         const Json tables{{"ecole_uuid", school}, {"tables", Json::array()}};
         for (int run = 0; run < 2; ++run) {
             refusesEach(sheets, m_outsider);
@@ -1218,16 +1250,11 @@ private Q_SLOTS:
     // a restart too.
     void aRevocationOutlivesTheDeletionOfItsAssignment()
     {
-        const std::string founder = registered("u-revoquee", "+243814000001");
-        const std::string school = "ecole-revoquee";
-        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", "École révoquée"}}, founder).status, 200);
-        const Json own = ownSchoolAssignment("aff-revoquee", "u-revoquee", "Administrateur", school);
-        QCOMPARE(sendAssignment(own, founder).status, 200);
-        const std::string partner = registered("u-associee", "+243814000002");
-        const Json partnerRow = ownSchoolAssignment("aff-associee", "u-associee", "Administrateur", school);
-        QCOMPARE(sendAssignment(partnerRow, partner).status, 200);
-        QCOMPARE(sendAssignment(partnerRow, founder).status, 200);
-        QCOMPARE(sendAssignment(revoked(own), partner).status, 200);
+        const RevokedFounder put = revokedFounder("revoquee", "associee", "+24381400000", "École révoquée");
+        const std::string& school = put.school;
+        const std::string& founder = put.founder;
+        const std::string& partner = put.partner;
+        const Json& own = put.own;
 
         auto withMarks = [](Json row, qint64 id, qint64 sync) {
             row["id"] = id;
@@ -1288,8 +1315,7 @@ private Q_SLOTS:
             const std::string user = "u-prise-" + std::to_string(++index);
             const std::string token = approvedMember(user, "+24381500000" + std::to_string(index), role);
             const std::string own = "ecole-prise-" + std::to_string(index);
-            QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", own}, {"id", 1}, {"nom", "École " + user}}, token).status, 200);
-            QCOMPARE(sendAssignment(ownSchoolAssignment("aff-" + user + "-own", user, "Administrateur", own), token).status, 200);
+            foundSchool(token, user, own, "École " + user, "aff-" + user + "-own");
             QCOMPARE(bulk("salle", Json::array({Json{{"uuid", "salle-" + own}, {"id", 1}, {"ecole_uuid", own}}}), token).status, 200);
             members.push_back({role, token, own});
         }
@@ -1411,8 +1437,7 @@ private Q_SLOTS:
         constexpr std::size_t kMiB = 1024 * 1024;
         restartServer(Memory::measured);
         const std::string flooder = registered("u-deluge", "+243816000001");
-        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", "ecole-deluge"}, {"id", 1}, {"nom", "École déluge"}}, flooder).status, 200);
-        QCOMPARE(sendAssignment(ownSchoolAssignment("aff-deluge", "u-deluge", "Administrateur", "ecole-deluge"), flooder).status, 200);
+        foundSchool(flooder, "u-deluge", "ecole-deluge", "École déluge", "aff-deluge");
         QCOMPARE(post(kDorvel + "/utilisateur", Json{{"uuid", "u-deluge-photo"}, {"id", 1}, {"telephone", "+243816000002"}}).status, 200);
         for (const auto& [sheet, owner, token] : {std::tuple{"f-deluge", "u-deluge", flooder}, std::tuple{"f-deluge-admin", "u-admin", m_admin}})
             QCOMPARE(bulk("info-ecole", Json::array({Json{{"uuid", sheet}, {"id", 1}, {"utilisateur_uuid", owner}, {"province", "Kwilu"}}}), token)
@@ -1540,8 +1565,7 @@ private:
         const std::string token = approvedMember("u-mallory-2", "+243811000001", "Enseignant");
         const std::string own = "ecole-mallory-2";
         [&] {
-            QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", own}, {"id", 1}, {"nom", "École Mallory II"}}, token).status, 200);
-            QCOMPARE(sendAssignment(ownSchoolAssignment("aff-mallory-2-own", "u-mallory-2", "Administrateur", own), token).status, 200);
+            foundSchool(token, "u-mallory-2", own, "École Mallory II", "aff-mallory-2-own");
             const std::vector<std::pair<const char*, Json>> rows{
                 {"salle", Json{{"uuid", "salle-m2"}, {"id", 1}, {"ecole_uuid", own}}},
                 {"frais", Json{{"uuid", "frais-m2"}, {"id", 1}, {"ecole_uuid", own}}},
