@@ -188,29 +188,57 @@ protected:
         return school;
     }
 
+    // A school created by its administrator, registered first, and its first room; the school not
+    // yet sent, so that what the test adds goes with it. Nothing when a step fails.
+    std::optional<SchoolRoom> administratorsSchool(Installation& administrator)
+    {
+        if (!registerUser(administrator, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) || !cycle())
+            return std::nullopt;
+        return createSchoolRoom();
+    }
+
+    // The member joins the administrator's school (sent already) in role and the administrator
+    // approves; a cycle of each after it, the member's last, so that both stores hold what it has.
+    bool approvedMember(Installation& administrator, Installation& member, const QString& memberName,
+                        const SchoolRoom& school, const QString& role)
+    {
+        if (!registerUser(member, memberName, QStringLiteral("+243820000002")) || !cycle()
+            || !requestToJoin(member, school.ecole, QStringLiteral("CSSE"), role))
+            return false;
+        use(administrator);
+        if (!cycle())
+            return false;
+        const SqlRows waiting = StoreSql::query(
+            QStringLiteral("SELECT uuid FROM dorvel_affectation WHERE utilisateur_uuid <> ?"), {administrator.userUuid});
+        for (const SqlRow& row : waiting)
+            await(AppDatabase::instance().approuverAffectation(row.textOr(QStringLiteral("uuid"))));
+        if (waiting.isEmpty() || !cycle())
+            return false;
+        use(member);
+        return cycle();
+    }
+
     // A school created by its administrator and joined in role by a member, whom the
     // administrator approves; a cycle of each after it, the member's last, so that both stores
     // hold what it has. Nothing when a step fails.
     std::optional<SchoolRoom> schoolWithApprovedMember(Installation& administrator, Installation& member,
                                                        const QString& memberName, const QString& role)
     {
-        if (!registerUser(administrator, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) || !cycle())
-            return std::nullopt;
-        const SchoolRoom school = createSchoolRoom();
-        if (!cycle() || !registerUser(member, memberName, QStringLiteral("+243820000002")) || !cycle()
-            || !requestToJoin(member, school.ecole, QStringLiteral("CSSE"), role))
-            return std::nullopt;
-        use(administrator);
-        if (!cycle())
-            return std::nullopt;
-        const SqlRows waiting = StoreSql::query(
-            QStringLiteral("SELECT uuid FROM dorvel_affectation WHERE utilisateur_uuid <> ?"), {administrator.userUuid});
-        for (const SqlRow& row : waiting)
-            await(AppDatabase::instance().approuverAffectation(row.textOr(QStringLiteral("uuid"))));
-        if (waiting.isEmpty() || !cycle())
-            return std::nullopt;
-        use(member);
-        return cycle() ? std::optional<SchoolRoom>(school) : std::nullopt;
+        const std::optional<SchoolRoom> school = administratorsSchool(administrator);
+        return school && cycle() && approvedMember(administrator, member, memberName, *school, role) ? school
+                                                                                                     : std::nullopt;
+    }
+
+    // A pupil of the room's class, and of the room itself unless told not, written on the
+    // installation in use; the pupil's uuid.
+    QString addPupil(const SchoolRoom& room, AppDatabase::NouvelEleve eleve, bool inRoom = true)
+    {
+        eleve.ecoleUuid = room.ecole;
+        eleve.anneeScolaireUuid = room.annee;
+        eleve.classeUuid = room.classe;
+        if (inRoom)
+            eleve.salleUuid = room.salle;
+        return await(AppDatabase::instance().insertEleve(eleve));
     }
 
     bool cycle() { return await(SyncService::instance().triggerAffectationSyncNow()); }

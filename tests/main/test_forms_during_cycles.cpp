@@ -3,6 +3,7 @@
 #include "main/installations_test.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
+#include "main/shown_dialog.h"
 #include "main/ui_wait.h"
 #include "pages/course/cours_detail_page.h"
 #include "pages/course/info_tile.h"
@@ -146,29 +147,19 @@ private:
         if (!open.page || !waitUntil([&] { return open.page->frais().size() == 1; }))
             return false;
         open.ouverture.emplace(open.page->_ouvrirModificationFrais(open.page->frais().first()));
-        return waitUntil([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* found = qobject_cast<FraisDialog*>(widget); found && found->isVisible())
-                    open.dialog = found;
-            return open.dialog != nullptr;
-        });
+        open.dialog = shownDialog<FraisDialog>(QStringLiteral("modifFraisDialog"));
+        return open.dialog != nullptr;
     }
 
     // A pupil of the school's class and room, written on the installation in use.
-    QString addPupil(const QString& adresse = QString())
+    QString addPupil(const std::optional<QString>& adresse = std::nullopt)
     {
-        AppDatabase::NouvelEleve nouveau;
-        nouveau.nom = QStringLiteral("Ngoyi");
-        nouveau.postnom = QStringLiteral("Kabamba");
-        nouveau.prenom = QStringLiteral("Élodie");
-        nouveau.sexe = QStringLiteral("F");
-        if (!adresse.isEmpty())
-            nouveau.adresse = adresse;
-        nouveau.ecoleUuid = ecole;
-        nouveau.anneeScolaireUuid = annee;
-        nouveau.classeUuid = classe;
-        nouveau.salleUuid = salle;
-        return await(AppDatabase::instance().insertEleve(nouveau));
+        return InstallationsTest::addPupil({ecole, salle, classe, section, annee},
+                                           {.nom = QStringLiteral("Ngoyi"),
+                                            .postnom = QStringLiteral("Kabamba"),
+                                            .prenom = QStringLiteral("Élodie"),
+                                            .sexe = QStringLiteral("F"),
+                                            .adresse = adresse});
     }
 
     // The record of the students tab's first pupil, opened as a click on its card does, once
@@ -194,19 +185,6 @@ private:
     {
         return !dossier->tabFrais()->isLoading() && !dossier->tabMessage()->isLoading() && !page->elevesEnChargement()
             && !page->fraisEnChargement() && !page->coursEnChargement();
-    }
-
-    template <typename Dialog>
-    static Dialog* shownDialog(const QString& name)
-    {
-        Dialog* dialog = nullptr;
-        waitUntil([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (widget->objectName() == name && widget->isVisible())
-                    dialog = qobject_cast<Dialog*>(widget);
-            return dialog != nullptr;
-        });
-        return dialog;
     }
 
     void closeScreens()
@@ -465,13 +443,8 @@ private Q_SLOTS:
         const auto tile = [&](int line) { return file->tabInfoCours()->tiles().at(line)->value(); };
         QCOMPARE(tile(0), QStringLiteral("M. Ilunga"));
         QTest::mouseClick(file->tabInfoCours()->tiles().at(1)->editButton(), Qt::LeftButton);
-        QPointer<QDialog> dialog;
-        QVERIFY(waitUntil([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (widget->objectName() == QStringLiteral("modifierHeuresDialog") && widget->isVisible())
-                    dialog = qobject_cast<QDialog*>(widget);
-            return dialog != nullptr;
-        }));
+        const QPointer<QDialog> dialog = shownDialog(QStringLiteral("modifierHeuresDialog"));
+        QVERIFY(dialog);
         auto* total = dialog->findChild<TextFormField*>(QStringLiteral("heuresTotal"));
         QCOMPARE(total->text(), QStringLiteral("60"));
 

@@ -53,14 +53,7 @@ private:
 
     QString enrol(const QString& nom, const QString& prenom)
     {
-        return await(AppDatabase::instance().insertEleve({.nom = nom,
-                                                          .postnom = QStringLiteral("Lema"),
-                                                          .prenom = prenom,
-                                                          .sexe = QStringLiteral("F"),
-                                                          .ecoleUuid = school.ecole,
-                                                          .anneeScolaireUuid = school.annee,
-                                                          .classeUuid = school.classe,
-                                                          .salleUuid = school.salle}));
+        return addPupil(school, {.nom = nom, .postnom = QStringLiteral("Lema"), .prenom = prenom, .sexe = QStringLiteral("F")});
     }
 
     // Two pupils and an evaluation, marked for both or not yet, on both installations.

@@ -2,6 +2,7 @@
 #include "main/installations_test.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
+#include "main/shown_dialog.h"
 #include "main/ui_wait.h"
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/frais_eleve_card.h"
@@ -23,6 +24,7 @@
 #include <QToolButton>
 
 #include <map>
+#include <optional>
 #include <set>
 
 using StoreSql::query;
@@ -47,14 +49,6 @@ Uuids storedUuids()
         for (const SqlRow& row : query(QStringLiteral("SELECT uuid FROM %1").arg(table)))
             uuids[table].insert(row.textOr(QStringLiteral("uuid")));
     return uuids;
-}
-
-QDialog* openDialog(const QString& name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->objectName() == name)
-            return dialog;
-    return nullptr;
 }
 
 QByteArray smallJpeg()
@@ -96,48 +90,25 @@ private:
     // The administrator's school with a room, a pupil in it and a fee of the class.
     bool schoolWithAPupilAndAFee()
     {
-        if (!registerUser(admin, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) || !cycle())
+        const std::optional<SchoolRoom> school = administratorsSchool(admin);
+        if (!school)
             return false;
-        const SchoolRoom school = createSchoolRoom();
-        ecole = school.ecole;
-        salle = school.salle;
-        classe = school.classe;
-        section = school.section;
-        annee = school.annee;
-        AppDatabase::NouvelEleve nouveau;
-        nouveau.nom = QStringLiteral("Ngoyi");
-        nouveau.postnom = QStringLiteral("Kabamba");
-        nouveau.prenom = QStringLiteral("Élodie");
-        nouveau.sexe = QStringLiteral("F");
-        nouveau.ecoleUuid = ecole;
-        nouveau.anneeScolaireUuid = annee;
-        nouveau.classeUuid = classe;
-        nouveau.salleUuid = salle;
-        eleve = await(AppDatabase::instance().insertEleve(nouveau));
+        ecole = school->ecole;
+        salle = school->salle;
+        classe = school->classe;
+        section = school->section;
+        annee = school->annee;
+        eleve = addPupil(*school, {.nom = QStringLiteral("Ngoyi"),
+                                   .postnom = QStringLiteral("Kabamba"),
+                                   .prenom = QStringLiteral("Élodie"),
+                                   .sexe = QStringLiteral("F")});
         await(AppDatabase::instance().insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120,
                                                    .ecoleUuid = ecole, .nom = QStringLiteral("Minerval"),
                                                    .sectionUuid = section, .sigleMonnaie = QStringLiteral("USD")}));
         return cycle();
     }
 
-    // The member asks for the role, the administrator approves it, the member pulls the school.
-    bool approvedMember(const QString& role)
-    {
-        if (!registerUser(member, QStringLiteral("Membre Kasongo"), QStringLiteral("+243820000002")) || !cycle()
-            || !requestToJoin(member, ecole, QStringLiteral("CSSE"), role))
-            return false;
-        use(admin);
-        if (!cycle())
-            return false;
-        const QString request = firstText("SELECT uuid FROM dorvel_affectation WHERE utilisateur_uuid = ?", {member.userUuid});
-        if (request.isEmpty())
-            return false;
-        await(AppDatabase::instance().approuverAffectation(request));
-        if (!cycle())
-            return false;
-        use(member);
-        return cycle();
-    }
+    SchoolRoom schoolRoom() const { return {ecole, salle, classe, section, annee}; }
 
     EleveItem pupilOnRecord() const
     {
@@ -156,43 +127,42 @@ private:
     }
 
     // The record's absence and conduct reports, and a payment of its first fee when its fees
-    // section lists one; whether the fees section listed any.
-    bool writeThroughTheRecord()
+    // section lists one; whether the fees section listed any, nothing when a step failed.
+    std::optional<bool> writeThroughTheRecord()
     {
         auto* page = new EleveDetailPage(pupilOnRecord(), true, [] {}, []() -> QCoro::Task<> { co_return; });
         showRoot(root, page, {1100, 820}, messages);
         const auto loaded = [page] { return !page->tabMessage()->isLoading() && !page->tabFrais()->isLoading(); };
         if (!waitUntil(loaded))
-            return false;
+            return std::nullopt;
         int reports = 0;
         for (QToolButton* button : {page->absenceButton(), page->comportementButton()}) {
             button->click();
-            QDialog* dialog = nullptr;
-            if (!waitUntil([&] { return (dialog = openDialog(QStringLiteral("signalementDialog"))) != nullptr; }))
-                return false;
-            auto* report = qobject_cast<SignalementDialog*>(dialog);
+            auto* report = shownDialog<SignalementDialog>(QStringLiteral("signalementDialog"));
+            if (!report)
+                return std::nullopt;
             report->noteEdit()->setPlainText(QStringLiteral("Signalé par le membre"));
             report->pointsEdit()->setText(QStringLiteral("2"));
-            dialog->findChild<QPushButton*>(QStringLiteral("signalerButton"))->click();
+            report->findChild<QPushButton*>(QStringLiteral("signalerButton"))->click();
             ++reports;
-            if (!waitUntil([&] { return !openDialog(QStringLiteral("signalementDialog")) && page->tabMessage()->cardCount() == reports; }))
-                return false;
+            if (!waitUntil([&] { return !visibleDialog(QStringLiteral("signalementDialog")) && page->tabMessage()->cardCount() == reports; }))
+                return std::nullopt;
         }
         const bool listsFees = !page->tabFrais()->cards().isEmpty();
         if (listsFees) {
             FraisEleveCard* fee = page->tabFrais()->cards().first();
             fee->setExpanded(true);
             fee->actionButton()->click();
-            QDialog* dialog = nullptr;
-            if (!waitUntil([&] { return (dialog = openDialog(QStringLiteral("paiementDialog"))) != nullptr; }))
-                return false;
-            qobject_cast<PaiementDialog*>(dialog)->montantField()->setText(QStringLiteral("50"));
-            dialog->findChild<QPushButton*>(QStringLiteral("enregistrerButton"))->click();
+            auto* payment = shownDialog<PaiementDialog>(QStringLiteral("paiementDialog"));
+            if (!payment)
+                return std::nullopt;
+            payment->montantField()->setText(QStringLiteral("50"));
+            payment->findChild<QPushButton*>(QStringLiteral("enregistrerButton"))->click();
             if (!waitUntil([&] {
-                    return !openDialog(QStringLiteral("paiementDialog")) && !page->tabFrais()->isLoading()
+                    return !visibleDialog(QStringLiteral("paiementDialog")) && !page->tabFrais()->isLoading()
                         && !page->tabFrais()->cards().isEmpty() && page->tabFrais()->cards().first()->paiementLines().size() == 1;
                 }))
-                return false;
+                return std::nullopt;
         }
         root.reset();
         runFor(20);
@@ -246,22 +216,19 @@ private Q_SLOTS:
         QFETCH(bool, listsFees);
         QFETCH(bool, teaches);
         QFETCH(bool, manages);
-        QVERIFY(approvedMember(role));
+        QVERIFY(approvedMember(admin, member, QStringLiteral("Membre Kasongo"), schoolRoom(), role));
         const Uuids before = storedUuids();
 
-        QCOMPARE(writeThroughTheRecord(), listsFees);
+        QCOMPARE(writeThroughTheRecord(), std::optional<bool>(listsFees));
         AppDatabase& store = AppDatabase::instance();
         // The school page: a room of the class, a pupil enrolled in it, the record's changes.
         const QString room = await(store.insertSalle(classe, ecole, QStringLiteral("B")));
-        AppDatabase::NouvelEleve nouveau;
-        nouveau.nom = QStringLiteral("Mukendi");
-        nouveau.postnom = QStringLiteral("Ilunga");
-        nouveau.prenom = QStringLiteral("Jonas");
-        nouveau.sexe = QStringLiteral("M");
-        nouveau.ecoleUuid = ecole;
-        nouveau.anneeScolaireUuid = annee;
-        nouveau.classeUuid = classe;
-        const QString pupil = await(store.insertEleve(nouveau));
+        const QString pupil = addPupil(schoolRoom(),
+                                       {.nom = QStringLiteral("Mukendi"),
+                                        .postnom = QStringLiteral("Ilunga"),
+                                        .prenom = QStringLiteral("Jonas"),
+                                        .sexe = QStringLiteral("M")},
+                                       false);
         await(store.updateEleveSalleAnnee(
             {.anneeScolaireUuid = annee, .classeUuid = classe, .ecoleUuid = ecole, .eleveUuid = pupil, .salleUuid = room}));
         AppDatabase::ModificationEleve change;

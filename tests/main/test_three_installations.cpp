@@ -115,17 +115,13 @@ private:
 
     QString addPupil(const QString& ecole, const QString& nom, const QString& prenom)
     {
-        const QString salle = firstText("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = ?", {ecole});
-        AppDatabase::NouvelEleve nouveau;
-        nouveau.nom = nom;
-        nouveau.postnom = QStringLiteral("Kabamba");
-        nouveau.prenom = prenom;
-        nouveau.sexe = QStringLiteral("F");
-        nouveau.ecoleUuid = ecole;
-        nouveau.anneeScolaireUuid = annee();
-        nouveau.classeUuid = firstText("SELECT classe_uuid FROM dorvel_salle WHERE uuid = ?", {salle});
-        nouveau.salleUuid = salle;
-        return await(AppDatabase::instance().insertEleve(nouveau));
+        SchoolRoom room;
+        room.ecole = ecole;
+        room.salle = firstText("SELECT uuid FROM dorvel_salle WHERE ecole_uuid = ?", {ecole});
+        room.classe = firstText("SELECT classe_uuid FROM dorvel_salle WHERE uuid = ?", {room.salle});
+        room.annee = annee();
+        return InstallationsTest::addPupil(
+            room, {.nom = nom, .postnom = QStringLiteral("Kabamba"), .prenom = prenom, .sexe = QStringLiteral("F")});
     }
 
     void addPayment(const QString& frais, const QString& eleve, double montant)

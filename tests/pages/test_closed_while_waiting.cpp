@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
+#include "main/shown_dialog.h"
 #include "main/ui_wait.h"
 #include "pages/course/course_fixture.h"
 #include "pages/course/nouvelle_evaluation_page.h"
@@ -68,8 +69,6 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(watched.isNull());
     }
-
-    static QDialog* dialogNamed(const QString& name) { return CourseFixture::openDialog(name); }
 
 private Q_SLOTS:
     void initTestCase() { MyApp::configureToolkit(); }
@@ -145,7 +144,7 @@ private Q_SLOTS:
                                                       .periodeNom = QStringLiteral("1re période")}));
         QVERIFY(waitUntil([&] { return !form->isChargement(); }));
         QTest::mouseClick(form->findChild<QToolButton*>("ajouterType"), Qt::LeftButton);
-        QDialog* dialog = dialogNamed("ajoutTypeEvaluationDialog");
+        QDialog* dialog = shownDialog("ajoutTypeEvaluationDialog", 3000);
         QVERIFY(dialog);
         dialog->findChild<TextFormField*>("nomType")->setText("Interrogation");
         auto* hold = new StoreHold;

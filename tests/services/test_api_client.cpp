@@ -4,6 +4,7 @@
 #include "support/event_loop_watch.h"
 #include "support/server_test_environment.h"
 #include "support/stdout_capture.h"
+#include "support/wide_json.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -58,15 +59,6 @@ QString loggedAnswer(const JsonResponse& response)
     StdoutCapture capture;
     SyncLogger::logResponse(QStringLiteral("GET"), QStringLiteral("http://serveur/x"), response);
     return capture.text();
-}
-
-// One JSON object of that many members, each a short name and a number.
-QByteArray objectOfMembers(int members)
-{
-    QByteArray object("{");
-    for (int i = 0; i < members; ++i)
-        object += (i ? ",\"m" : "\"m") + QByteArray::number(i) + "\":" + QByteArray::number(i);
-    return object + "}";
 }
 
 const QByteArray kJpegHead = QByteArrayLiteral("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01");
@@ -419,7 +411,7 @@ private Q_SLOTS:
         QFETCH(int, members);
         QFETCH(bool, refused);
         env->server().answer(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/x"),
-                             LocalTestServer::Answer{200, head + objectOfMembers(members) + tail, kJsonUtf8, {}, {}});
+                             LocalTestServer::Answer{200, head + "{" + numberedMembers(members) + "}" + tail, kJsonUtf8, {}, {}});
 
         const EventLoopWatch watch;
         QElapsedTimer elapsed;

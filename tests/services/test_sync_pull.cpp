@@ -3,6 +3,7 @@
 #include "database/error_text.h"
 #include "services/api_client.h"
 #include "support/event_loop_watch.h"
+#include "support/wide_json.h"
 
 #include <atomic>
 #include <chrono>
@@ -27,15 +28,6 @@ QStringList requestedTables(const Json& body)
 QString ecoleOf(const Json& body)
 {
     return QString::fromStdString(body["ecole_uuid"].get<std::string>());
-}
-
-// The members of a JSON object, without its braces: that many short names with a number each.
-QByteArray membersText(int members)
-{
-    QByteArray text;
-    for (int i = 0; i < members; ++i)
-        text += (i ? ",\"m" : "\"m") + QByteArray::number(i) + "\":" + QByteArray::number(i);
-    return text;
 }
 
 } // namespace
@@ -654,11 +646,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<bool>("refused");
         QTest::newRow("a row of 85,000 members")
-            << QByteArray(R"({"action":"I","uuid":"c1","id":1,"sync":9,)") + membersText(85000) + "}" << true;
+            << QByteArray(R"({"action":"I","uuid":"c1","id":1,"sync":9,)") + numberedMembers(85000) + "}" << true;
         QTest::newRow("marks of 85,000 pupils")
-            << QByteArray(R"({"action":"I","uuid":"c1","id":1,"sync":9,"cotes":{)") + membersText(85000) + "}}" << true;
+            << QByteArray(R"({"action":"I","uuid":"c1","id":1,"sync":9,"cotes":{)") + numberedMembers(85000) + "}}" << true;
         QTest::newRow("marks of 10,000 pupils")
-            << QByteArray(R"({"action":"I","uuid":"c1","id":1,"sync":9,"cotes":{)") + membersText(10000) + "}}" << false;
+            << QByteArray(R"({"action":"I","uuid":"c1","id":1,"sync":9,"cotes":{)") + numberedMembers(10000) + "}}" << false;
     }
 
     void wideRowsAreReadOrRefusedAtOnce()

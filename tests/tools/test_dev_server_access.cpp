@@ -2,6 +2,7 @@
 #include "support/file_size_limit.h"
 #include "support/local_test_server.h"
 #include "support/small_file_system.h"
+#include "support/wide_json.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,15 +64,6 @@ struct Reply {
     int status = 0;
     Json body;
 };
-
-// The members of a JSON object, without its braces: that many short names with a number each.
-std::string membersText(int members)
-{
-    std::string text;
-    for (int i = 0; i < members; ++i)
-        text += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
-    return text;
-}
 
 std::set<std::string> uuidsOf(const Json& rows)
 {
@@ -266,6 +258,43 @@ private:
         Json row = assignment(uuid, user, nom, "2026-09-01", code);
         row["ecole_uuid"] = school;
         return row;
+    }
+
+    // A school of the user's own, sent as the application sends a new school: the school, then
+    // the user's assignment as its administrator; that assignment.
+    Json foundSchool(const std::string& token, const std::string& user, const std::string& school, const std::string& nom,
+                     const std::string& assignmentUuid) const
+    {
+        [&] { QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", nom}}, token).status, 200); }();
+        const Json own = ownSchoolAssignment(assignmentUuid, user, "Administrateur", school);
+        [&] { QCOMPARE(sendAssignment(own, token).status, 200); }();
+        return own;
+    }
+
+    // The founder of the school ecole-<founder> (user u-<founder>, assignment aff-<founder>), put
+    // out of it by the partner (u-<partner>) she made its second administrator.
+    struct RevokedFounder {
+        std::string school;
+        std::string founder;
+        std::string partner;
+        // Her assignment, as her device still holds it.
+        Json own;
+    };
+    RevokedFounder revokedFounder(const std::string& founder, const std::string& partner, const std::string& telephones,
+                                  const std::string& nom) const
+    {
+        RevokedFounder out;
+        out.school = "ecole-" + founder;
+        out.founder = registered("u-" + founder, telephones + "1");
+        out.own = foundSchool(out.founder, "u-" + founder, out.school, nom, "aff-" + founder);
+        out.partner = registered("u-" + partner, telephones + "2");
+        const Json partnerRow = ownSchoolAssignment("aff-" + partner, "u-" + partner, "Administrateur", out.school);
+        [&] {
+            QCOMPARE(sendAssignment(partnerRow, out.partner).status, 200);
+            QCOMPARE(sendAssignment(partnerRow, out.founder).status, 200);
+            QCOMPARE(sendAssignment(revoked(out.own), out.partner).status, 200);
+        }();
+        return out;
     }
 
     // What the server's file holds: the refusals must leave it unchanged.
@@ -589,8 +618,8 @@ private Q_SLOTS:
                  200);
         const std::string cote = R"({"uuid":"cote-large","id":1,"evaluation_uuid":"ev-large","cotes":{)";
         const std::vector<std::pair<std::string, std::string>> wide{
-            {kDorvel + "/ecole", R"({"ecoles":[{"uuid":"ecole-large","id":2,)" + membersText(85000) + "}]}"},
-            {kApi + "/cote/bulk", "[" + cote + membersText(85000) + "}}]"}};
+            {kDorvel + "/ecole", R"({"ecoles":[{"uuid":"ecole-large","id":2,)" + numberedMembers(85000).toStdString() + "}]}"},
+            {kApi + "/cote/bulk", "[" + cote + numberedMembers(85000).toStdString() + "}}]"}};
         for (const auto& [path, body] : wide) {
             QElapsedTimer elapsed;
             elapsed.start();
@@ -601,14 +630,14 @@ private Q_SLOTS:
         QVERIFY(storedRow("dorvel_ecole", "ecole-large").is_null());
         QVERIFY(storedRow("dorvel_cote", "cote-large").is_null());
 
-        QCOMPARE(postText(kApi + "/cote/bulk", "[" + cote + membersText(10000) + "}}]", m_admin).status, 200);
+        QCOMPARE(postText(kApi + "/cote/bulk", "[" + cote + numberedMembers(10000).toStdString() + "}}]", m_admin).status, 200);
         QCOMPARE(storedRow("dorvel_cote", "cote-large")["cotes"].size(), size_t(10000));
 
         // Marks kept as text, as the application sends them, are bounded alike: every device
         // that pulled them would refuse them.
         const auto marksAsText = [](const char* uuid, int members) {
             return Json::array({Json{{"uuid", uuid}, {"id", 2}, {"evaluation_uuid", "ev-large"},
-                                     {"cotes", "{" + membersText(members) + "}"}}});
+                                     {"cotes", "{" + numberedMembers(members).toStdString() + "}"}}});
         };
         checkRefused(bulk("cote", marksAsText("cote-text-wide", 85000), m_admin), 403);
         QVERIFY(storedRow("dorvel_cote", "cote-text-wide").is_null());
@@ -1166,16 +1195,11 @@ private Q_SLOTS:
             {"hands its own sheet to another", "info-ecole", Json{{"uuid", "f-out"}, {"id", 1}, {"utilisateur_uuid", "u-admin"}}},
             {"sends an ownerless sheet", "info-ecole", Json{{"uuid", "f-sans"}, {"id", 1}, {"nom_etablissement", "x"}}},
         };
-        const std::string founder = registered("u-fondatrice", "+243813000001");
-        const std::string school = "ecole-fondatrice";
-        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", "École de la fondatrice"}}, founder).status, 200);
-        const Json own = ownSchoolAssignment("aff-fondatrice", "u-fondatrice", "Administrateur", school);
-        QCOMPARE(sendAssignment(own, founder).status, 200);
-        const std::string partner = registered("u-associe", "+243813000002");
-        const Json partnerRow = ownSchoolAssignment("aff-associe", "u-associe", "Administrateur", school);
-        QCOMPARE(sendAssignment(partnerRow, partner).status, 200);
-        QCOMPARE(sendAssignment(partnerRow, founder).status, 200);
-        QCOMPARE(sendAssignment(revoked(own), partner).status, 200);
+        const RevokedFounder put = revokedFounder("fondatrice", "associe", "+24381300000", "École de la fondatrice");
+        const std::string& school = put.school;
+        const std::string& founder = put.founder;
+        const std::string& partner = put.partner;
+        const Json& own = put.own;
         const Json tables{{"ecole_uuid", school}, {"tables", Json::array()}};
         for (int run = 0; run < 2; ++run) {
             refusesEach(sheets, m_outsider);
@@ -1226,16 +1250,11 @@ private Q_SLOTS:
     // theirs stays a request, after a restart too.
     void aRevocationOutlivesTheDeletionOfItsAssignment()
     {
-        const std::string founder = registered("u-revoquee", "+243814000001");
-        const std::string school = "ecole-revoquee";
-        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", "École révoquée"}}, founder).status, 200);
-        const Json own = ownSchoolAssignment("aff-revoquee", "u-revoquee", "Administrateur", school);
-        QCOMPARE(sendAssignment(own, founder).status, 200);
-        const std::string partner = registered("u-associee", "+243814000002");
-        const Json partnerRow = ownSchoolAssignment("aff-associee", "u-associee", "Administrateur", school);
-        QCOMPARE(sendAssignment(partnerRow, partner).status, 200);
-        QCOMPARE(sendAssignment(partnerRow, founder).status, 200);
-        QCOMPARE(sendAssignment(revoked(own), partner).status, 200);
+        const RevokedFounder put = revokedFounder("revoquee", "associee", "+24381400000", "École révoquée");
+        const std::string& school = put.school;
+        const std::string& founder = put.founder;
+        const std::string& partner = put.partner;
+        const Json& own = put.own;
 
         auto withMarks = [](Json row, qint64 id, qint64 sync) {
             row["id"] = id;
@@ -1299,8 +1318,7 @@ private Q_SLOTS:
             const std::string user = "u-prise-" + std::to_string(++index);
             const std::string token = approvedMember(user, "+24381500000" + std::to_string(index), role);
             const std::string own = "ecole-prise-" + std::to_string(index);
-            QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", own}, {"id", 1}, {"nom", "École " + user}}, token).status, 200);
-            QCOMPARE(sendAssignment(ownSchoolAssignment("aff-" + user + "-own", user, "Administrateur", own), token).status, 200);
+            foundSchool(token, user, own, "École " + user, "aff-" + user + "-own");
             QCOMPARE(bulk("salle", Json::array({Json{{"uuid", "salle-" + own}, {"id", 1}, {"ecole_uuid", own}}}), token).status, 200);
             members.push_back({role, token, own});
         }
@@ -1432,8 +1450,7 @@ private Q_SLOTS:
         constexpr std::size_t kMiB = 1024 * 1024;
         restartServer(Memory::measured);
         const std::string flooder = registered("u-deluge", "+243816000001");
-        QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", "ecole-deluge"}, {"id", 1}, {"nom", "École déluge"}}, flooder).status, 200);
-        QCOMPARE(sendAssignment(ownSchoolAssignment("aff-deluge", "u-deluge", "Administrateur", "ecole-deluge"), flooder).status, 200);
+        foundSchool(flooder, "u-deluge", "ecole-deluge", "École déluge", "aff-deluge");
         QCOMPARE(post(kDorvel + "/utilisateur", Json{{"uuid", "u-deluge-photo"}, {"id", 1}, {"telephone", "+243816000002"}}).status, 200);
         for (const auto& [sheet, owner, token] : {std::tuple{"f-deluge", "u-deluge", flooder}, std::tuple{"f-deluge-admin", "u-admin", m_admin}})
             QCOMPARE(bulk("info-ecole", Json::array({Json{{"uuid", sheet}, {"id", 1}, {"utilisateur_uuid", owner}, {"province", "Kwilu"}}}), token)
@@ -1561,8 +1578,7 @@ private:
         const std::string token = approvedMember("u-mallory-2", "+243811000001", "Enseignant");
         const std::string own = "ecole-mallory-2";
         [&] {
-            QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", own}, {"id", 1}, {"nom", "École Mallory II"}}, token).status, 200);
-            QCOMPARE(sendAssignment(ownSchoolAssignment("aff-mallory-2-own", "u-mallory-2", "Administrateur", own), token).status, 200);
+            foundSchool(token, "u-mallory-2", own, "École Mallory II", "aff-mallory-2-own");
             const std::vector<std::pair<const char*, Json>> rows{
                 {"salle", Json{{"uuid", "salle-m2"}, {"id", 1}, {"ecole_uuid", own}}},
                 {"frais", Json{{"uuid", "frais-m2"}, {"id", 1}, {"ecole_uuid", own}}},

@@ -4,6 +4,7 @@
 #include "main/my_app.h"
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/theme.h"
+#include "support/focus_ring_check.h"
 #include "widgets/date_field.h"
 
 #include <QApplication>
@@ -11,26 +12,20 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
-
-bool nearPrimary(const QColor& color)
-{
-    const QColor primary = Theme::colors().primary;
-    return std::abs(color.red() - primary.red()) <= 24 && std::abs(color.green() - primary.green()) <= 24
-           && std::abs(color.blue() - primary.blue()) <= 24;
-}
 
 // Pixels down the middle of the field that the keyboard turned to the primary colour, as the
 // screen shows them.
 int turnedPrimary(const QImage& without, const QImage& with)
 {
+    using FocusRingCheck::near;
+    const QColor primary = Theme::colors().primary;
     int count = 0;
     for (int y = 0; y < with.height(); ++y) {
         const int x = with.width() / 2;
-        count += nearPrimary(with.pixelColor(x, y)) && !nearPrimary(without.pixelColor(x, y)) ? 1 : 0;
+        count += near(with.pixelColor(x, y), primary) && !near(without.pixelColor(x, y), primary) ? 1 : 0;
     }
     return count;
 }

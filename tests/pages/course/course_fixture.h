@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
+#include "main/shown_dialog.h"
 #include "main/ui_wait.h"
 #include "screen_records/cours_item.h"
 #include "support/store_sql.h"
@@ -81,18 +82,6 @@ inline QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline QDialog* openDialog(const QString& name)
-{
-    QDialog* found = nullptr;
-    waitUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->objectName() == name && dialog->isVisible())
-                found = dialog;
-        return found != nullptr;
-    }, 3000);
-    return found;
 }
 
 inline int filesUnder(const QString& folder)

@@ -430,7 +430,7 @@ private Q_SLOTS:
         QCOMPARE(tiles.at(3)->value(), QStringLiteral("MA"));
 
         QTest::mouseClick(tiles.at(1)->editButton(), Qt::LeftButton);
-        QDialog* dialog = openDialog("modifierHeuresDialog");
+        QDialog* dialog = shownDialog("modifierHeuresDialog", 3000);
         QVERIFY(dialog);
         auto* semaine = dialog->findChild<TextFormField*>("heuresSemaine");
         auto* total = dialog->findChild<TextFormField*>("heuresTotal");
@@ -452,7 +452,7 @@ private Q_SLOTS:
 
         // Weekly hours 0 open the dialog with an empty first field; "Annuler" changes nothing.
         QTest::mouseClick(tiles.at(1)->editButton(), Qt::LeftButton);
-        dialog = openDialog("modifierHeuresDialog");
+        dialog = shownDialog("modifierHeuresDialog", 3000);
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<TextFormField*>("heuresSemaine")->text(), QString());
         QTest::mouseClick(dialog->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
@@ -471,7 +471,7 @@ private Q_SLOTS:
 
         // A blank name changes nothing.
         QTest::mouseClick(enseignant->editButton(), Qt::LeftButton);
-        QDialog* dialog = openDialog("modifierEnseignantDialog");
+        QDialog* dialog = shownDialog("modifierEnseignantDialog", 3000);
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<TextFormField*>("nomEnseignant")->text(), QStringLiteral("M. Ilunga"));
         dialog->findChild<TextFormField*>("nomEnseignant")->setText("   ");
@@ -481,7 +481,7 @@ private Q_SLOTS:
         QVERIFY(query("SELECT uuid FROM dorvel_cours_salle_annee").isEmpty());
 
         QTest::mouseClick(enseignant->editButton(), Qt::LeftButton);
-        dialog = openDialog("modifierEnseignantDialog");
+        dialog = shownDialog("modifierEnseignantDialog", 3000);
         QVERIFY(dialog);
         dialog->findChild<TextFormField*>("nomEnseignant")->setText("  Mme Kanku ");
         QTest::mouseClick(dialog->findChild<QPushButton*>("saveButton"), Qt::LeftButton);

@@ -393,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(form->typeNom(), std::optional<QString>("Devoir"));
         const auto openTypeDialog = [&] {
             QTest::mouseClick(form->findChild<QToolButton*>("ajouterType"), Qt::LeftButton);
-            return openDialog("ajoutTypeEvaluationDialog");
+            return shownDialog("ajoutTypeEvaluationDialog", 3000);
         };
         QDialog* dialog = openTypeDialog();
         QVERIFY(dialog);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QList>
 #include <QStringList>
+#include <QTest>
 #include <QVariantList>
 
 #include <functional>
@@ -64,6 +65,13 @@ protected:
     // Bottom messages show one after another, each for its whole duration: once a test has read
     // the one shown, it puts it away so that the next one shows at once.
     static void putAwayShownMessage() { MyApp::scaffoldMessengerKey()->hideCurrentSnackBar(); }
+
+    // The root window made the active one, as a click on it would: keys then reach its focus.
+    bool activate()
+    {
+        QApplication::setActiveWindow(root.get());
+        return QTest::qWaitForWindowActive(root.get());
+    }
 
     static bool settled(const EcoleDetailPage* page)
     {

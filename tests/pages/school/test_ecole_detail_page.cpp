@@ -833,8 +833,7 @@ private Q_SLOTS:
         EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, width);
         QVERIFY(page);
         QVERIFY(choose(page));
-        QApplication::setActiveWindow(root.get());
-        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(activate());
         QVERIFY(waitUntil([&] { return page->tabEleves() && page->tabEleves()->grid()
                                        && page->tabEleves()->grid()->builtCount() > 0; }));
         LazyCardGrid* grid = page->tabEleves()->grid();
@@ -887,8 +886,7 @@ private Q_SLOTS:
         EcoleDetailPage* page = showPage();
         QVERIFY(page);
         QVERIFY(choose(page));
-        QApplication::setActiveWindow(root.get());
-        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(activate());
         // The panel drawn last is shown on the toolkit's next turn.
         QVERIFY(waitUntil([&] {
             DesktopSelectionPanel* panel = page->panel();
@@ -932,8 +930,7 @@ private Q_SLOTS:
     {
         EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, 700);
         QVERIFY(page);
-        QApplication::setActiveWindow(root.get());
-        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(activate());
         QTabBar* bar = page->tabBar();
         QVERIFY(bar);
         // The left edge of a tab, halfway down, where only the ring draws.
@@ -978,8 +975,7 @@ private Q_SLOTS:
         EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, width);
         QVERIFY(page);
         QVERIFY(choose(page));
-        QApplication::setActiveWindow(root.get());
-        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(activate());
         QVERIFY(waitUntil([&] { return page->tabEleves() && page->tabEleves()->grid()
                                        && page->tabEleves()->grid()->builtCount() == 2; }));
         page->tabEleves()->grid()->cardAt(1)->setFocus(Qt::TabFocusReason);
@@ -1045,8 +1041,7 @@ private Q_SLOTS:
         QVERIFY(page);
         QVERIFY(choose(page, kSalle12A));
         page->choisirOnglet(1);
-        QApplication::setActiveWindow(root.get());
-        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(activate());
         QVERIFY(waitUntil([&] { return page->tabCours() && page->tabCours()->grid()
                                        && page->tabCours()->grid()->builtCount() == 3; }));
         page->tabCours()->header()->searchField()->setFocus(Qt::TabFocusReason);
@@ -1092,9 +1087,6 @@ private Q_SLOTS:
         QVERIFY(FocusRing::of(retour)->isVisible());
     }
 
-    // Escape leaves the new-student form, the import screen and a record exactly as their back
-    // buttons do, from inside them or, for a record opened by a click, from the side panel: the
-    // list is back, and a form's typing goes with it as the button lets it go.
     // In one column, the cashier's page: Tab goes from the room's "+" to the first card, never
     // to the grid that holds the cards, where nothing would show it.
     void tabReachesTheCardsPastTheirGrid()
@@ -1103,8 +1095,7 @@ private Q_SLOTS:
         EcoleDetailPage* page = showPage(RoleUtilisateur::caissier, 700);
         QVERIFY(page);
         QVERIFY(choose(page));
-        QApplication::setActiveWindow(root.get());
-        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(activate());
         QVERIFY(waitUntil([&] { return page->tabEleves() && page->tabEleves()->grid()
                                        && page->tabEleves()->grid()->builtCount() == 1; }));
         auto* plus = page->findChild<QWidget*>(QStringLiteral("ajouterSalleButton"));
@@ -1116,6 +1107,9 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), plus);
     }
 
+    // Escape leaves the new-student form, the import screen and a record exactly as their back
+    // buttons do, from inside them or, for a record opened by a click, from the side panel: the
+    // list is back, and a form's typing goes with it as the button lets it go.
     void escapeLeavesAScreenAsItsBackButtonDoes_data()
     {
         QTest::addColumn<QString>("screen");
@@ -1132,8 +1126,7 @@ private Q_SLOTS:
         EcoleDetailPage* page = showPage();
         QVERIFY(page);
         QVERIFY(choose(page));
-        QApplication::setActiveWindow(root.get());
-        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(activate());
         QVERIFY(waitUntil([&] { return page->tabEleves() && page->tabEleves()->grid()
                                        && page->tabEleves()->grid()->builtCount() == 1; }));
         QWidget* from = nullptr;

@@ -202,14 +202,8 @@ private Q_SLOTS:
         QFETCH(bool, typing);
         EcoleDetailPage* page = showPage(1280);
         QVERIFY(page);
-        const auto card = [page] {
-            return page->tabEleves() && page->tabEleves()->grid() ? qobject_cast<EleveCard*>(page->tabEleves()->grid()->cardAt(0))
-                                                                  : nullptr;
-        };
-        QVERIFY(waitUntil([&] { return card() && card()->isVisible(); }));
-        QTest::mouseClick(card(), Qt::LeftButton, {}, QPoint(20, 20));
-        QVERIFY(waitUntil([&] { return qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves)); }));
-        auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
+        auto* dossier = openRecord(page);
+        QVERIFY(dossier);
         QCOMPARE(shown(dossier, TabInfos::adresse), QStringLiteral("Rue de la Mission 4"));
         const QString typed = QStringLiteral("+243810000009");
         if (typing) {

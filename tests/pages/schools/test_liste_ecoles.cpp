@@ -3,6 +3,7 @@
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
+#include "main/shown_dialog.h"
 #include "pages/school/ecole_detail_page.h"
 #include "pages/schools/liste_ecoles_page.h"
 #include "pages/new_school/nouvelle_ecole_page.h"
@@ -129,14 +130,6 @@ private:
         for (EcoleCard* card : dashboard->cards())
             if (card->ecole().nom == nom)
                 return card;
-        return nullptr;
-    }
-
-    static QDialog* openDialog(const QString& name)
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->objectName() == name)
-                return dialog;
         return nullptr;
     }
 
@@ -371,15 +364,15 @@ private Q_SLOTS:
         QVERIFY(card);
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(40, 250));
         if (opened == "pendingRequestDialog") {
-            QVERIFY(waitUntil([] { return openDialog("pendingRequestDialog"); }, 3000));
-            QDialog* dialog = openDialog("pendingRequestDialog");
+            QDialog* dialog = shownDialog("pendingRequestDialog", 3000);
+            QVERIFY(dialog);
             QCOMPARE(dialog->findChild<PlainLabel*>("dialogTitle")->text(), QStringLiteral("Demande en attente"));
             QCOMPARE(dialog->findChild<PlainLabel*>("dialogText")->text(),
                      QStringLiteral("Votre demande de rejoindre l'école \"Athénée\" comme Parent n'a pas encore été "
                                     "approuvée. Veuillez contacter l'école svp."));
             QCOMPARE(root->navigator()->top(), page);
             dialog->findChild<QPushButton*>("okButton")->click();
-            QVERIFY(waitUntil([] { return !openDialog("pendingRequestDialog"); }));
+            QVERIFY(waitUntil([] { return !visibleDialog("pendingRequestDialog"); }));
             return;
         }
         QVERIFY(waitUntil([&] { return root->navigator()->top()->objectName() == opened; }, 3000));
@@ -738,19 +731,19 @@ private Q_SLOTS:
             QTest::mouseClick(page->title(), Qt::LeftButton);
         QCOMPARE(page->titleTapCount(), 6);
         runFor(50);
-        QVERIFY(!openDialog("productionSwitchDialog"));
+        QVERIFY(!visibleDialog("productionSwitchDialog"));
         QTest::mouseClick(page->title(), Qt::LeftButton);
         QCOMPARE(page->titleTapCount(), 0);
-        QVERIFY(waitUntil([] { return openDialog("productionSwitchDialog"); }, 3000));
-        QDialog* dialog = openDialog("productionSwitchDialog");
+        QDialog* dialog = shownDialog("productionSwitchDialog", 3000);
+        QVERIFY(dialog);
         QCOMPARE(dialog->findChild<PlainLabel*>("dialogTitle")->text(), QStringLiteral("Attention — action irréversible"));
         // Only the buttons close it.
         QTest::keyClick(dialog, Qt::Key_Escape);
         dialog->close();
         runFor(50);
-        QVERIFY(openDialog("productionSwitchDialog"));
+        QVERIFY(visibleDialog("productionSwitchDialog"));
         dialog->findChild<QPushButton*>("cancelButton")->click();
-        QVERIFY(waitUntil([] { return !openDialog("productionSwitchDialog"); }));
+        QVERIFY(waitUntil([] { return !visibleDialog("productionSwitchDialog"); }));
         QCOMPARE(AppMode::instance().mode(), AppModeValue::demo);
         QVERIFY(QFile::exists(AppDatabase::databasePath()));
     }
@@ -765,7 +758,7 @@ private Q_SLOTS:
             QTest::mouseClick(page->title(), Qt::LeftButton);
         QCOMPARE(page->titleTapCount(), 0);
         runFor(100);
-        QVERIFY(!openDialog("productionSwitchDialog"));
+        QVERIFY(!visibleDialog("productionSwitchDialog"));
     }
 };
 

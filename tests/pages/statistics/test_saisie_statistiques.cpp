@@ -2,6 +2,7 @@
 #include "database/sql_connection.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
+#include "main/shown_dialog.h"
 #include "main/ui_wait.h"
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/feuille_choix.h"
@@ -66,19 +67,11 @@ private:
 
     bool closed(QWidget* page) const { return root->navigator()->top() != page; }
 
-    static QDialog* dialog()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(widget); d && d->isVisible() && d->objectName() == "confirmDialog")
-                return d;
-        return nullptr;
-    }
-
     // Waits for the coherence warning and answers it; gives its text.
     QString answer(bool continuer)
     {
-        QDialog* d = nullptr;
-        if (!waitUntil([&] { return (d = dialog()) != nullptr; }, 3000))
+        QDialog* d = shownDialog("confirmDialog", 3000);
+        if (!d)
             return QStringLiteral("<pas de dialogue>");
         const QString text = d->findChild<PlainLabel*>("message")->text();
         d->findChild<QPushButton*>(continuer ? "confirmButton" : "cancelButton")->click();
@@ -172,7 +165,7 @@ private Q_SLOTS:
         // The save shortcut from step 2: the teachers are not asked about again.
         saveShortcut(page);
         QVERIFY(waitUntil([&] { return closed(page); }));
-        QVERIFY(!dialog());
+        QVERIFY(!visibleDialog("confirmDialog"));
         const SqlRow saved = row("SELECT * FROM statistiques_ecole_personnel");
         QCOMPARE(saved.integer("nbre_ouvrier"), std::optional<qint64>(7));
         QCOMPARE(saved.integer("etape_saisie"), std::optional<qint64>(2));

@@ -2,6 +2,7 @@
 #include "database/sql_connection.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
+#include "main/shown_dialog.h"
 #include "main/ui_wait.h"
 #include "main/wheel_notch.h"
 #include "pages/statistics/feuille_choix.h"
@@ -127,14 +128,6 @@ private:
         QVERIFY2(index >= 0, qPrintable(texte));
         combo->setCurrentIndex(index);
         Q_EMIT combo->activated(index);
-    }
-
-    static QDialog* dialogNamed(const QString& name)
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->objectName() == name)
-                return dialog;
-        return nullptr;
     }
 
     QStringList texts() const
@@ -350,7 +343,7 @@ private Q_SLOTS:
         // One photo, which cannot be decoded.
         QVERIFY(carte->photosBouton()->isEnabled());
         carte->photosBouton()->click();
-        auto* viewer = qobject_cast<PhotosEcoleDialog*>(dialogNamed("photosEcoleDialog"));
+        auto* viewer = qobject_cast<PhotosEcoleDialog*>(visibleDialog("photosEcoleDialog"));
         QVERIFY(viewer);
         QCOMPARE(viewer->compteur()->text(), QStringLiteral("1 / 1"));
         QVERIFY(!viewer->precedente()->isVisibleTo(viewer));
@@ -558,15 +551,16 @@ private Q_SLOTS:
         StatistiquesEcolePage* page = showPage();
         QVERIFY(page);
         page->grille()->carte("s")->bouton(QStringLiteral("Supprimer l’école"))->click();
-        QDialog* dialog = nullptr;
-        QVERIFY(waitUntil([&] { return (dialog = dialogNamed("confirmDialog")) != nullptr; }));
+        QDialog* dialog = shownDialog("confirmDialog");
+        QVERIFY(dialog);
         QCOMPARE(dialog->findChild<PlainLabel*>("message")->text(),
                  QStringLiteral("« À supprimer » et ses statistiques ne seront plus affichés. Voulez-vous continuer ?"));
         dialog->findChild<QPushButton*>("cancelButton")->click();
         runFor(50);
         QCOMPARE(value("SELECT id FROM info_ecole WHERE uuid = 's'").toLongLong(), 1);
         page->grille()->carte("s")->bouton(QStringLiteral("Supprimer l’école"))->click();
-        QVERIFY(waitUntil([&] { return (dialog = dialogNamed("confirmDialog")) != nullptr; }));
+        dialog = shownDialog("confirmDialog");
+        QVERIFY(dialog);
         dialog->findChild<QPushButton*>("confirmButton")->click();
         QVERIFY(waitUntil([&] { return !page->enChargement() && page->resumesCharges().isEmpty(); }));
         QCOMPARE(value("SELECT id FROM info_ecole WHERE uuid = 's'").toLongLong(), -1);

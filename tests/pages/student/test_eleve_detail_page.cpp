@@ -3,6 +3,7 @@
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
+#include "main/shown_dialog.h"
 #include "models/conduite_grade.h"
 #include "pages/student/detail_section_button.h"
 #include "pages/student/eleve_detail_page.h"
@@ -71,14 +72,6 @@ EleveItem eleveItem()
     return eleve;
 }
 
-QDialog* openDialog(const QString& name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->objectName() == name)
-            return dialog;
-    return nullptr;
-}
-
 } // namespace
 
 class TestEleveDetailPage : public QObject {
@@ -124,8 +117,8 @@ private:
     void report(QToolButton* button, const QString& note, const QString& points)
     {
         button->click();
-        QDialog* dialog = nullptr;
-        QVERIFY(waitUntil([&] { return (dialog = openDialog(QStringLiteral("signalementDialog"))) != nullptr; }));
+        QDialog* dialog = shownDialog(QStringLiteral("signalementDialog"));
+        QVERIFY(dialog);
         auto* signalement = qobject_cast<SignalementDialog*>(dialog);
         signalement->noteEdit()->setPlainText(note);
         signalement->pointsEdit()->setText(points);
@@ -495,8 +488,8 @@ private Q_SLOTS:
     {
         EleveDetailPage* page = showPage();
         page->absenceButton()->click();
-        QDialog* dialog = nullptr;
-        QVERIFY(waitUntil([&] { return (dialog = openDialog(QStringLiteral("signalementDialog"))) != nullptr; }));
+        QDialog* dialog = shownDialog(QStringLiteral("signalementDialog"));
+        QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("pointsEdit"))->text(), QStringLiteral("0"));
         dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
         runFor(50);
@@ -735,8 +728,8 @@ private Q_SLOTS:
         runFor(50);
         root->grab().save(QStringLiteral("%1/eleve_%2_messages.png").arg(folder).arg(width));
         page->comportementButton()->click();
-        QDialog* dialog = nullptr;
-        QVERIFY(waitUntil([&] { return (dialog = openDialog(QStringLiteral("signalementDialog"))) != nullptr; }));
+        QDialog* dialog = shownDialog(QStringLiteral("signalementDialog"));
+        QVERIFY(dialog);
         runFor(50);
         dialog->grab().save(QStringLiteral("%1/eleve_%2_signalement.png").arg(folder).arg(width));
         dialog->reject();

@@ -2,6 +2,7 @@
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
+#include "main/shown_dialog.h"
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/frais_eleve_card.h"
 #include "pages/student/paiement_dialog.h"
@@ -59,22 +60,6 @@ EleveItem eleveItem()
     eleve.sectionUuid = kSection;
     eleve.classeUuid = kClasse;
     return eleve;
-}
-
-QDialog* openDialog(const QString& name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->objectName() == name)
-            return dialog;
-    return nullptr;
-}
-
-template <typename Dialog>
-Dialog* waitDialog(const QString& name)
-{
-    QDialog* dialog = nullptr;
-    waitUntil([&] { return (dialog = openDialog(name)) != nullptr; });
-    return qobject_cast<Dialog*>(dialog);
 }
 
 void click(QDialog* dialog, const QString& button)
@@ -165,13 +150,13 @@ private:
         FraisEleveCard* c = card(section, index);
         c->setExpanded(true);
         c->actionButton()->click();
-        return waitDialog<PaiementDialog>(QStringLiteral("paiementDialog"));
+        return shownDialog<PaiementDialog>(QStringLiteral("paiementDialog"));
     }
 
     ReductionsDialog* openReductions(TabFraisEleve* section, int index)
     {
         card(section, index)->reductionButton()->click();
-        return waitDialog<ReductionsDialog>(QStringLiteral("reductionsDialog"));
+        return shownDialog<ReductionsDialog>(QStringLiteral("reductionsDialog"));
     }
 
 private Q_SLOTS:
@@ -242,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(reductions);
         QVERIFY2(reductions->rowTexts().contains(QStringLiteral("Bourse: 0.25 USD")), qPrintable(reductions->rowTexts().join('/')));
         reductions->reject();
-        QVERIFY(waitUntil([&] { return !openDialog(QStringLiteral("reductionsDialog")); }));
+        QVERIFY(waitUntil([&] { return !visibleDialog(QStringLiteral("reductionsDialog")); }));
         StoreSql::execute(QStringLiteral("DELETE FROM dorvel_reduction"));
         auto sansReduction = section->_rafraichir();
         QVERIFY(waitUntil([&] { return !section->isLoading() && section->cards().size() == 1; }));
@@ -254,7 +239,7 @@ private Q_SLOTS:
         click(dialog, QStringLiteral("enregistrerButton"));
         QVERIFY(dialog->montantField()->errorText().has_value());
         dialog->reject();
-        QVERIFY(waitUntil([&] { return !openDialog(QStringLiteral("paiementDialog")); }));
+        QVERIFY(waitUntil([&] { return !visibleDialog(QStringLiteral("paiementDialog")); }));
         addPaiement(a, 90, QStringLiteral("2025-02-10"));
         auto secondPaiement = section->_rafraichir();
         QVERIFY(waitUntil([&] { return !section->isLoading() && section->cards().size() == 1; }));
@@ -266,7 +251,7 @@ private Q_SLOTS:
         // The receipt of the first payment says what was paid.
         fee->setExpanded(true);
         fee->paiementButtons().last()->click();
-        QDialog* preview = waitDialog<QDialog>(QStringLiteral("printPreviewDialog"));
+        QDialog* preview = shownDialog(QStringLiteral("printPreviewDialog"));
         QVERIFY(preview);
         auto* ticket = preview->findChild<PrintPreview*>();
         QVERIFY(waitUntil([&] { return !ticket->isLoading(); }, 15000));
@@ -367,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(card(section, 0)->etat().complet);
         QCOMPARE(resumeOf(section, "USD")->valeur("Reste"), QStringLiteral("0"));
         card(section, 0)->actionButton()->click();
-        QVERIFY(!openDialog(QStringLiteral("paiementDialog")));
+        QVERIFY(!visibleDialog(QStringLiteral("paiementDialog")));
     }
 
     // A short fee name stays on one line where the card has room for it, and wraps where not.
@@ -520,12 +505,12 @@ private Q_SLOTS:
         QVERIFY(paiement->dateField()->errorText());
         QVERIFY(waitUntil([&] { return allInSight(paiement, fields); }));
         paiement->reject();
-        QVERIFY(waitUntil([&] { return !openDialog(QStringLiteral("paiementDialog")); }));
+        QVERIFY(waitUntil([&] { return !visibleDialog(QStringLiteral("paiementDialog")); }));
 
         ReductionsDialog* list = openReductions(section, 0);
         QVERIFY(list);
         click(list, QStringLiteral("ajouterButton"));
-        auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        auto* entry = shownDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
         QVERIFY(entry);
         entry->montantField()->setText(QStringLiteral("0"));
         click(entry, QStringLiteral("enregistrerButton"));
@@ -623,7 +608,7 @@ private Q_SLOTS:
             disk->makeRoom();
         click(dialog, QStringLiteral("enregistrerButton"));
         QVERIFY(waitUntil([&] { return section->cards().size() == 1 && card(section, 0)->paiementLines().size() == 1; }));
-        QVERIFY(!openDialog(QStringLiteral("paiementDialog")));
+        QVERIFY(!visibleDialog(QStringLiteral("paiementDialog")));
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT montant FROM dorvel_paiement")).size(), 1);
         if (disk) {
             root.reset();
@@ -655,7 +640,7 @@ private:
                 return opened;
             const bool absence = kind == QLatin1String("absence");
             (absence ? page->absenceButton() : page->comportementButton())->click();
-            auto* dialog = waitDialog<SignalementDialog>(QStringLiteral("signalementDialog"));
+            auto* dialog = shownDialog<SignalementDialog>(QStringLiteral("signalementDialog"));
             if (!dialog)
                 return opened;
             opened = {dialog, dialog->pointsEdit(), QStringLiteral("dorvel_message"),
@@ -682,7 +667,7 @@ private:
             if (!list)
                 return opened;
             click(list, QStringLiteral("ajouterButton"));
-            auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+            auto* entry = shownDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
             if (!entry)
                 return opened;
             if (kind == QLatin1String("reduction")) {
@@ -691,7 +676,7 @@ private:
                           [shown] { return shown && shown->reductions().size() == 1; }, {}};
             } else {
                 click(entry, QStringLiteral("ajouterRaisonButton"));
-                auto* raison = waitDialog<RaisonDialog>(QStringLiteral("raisonDialog"));
+                auto* raison = shownDialog<RaisonDialog>(QStringLiteral("raisonDialog"));
                 if (!raison)
                     return opened;
                 const QPointer<ReductionDialog> shown(entry);
@@ -790,7 +775,7 @@ private Q_SLOTS:
         QCOMPARE(list->emptyText(), QStringLiteral("Aucune réduction enregistrée."));
 
         click(list, QStringLiteral("ajouterButton"));
-        auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        auto* entry = shownDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
         QVERIFY(entry);
         QCOMPARE(entry->raisonChoisie(), std::optional<QString>(bourse));
         QCOMPARE(entry->raisonCombo()->currentText(), QStringLiteral("Bourse"));
@@ -806,7 +791,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return reloadedCardTexts(section, 0).endsWith(QStringLiteral("Réduction : 1.50 USD")); }));
 
         list->modifierButtons().first()->click();
-        entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        entry = shownDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
         QCOMPARE(entry->windowTitle(), QStringLiteral("Modifier la réduction"));
         QCOMPARE(entry->montantField()->text(), QStringLiteral("1.5"));
         entry->montantField()->setText(QStringLiteral("150"));
@@ -817,7 +802,7 @@ private Q_SLOTS:
         QCOMPARE(resumeOf(section, "USD")->valeur("Reste"), QStringLiteral("0"));
 
         list->supprimerButtons().first()->click();
-        QDialog* confirm = waitDialog<QDialog>(QStringLiteral("confirmDialog"));
+        QDialog* confirm = shownDialog(QStringLiteral("confirmDialog"));
         QVERIFY(confirm);
         click(confirm, QStringLiteral("confirmButton"));
         QVERIFY(waitUntil([&] { return list->reductions().isEmpty(); }));
@@ -835,12 +820,12 @@ private Q_SLOTS:
         TabFraisEleve* section = showSection();
         ReductionsDialog* list = openReductions(section, 0);
         list->supprimerButtons().first()->click();
-        QDialog* confirm = waitDialog<QDialog>(QStringLiteral("confirmDialog"));
+        QDialog* confirm = shownDialog(QStringLiteral("confirmDialog"));
         click(confirm, QStringLiteral("cancelButton"));
         runFor(30);
         QCOMPARE(list->reductions().size(), 1);
         list->supprimerButtons().first()->click();
-        confirm = waitDialog<QDialog>(QStringLiteral("confirmDialog"));
+        confirm = shownDialog(QStringLiteral("confirmDialog"));
         click(confirm, QStringLiteral("confirmButton"));
         QVERIFY(waitUntil([&] { return list->reductions().isEmpty(); }));
         const SqlRow row = StoreSql::query(QStringLiteral("SELECT id, sync FROM dorvel_reduction WHERE uuid = ?"), {reduction}).value(0);
@@ -871,7 +856,7 @@ private Q_SLOTS:
         TabFraisEleve* section = showSection();
         ReductionsDialog* list = openReductions(section, 0);
         list->modifierButtons().first()->click();
-        const QPointer<ReductionDialog> entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        const QPointer<ReductionDialog> entry = shownDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
         QVERIFY(entry);
         QCOMPARE(entry->raisonCombo()->currentText(), QStringLiteral("Bourse"));
         click(entry, QStringLiteral("enregistrerButton"));
@@ -905,7 +890,7 @@ private Q_SLOTS:
         TabFraisEleve* section = showSection();
         ReductionsDialog* list = openReductions(section, 0);
         list->modifierButtons().first()->click();
-        const QPointer<ReductionDialog> entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        const QPointer<ReductionDialog> entry = shownDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
         QVERIFY(entry);
         QCOMPARE(entry->supprimeeText(), std::optional<QString>());
         QLineEdit* montant = entry->montantField()->input();
@@ -939,10 +924,10 @@ private Q_SLOTS:
         TabFraisEleve* section = showSection();
         ReductionsDialog* list = openReductions(section, 0);
         click(list, QStringLiteral("ajouterButton"));
-        auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        auto* entry = shownDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
         QVERIFY(entry);
         click(entry, QStringLiteral("ajouterRaisonButton"));
-        auto* raison = waitDialog<RaisonDialog>(QStringLiteral("raisonDialog"));
+        auto* raison = shownDialog<RaisonDialog>(QStringLiteral("raisonDialog"));
         QVERIFY(raison);
         QTest::keyClicks(raison->nomField()->input(), QStringLiteral("enfant du personnel. deux soeurs! jumelles"));
         QCOMPARE(raison->nomField()->text(), QStringLiteral("Enfant du personnel. Deux soeurs! Jumelles"));
@@ -960,7 +945,7 @@ private Q_SLOTS:
         TabFraisEleve* section = showSection();
         ReductionsDialog* list = openReductions(section, 0);
         click(list, QStringLiteral("ajouterButton"));
-        auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        auto* entry = shownDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
         entry->montantField()->setText(QStringLiteral("abc"));
         click(entry, QStringLiteral("enregistrerButton"));
         runFor(20);
@@ -969,7 +954,7 @@ private Q_SLOTS:
         QCOMPARE(entry->montantField()->errorText(), std::optional<QString>());
 
         click(entry, QStringLiteral("ajouterRaisonButton"));
-        auto* raison = waitDialog<RaisonDialog>(QStringLiteral("raisonDialog"));
+        auto* raison = shownDialog<RaisonDialog>(QStringLiteral("raisonDialog"));
         QVERIFY(raison);
         raison->nomField()->setText(QStringLiteral("   "));
         click(raison, QStringLiteral("ajouterButton"));
@@ -1041,7 +1026,7 @@ private Q_SLOTS:
         TabFraisEleve* section = showSection();
         card(section, 0)->setExpanded(true);
         card(section, 0)->paiementButtons().last()->click();
-        QDialog* dialog = waitDialog<QDialog>(QStringLiteral("printPreviewDialog"));
+        QDialog* dialog = shownDialog(QStringLiteral("printPreviewDialog"));
         QVERIFY(dialog);
         auto* preview = dialog->findChild<PrintPreview*>();
         QVERIFY(preview);
@@ -1055,7 +1040,7 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("Net à payer 70 USD")));
         QVERIFY(lines.contains(QStringLiteral("Reste 0 USD")));
         dialog->findChild<QToolButton*>(QStringLiteral("closeButton"))->click();
-        QVERIFY(waitUntil([&] { return !openDialog(QStringLiteral("printPreviewDialog")); }));
+        QVERIFY(waitUntil([&] { return !visibleDialog(QStringLiteral("printPreviewDialog")); }));
     }
 
     void receiptWithoutMatchingYearHasAnEmptyLabel()
@@ -1159,7 +1144,7 @@ private Q_SLOTS:
         runFor(50);
         list->grab().save(QStringLiteral("%1/frais_%2_reductions.png").arg(folder).arg(width));
         click(list, QStringLiteral("ajouterButton"));
-        auto* entry = waitDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
+        auto* entry = shownDialog<ReductionDialog>(QStringLiteral("reductionDialog"));
         runFor(50);
         entry->grab().save(QStringLiteral("%1/frais_%2_reduction.png").arg(folder).arg(width));
         entry->reject();
@@ -1167,7 +1152,7 @@ private Q_SLOTS:
         runFor(50);
         page->tabFrais()->cards().at(1)->setExpanded(true);
         page->tabFrais()->cards().at(1)->paiementButtons().first()->click();
-        QDialog* preview = waitDialog<QDialog>(QStringLiteral("printPreviewDialog"));
+        QDialog* preview = shownDialog(QStringLiteral("printPreviewDialog"));
         QVERIFY(preview);
         auto* ticket = preview->findChild<PrintPreview*>();
         QVERIFY(waitUntil([&] { return !ticket->isLoading(); }, 15000));
