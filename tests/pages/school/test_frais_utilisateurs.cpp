@@ -107,6 +107,23 @@ private Q_SLOTS:
         endTest();
     }
 
+    // The fees tab of the year, section and class chosen, once its cards are built.
+    static LazyCardGrid* feesOfTheClass(EcoleDetailPage* page, int cards)
+    {
+        page->_onAnneeChanged(kAnnee);
+        auto section = page->_onSectionChanged(kSection);
+        if (!waitUntil([&] { return page->classes().size() == 1 && settled(page); }))
+            return nullptr;
+        auto classe = page->_onClasseChanged(kClasse);
+        if (!waitUntil([&] { return settled(page); }))
+            return nullptr;
+        page->choisirOnglet(2);
+        if (!waitUntil([&] { return page->tabFrais() && page->tabFrais()->grid(); }))
+            return nullptr;
+        LazyCardGrid* grid = page->tabFrais()->grid();
+        return waitUntil([&] { return grid->builtCount() == cards; }) ? grid : nullptr;
+    }
+
     void addingAFeeWritesItsCostAtTheFiltersLevel_data()
     {
         QTest::addColumn<int>("level");  // 0 year only, 1 section, 2 class
@@ -214,15 +231,8 @@ private Q_SLOTS:
         row(QStringLiteral("dorvel_frais"), {{"uuid", "f-2"}, {"id", 2}, {"sync", 4}, {"ecole_uuid", kEcole}, {"nom", "Tenue"}});
         EcoleDetailPage* page = showPage();
         QVERIFY(page);
-        page->_onAnneeChanged(kAnnee);
-        auto section = page->_onSectionChanged(kSection);
-        QVERIFY(waitUntil([&] { return page->classes().size() == 1 && settled(page); }));
-        auto classe = page->_onClasseChanged(kClasse);
-        QVERIFY(waitUntil([&] { return settled(page); }));
-        page->choisirOnglet(2);
-        QVERIFY(waitUntil([&] { return page->tabFrais() && page->tabFrais()->grid(); }));
-        LazyCardGrid* grid = page->tabFrais()->grid();
-        QVERIFY(waitUntil([&] { return grid->builtCount() == 2; }));
+        LazyCardGrid* grid = feesOfTheClass(page, 2);
+        QVERIFY(grid);
         auto* minerval = qobject_cast<FraisCard*>(grid->cardAt(0));
         QTest::mouseClick(minerval->modifierButton(), Qt::LeftButton);
         auto* dialog = waitForDialog<ModifFraisDialog>();
@@ -284,15 +294,9 @@ private Q_SLOTS:
                                                   {"annee_scolaire_uuid", kAnnee}, {"cout", 1500}, {"sigle_monnaie", "USD"}});
         EcoleDetailPage* page = showPage();
         QVERIFY(page);
-        page->_onAnneeChanged(kAnnee);
-        auto section = page->_onSectionChanged(kSection);
-        QVERIFY(waitUntil([&] { return page->classes().size() == 1 && settled(page); }));
-        auto classe = page->_onClasseChanged(kClasse);
-        QVERIFY(waitUntil([&] { return settled(page); }));
-        page->choisirOnglet(2);
-        QVERIFY(waitUntil([&] { return page->tabFrais() && page->tabFrais()->grid(); }));
-        QVERIFY(waitUntil([&] { return page->tabFrais()->grid()->builtCount() == 1; }));
-        QTest::mouseClick(qobject_cast<FraisCard*>(page->tabFrais()->grid()->cardAt(0))->modifierButton(), Qt::LeftButton);
+        LazyCardGrid* grid = feesOfTheClass(page, 1);
+        QVERIFY(grid);
+        QTest::mouseClick(qobject_cast<FraisCard*>(grid->cardAt(0))->modifierButton(), Qt::LeftButton);
         QPointer<ModifFraisDialog> dialog = waitForDialog<ModifFraisDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->sigleField()->text(), QStringLiteral("USD"));
