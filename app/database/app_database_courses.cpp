@@ -3,16 +3,14 @@
 #include "database/display_date_text.h"
 #include "database/format_error.h"
 #include "database/lesson_media_store.h"
-#include "database/marks_text.h"
+#include "database/evaluation_marks.h"
 #include "database/received_row_edit.h"
 #include "platform/core/clock.h"
 
-#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
-#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -20,7 +18,6 @@ namespace {
 
 const QString kLecon = QStringLiteral("dorvel_lecon");
 const QString kEvaluation = QStringLiteral("dorvel_evaluation");
-const QString kCote = QStringLiteral("dorvel_cote");
 const QString kCoursSalleAnnee = QStringLiteral("dorvel_cours_salle_annee");
 
 const QString kCoursSansSalle = QStringLiteral(
@@ -117,52 +114,6 @@ void requireFiniteMaximum(double maximum)
 {
     if (!std::isfinite(maximum))
         throw FormatError(QStringLiteral("Le maximum de l'évaluation n'est pas un nombre fini."));
-}
-
-// Both checks come before any write, so a refused evaluation leaves nothing behind.
-std::optional<QString> marksTextOf(const Cotes& cotes, double maximum)
-{
-    requireFiniteMaximum(maximum);
-    if (cotes.isEmpty())
-        return std::nullopt;
-    return MarksText::encode(cotes);
-}
-
-// The stored marks with the given ones written over them: a stored key keeps its place, a new
-// one comes after them.
-Cotes withMarks(Cotes stored, const Cotes& given)
-{
-    for (const auto& mark : given) {
-        const auto same = std::find_if(stored.begin(), stored.end(), [&](const auto& kept) { return kept.first == mark.first; });
-        if (same != stored.end())
-            same->second = mark.second;
-        else
-            stored.append(mark);
-    }
-    return stored;
-}
-
-// The marks rows of an evaluation, the one its marks are written into first. Two installations
-// that each gave the first marks of an evaluation wrote a row each: every installation orders
-// them alike, so that all read the same marks and write into the same row.
-SqlRows marksRowsNow(SqliteDatabase& d, const QString& evaluationUuid)
-{
-    return d.query(QStringLiteral("SELECT uuid, cotes FROM dorvel_cote WHERE evaluation_uuid = ? ORDER BY uuid"),
-                   {evaluationUuid});
-}
-
-// The marks those rows hold: a pupil's as the first row holding it has it, in that order.
-Cotes marksOf(const SqlRows& rows)
-{
-    Cotes marks;
-    QSet<QString> pupils;
-    for (const SqlRow& row : rows)
-        for (const auto& mark : MarksText::decode(row.text(QStringLiteral("cotes"))))
-            if (!pupils.contains(mark.first)) {
-                pupils.insert(mark.first);
-                marks.append(mark);
-            }
-    return marks;
 }
 
 // The room's settings of a course link: updated and marked for the push, or created.
@@ -386,7 +337,7 @@ QCoro::Task<void> AppDatabase::insertTypeEvaluation(QString ecoleUuid, QString n
 QCoro::Task<QString> AppDatabase::insertEvaluation(NouvelleEvaluation evaluation)
 {
     auto db = co_await database();
-    const std::optional<QString> marks = marksTextOf(evaluation.cotes, evaluation.maximum);
+    requireFiniteMaximum(evaluation.maximum);
     const QString uuid = newUuid();
 
     SqlRow row{{QStringLiteral("uuid"), uuid}, {QStringLiteral("sync"), 0}};
@@ -401,14 +352,13 @@ QCoro::Task<QString> AppDatabase::insertEvaluation(NouvelleEvaluation evaluation
     row.insert(QStringLiteral("maximum"), evaluation.maximum);
     row.insert(QStringLiteral("matiere"), evaluation.matiere);
 
-    co_await db->run([row, uuid, marks](SqliteDatabase& d) {
+    // The marks are checked as they are written: a refused one leaves no row behind.
+    co_await db->run([row, uuid, marks = evaluation.cotes](SqliteDatabase& d) {
         d.transaction([&] {
             SqlRow numbered = row;
             numbered.insert(QStringLiteral("id"), nextId(d, kEvaluation));
             d.insert(kEvaluation, numbered);
-            if (marks)
-                insertNewRowNow(d, kCote,
-                                {{QStringLiteral("evaluation_uuid"), uuid}, {QStringLiteral("cotes"), *marks}});
+            EvaluationMarks::writeNow(d, uuid, marks);
         });
     });
     co_return uuid;
@@ -419,7 +369,6 @@ QCoro::Task<void> AppDatabase::updateEvaluation(EvaluationModifiee evaluation)
     auto db = co_await database();
     if (evaluation.maximum)
         requireFiniteMaximum(*evaluation.maximum);
-    MarksText::requireFinite(evaluation.cotes);
 
     SqlRow changes;
     if (evaluation.periodeUuid)
@@ -440,17 +389,7 @@ QCoro::Task<void> AppDatabase::updateEvaluation(EvaluationModifiee evaluation)
             // Edits of rows the server already has must travel again.
             if (!changes.isEmpty())
                 ReceivedRowEdit::writeNow(d, kEvaluation, uuid, changes);
-            if (given.isEmpty())
-                return;
-            const SqlRows existing = marksRowsNow(d, uuid);
-            if (existing.isEmpty()) {
-                insertNewRowNow(d, kCote,
-                                {{QStringLiteral("evaluation_uuid"), uuid}, {QStringLiteral("cotes"), MarksText::encode(given)}});
-                return;
-            }
-            const QString coteUuid = existing.first().textOr(QStringLiteral("uuid"));
-            const QString merged = MarksText::encode(withMarks(marksOf(existing), given));
-            ReceivedRowEdit::writeNow(d, kCote, coteUuid, {{QStringLiteral("cotes"), merged}});
+            EvaluationMarks::writeNow(d, uuid, given);
         });
     });
 }
@@ -458,5 +397,5 @@ QCoro::Task<void> AppDatabase::updateEvaluation(EvaluationModifiee evaluation)
 QCoro::Task<Cotes> AppDatabase::getCotesByEvaluation(QString evaluationUuid)
 {
     auto db = co_await database();
-    co_return co_await db->run([evaluationUuid](SqliteDatabase& d) { return marksOf(marksRowsNow(d, evaluationUuid)); });
+    co_return co_await db->run([evaluationUuid](SqliteDatabase& d) { return EvaluationMarks::readNow(d, evaluationUuid); });
 }

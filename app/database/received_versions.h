@@ -20,8 +20,9 @@ public:
     static void keepBeforeChangeNow(SqliteDatabase& db, const QString& table, const QString& uuid);
 
     // True when no write here changed a value kept as kept into local (two SQL expressions, each
-    // read several times): the same value, the same text but for blanks around it, an empty text
-    // for none, or a date without the time it was received with, as the forms write them.
+    // read several times): the same value (12 and 12.0 are), the same text but for blanks around
+    // it, an empty text for none, or a date without the time it was received with, as the forms
+    // write them. A column is judged so, and so is each pupil's mark of an evaluation.
     static QString unchangedHere(const QString& kept, const QString& local);
 
     // One value a row last received.

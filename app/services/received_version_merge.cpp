@@ -1,8 +1,8 @@
 #include "services/received_version_merge.h"
 
+#include "database/evaluation_marks.h"
 #include "database/sqlite_database.h"
 #include "database/sqlite_statement.h"
-#include "services/marks_merge.h"
 
 namespace {
 
@@ -44,10 +44,10 @@ ReceivedVersionMerge::ReceivedVersionMerge(const QString& table, const QStringLi
             + pulled + QStringLiteral(" ELSE ") + quoted + QStringLiteral(" END");
         // The marks go pupil by pupil: those of other pupils changed elsewhere are not the change
         // made here.
-        const bool marks = table == MarksMerge::table() && column == MarksMerge::column();
+        const bool marks = table == EvaluationMarks::table() && column == EvaluationMarks::column();
         assignments.append(quoted + QStringLiteral(" = ")
-                           + (marks ? MarksMerge::againstReceived(SqliteDatabase::quoteIdentifier(table) + QLatin1Char('.') + quoted,
-                                                                  kept, pulled, asColumn)
+                           + (marks ? EvaluationMarks::againstReceived(
+                                          SqliteDatabase::quoteIdentifier(table) + QLatin1Char('.') + quoted, kept, pulled, asColumn)
                                     : asColumn));
     }
     if (!assignments.isEmpty())

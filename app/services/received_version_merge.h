@@ -16,7 +16,7 @@ class SqliteStatement;
 // A pulled row brought into a local row that holds unsent changes and the version it last
 // received: each column no write here changed takes the pulled value (a column without a
 // received value was never written here), the others keep what was typed here; the marks of an
-// evaluation are merged so pupil by pupil (MarksMerge). The row stays
+// evaluation are merged so pupil by pupil (EvaluationMarks). The row stays
 // marked, its stamp moved to the pulled one, so that the push sends both edits; what it
 // received is now the pulled row. One statement a merged row; the received values that changed
 // are written together once the caller is done.

@@ -1,5 +1,6 @@
 #include "services/sync_batch.h"
 
+#include "database/evaluation_marks.h"
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
 #include "database/sqlite_error.h"
@@ -7,7 +8,6 @@
 #include "services/group_merge.h"
 #include "services/json.h"
 #include "services/kept_rows_tally.h"
-#include "services/marks_merge.h"
 #include "services/sync_logger.h"
 #include "services/unsent_change.h"
 
@@ -98,7 +98,7 @@ QString groupStatement(const SyncBatch::Group& group, const GroupStatement& shap
         for (qsizetype i = 0; i < quoted.size(); ++i) {
             const QString& column = quoted.at(i);
             const QString value = i == shape.marks ? QStringLiteral("(SELECT ")
-                    + MarksMerge::ofOnePupil(table + QLatin1Char('.') + column, QStringLiteral("x.r"))
+                    + EvaluationMarks::ofOnePupil(table + QLatin1Char('.') + column, QStringLiteral("x.r"))
                     + QStringLiteral(" FROM (SELECT ? AS r) x)")
                                                    : QStringLiteral("?");
             assignments.append(column + QStringLiteral(" = ") + value);
@@ -125,7 +125,7 @@ QString groupStatement(const SyncBatch::Group& group, const GroupStatement& shap
         const QString& column = quoted.at(i);
         const QString pulled = QStringLiteral("excluded.") + column;
         assignments.append(column + QStringLiteral(" = ")
-                           + (i == shape.marks ? MarksMerge::ofOnePupil(table + QLatin1Char('.') + column, pulled) : pulled));
+                           + (i == shape.marks ? EvaluationMarks::ofOnePupil(table + QLatin1Char('.') + column, pulled) : pulled));
     }
     return QStringLiteral("INSERT INTO ") + table + values + QStringLiteral(" ON CONFLICT(")
         + SqliteDatabase::quoteIdentifier(shape.primaryKey) + QStringLiteral(") DO UPDATE SET ") + joined(assignments)
@@ -406,7 +406,7 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
     const bool meetsHeldRows = group.kind == SyncBatch::Kind::updateBySync
         || (group.kind == SyncBatch::Kind::upsert && !info.primaryKey.isEmpty() && keyCarried);
     const qsizetype marks =
-        rule.pupil && meetsHeldRows && group.table == MarksMerge::table() ? names.indexOf(MarksMerge::column()) : -1;
+        rule.pupil && meetsHeldRows && group.table == EvaluationMarks::table() ? names.indexOf(EvaluationMarks::column()) : -1;
     const bool allKept = kept.size() == group.columns.size();
     const auto appendKept = [&](QVariantList& args, const QVariantList& row) {
         if (allKept) {

@@ -2,6 +2,7 @@
 #include "database/format_error.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
+#include "support/wide_json.h"
 
 #include <QTest>
 
@@ -17,7 +18,35 @@ AppDatabase& store()
     return AppDatabase::instance();
 }
 
+// The marks numberedMembers names, read back as reals.
+Cotes numberedMarks(int members)
+{
+    Cotes marks;
+    for (int i = 0; i < members; ++i)
+        marks.append({QStringLiteral("m%1").arg(i), double(i)});
+    return marks;
+}
 
+// The warnings given while it lives.
+class Warnings {
+public:
+    Warnings()
+    {
+        s_lines.clear();
+        s_previous = qInstallMessageHandler(&Warnings::take);
+    }
+    ~Warnings() { qInstallMessageHandler(s_previous); }
+    const QStringList& lines() const { return s_lines; }
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg)
+            s_lines << text;
+    }
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 qint64 count(const QString& table)
 {
@@ -66,32 +95,90 @@ private Q_SLOTS:
         QVERIFY(await(store().getCotesByEvaluation(uuid)).isEmpty());
     }
 
+    // A text that is no map of marks gives none, and a member that is no mark reads as no mark:
+    // nothing else of the evaluation is lost.
     void storedMarksTextsReadBack_data()
     {
         QTest::addColumn<QVariant>("text");
         QTest::addColumn<Cotes>("expected");
-        QTest::addColumn<bool>("fails");
-        QTest::newRow("integers become reals") << QVariant(R"({"b":12,"a":null})") << Cotes{{"b", 12.0}, {"a", std::nullopt}}
-                                               << false;
-        QTest::newRow("NULL column") << QVariant() << Cotes{} << false;
-        QTest::newRow("JSON null") << QVariant("null") << Cotes{} << false;
-        QTest::newRow("not JSON") << QVariant("{oops") << Cotes{} << true;
-        QTest::newRow("not an object") << QVariant("[1, 2]") << Cotes{} << true;
-        QTest::newRow("a text mark") << QVariant(R"({"a":"12"})") << Cotes{} << true;
+        QTest::newRow("integers become reals") << QVariant(R"({"b":12,"a":null})") << Cotes{{"b", 12.0}, {"a", std::nullopt}};
+        QTest::newRow("NULL column") << QVariant() << Cotes{};
+        QTest::newRow("JSON null") << QVariant("null") << Cotes{};
+        QTest::newRow("not JSON") << QVariant("{oops") << Cotes{};
+        QTest::newRow("not an object") << QVariant("[1, 2]") << Cotes{};
+        QTest::newRow("a text mark") << QVariant(R"({"a":"12","b":7})") << Cotes{{"a", std::nullopt}, {"b", 7.0}};
+        QTest::newRow("another client's value") << QVariant(R"({"a":{"sur":[20,true]},"b":7.5})")
+                                                << Cotes{{"a", std::nullopt}, {"b", 7.5}};
+        QTest::newRow("a repeated pupil") << QVariant(R"({"a":1,"b":2,"a":3})") << Cotes{{"a", 3.0}, {"b", 2.0}};
+        QTest::newRow("as wide as an evaluation may be")
+            << QVariant(QString::fromLatin1("{" + numberedMembers(10000) + "}")) << numberedMarks(10000);
+        QTest::newRow("wider than an evaluation may be")
+            << QVariant(QString::fromLatin1("{" + numberedMembers(10001) + "}")) << Cotes{};
     }
 
     void storedMarksTextsReadBack()
     {
         QFETCH(QVariant, text);
         QFETCH(Cotes, expected);
-        QFETCH(bool, fails);
         execute("INSERT INTO dorvel_cote (uuid, id, evaluation_uuid, cotes) VALUES ('c1', 1, 'ev1', ?)", {text});
-        try {
-            QCOMPARE(await(store().getCotesByEvaluation("ev1")), expected);
-            QVERIFY(!fails);
-        } catch (const FormatError&) {
-            QVERIFY(fails);
-        }
+        QCOMPARE(await(store().getCotesByEvaluation("ev1")), expected);
+    }
+
+    // One row holding a value that is no mark, another that is no JSON: the other marks are read,
+    // a new one is saved into the first row that reads, the value kept as received, and each
+    // row is said once in the log.
+    void anUnreadableMarksRowHarmsNothingElse()
+    {
+        execute(R"(INSERT INTO dorvel_cote (uuid, id, sync, evaluation_uuid, cotes) VALUES
+                   ('c0', 1, 4, 'ev1', 'pas du JSON'), ('c1', 2, 5, 'ev1', '{"a":{"sur":20},"b":12}'),
+                   ('c2', 3, 6, 'ev1', '{"a":9.0,"c":11.0}'))");
+        const Warnings warnings;
+        QCOMPARE(await(store().getCotesByEvaluation("ev1")), Cotes({{"a", std::nullopt}, {"b", 12.0}, {"c", 11.0}}));
+        QCOMPARE(warnings.lines().size(), 2);
+        QVERIFY2(warnings.lines().at(0).contains("« c0 » ignorées"), qPrintable(warnings.lines().join('\n')));
+        QVERIFY2(warnings.lines().at(1).contains("« c1 » : 1 valeur(s) ni nombre ni null"), qPrintable(warnings.lines().at(1)));
+
+        await(store().updateEvaluation({.cotes = {{"d", 8.0}}, .evaluationUuid = "ev1"}));
+        QCOMPARE(query("SELECT cotes FROM dorvel_cote WHERE uuid = 'c0'").first().text("cotes"), QStringLiteral("pas du JSON"));
+        QCOMPARE(query("SELECT cotes, sync FROM dorvel_cote WHERE uuid = 'c1'").first().text("cotes"),
+                 QStringLiteral(R"({"a":{"sur":20},"b":12.0,"d":8.0})"));
+        QCOMPARE(query("SELECT sync FROM dorvel_cote WHERE uuid = 'c1'").first().integer("sync"), -5);
+        QCOMPARE(await(store().getCotesByEvaluation("ev1")),
+                 Cotes({{"a", std::nullopt}, {"b", 12.0}, {"d", 8.0}, {"c", 11.0}}));
+        // c1 holds a new text: said once more, c0 not again.
+        QCOMPARE(warnings.lines().size(), 3);
+
+        // A mark given to the pupil replaces the value.
+        await(store().updateEvaluation({.cotes = {{"a", 10.0}}, .evaluationUuid = "ev1"}));
+        QCOMPARE(query("SELECT cotes FROM dorvel_cote WHERE uuid = 'c1'").first().text("cotes"),
+                 QStringLiteral(R"({"a":10.0,"b":12.0,"d":8.0})"));
+    }
+
+    // Without a row that reads, a change goes into a new row: the one there is kept as it is.
+    void aChangeBesideOnlyUnreadableRowsGoesIntoANewOne()
+    {
+        execute(R"(INSERT INTO dorvel_cote (uuid, id, sync, evaluation_uuid, cotes) VALUES ('c1', 1, 5, 'ev1', '[1]'))");
+        await(store().updateEvaluation({.cotes = {{"a", 8.0}}, .evaluationUuid = "ev1"}));
+        QCOMPARE(query("SELECT cotes, sync FROM dorvel_cote WHERE uuid = 'c1'").first().integer("sync"), 5);
+        QCOMPARE(query("SELECT cotes FROM dorvel_cote WHERE uuid <> 'c1'").first().text("cotes"), QStringLiteral(R"({"a":8.0})"));
+        QCOMPARE(await(store().getCotesByEvaluation("ev1")), Cotes({{"a", 8.0}}));
+    }
+
+    // More pupils than an evaluation may hold are refused before any write, a new evaluation's
+    // as an existing one's.
+    void marksWiderThanAnEvaluationMayBeAreRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(store().insertEvaluation(evaluation(numberedMarks(10001)))));
+        QCOMPARE(count("dorvel_evaluation"), 0);
+        QCOMPARE(count("dorvel_cote"), 0);
+
+        const QString uuid = await(store().insertEvaluation(evaluation(numberedMarks(10000))));
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(store().updateEvaluation({.cotes = {{"another", 3.0}}, .evaluationUuid = uuid,
+                                                                                .matiere = "Changée"})));
+        QCOMPARE(query("SELECT matiere FROM dorvel_evaluation").first().text("matiere"), QStringLiteral("Fractions"));
+        QCOMPARE(await(store().getCotesByEvaluation(uuid)), numberedMarks(10000));
+        await(store().updateEvaluation({.cotes = {{"m3", 4.5}}, .evaluationUuid = uuid}));
+        QCOMPARE(await(store().getCotesByEvaluation(uuid)).at(3), (QPair<QString, std::optional<double>>("m3", 4.5)));
     }
 
     void nonFiniteNumbersAreRefusedBeforeAnyWrite_data()
@@ -173,7 +260,8 @@ private Q_SLOTS:
 
     // Two installations that each gave the first marks of one evaluation sent a marks row each:
     // every pupil's mark is read, the row first by uuid holds a pupil's mark when both do, and a
-    // change is written into that row with all of them.
+    // change is written into that row over its own marks alone, never with a copy of the other
+    // row's, which a pull would take for marks typed here.
     void marksOfSeveralRowsOfAnEvaluationAreReadTogether()
     {
         execute(R"(INSERT INTO dorvel_cote (uuid, id, sync, evaluation_uuid, cotes) VALUES
@@ -181,10 +269,10 @@ private Q_SLOTS:
         QCOMPARE(await(store().getCotesByEvaluation("ev1")), Cotes({{"a", 12.0}, {"b", 14.0}}));
         await(store().updateEvaluation({.cotes = {{"c", 8.0}}, .evaluationUuid = "ev1"}));
         QCOMPARE(query("SELECT cotes FROM dorvel_cote WHERE uuid = 'c1'").first().text("cotes"),
-                 QStringLiteral(R"({"a":12.0,"b":14.0,"c":8.0})"));
+                 QStringLiteral(R"({"a":12.0,"c":8.0})"));
         QCOMPARE(query("SELECT cotes FROM dorvel_cote WHERE uuid = 'c2'").first().text("cotes"),
                  QStringLiteral(R"({"b":14.0,"a":9.0})"));
-        QCOMPARE(await(store().getCotesByEvaluation("ev1")), Cotes({{"a", 12.0}, {"b", 14.0}, {"c", 8.0}}));
+        QCOMPARE(await(store().getCotesByEvaluation("ev1")), Cotes({{"a", 12.0}, {"c", 8.0}, {"b", 14.0}}));
     }
 
     void updateAddsAMissingMarksRow()

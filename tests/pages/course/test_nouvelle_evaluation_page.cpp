@@ -508,13 +508,42 @@ private Q_SLOTS:
         QCOMPARE(query("SELECT cotes FROM dorvel_cote").first().text("cotes"), std::optional<QString>(R"({"x":5.0})"));
     }
 
+    // Another client's marks row holding a value that is no mark, and one that is no JSON: the
+    // form shows every other mark, that pupil without one, and saves a mark typed for another
+    // pupil, the value kept as received.
+    void anUnreadableMarksRowLeavesTheFormUsable()
+    {
+        seedTypes();
+        seedStudents();
+        execute("INSERT INTO dorvel_evaluation (uuid, id, sync, type_evaluation_uuid, cours_uuid, annee_scolaire_uuid, "
+                "maximum, matiere) VALUES ('ev1', 1, 3, 't-exam', 'math', 'a1', 20, 'Algèbre')");
+        execute("INSERT INTO dorvel_cote (uuid, id, sync, evaluation_uuid, cotes) VALUES ('c0', 1, 3, 'ev1', 'pas du JSON'), "
+                "('c1', 2, 3, 'ev1', '{\"s-a\":{\"sur\":20},\"s-b\":8}')");
+        NouvelleEvaluationPage* form =
+            showForm(EvaluationItem{.typeNom = "Examen", .maximum = 20, .matiere = "Algèbre", .uuid = "ev1"});
+        QVERIFY(!form->isChargement());
+        QVERIFY(!form->echecChargement());
+        QCOMPARE(fieldTexts(form), (QStringList{"", "8"}));
+        QLineEdit* mbala = form->grille()->fields().at(1)->field()->input();
+        mbala->selectAll();
+        QTest::keyClicks(mbala, QStringLiteral("9.5"));
+        save(form);
+        QVERIFY(waitUntil([&] { return saved.size() == 1; }));
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(query("SELECT cotes FROM dorvel_cote WHERE uuid = 'c1'").first().text("cotes"),
+                 std::optional<QString>(R"({"s-a":{"sur":20},"s-b":9.5})"));
+        QCOMPARE(query("SELECT cotes FROM dorvel_cote WHERE uuid = 'c0'").first().text("cotes"),
+                 std::optional<QString>("pas du JSON"));
+    }
+
     void failedLoadAndSaveShowRedMessages()
     {
         seedTypes();
         seedStudents();
         execute("INSERT INTO dorvel_evaluation (uuid, id, sync, cours_uuid, annee_scolaire_uuid, maximum, matiere) "
                 "VALUES ('ev1', 1, 3, 'math', 'a1', 20, 'Algèbre')");
-        execute("INSERT INTO dorvel_cote (uuid, id, sync, evaluation_uuid, cotes) VALUES ('c1', 1, 3, 'ev1', 'pas du JSON')");
+        // The marks cannot be read at all.
+        execute("DROP TABLE dorvel_cote");
         NouvelleEvaluationPage* form =
             showForm(EvaluationItem{.typeNom = "Examen", .maximum = 20, .matiere = "Algèbre", .uuid = "ev1"});
         QVERIFY(form->echecChargement());
@@ -526,7 +555,6 @@ private Q_SLOTS:
         QCOMPARE(cancels, 1);
 
         messages.clear();
-        execute("DROP TABLE dorvel_cote");
         form = showForm(std::nullopt);
         QVERIFY(!form->isChargement());
         form->matiereField()->setText("Géométrie");

@@ -1,0 +1,179 @@
+#include "database/evaluation_marks.h"
+
+#include "database/app_database.h"
+#include "database/marks_text.h"
+#include "database/received_row_edit.h"
+#include "database/received_versions.h"
+#include "database/sqlite_database.h"
+
+#include <QDebug>
+#include <QMutex>
+#include <QSet>
+
+namespace {
+
+// A marks row of the evaluation, its text read.
+struct MarksRow {
+    QString uuid;
+    MarksText::Read marks;
+};
+
+// What was said of a row, by the row and its text: a row is said once, and again once its text
+// changes.
+bool firstTimeSaid(const QString& uuid, const std::optional<QString>& text)
+{
+    static QMutex mutex;
+    static QSet<QString> said;
+    const QString key = uuid + QLatin1Char(' ') + QString::number(qHash(text.value_or(QString())));
+    const QMutexLocker lock(&mutex);
+    if (said.contains(key))
+        return false;
+    said.insert(key);
+    return true;
+}
+
+void sayOnce(const QString& uuid, const std::optional<QString>& text, const MarksText::Read& marks)
+{
+    const std::size_t others = marks.others();
+    if ((marks.readable() && others == 0) || !firstTimeSaid(uuid, text))
+        return;
+    if (!marks.readable())
+        qWarning().noquote() << QStringLiteral("Cotes de la ligne « %1 » ignorées : elles %2.")
+                                    .arg(uuid, MarksText::faultText(marks.fault));
+    else
+        qWarning().noquote() << QStringLiteral("Cotes de la ligne « %1 » : %2 valeur(s) ni nombre ni null, gardée(s) telle(s) "
+                                               "que reçue(s) et lue(s) comme sans cote.")
+                                    .arg(uuid)
+                                    .arg(others);
+}
+
+// The evaluation's marks rows in the order every installation reads them: by uuid.
+SqlRows rowsOf(SqliteDatabase& db, const QString& evaluationUuid)
+{
+    return db.query(QStringLiteral("SELECT uuid, cotes FROM dorvel_cote WHERE evaluation_uuid = ? ORDER BY uuid"),
+                    {evaluationUuid});
+}
+
+MarksRow readRow(const SqlRow& row)
+{
+    MarksRow read{row.textOr(QStringLiteral("uuid")), {}};
+    const std::optional<QString> text = row.text(QStringLiteral("cotes"));
+    read.marks = MarksText::read(text);
+    sayOnce(read.uuid, text, read.marks);
+    return read;
+}
+
+// True when every expression holds a JSON object; none is asked its type before all are known
+// to be JSON.
+QString allObjects(std::initializer_list<QString> values)
+{
+    QStringList valid;
+    QStringList objects;
+    for (const QString& value : values) {
+        valid.append(QStringLiteral("json_valid(") + value + QLatin1Char(')'));
+        objects.append(QStringLiteral("json_type(") + value + QStringLiteral(") = 'object'"));
+    }
+    return QStringLiteral("(CASE WHEN ") + valid.join(QStringLiteral(" AND ")) + QStringLiteral(" THEN ")
+        + objects.join(QStringLiteral(" AND ")) + QStringLiteral(" END)");
+}
+
+// A value of json_each as a member of the object json_group_object builds.
+const QString kMember = QStringLiteral("CASE WHEN type IN ('object', 'array') THEN json(value) ELSE value END");
+
+} // namespace
+
+const QString& EvaluationMarks::table()
+{
+    static const QString name = QStringLiteral("dorvel_cote");
+    return name;
+}
+
+const QString& EvaluationMarks::column()
+{
+    static const QString name = QStringLiteral("cotes");
+    return name;
+}
+
+Cotes EvaluationMarks::readNow(SqliteDatabase& db, const QString& evaluationUuid)
+{
+    Cotes marks;
+    QSet<QString> pupils;
+    for (const SqlRow& row : rowsOf(db, evaluationUuid)) {
+        const MarksRow read = readRow(row);
+        for (const MarksText::Member& member : read.marks.members)
+            if (!pupils.contains(member.pupil)) {
+                pupils.insert(member.pupil);
+                marks.append({member.pupil, member.isMark() ? member.mark : std::nullopt});
+            }
+    }
+    return marks;
+}
+
+void EvaluationMarks::writeNow(SqliteDatabase& db, const QString& evaluationUuid, const Cotes& given)
+{
+    if (given.isEmpty())
+        return;
+    for (const SqlRow& row : rowsOf(db, evaluationUuid)) {
+        const MarksRow read = readRow(row);
+        if (!read.marks.readable())
+            continue;
+        ReceivedRowEdit::writeNow(db, table(), read.uuid, {{column(), MarksText::withMarks(read.marks, given)}});
+        return;
+    }
+    AppDatabase::insertNewRowNow(db, table(), {{QStringLiteral("evaluation_uuid"), evaluationUuid}, {column(), MarksText::encode(given)}});
+}
+
+bool EvaluationMarks::pulledWithinBound(const std::string& utf8)
+{
+    return MarksText::withinBound(utf8);
+}
+
+QString EvaluationMarks::refusalLine(int count)
+{
+    return QStringLiteral("Table ") + table() + QStringLiteral(" : ") + QString::number(count)
+        + QStringLiteral(" ligne(s) reçue(s) refusée(s), des cotes de plus de %1 élèves.").arg(MarksText::maxPupils());
+}
+
+QString EvaluationMarks::ofOnePupil(const QString& local, const QString& pulled)
+{
+    const QString received = QStringLiteral("COALESCE(") + pulled + QStringLiteral(", '{}')");
+    return QStringLiteral("CASE WHEN ") + allObjects({local, received})
+        + QStringLiteral(" THEN (SELECT json_group_object(key, ") + kMember
+        + QStringLiteral(") FROM (SELECT key, type, value FROM json_each(") + local
+        + QStringLiteral(") WHERE key IS NOT ? AND key NOT IN (SELECT key FROM json_each(") + received
+        + QStringLiteral(")) UNION ALL SELECT key, type, value FROM json_each(") + received
+        + QStringLiteral("))) ELSE ") + pulled + QStringLiteral(" END");
+}
+
+QString EvaluationMarks::againstReceived(const QString& local, const QString& received, const QString& pulled,
+                                         const QString& otherwise)
+{
+    // The three maps' members side by side, one row a pupil, gathered by sorting: the cost
+    // follows the maps' sizes, not their product. Side 0 is here, 1 received, 2 pulled.
+    const QString sides = QStringLiteral("SELECT 0 AS side, key, type, value, id FROM json_each(") + local
+        + QStringLiteral(") UNION ALL SELECT 1, key, type, value, id FROM json_each(") + received
+        + QStringLiteral(") UNION ALL SELECT 2, key, type, value, id FROM json_each(") + pulled + QLatin1Char(')');
+    const auto of = [](int side, const char* column) {
+        return QStringLiteral("max(CASE WHEN side = %1 THEN %2 END)").arg(side).arg(QLatin1String(column));
+    };
+    const QString pupils = QStringLiteral("SELECT key, max(side = 0) AS here, max(side = 1) AS kept, "
+                                          "max(side = 2) AS came, ")
+        + of(0, "type") + QStringLiteral(" AS here_type, ") + of(0, "value") + QStringLiteral(" AS here_value, ")
+        + of(1, "value") + QStringLiteral(" AS kept_value, ")
+        + of(2, "type") + QStringLiteral(" AS came_type, ") + of(2, "value") + QStringLiteral(" AS came_value, ")
+        + QStringLiteral("min(CASE WHEN side = 0 THEN id END) AS here_at, min(CASE WHEN side = 2 THEN id END) AS came_at "
+                         "FROM (")
+        + sides + QStringLiteral(") GROUP BY key");
+    // A mark as received, whatever form of number it is written in (12 or 12.0).
+    const QString unchanged =
+        QStringLiteral("(kept AND ") + ReceivedVersions::unchangedHere(QStringLiteral("kept_value"), QStringLiteral("here_value"))
+        + QLatin1Char(')');
+    const QString takesPulled = QStringLiteral("came AND NOT (here AND NOT ") + unchanged + QLatin1Char(')');
+    const QString chosen = QStringLiteral("SELECT key, CASE WHEN ") + takesPulled
+        + QStringLiteral(" THEN came_type ELSE here_type END AS type, CASE WHEN ") + takesPulled
+        + QStringLiteral(" THEN came_value ELSE here_value END AS value FROM (") + pupils
+        + QStringLiteral(") WHERE here OR came ORDER BY here_at IS NULL, here_at, came_at");
+    return QStringLiteral("CASE WHEN ") + allObjects({local, received, pulled})
+        + QStringLiteral(" THEN (SELECT json_group_object(key, ") + kMember + QStringLiteral(") FROM (") + chosen
+        + QStringLiteral(")) ELSE ") + otherwise + QStringLiteral(" END");
+}
