@@ -2,6 +2,7 @@
 
 #include "database/absolute_value.h"
 #include "database/app_database.h"
+#include "database/evaluation_marks.h"
 #include "database/format_error.h"
 #include "database/json_sql_value.h"
 #include "services/sync_batch.h"
@@ -105,6 +106,17 @@ void ActionRows::apply(SyncBatch& batch, const JsonMembers& row)
         applyMembers(batch, *action);
 }
 
+bool ActionRows::holdsMarksBeyondBound() const
+{
+    if (m_table != EvaluationMarks::table())
+        return false;
+    const std::string column = EvaluationMarks::column().toStdString();
+    for (const Member& member : m_members)
+        if (*member.key == column && member.value->is_string())
+            return !EvaluationMarks::pulledWithinBound(member.value->get_ref<const std::string&>());
+    return false;
+}
+
 void ActionRows::packMembers(PackedRows& rows, const QStringList& columns) const
 {
     for (std::size_t n = 0; n < m_members.size(); ++n) {
@@ -127,6 +139,10 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
         return;
     if (AbsoluteValue::refusesMembers(m_members)) {
         ++m_refused;
+        return;
+    }
+    if (holdsMarksBeyondBound()) {
+        ++m_refusedMarks;
         return;
     }
     // Most rows are inserts: their code is read without building text.

@@ -33,6 +33,8 @@ public:
     qint64 highestStamp() const { return m_highestStamp; }
     // The rows refused so far for an id or a stamp without an absolute value (AbsoluteValue).
     int refused() const { return m_refused; }
+    // The rows of marks refused for a text wider than the store reads (EvaluationMarks).
+    int refusedMarks() const { return m_refusedMarks; }
 
     using Member = RowColumns::Member;
     // The absolute value of the row's "sync" member, when it holds a number that has one.
@@ -43,12 +45,15 @@ private:
     void applyMembers(SyncBatch& batch, const Json& action);
 
     void reachStamp(std::optional<qint64> stamp);
+    // Whether m_members hold marks as a text wider than the store reads.
+    bool holdsMarksBeyondBound() const;
     // The values of m_members, in the order of columns, into the row rows has started.
     void packMembers(PackedRows& rows, const QStringList& columns) const;
 
     std::vector<Member> m_members;
     qint64 m_highestStamp = 0;
     int m_refused = 0;
+    int m_refusedMarks = 0;
     QString m_table;
     bool m_protectsCredentials;
     RowColumns m_columns;

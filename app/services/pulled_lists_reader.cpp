@@ -108,13 +108,22 @@ int PulledListsReader::received(const QString& member) const
 int PulledListsReader::applicable(const QString& member) const
 {
     const auto found = m_taken.find(member.toStdString());
-    return found == m_taken.end() ? 0 : found->second.applicable - found->second.rows.refused();
+    if (found == m_taken.end())
+        return 0;
+    const ActionRows& rows = found->second.rows;
+    return found->second.applicable - rows.refused() - rows.refusedMarks();
 }
 
 int PulledListsReader::refused(const QString& member) const
 {
     const auto found = m_taken.find(member.toStdString());
     return found == m_taken.end() ? 0 : found->second.rows.refused();
+}
+
+int PulledListsReader::refusedMarks(const QString& member) const
+{
+    const auto found = m_taken.find(member.toStdString());
+    return found == m_taken.end() ? 0 : found->second.rows.refusedMarks();
 }
 
 qint64 PulledListsReader::highestStamp(const QString& member) const

@@ -45,6 +45,8 @@ public:
     int applicable(const QString& member) const;
     // The rows refused for an id or a stamp without an absolute value.
     int refused(const QString& member) const;
+    // The rows of marks refused for a text wider than the store reads.
+    int refusedMarks(const QString& member) const;
     // The highest stamp among the member's rows (0 when none carried one).
     qint64 highestStamp(const QString& member) const;
     // Moves the statements of the member's list to the end of batch; rethrows the error of one

@@ -3,6 +3,7 @@
 #include "config/server_settings.h"
 #include "database/absolute_value.h"
 #include "database/app_database.h"
+#include "database/evaluation_marks.h"
 #include "database/error_text.h"
 #include "database/format_error.h"
 #include "database/sql_connection.h"
@@ -265,6 +266,8 @@ void SyncService::_applyActions(SyncBatch& batch, const Json& received, const QS
         rows.apply(batch, element);
     if (rows.refused() > 0)
         _logStep(AbsoluteValue::refusalLine(table, rows.refused()));
+    if (rows.refusedMarks() > 0)
+        _logStep(EvaluationMarks::refusalLine(rows.refusedMarks()));
 }
 
 // ---- Connectivity ----

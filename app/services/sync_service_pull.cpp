@@ -2,6 +2,7 @@
 
 #include "database/absolute_value.h"
 #include "database/app_database.h"
+#include "database/evaluation_marks.h"
 #include "database/format_error.h"
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
@@ -450,6 +451,8 @@ QCoro::Task<void> SyncService::_applyPulledLists(Connection connection, PulledLi
                      + QString::number(lists.applicable(member)) + QStringLiteral(" action(s)."));
             if (const int refused = lists.refused(member); refused > 0)
                 _logStep(AbsoluteValue::refusalLine(table, refused));
+            if (const int refused = lists.refusedMarks(member); refused > 0)
+                _logStep(EvaluationMarks::refusalLine(refused));
             lists.moveTo(batch, member);
             if (const qint64 stamp = lists.highestStamp(member); stamp > 0 && cursorScopes)
                 for (const QString& scope : cursorScopes(member))

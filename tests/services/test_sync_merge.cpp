@@ -2,6 +2,7 @@
 
 #include "database/received_row_edit.h"
 #include "database/sqlite_database.h"
+#include "support/wide_json.h"
 
 #include <algorithm>
 
@@ -443,6 +444,26 @@ private Q_SLOTS:
         // What it received is the pulled map: the next pull compares with it.
         QCOMPARE(f.value(QStringLiteral("SELECT valeur FROM version_recue WHERE uuid = 'c1' AND colonne = 'cotes'")).toString(),
                  pulled);
+    }
+
+    // A pulled text of marks wider than an evaluation may hold is refused alone, with its line in
+    // the log: the row beside it is stored and the local row keeps its marks.
+    void aPulledMarksTextBeyondTheBoundIsRefusedAlone()
+    {
+        f.insert(QStringLiteral("dorvel_cote"), {{"uuid", QStringLiteral("c1")}, {"id", 1}, {"sync", 5},
+                                                 {"evaluation_uuid", QStringLiteral("ev1")}, {"cotes", QStringLiteral(R"({"p1":10.0})")}});
+        const std::string wide = "{" + numberedMembers(10001).toStdString() + "}";
+        const Json rows = Json::array({Json{{"action", "I"}, {"uuid", "c1"}, {"id", 1}, {"sync", 9}, {"evaluation_uuid", "ev1"}, {"cotes", wide}},
+                                       Json{{"action", "I"}, {"uuid", "c2"}, {"id", 2}, {"sync", 10}, {"evaluation_uuid", "ev1"},
+                                            {"cotes", R"({"p2":12.0})"}}});
+        f.answerOk(QStringLiteral("POST"), kTables, Json{{"dorvel_cote", rows}});
+
+        const QString log = f.runCycleLogged();
+
+        QVERIFY2(log.contains(QStringLiteral("Table dorvel_cote : 1 ligne(s) reçue(s) refusée(s), des cotes de plus de 10000 élèves.")),
+                 qPrintable(log));
+        QCOMPARE(f.value(QStringLiteral("SELECT cotes FROM dorvel_cote WHERE uuid = 'c1'")).toString(), QStringLiteral(R"({"p1":10.0})"));
+        QCOMPARE(f.value(QStringLiteral("SELECT cotes FROM dorvel_cote WHERE uuid = 'c2'")).toString(), QStringLiteral(R"({"p2":12.0})"));
     }
 
     // A parent's pull speaks for the child it names: the marks it brings replace that child's
