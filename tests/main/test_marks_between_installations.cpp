@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+using StoreSql::execute;
 using StoreSql::query;
 
 // An administrator and a teacher of one school, each on an installation of their own, against
@@ -200,6 +201,66 @@ private Q_SLOTS:
             QVERIFY(cycle());
             QVERIFY2(storedMarks() == expected, storedMarks().dump().c_str());
             QVERIFY(countOf(QStringLiteral("SELECT MIN(sync) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) > 0);
+        }
+    }
+
+    // Both installations give the evaluation its first marks before either sends them, each
+    // into a row of its own, so that it holds two rows everywhere. Then the teacher changes
+    // Amisi's mark unsent while the administrator changes Bola's, from 11 to 15, and sends first:
+    // both marks end everywhere, whichever row is first by uuid.
+    void marksOfAnEvaluationHeldInTwoRowsAreAllKept_data()
+    {
+        QTest::addColumn<QString>("adminRow");
+        QTest::addColumn<QString>("teacherRow");
+        const QString low = QStringLiteral("00000000-0000-4000-8000-000000000001");
+        const QString high = QStringLiteral("ffffffff-ffff-4fff-bfff-ffffffffffff");
+        QTest::newRow("the administrator's row first") << low << high;
+        QTest::newRow("the teacher's row first") << high << low;
+    }
+
+    void marksOfAnEvaluationHeldInTwoRowsAreAllKept()
+    {
+        QFETCH(QString, adminRow);
+        QFETCH(QString, teacherRow);
+        QVERIFY(evaluationOfTwo(false));
+        // Each installation's first marks, its row given the uuid chosen for it before it is sent.
+        const auto firstMarks = [&](Installation& installation, const QString& pupil, const QString& mark, const QString& row) {
+            use(installation);
+            if (!typeMark(pupil, mark))
+                return false;
+            execute("UPDATE dorvel_cote SET uuid = ? WHERE evaluation_uuid = ? AND sync = 0", {row, evaluation});
+            return countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE uuid = ?"), {row}) == 1;
+        };
+        QVERIFY(firstMarks(admin, amisi, QStringLiteral("10"), adminRow));
+        QVERIFY(firstMarks(teacher, bola, QStringLiteral("11"), teacherRow));
+        use(admin);
+        QVERIFY(cycle());
+        use(teacher);
+        QVERIFY(cycle());
+        use(admin);
+        QVERIFY(cycle());
+        QCOMPARE(countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ? AND sync > 0"), {evaluation}), 2);
+
+        use(teacher);
+        server->stop();
+        QVERIFY(typeMark(amisi, QStringLiteral("14")));
+        QVERIFY(!cycle());
+        QVERIFY(server->start());
+        use(admin);
+        QVERIFY(typeMark(bola, QStringLiteral("15")));
+        QVERIFY(cycle());
+        use(teacher);
+        QVERIFY(cycle());
+        use(admin);
+        QVERIFY(cycle());
+
+        const nlohmann::json expected{{amisi.toStdString(), 14.0}, {bola.toStdString(), 15.0}};
+        QVERIFY2(serverMarks() == expected, serverMarks().dump().c_str());
+        for (Installation* installation : {&admin, &teacher}) {
+            use(*installation);
+            QVERIFY(cycle());
+            QVERIFY2(storedMarks() == expected, storedMarks().dump().c_str());
+            QCOMPARE(countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ? AND sync > 0"), {evaluation}), 2);
         }
     }
 };
