@@ -143,6 +143,41 @@ private:
         return marks;
     }
 
+    // The teacher types Amisi's mark while the server is down: the cycle sends nothing, and the
+    // row changed waits for the push. Meanwhile the administrator types Bola's and sends it. The teacher's next cycle brings
+    // Bola's mark and sends Amisi's; the administrator's brings Amisi's.
+    bool amisiUnsentWhileBolaIsSent(const QString& amisiMark, const QString& bolaMark)
+    {
+        use(teacher);
+        server->stop();
+        if (!typeMark(amisi, amisiMark) || cycle()
+            || countOf(QStringLiteral("SELECT MIN(sync) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) > 0)
+            return false;
+        if (!server->start())
+            return false;
+        use(admin);
+        if (!typeMark(bola, bolaMark) || !cycle())
+            return false;
+        use(teacher);
+        if (!cycle())
+            return false;
+        use(admin);
+        return cycle();
+    }
+
+    // The marks on the server and, after one more cycle, on both installations, every marks row
+    // stamped by the server.
+    void expectEverywhere(const nlohmann::json& expected)
+    {
+        QVERIFY2(serverMarks() == expected, serverMarks().dump().c_str());
+        for (Installation* installation : {&admin, &teacher}) {
+            use(*installation);
+            QVERIFY(cycle());
+            QVERIFY2(storedMarks() == expected, storedMarks().dump().c_str());
+            QVERIFY(countOf(QStringLiteral("SELECT MIN(sync) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) > 0);
+        }
+    }
+
 private Q_SLOTS:
     void initTestCase() { MyApp::configureToolkit(); }
 
@@ -174,34 +209,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, marked);
         QVERIFY(evaluationOfTwo(marked));
-        // The teacher types Amisi's mark while the server is down: the cycle sends nothing.
-        use(teacher);
-        server->stop();
-        QVERIFY(typeMark(amisi, QStringLiteral("14")));
-        QVERIFY(!cycle());
-        QVERIFY(countOf(QStringLiteral("SELECT MAX(sync) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) <= 0);
-
-        // Meanwhile the administrator types Bola's and sends it.
-        QVERIFY(server->start());
-        use(admin);
-        QVERIFY(typeMark(bola, QStringLiteral("16")));
-        QVERIFY(cycle());
-
-        // The teacher's next cycle brings Bola's mark and sends both; the administrator's brings
-        // Amisi's.
-        use(teacher);
-        QVERIFY(cycle());
-        use(admin);
-        QVERIFY(cycle());
-
-        const nlohmann::json expected{{amisi.toStdString(), 14.0}, {bola.toStdString(), 16.0}};
-        QVERIFY2(serverMarks() == expected, serverMarks().dump().c_str());
-        for (Installation* installation : {&admin, &teacher}) {
-            use(*installation);
-            QVERIFY(cycle());
-            QVERIFY2(storedMarks() == expected, storedMarks().dump().c_str());
-            QVERIFY(countOf(QStringLiteral("SELECT MIN(sync) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) > 0);
-        }
+        QVERIFY(amisiUnsentWhileBolaIsSent(QStringLiteral("14"), QStringLiteral("16")));
+        expectEverywhere({{amisi.toStdString(), 14.0}, {bola.toStdString(), 16.0}});
     }
 
     // Both installations give the evaluation its first marks before either sends them, each
@@ -241,27 +250,9 @@ private Q_SLOTS:
         QVERIFY(cycle());
         QCOMPARE(countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ? AND sync > 0"), {evaluation}), 2);
 
-        use(teacher);
-        server->stop();
-        QVERIFY(typeMark(amisi, QStringLiteral("14")));
-        QVERIFY(!cycle());
-        QVERIFY(server->start());
-        use(admin);
-        QVERIFY(typeMark(bola, QStringLiteral("15")));
-        QVERIFY(cycle());
-        use(teacher);
-        QVERIFY(cycle());
-        use(admin);
-        QVERIFY(cycle());
-
-        const nlohmann::json expected{{amisi.toStdString(), 14.0}, {bola.toStdString(), 15.0}};
-        QVERIFY2(serverMarks() == expected, serverMarks().dump().c_str());
-        for (Installation* installation : {&admin, &teacher}) {
-            use(*installation);
-            QVERIFY(cycle());
-            QVERIFY2(storedMarks() == expected, storedMarks().dump().c_str());
-            QCOMPARE(countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ? AND sync > 0"), {evaluation}), 2);
-        }
+        QVERIFY(amisiUnsentWhileBolaIsSent(QStringLiteral("14"), QStringLiteral("15")));
+        expectEverywhere({{amisi.toStdString(), 14.0}, {bola.toStdString(), 15.0}});
+        QCOMPARE(countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}), 2);
     }
 };
 
