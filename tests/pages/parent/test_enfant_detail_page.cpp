@@ -197,16 +197,22 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("dorvel_message")));
     }
 
-    void malformedMarksEndTheLoad()
+    // Marks that do not read, or a value that is no mark, give that evaluation no result: the
+    // page loads and shows the others.
+    void unreadableMarksLeaveTheOtherResults()
     {
         addAnnee("an-2024", "2024-2025", kEcole);
         addEnfant(kEcole, kEleve, "Kabila", "Mwamba", "Joseph");
         enrol(kEcole, kEleve, "an-2024", "cl-6", "6ème B");
         addEvaluation("ev-1", "an-2024", "cl-6", "Mathématiques", 20, "2024-03-01", "[1, 2]");
+        addEvaluation("ev-2", "an-2024", "cl-6", "Chimie", 20, "2024-03-02", "{\"el-1\": {\"sur\": 20}}");
+        addEvaluation("ev-3", "an-2024", "cl-6", "Français", 20, "2024-03-03", "{\"el-1\": 12}");
         EnfantDetailPage* page = showPage(enfant(), QStringLiteral("an-2024"), "2024-2025");
         QVERIFY(page);
-        QVERIFY(page->erreur());
-        QVERIFY(textOf(page->view(), "erreurTexte").startsWith(QStringLiteral("Erreur chargement données élève: ")));
+        QVERIFY(!page->erreur());
+        QCOMPARE(page->resultats().size(), 1);
+        QCOMPARE(page->resultats().first().uuid, std::optional<QString>("ev-3"));
+        QCOMPARE(page->resultats().first().cotes.first().second, std::optional<double>(12));
     }
 
     void withoutYearTheNewestIsUsed()
