@@ -197,6 +197,19 @@ private:
         runFor(20);
     }
 
+    // The school's first course taught in its class this year, 4 hours a week, linked here by
+    // that link; answers the course, empty when the school has none.
+    QString linkFirstCourse(const QString& lien)
+    {
+        use(here);
+        const QString cours = firstText("SELECT uuid FROM dorvel_cours ORDER BY id");
+        if (!cours.isEmpty())
+            StoreSql::execute(QStringLiteral("INSERT INTO dorvel_cours_classe (uuid, id, sync, cours_uuid, classe_uuid, "
+                                             "annee_scolaire_uuid, nombre_heure_semaine) VALUES (?, 1, 0, ?, ?, ?, 4)"),
+                              {lien, cours, classe, annee});
+        return cours;
+    }
+
     Json serverRow(const QString& table, const QString& uuid) const
     {
         SqliteDatabase file(env->path(QStringLiteral("serveur/dev_server.db")));
@@ -411,13 +424,9 @@ private Q_SLOTS:
     // does the hours dialog left open meanwhile; the weekly hours typed here go alone.
     void courseSettingsShowTheOtherTeacherAndSaveTheirHours()
     {
-        use(here);
-        const QString cours = firstText("SELECT uuid FROM dorvel_cours ORDER BY id");
-        QVERIFY(!cours.isEmpty());
         const QString lien = QStringLiteral("a7f1c2d0-5b6e-4c3a-9d8e-1f2a3b4c5d6e");
-        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_cours_classe (uuid, id, sync, cours_uuid, classe_uuid, "
-                                         "annee_scolaire_uuid, nombre_heure_semaine) VALUES (?, 1, 0, ?, ?, ?, 4)"),
-                          {lien, cours, classe, annee});
+        const QString cours = linkFirstCourse(lien);
+        QVERIFY(!cours.isEmpty());
         await(AppDatabase::instance().updateNomProfesseur(lien, QStringLiteral("M. Ilunga"), salle));
         await(AppDatabase::instance().updateHeuresCours(lien, std::nullopt, std::optional<qint64>(60), salle));
         QVERIFY(cycle());
@@ -481,13 +490,8 @@ private Q_SLOTS:
     // in its summary, in its settings and in the hours dialog.
     void courseFileFoundAgainShowsTheSettingsACycleBrought()
     {
-        use(here);
-        const QString cours = firstText("SELECT uuid FROM dorvel_cours ORDER BY id");
-        QVERIFY(!cours.isEmpty());
         const QString lien = QStringLiteral("b8e2d3c1-6c7f-4d4b-8e9f-2a3b4c5d6e7f");
-        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_cours_classe (uuid, id, sync, cours_uuid, classe_uuid, "
-                                         "annee_scolaire_uuid, nombre_heure_semaine) VALUES (?, 1, 0, ?, ?, ?, 4)"),
-                          {lien, cours, classe, annee});
+        QVERIFY(!linkFirstCourse(lien).isEmpty());
         QVERIFY(cycle());
         use(there);
         QVERIFY(cycle());

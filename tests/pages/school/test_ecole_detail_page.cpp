@@ -1472,6 +1472,10 @@ private Q_SLOTS:
         QCOMPARE(page->contenu(onglet), screen.data());
         QVERIFY(field && field->isVisible());
         QCOMPARE(field->text(), typed);
+        if (const QString folder = Screenshots::folder(); !folder.isEmpty()) {
+            runFor(150);
+            root->grab().save(QStringLiteral("%1/ecole_saisie_retrouvee_%2.png").arg(folder).arg(saisie));
+        }
         if (saisie == int(Saisie::dossierEleve))
             QVERIFY(qobject_cast<EleveDetailPage*>(screen.data())->modificationsNonEnregistrees());
     }
