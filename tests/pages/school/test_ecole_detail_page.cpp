@@ -243,10 +243,14 @@ private:
         return true;
     }
 
-    // The side panel's entry of that tab clicked, as the user chooses an option there.
+    // The side panel's entry of that tab clicked, as the user chooses an option there; narrow,
+    // the tab bar's tab.
     static void chooseOption(EcoleDetailPage* page, OngletConfig::Onglet onglet)
     {
-        QTest::mouseClick(page->panel()->tabEntries().at(int(onglet)), Qt::LeftButton);
+        if (page->isWide())
+            QTest::mouseClick(page->panel()->tabEntries().at(int(onglet)), Qt::LeftButton);
+        else
+            QTest::mouseClick(page->tabBar(), Qt::LeftButton, {}, page->tabBar()->tabRect(int(onglet)).center());
     }
 
     // The first course's card of the courses option clicked, its file shown with its lessons read.
@@ -1394,20 +1398,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("saisie");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("new-pupil form") << int(Saisie::nouvelEleve) << QStringLiteral("Kasongo");
-        QTest::newRow("pupil record in edit mode") << int(Saisie::dossierEleve) << QStringLiteral("Avenue Kasa-Vubu 3");
-        QTest::newRow("lesson form") << int(Saisie::lecon) << QStringLiteral("Les fractions");
-        QTest::newRow("evaluation form, a mark") << int(Saisie::evaluation) << QStringLiteral("14.5");
+        QTest::addColumn<int>("width");
+        for (const int width : {1280, 700}) {
+            const QByteArray layout = width == 1280 ? " (side panel)" : " (tab bar)";
+            QTest::newRow("new-pupil form" + layout) << int(Saisie::nouvelEleve) << QStringLiteral("Kasongo") << width;
+            QTest::newRow("pupil record in edit mode" + layout)
+                << int(Saisie::dossierEleve) << QStringLiteral("Avenue Kasa-Vubu 3") << width;
+            QTest::newRow("lesson form" + layout) << int(Saisie::lecon) << QStringLiteral("Les fractions") << width;
+            QTest::newRow("evaluation form, a mark" + layout) << int(Saisie::evaluation) << QStringLiteral("14.5") << width;
+        }
     }
 
     void typingSurvivesAnotherOption()
     {
         QFETCH(int, saisie);
         QFETCH(QString, typed);
+        QFETCH(int, width);
         addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
         addCours(QStringLiteral("mathématiques"), 2, 4);
         row(QStringLiteral("dorvel_periode"), {{"uuid", "p1"}, {"id", 1}, {"sync", 1}, {"nom", "1ère période"}});
-        EcoleDetailPage* page = showPage();
+        EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, width);
         QVERIFY(page);
         QVERIFY(choose(page, kSalle12A));
         QVERIFY(waitUntil([&] { return page->eleves().size() == 1; }));
@@ -1474,7 +1484,7 @@ private Q_SLOTS:
         QCOMPARE(field->text(), typed);
         if (const QString folder = Screenshots::folder(); !folder.isEmpty()) {
             runFor(150);
-            root->grab().save(QStringLiteral("%1/ecole_saisie_retrouvee_%2.png").arg(folder).arg(saisie));
+            root->grab().save(QStringLiteral("%1/ecole_saisie_retrouvee_%2_%3.png").arg(folder).arg(saisie).arg(width));
         }
         if (saisie == int(Saisie::dossierEleve))
             QVERIFY(qobject_cast<EleveDetailPage*>(screen.data())->modificationsNonEnregistrees());
