@@ -6,6 +6,9 @@
 #include "main/shown_dialog.h"
 #include "main/ui_wait.h"
 #include "pages/course/cours_detail_page.h"
+#include "pages/course/cours_resume_card.h"
+#include "pages/course/meta_chip.h"
+#include "pages/course/tab_info_cours.h"
 #include "pages/course/info_tile.h"
 #include "pages/course/nouvelle_lecon_page.h"
 #include "pages/course/tab_lecons.h"
@@ -14,6 +17,7 @@
 #include "pages/school/eleve_card.h"
 #include "pages/school/frais_dialog.h"
 #include "pages/school/lazy_card_grid.h"
+#include "pages/school/tab_cours.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/frais_eleve_card.h"
@@ -191,6 +195,19 @@ private:
     {
         root.reset();
         runFor(20);
+    }
+
+    // The school's first course taught in its class this year, 4 hours a week, linked here by
+    // that link; answers the course, empty when the school has none.
+    QString linkFirstCourse(const QString& lien)
+    {
+        use(here);
+        const QString cours = firstText("SELECT uuid FROM dorvel_cours ORDER BY id");
+        if (!cours.isEmpty())
+            StoreSql::execute(QStringLiteral("INSERT INTO dorvel_cours_classe (uuid, id, sync, cours_uuid, classe_uuid, "
+                                             "annee_scolaire_uuid, nombre_heure_semaine) VALUES (?, 1, 0, ?, ?, ?, 4)"),
+                              {lien, cours, classe, annee});
+        return cours;
     }
 
     Json serverRow(const QString& table, const QString& uuid) const
@@ -407,13 +424,9 @@ private Q_SLOTS:
     // does the hours dialog left open meanwhile; the weekly hours typed here go alone.
     void courseSettingsShowTheOtherTeacherAndSaveTheirHours()
     {
-        use(here);
-        const QString cours = firstText("SELECT uuid FROM dorvel_cours ORDER BY id");
-        QVERIFY(!cours.isEmpty());
         const QString lien = QStringLiteral("a7f1c2d0-5b6e-4c3a-9d8e-1f2a3b4c5d6e");
-        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_cours_classe (uuid, id, sync, cours_uuid, classe_uuid, "
-                                         "annee_scolaire_uuid, nombre_heure_semaine) VALUES (?, 1, 0, ?, ?, ?, 4)"),
-                          {lien, cours, classe, annee});
+        const QString cours = linkFirstCourse(lien);
+        QVERIFY(!cours.isEmpty());
         await(AppDatabase::instance().updateNomProfesseur(lien, QStringLiteral("M. Ilunga"), salle));
         await(AppDatabase::instance().updateHeuresCours(lien, std::nullopt, std::optional<qint64>(60), salle));
         QVERIFY(cycle());
@@ -470,6 +483,83 @@ private Q_SLOTS:
                                         "dorvel_cours_salle_annee WHERE cours_classe_uuid = ? AND salle_uuid = ?"),
                          {lien, salle},
                          {{"nom_professeur", "Mme Kanku"}, {"nombre_heure_semaine", "5"}, {"nombre_heure_total", "72"}}));
+    }
+
+    // The course file left behind the side panel's "Élèves" while the background cycle brings
+    // the teacher and hours the promoter set elsewhere shows them once "Cours" is chosen again:
+    // in its summary, in its settings and in the hours dialog.
+    void courseFileFoundAgainShowsTheSettingsACycleBrought()
+    {
+        const QString lien = QStringLiteral("b8e2d3c1-6c7f-4d4b-8e9f-2a3b4c5d6e7f");
+        QVERIFY(!linkFirstCourse(lien).isEmpty());
+        QVERIFY(cycle());
+        use(there);
+        QVERIFY(cycle());
+
+        // The course file is open here, then the pupils are shown in its place.
+        use(here);
+        EcoleDetailPage* page = showSchool();
+        QVERIFY(page);
+        page->_onSalleChanged(salle);
+        const auto settled = [page] {
+            return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();
+        };
+        QVERIFY(waitUntil(settled));
+        const auto chooseOption = [page](OngletConfig::Onglet onglet) {
+            QTest::mouseClick(page->panel()->tabEntries().at(int(onglet)), Qt::LeftButton);
+        };
+        chooseOption(OngletConfig::Onglet::cours);
+        int place = -1;
+        QVERIFY(waitUntil([&] {
+            const SqlRows& rows = page->cours();
+            for (place = 0; place < rows.size() && rows.at(place).text(QStringLiteral("cc_uuid")) != lien; ++place) {
+            }
+            return place < rows.size() && page->tabCours() && page->tabCours()->grid()
+                && page->tabCours()->grid()->builtCount() > place;
+        }));
+        QTest::mouseClick(page->tabCours()->grid()->cardAt(place), Qt::LeftButton);
+        CoursDetailPage* file = nullptr;
+        QVERIFY(waitUntil([&] {
+            file = qobject_cast<CoursDetailPage*>(page->contenu(OngletConfig::Onglet::cours));
+            return file && file->isVisible() && file->resumeCard();
+        }));
+        const auto chips = [&] {
+            QStringList texts;
+            if (auto* shown = qobject_cast<CoursDetailPage*>(page->contenu(OngletConfig::Onglet::cours)); shown && shown->resumeCard())
+                for (const MetaChip* chip : shown->resumeCard()->chips())
+                    texts << chip->text();
+            return texts;
+        };
+        QCOMPARE(chips(), (QStringList{"Enseignant non défini", "4 h/semaine"}));
+        chooseOption(OngletConfig::Onglet::eleves);
+        QVERIFY(waitUntil([&] { return page->tabEleves() && page->tabEleves()->isVisible() && settled(); }));
+
+        // The promoter names the teacher and sets the hours there; the background cycle brings them.
+        use(there);
+        await(AppDatabase::instance().updateNomProfesseur(lien, QStringLiteral("Mme Kanku"), salle));
+        await(AppDatabase::instance().updateHeuresCours(lien, std::optional<qint64>(5), std::optional<qint64>(72), salle));
+        QVERIFY(cycleThere());
+        use(here);
+        QVERIFY(backgroundCycle());
+        QVERIFY(waitUntil(settled));
+        chooseOption(OngletConfig::Onglet::cours);
+        const QStringList brought{"Mme Kanku", "5 h/semaine", "72 h total"};
+        QVERIFY(waitUntil([&] { return chips() == brought; }));
+        file = qobject_cast<CoursDetailPage*>(page->contenu(OngletConfig::Onglet::cours));
+        QVERIFY(file && file->isVisible());
+        QTest::mouseClick(file->sectionButtons().at(CoursDetailPage::informations), Qt::LeftButton);
+        const auto tile = [&](int line) { return file->tabInfoCours()->tiles().at(line)->value(); };
+        QCOMPARE(tile(0), QStringLiteral("Mme Kanku"));
+        QCOMPARE(tile(1), QStringLiteral("5 h/semaine"));
+        QCOMPARE(tile(2), QStringLiteral("72 h"));
+        QTest::mouseClick(file->tabInfoCours()->tiles().at(1)->editButton(), Qt::LeftButton);
+        const QPointer<QDialog> dialog = shownDialog(QStringLiteral("modifierHeuresDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<TextFormField*>(QStringLiteral("heuresSemaine"))->text(), QStringLiteral("5"));
+        QCOMPARE(dialog->findChild<TextFormField*>(QStringLiteral("heuresTotal"))->text(), QStringLiteral("72"));
+        if (const QString folder = Screenshots::folder(); !folder.isEmpty())
+            root->grab().save(folder + QStringLiteral("/dossier_cours_apres_cycle.png"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
     }
 
     // "Modifier la réduction" left open while the background cycle brings the promoter's amount

@@ -158,11 +158,12 @@ void CoursDetailPage::redrawResume()
 
 void CoursDetailPage::_onInfoModifiee()
 {
-    // The summary card names the teacher just stored; its hours stay the record's.
-    if (m_cours.nomProfesseur != m_info->enseignant()) {
-        m_cours.nomProfesseur = m_info->enseignant();
-        redrawResume();
-    }
+    // The settings just stored are the course's from now on: the summary card shows them, and
+    // so do the sections built again once a form closes.
+    m_cours.nomProfesseur = m_info->enseignant();
+    m_cours.nombreHeureSemaine = m_info->heuresParSemaine();
+    m_cours.nombreHeureTotal = m_info->heuresTotal();
+    redrawResume();
     if (m_onCoursModifie)
         m_onCoursModifie();
 }

@@ -168,7 +168,8 @@ void EcoleDetailPage::choisirOnglet(int index)
 {
     if (index < 0 || index >= m_tabArea->count() || index == m_onglet)
         return;
-    // A tab that goes out of sight starts afresh (search emptied) when it comes back.
+    // A list that goes out of sight starts afresh (search emptied) when its tab comes back; a
+    // form, record or course file in its place is found again as it was left.
     m_tabArea->liberer(m_onglet);
     m_onglet = index;
     redraw();

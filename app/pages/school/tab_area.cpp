@@ -33,8 +33,12 @@ TabArea::TabArea(const QList<OngletConfig>& onglets, Fabrique fabrique, QWidget*
 
 void TabArea::montrer(int index)
 {
-    if (index >= 0 && index < m_emplacements.size())
-        mettreAJour(m_emplacements[index]);
+    for (int place = 0; place < m_emplacements.size(); ++place) {
+        if (place == index)
+            mettreAJour(m_emplacements[place]);
+        else
+            suivreHorsDeVue(m_emplacements[place]);
+    }
     if (currentIndex() != index)
         setCurrentIndex(index);
 }
@@ -44,13 +48,8 @@ void TabArea::liberer(int index)
     if (index < 0 || index >= m_emplacements.size())
         return;
     Emplacement& quitte = m_emplacements[index];
-    if (quitte.vue) {
-        garderFocus(quitte.vue, quitte.hote);
-        quitte.vue->hide();
-        quitte.vue->deleteLater();
-    }
-    quitte.vue = nullptr;
-    quitte.contenu = Contenu::aucun;
+    if (quitte.contenu == Contenu::liste)
+        retirer(quitte);
 }
 
 void TabArea::mettreAJour(Emplacement& emplacement)
@@ -60,15 +59,34 @@ void TabArea::mettreAJour(Emplacement& emplacement)
         m_fabrique.mettreAJour(emplacement.vue, voulu);
         return;
     }
+    retirer(emplacement);
+    emplacement.vue = m_fabrique.construire(emplacement.onglet, voulu);
+    emplacement.contenu = voulu;
+    emplacement.hote->layout()->addWidget(emplacement.vue);
+}
+
+void TabArea::suivreHorsDeVue(Emplacement& emplacement)
+{
+    if (!emplacement.vue || emplacement.contenu == Contenu::liste)
+        return;
+    const Contenu voulu = m_fabrique.voulu(emplacement.onglet);
+    if (emplacement.contenu == voulu)
+        m_fabrique.mettreAJour(emplacement.vue, voulu);
+    else
+        retirer(emplacement);
+}
+
+void TabArea::retirer(Emplacement& emplacement)
+{
     if (emplacement.vue) {
         garderFocus(emplacement.vue, emplacement.hote);
         emplacement.vue->hide();
         emplacement.hote->layout()->removeWidget(emplacement.vue);
+        // Later: the button that closes a view may be one of its own.
         emplacement.vue->deleteLater();
     }
-    emplacement.vue = m_fabrique.construire(emplacement.onglet, voulu);
-    emplacement.contenu = voulu;
-    emplacement.hote->layout()->addWidget(emplacement.vue);
+    emplacement.vue = nullptr;
+    emplacement.contenu = Contenu::aucun;
 }
 
 QWidget* TabArea::contenu(OngletConfig::Onglet onglet) const

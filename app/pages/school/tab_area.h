@@ -10,7 +10,8 @@
 
 // Where the school page's tabs show: one place per tab, the current one holding its list or a
 // screen shown in the list's place. A view is built again only when what its tab shows changes
-// kind; otherwise it takes the page's new arguments.
+// kind; otherwise it takes the page's new arguments. A screen shown in a list's place stays,
+// out of sight, while another tab is shown, and follows the page there as it does in sight.
 class TabArea : public QStackedWidget {
     Q_OBJECT
 
@@ -26,7 +27,8 @@ public:
 
     // Brings the tab's view up to date and shows it.
     void montrer(int index);
-    // The tab went out of sight: its view goes, and it starts afresh when the tab comes back.
+    // The tab went out of sight: its list goes, and starts afresh when the tab comes back; a
+    // screen shown in the list's place is kept as it was left, typing included.
     void liberer(int index);
     // The view of the tab, none while it has none or the role has no such tab.
     QWidget* contenu(OngletConfig::Onglet onglet) const;
@@ -40,6 +42,9 @@ private:
     };
 
     void mettreAJour(Emplacement& emplacement);
+    // A screen kept out of sight takes the page's new arguments, or goes once the page closed it.
+    void suivreHorsDeVue(Emplacement& emplacement);
+    void retirer(Emplacement& emplacement);
 
     Fabrique m_fabrique;
     QList<Emplacement> m_emplacements;

@@ -79,6 +79,14 @@ private:
         return page->formulaireLecon();
     }
 
+    static QStringList shownChips(const CoursDetailPage* page)
+    {
+        QStringList texts;
+        for (const MetaChip* chip : page->resumeCard()->chips())
+            texts << chip->text();
+        return texts;
+    }
+
     static void clickSave(NouvelleLeconPage* form) { QTest::mouseClick(form->saveButton(), Qt::LeftButton); }
 
 private Q_SLOTS:
@@ -447,8 +455,8 @@ private Q_SLOTS:
         QCOMPARE(row.integer("sync"), std::optional<qint64>(-15));
         QCOMPARE(tiles.at(1)->value(), QStringLiteral("-"));
         QCOMPARE(tiles.at(2)->value(), QStringLiteral("-"));
-        // The summary card keeps the record's values.
-        QVERIFY(page->resumeCard()->chips().at(1)->text() == QStringLiteral("4 h/semaine"));
+        // The summary card shows what is stored now, as the list of courses does.
+        QCOMPARE(shownChips(page), (QStringList{"M. Ilunga", "Heures non définies"}));
 
         // Weekly hours 0 open the dialog with an empty first field; "Annuler" changes nothing.
         QTest::mouseClick(tiles.at(1)->editButton(), Qt::LeftButton);
@@ -458,6 +466,56 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
         runFor(50);
         QCOMPARE(modifications, 1);
+    }
+
+    // The settings stored from the information section are the course's from then on: the
+    // summary card shows them, and so do the sections built again once a lesson form closes,
+    // the hours dialog opening with the new figures.
+    void settingsStoredHereShowOnceTheSectionsAreBuiltAgain()
+    {
+        seedCourse();
+        CoursDetailPage* page = showPage();
+        QVERIFY(page);
+        QTest::mouseClick(page->sectionButtons().at(CoursDetailPage::informations), Qt::LeftButton);
+        QTest::mouseClick(page->tabInfoCours()->tiles().at(0)->editButton(), Qt::LeftButton);
+        QDialog* dialog = shownDialog("modifierEnseignantDialog", 3000);
+        QVERIFY(dialog);
+        dialog->findChild<TextFormField*>("nomEnseignant")->setText("Mme Kanku");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return modifications == 1; }));
+        QTest::mouseClick(page->tabInfoCours()->tiles().at(1)->editButton(), Qt::LeftButton);
+        dialog = shownDialog("modifierHeuresDialog", 3000);
+        QVERIFY(dialog);
+        QLineEdit* semaine = dialog->findChild<TextFormField*>("heuresSemaine")->input();
+        semaine->selectAll();
+        QTest::keyClicks(semaine, "6");
+        QLineEdit* total = dialog->findChild<TextFormField*>("heuresTotal")->input();
+        total->selectAll();
+        QTest::keyClicks(total, "80");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return modifications == 2; }));
+        const QStringList stored{"Mme Kanku", "6 h/semaine", "80 h total"};
+        QCOMPARE(shownChips(page), stored);
+
+        QTest::mouseClick(page->sectionButtons().at(CoursDetailPage::lecons), Qt::LeftButton);
+        choosePeriode(page, "p1");
+        NouvelleLeconPage* form = openNewLessonForm(page);
+        QVERIFY(form);
+        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->resumeCard() && page->tabInfoCours(); }));
+        QCOMPARE(shownChips(page), stored);
+        QTest::mouseClick(page->sectionButtons().at(CoursDetailPage::informations), Qt::LeftButton);
+        const QList<InfoTile*> tiles = page->tabInfoCours()->tiles();
+        QCOMPARE(tiles.at(0)->value(), QStringLiteral("Mme Kanku"));
+        QCOMPARE(tiles.at(1)->value(), QStringLiteral("6 h/semaine"));
+        QCOMPARE(tiles.at(2)->value(), QStringLiteral("80 h"));
+        QTest::mouseClick(tiles.at(1)->editButton(), Qt::LeftButton);
+        dialog = shownDialog("modifierHeuresDialog", 3000);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<TextFormField*>("heuresSemaine")->text(), QStringLiteral("6"));
+        QCOMPARE(dialog->findChild<TextFormField*>("heuresTotal")->text(), QStringLiteral("80"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        QCOMPARE(modifications, 2);
     }
 
     void teacherDialogWritesANewRowForTheRoom()

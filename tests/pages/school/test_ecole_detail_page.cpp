@@ -1,7 +1,18 @@
 #include "school_fixture.h"
+#include "main/shown_dialog.h"
 #include "main/wheel_notch.h"
 
+#include "pages/course/cote_field.h"
 #include "pages/course/cours_detail_page.h"
+#include "pages/course/cours_resume_card.h"
+#include "pages/course/grille_cotes.h"
+#include "pages/course/info_tile.h"
+#include "pages/course/meta_chip.h"
+#include "pages/course/nouvelle_evaluation_page.h"
+#include "pages/course/nouvelle_lecon_page.h"
+#include "pages/course/tab_evaluations.h"
+#include "pages/course/tab_info_cours.h"
+#include "pages/course/tab_lecons.h"
 #include "pages/school/affectation_salle_dialog.h"
 #include "pages/school/ajout_salle_dialog.h"
 #include "pages/school/cours_card.h"
@@ -72,6 +83,9 @@ const QString kClasse1 = QStringLiteral("c-1a");
 const QString kClasse2 = QStringLiteral("c-2a");
 const QString kSalle12A = QStringLiteral("r-12a");
 const QString kSalle12B = QStringLiteral("r-12b");
+
+// The screens where the user types, each shown in place of a tab's list.
+enum class Saisie { nouvelEleve, dossierEleve, lecon, evaluation };
 
 EcoleAvecRole ecoleAvec(RoleUtilisateur role)
 {
@@ -227,6 +241,57 @@ private:
                 return false;
         }
         return true;
+    }
+
+    // The side panel's entry of that tab clicked, as the user chooses an option there; narrow,
+    // the tab bar's tab.
+    static void chooseOption(EcoleDetailPage* page, OngletConfig::Onglet onglet)
+    {
+        if (page->isWide())
+            QTest::mouseClick(page->panel()->tabEntries().at(int(onglet)), Qt::LeftButton);
+        else
+            QTest::mouseClick(page->tabBar(), Qt::LeftButton, {}, page->tabBar()->tabRect(int(onglet)).center());
+    }
+
+    // The first course's card of the courses option clicked, its file shown with its lessons read.
+    static CoursDetailPage* openCourseFile(EcoleDetailPage* page)
+    {
+        chooseOption(page, OngletConfig::Onglet::cours);
+        if (!waitUntil([&] { return page->tabCours() && page->tabCours()->grid() && page->tabCours()->grid()->builtCount() > 0; }))
+            return nullptr;
+        QTest::mouseClick(page->tabCours()->grid()->cardAt(0), Qt::LeftButton);
+        CoursDetailPage* dossier = nullptr;
+        waitUntil([&] {
+            dossier = qobject_cast<CoursDetailPage*>(page->contenu(OngletConfig::Onglet::cours));
+            return dossier && dossier->isVisible() && dossier->isPeriodesChargees() && dossier->tabLecons()
+                && !dossier->tabLecons()->isChargement();
+        });
+        return dossier;
+    }
+
+    static QStringList resumeChips(const CoursDetailPage* dossier)
+    {
+        QStringList texts;
+        for (const MetaChip* chip : dossier->resumeCard()->chips())
+            texts << chip->text();
+        return texts;
+    }
+
+    // A dialog of the course file's information section answered from the keyboard: each field
+    // named gets its text typed over.
+    static bool answerSettingsDialog(QToolButton* edit, const QString& dialogName, const QList<std::pair<QString, QString>>& typed)
+    {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QDialog* dialog = shownDialog(dialogName, 3000);
+        if (!dialog)
+            return false;
+        for (const auto& [name, text] : typed) {
+            QLineEdit* input = dialog->findChild<TextFormField*>(name)->input();
+            input->selectAll();
+            QTest::keyClicks(input, text);
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+        return waitUntil([&] { return !visibleDialog(dialogName); });
     }
 
     template <typename Tab>
@@ -1274,6 +1339,155 @@ private Q_SLOTS:
         dialog->_valider();
         runFor(100);
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_salle")).size(), 3);
+    }
+
+    // The teacher and hours set in a course file show when the file is found again after the
+    // side panel's "Élèves" then "Cours", and when it is opened anew from the list; the hours
+    // dialog opens with them.
+    void courseFileShowsTheSettingsStoredMeanwhile()
+    {
+        addCours(QStringLiteral("mathématiques"), 2, QVariant());
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page, kSalle12A));
+        CoursDetailPage* dossier = openCourseFile(page);
+        QVERIFY(dossier);
+        QCOMPARE(resumeChips(dossier), (QStringList{"Enseignant non défini", "Heures non définies"}));
+        QTest::mouseClick(dossier->sectionButtons().at(CoursDetailPage::informations), Qt::LeftButton);
+        QVERIFY(answerSettingsDialog(dossier->tabInfoCours()->tiles().at(0)->editButton(),
+                                     QStringLiteral("modifierEnseignantDialog"), {{"nomEnseignant", "Mme Kanku"}}));
+        QVERIFY(waitUntil([&] { return !dossier->tabInfoCours()->isEnregistrement(); }));
+        QVERIFY(answerSettingsDialog(dossier->tabInfoCours()->tiles().at(1)->editButton(),
+                                     QStringLiteral("modifierHeuresDialog"), {{"heuresSemaine", "6"}, {"heuresTotal", "80"}}));
+        QVERIFY(waitUntil([&] { return !dossier->tabInfoCours()->isEnregistrement() && settled(page); }));
+        const QStringList stored{"Mme Kanku", "6 h/semaine", "80 h total"};
+
+        chooseOption(page, OngletConfig::Onglet::eleves);
+        QVERIFY(waitUntil([&] { return page->tabEleves() && page->tabEleves()->isVisible(); }));
+        chooseOption(page, OngletConfig::Onglet::cours);
+        QVERIFY(waitUntil([&] { return page->contenu(OngletConfig::Onglet::cours)->isVisible(); }));
+        dossier = qobject_cast<CoursDetailPage*>(page->contenu(OngletConfig::Onglet::cours));
+        QVERIFY(dossier);
+        QCOMPARE(resumeChips(dossier), stored);
+        QCOMPARE(dossier->section(), int(CoursDetailPage::informations));
+        const auto tiles = [&] { return dossier->tabInfoCours()->tiles(); };
+        QCOMPARE(tiles().at(0)->value(), QStringLiteral("Mme Kanku"));
+        QCOMPARE(tiles().at(1)->value(), QStringLiteral("6 h/semaine"));
+        QCOMPARE(tiles().at(2)->value(), QStringLiteral("80 h"));
+        QTest::mouseClick(tiles().at(1)->editButton(), Qt::LeftButton);
+        QDialog* dialog = shownDialog(QStringLiteral("modifierHeuresDialog"), 3000);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<TextFormField*>(QStringLiteral("heuresSemaine"))->text(), QStringLiteral("6"));
+        QCOMPARE(dialog->findChild<TextFormField*>(QStringLiteral("heuresTotal"))->text(), QStringLiteral("80"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+
+        // Back to the list and opened again, the file is built from what is stored.
+        QTest::mouseClick(dossier->backButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !page->coursSelectionne() && settled(page); }));
+        dossier = openCourseFile(page);
+        QVERIFY(dossier);
+        QCOMPARE(resumeChips(dossier), stored);
+        QTest::mouseClick(dossier->sectionButtons().at(CoursDetailPage::informations), Qt::LeftButton);
+        QCOMPARE(tiles().at(0)->value(), QStringLiteral("Mme Kanku"));
+        QCOMPARE(tiles().at(1)->value(), QStringLiteral("6 h/semaine"));
+    }
+
+    // What is typed in a form, a record or a course file's form stays as typed while another
+    // option of the side panel is shown: coming back finds the same screen, typing included.
+    void typingSurvivesAnotherOption_data()
+    {
+        QTest::addColumn<int>("saisie");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("width");
+        for (const int width : {1280, 700}) {
+            const QByteArray layout = width == 1280 ? " (side panel)" : " (tab bar)";
+            QTest::newRow("new-pupil form" + layout) << int(Saisie::nouvelEleve) << QStringLiteral("Kasongo") << width;
+            QTest::newRow("pupil record in edit mode" + layout)
+                << int(Saisie::dossierEleve) << QStringLiteral("Avenue Kasa-Vubu 3") << width;
+            QTest::newRow("lesson form" + layout) << int(Saisie::lecon) << QStringLiteral("Les fractions") << width;
+            QTest::newRow("evaluation form, a mark" + layout) << int(Saisie::evaluation) << QStringLiteral("14.5") << width;
+        }
+    }
+
+    void typingSurvivesAnotherOption()
+    {
+        QFETCH(int, saisie);
+        QFETCH(QString, typed);
+        QFETCH(int, width);
+        addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        addCours(QStringLiteral("mathématiques"), 2, 4);
+        row(QStringLiteral("dorvel_periode"), {{"uuid", "p1"}, {"id", 1}, {"sync", 1}, {"nom", "1ère période"}});
+        EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, width);
+        QVERIFY(page);
+        QVERIFY(choose(page, kSalle12A));
+        QVERIFY(waitUntil([&] { return page->eleves().size() == 1; }));
+        const bool cours = saisie == int(Saisie::lecon) || saisie == int(Saisie::evaluation);
+        const OngletConfig::Onglet onglet = cours ? OngletConfig::Onglet::cours : OngletConfig::Onglet::eleves;
+        QLineEdit* input = nullptr;
+        switch (Saisie(saisie)) {
+        case Saisie::nouvelEleve: {
+            QTest::mouseClick(page->tabEleves()->ajouterButton(), Qt::LeftButton);
+            NouvelElevePage* form = nullptr;
+            QVERIFY(waitUntil([&] { return (form = qobject_cast<NouvelElevePage*>(page->contenu(onglet))) && form->isVisible(); }));
+            input = form->field(NouvelElevePage::Champ::nom)->input();
+            break;
+        }
+        case Saisie::dossierEleve: {
+            QVERIFY(waitUntil([&] { return page->tabEleves()->grid() && page->tabEleves()->grid()->builtCount() == 1; }));
+            QTest::mouseClick(page->tabEleves()->grid()->cardAt(0), Qt::LeftButton, {}, QPoint(20, 20));
+            EleveDetailPage* dossier = nullptr;
+            QVERIFY(waitUntil([&] { return (dossier = qobject_cast<EleveDetailPage*>(page->contenu(onglet))) && dossier->isVisible(); }));
+            QTest::mouseClick(dossier->editionButton(), Qt::LeftButton);
+            QVERIFY(dossier->modeEdition());
+            input = dossier->tabInfos()->field(TabInfos::adresse)->input();
+            break;
+        }
+        case Saisie::lecon:
+        case Saisie::evaluation: {
+            CoursDetailPage* dossier = openCourseFile(page);
+            QVERIFY(dossier);
+            QTest::keyClick(dossier->periodeDropdown(), Qt::Key_Down);
+            QCOMPARE(dossier->periodeUuid(), std::optional<QString>(QStringLiteral("p1")));
+            if (saisie == int(Saisie::lecon)) {
+                QVERIFY(waitUntil([&] { return dossier->tabLecons()->addButton()->isEnabled(); }));
+                QTest::mouseClick(dossier->tabLecons()->addButton(), Qt::LeftButton);
+                QVERIFY(waitUntil([&] { return dossier->formulaireLecon() && dossier->formulaireLecon()->isVisible(); }));
+                input = dossier->formulaireLecon()->titreField()->input();
+            } else {
+                QTest::mouseClick(dossier->sectionButtons().at(CoursDetailPage::evaluations), Qt::LeftButton);
+                QVERIFY(waitUntil([&] { return dossier->tabEvaluations()->addButton()->isEnabled(); }));
+                QTest::mouseClick(dossier->tabEvaluations()->addButton(), Qt::LeftButton);
+                NouvelleEvaluationPage* form = nullptr;
+                QVERIFY(waitUntil([&] { return (form = dossier->formulaireEvaluation()) && !form->isChargement(); }));
+                QCOMPARE(form->grille()->fields().size(), 1);
+                input = form->grille()->fields().first()->field()->input();
+            }
+            break;
+        }
+        }
+        // Typed once on screen, as the user sees it.
+        QVERIFY(input && waitUntil([&] { return input->isVisible(); }));
+        QTest::mouseClick(input, Qt::LeftButton);
+        input->selectAll();
+        QTest::keyClicks(input, typed);
+        const QPointer<QWidget> screen = page->contenu(onglet);
+        const QPointer<QLineEdit> field = input;
+
+        const OngletConfig::Onglet autre = cours ? OngletConfig::Onglet::eleves : OngletConfig::Onglet::cours;
+        chooseOption(page, autre);
+        QVERIFY(waitUntil([&] { return page->contenu(autre) && page->contenu(autre)->isVisible(); }));
+        QVERIFY(screen && !screen->isVisible());
+        chooseOption(page, onglet);
+        QVERIFY(waitUntil([&] { return screen && screen->isVisible(); }));
+        QCOMPARE(page->contenu(onglet), screen.data());
+        QVERIFY(field && field->isVisible());
+        QCOMPARE(field->text(), typed);
+        if (const QString folder = Screenshots::folder(); !folder.isEmpty()) {
+            runFor(150);
+            root->grab().save(QStringLiteral("%1/ecole_saisie_retrouvee_%2_%3.png").arg(folder).arg(saisie).arg(width));
+        }
+        if (saisie == int(Saisie::dossierEleve))
+            QVERIFY(qobject_cast<EleveDetailPage*>(screen.data())->modificationsNonEnregistrees());
     }
 
     void courseCardOpensOnlyWithARoom()

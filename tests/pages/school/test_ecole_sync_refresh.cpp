@@ -16,6 +16,7 @@
 #include "support/store_sql.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -193,13 +194,16 @@ private Q_SLOTS:
     void openRecordTakesTheNewValuesButKeepsWhatIsTyped_data()
     {
         QTest::addColumn<bool>("typing");
-        QTest::newRow("read only") << false;
-        QTest::newRow("a field typed over") << true;
+        QTest::addColumn<bool>("outOfSight");
+        QTest::newRow("read only") << false << false;
+        QTest::newRow("a field typed over") << true << false;
+        QTest::newRow("a field typed over, the courses shown meanwhile") << true << true;
     }
 
     void openRecordTakesTheNewValuesButKeepsWhatIsTyped()
     {
         QFETCH(bool, typing);
+        QFETCH(bool, outOfSight);
         EcoleDetailPage* page = showPage(1280);
         QVERIFY(page);
         auto* dossier = openRecord(page);
@@ -215,14 +219,27 @@ private Q_SLOTS:
             QVERIFY(dossier->modificationsNonEnregistrees());
         }
 
+        // The record stays as it was behind another option of the side panel, and follows there.
+        const auto chooseOption = [page](OngletConfig::Onglet onglet) {
+            QTest::mouseClick(page->panel()->tabEntries().at(int(onglet)), Qt::LeftButton);
+        };
+        const QPointer<EleveDetailPage> kept = dossier;
+        if (outOfSight)
+            chooseOption(OngletConfig::Onglet::cours);
         QVERIFY(synchronise(page));
+        QVERIFY(kept);
+        if (outOfSight) {
+            QVERIFY(!dossier->isVisible());
+            chooseOption(OngletConfig::Onglet::eleves);
+            QVERIFY(dossier->isVisible());
+        }
         QCOMPARE(page->contenu(OngletConfig::Onglet::eleves), dossier);
         QVERIFY(waitUntil([&] { return shown(dossier, TabInfos::adresse) == kNouvelleAdresse; }));
         QCOMPARE(shown(dossier, TabInfos::telephone1), typing ? typed : kNouveauTelephone);
         QCOMPARE(dossier->modeEdition(), typing);
         QCOMPARE(dossier->modificationsNonEnregistrees(), typing);
         if (const QString folder = Screenshots::folder(); !folder.isEmpty())
-            root->grab().save(folder + QStringLiteral("/ecole_sync_dossier_%1.png").arg(typing));
+            root->grab().save(folder + QStringLiteral("/ecole_sync_dossier_%1_%2.png").arg(typing).arg(outOfSight));
         if (!typing)
             return;
 
