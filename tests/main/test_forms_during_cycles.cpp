@@ -123,6 +123,15 @@ private:
         return page;
     }
 
+    // A fee of 120 USD of the class, written on the installation in use; its uuid.
+    QString addMinerval()
+    {
+        await(AppDatabase::instance().insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120,
+                                                   .ecoleUuid = ecole, .nom = QStringLiteral("Minerval"),
+                                                   .sectionUuid = section, .sigleMonnaie = QStringLiteral("USD")}));
+        return firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
+    }
+
     // A fee of 120 USD that both installations hold, its dialog open here on the school page.
     struct OpenFee {
         QString frais;
@@ -133,10 +142,7 @@ private:
     bool openFeeDialog(OpenFee& open)
     {
         use(here);
-        await(AppDatabase::instance().insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120,
-                                                   .ecoleUuid = ecole, .nom = QStringLiteral("Minerval"),
-                                                   .sectionUuid = section, .sigleMonnaie = QStringLiteral("USD")}));
-        open.frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
+        open.frais = addMinerval();
         if (!cycle())
             return false;
         use(there);
@@ -480,10 +486,7 @@ private Q_SLOTS:
         use(here);
         AppDatabase& store = AppDatabase::instance();
         const QString eleve = addPupil();
-        await(store.insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120, .ecoleUuid = ecole,
-                                 .nom = QStringLiteral("Minerval"), .sectionUuid = section,
-                                 .sigleMonnaie = QStringLiteral("USD")}));
-        const QString frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
+        const QString frais = addMinerval();
         const QString bourse = await(store.insertRaisonReduction(ecole, QStringLiteral("Bourse")));
         const QString fratrie = await(store.insertRaisonReduction(ecole, QStringLiteral("Fratrie")));
         await(store.insertReduction({annee, eleve, frais, 30, bourse}));
@@ -551,10 +554,7 @@ private Q_SLOTS:
         use(here);
         AppDatabase& store = AppDatabase::instance();
         const QString eleve = addPupil();
-        await(store.insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120, .ecoleUuid = ecole,
-                                 .nom = QStringLiteral("Minerval"), .sectionUuid = section,
-                                 .sigleMonnaie = QStringLiteral("USD")}));
-        const QString frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
+        const QString frais = addMinerval();
         const QString bourse = await(store.insertRaisonReduction(ecole, QStringLiteral("Bourse")));
         await(store.insertReduction({annee, eleve, frais, 20, bourse}));
         const QString reduction = firstText("SELECT uuid FROM dorvel_reduction");

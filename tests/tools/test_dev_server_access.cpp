@@ -1040,6 +1040,13 @@ private Q_SLOTS:
             QVERIFY(storedRow("dorvel_affectation", "aff-fondatrice-retiree-2")["date_affectation"].is_null());
             checkRefused(post(kDorvel + "/sync/tables", tablesHere, member), 403);
             checkRefused(post(kDorvel + "/sync/tables", tablesThere, founder), 403);
+            // Both installations learn it as it is kept: with its negative id.
+            for (const Reply& reply : {get(kDorvel + "/affectation?ecole_uuid=" + kEcole + "&utilisateur_uuid=u-retiree&sync=0", member),
+                                       get(kDorvel + "/affectation/ecole/sync?ecole_uuid=" + kEcole + "&sync=0", m_admin)}) {
+                const Json rows = reply.body["data"].contains("affectations") ? reply.body["data"]["affectations"] : reply.body["data"];
+                const auto found = std::find_if(rows.begin(), rows.end(), [](const Json& row) { return row["uuid"] == "aff-u-retiree"; });
+                QVERIFY(found != rows.end() && (*found)["id"].get<qint64>() < 0);
+            }
             checkRefused(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", "Reprise"}}, founder), 403);
             QCOMPARE(post(kDorvel + "/sync/tables", tablesThere, partner).status, 200);
             if (run == 0)

@@ -1,6 +1,7 @@
 #include "dev_removals.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -15,6 +16,8 @@ bool removedByUuid(const std::string& table)
                                               "statistiques_ecole_personnel"};
     return tables.count(table) > 0;
 }
+
+constexpr std::size_t kLongText = 1024;
 
 } // namespace
 
@@ -32,7 +35,15 @@ void DevRemovals::remove(const std::string& table, const std::string& uuid)
     const Json* held = DevRows::find(m_tables, table, uuid);
     if (!held)
         return;
-    Json removal{{"table", table}, {"uuid", uuid}, {"sync", m_writes.nextStamp()}, {"ligne", *held}};
+    Json last = *held;
+    // Its deletion alone is answered: the pulls read only its zone, level or sheet, never its
+    // long texts (a sheet's photos), which are not kept.
+    if (removedByUuid(table))
+        for (auto member = last.begin(); member != last.end();) {
+            const bool longText = member->is_string() && member->get_ref<const std::string&>().size() > kLongText;
+            member = longText ? last.erase(member) : std::next(member);
+        }
+    Json removal{{"table", table}, {"uuid", uuid}, {"sync", m_writes.nextStamp()}, {"ligne", std::move(last)}};
     m_writes.put(kTable, keyOf(table, uuid), std::move(removal));
     m_writes.erase(table, uuid);
 }
