@@ -49,23 +49,40 @@ const QList<std::pair<QString, QStringList>>& roleLists()
     return lists;
 }
 
-// What each role's screens write. Every role of the school page (all but the families) adds a
-// room to a class, gives a room to a pupil who has none, and in a pupil's record changes the
-// pupil and its photo, reports an absence or a conduct, writes to the parents, takes payments
-// and grants reductions with their reasons; the roles of the courses tab write lessons,
-// evaluations with their types and marks, and a course's teacher and hours for a room; the
-// managers also write fees and their costs (the fees tab) and a new school's sections. The
-// prefect and the pupil, whose schools are never pulled, find no section, class, pupil nor room
-// of their school on their screens: nothing there to write to.
-const QList<std::pair<QString, QStringList>>& screenLists()
+// What each role writes in a school where it holds it, following its screens. Every role of the
+// school page adds a room to a class, gives a room to a pupil, changes a pupil's record and photo
+// and reports an absence or a conduct to the parents; the roles of the courses tab write lessons,
+// evaluations with their types and marks, and a course's teacher and hours for a room; payments
+// and reductions with their reasons are taken by the roles whose pupil record lists the pupil's
+// payments (the managers and the cashier); the managers also write fees and their costs (the
+// fees tab), a new school's sections, and the school's course links and staff. The cashier pulls
+// no message: it sees only those it wrote. A family writes messages about its own children,
+// judged by the child they name. The prefect and the pupil, whose schools are never pulled,
+// write nothing.
+using Writes = QList<std::pair<QString, RoleTables::Write>>;
+
+Writes writesTo(RoleTables::Write write, std::initializer_list<const char*> names)
 {
-    static const QStringList schoolPage =
-        prefixed({"salle", "eleve", "eleve_salle_annee", "message", "paiement", "raison_reduction", "reduction"});
-    static const QStringList courses =
-        schoolPage + prefixed({"lecon", "type_evaluation", "evaluation", "cote", "cours_salle_annee"});
-    static const QStringList management = courses + prefixed({"section_ecole", "frais", "cout_frais"});
-    static const QStringList childPage = prefixed({"message"});
-    static const QList<std::pair<QString, QStringList>> lists = {
+    Writes writes;
+    for (const QString& table : prefixed(names))
+        writes.append({table, write});
+    return writes;
+}
+
+const QList<std::pair<QString, Writes>>& writeLists()
+{
+    using W = RoleTables::Write;
+    static const Writes management = writesTo(
+        W::anyRow, {"section_ecole", "salle", "eleve", "eleve_salle_annee", "lecon", "type_evaluation", "evaluation",
+                    "cote", "personnel", "fonction", "frais", "cout_frais", "personnel_fonction", "paiement",
+                    "raison_reduction", "reduction", "message", "cours_classe", "cours_salle_annee"});
+    static const Writes courses = writesTo(W::anyRow, {"salle", "eleve", "eleve_salle_annee", "lecon", "type_evaluation",
+                                                       "evaluation", "cote", "message", "cours_salle_annee"});
+    static const Writes cashier =
+        writesTo(W::anyRow, {"salle", "eleve", "eleve_salle_annee", "paiement", "raison_reduction", "reduction"})
+        + writesTo(W::ownRows, {"message"});
+    static const Writes family = writesTo(W::ownRows, {"message"});
+    static const QList<std::pair<QString, Writes>> lists = {
         {QStringLiteral("administrateur"), management},
         {QStringLiteral("promoteur"), management},
         {QStringLiteral("enseignant"), courses},
@@ -73,19 +90,11 @@ const QList<std::pair<QString, QStringList>>& screenLists()
         {QStringLiteral("directeur des études"), courses},
         {QStringLiteral("directeur des etudes"), courses},
         {QStringLiteral("directeur de discipline"), courses},
-        {QStringLiteral("caissier"), schoolPage},
-        {QStringLiteral("parent"), childPage},
-        {QStringLiteral("tuteur"), childPage},
+        {QStringLiteral("caissier"), cashier},
+        {QStringLiteral("parent"), family},
+        {QStringLiteral("tuteur"), family},
     };
     return lists;
-}
-
-// Written on the managers' screens only, or on none: the tables other roles pull but leave alone.
-bool managersOnly(const QString& table)
-{
-    static const QStringList tables =
-        prefixed({"section_ecole", "frais", "cout_frais", "personnel", "fonction", "personnel_fonction"});
-    return tables.contains(table);
 }
 
 const QStringList* listOf(const QList<std::pair<QString, QStringList>>& lists, const QString& roleName)
@@ -117,10 +126,11 @@ QStringList RoleTables::requestedTables(const QStringList& roleTables)
 QStringList RoleTables::roleNames()
 {
     QStringList names;
-    for (const auto& lists : {roleLists(), screenLists()})
-        for (const auto& entry : lists)
-            if (!names.contains(entry.first))
-                names.append(entry.first);
+    for (const auto& [name, tables] : roleLists())
+        names.append(name);
+    for (const auto& [name, writes] : writeLists())
+        if (!names.contains(name))
+            names.append(name);
     return names;
 }
 
@@ -136,10 +146,16 @@ bool RoleTables::isManager(const QString& roleName)
 
 RoleTables::Write RoleTables::writeOf(const QString& roleName, const QString& table)
 {
-    // A family reads its children's rows only.
-    const QStringList* pulled = sendsChild(roleName) ? nullptr : listOf(roleLists(), roleName);
-    if (pulled && pulled->contains(table) && (isManager(roleName) || !managersOnly(table)))
-        return Write::anyRow;
-    const QStringList* screens = listOf(screenLists(), roleName);
-    return screens && screens->contains(table) ? Write::ownRows : Write::none;
+    for (const auto& [written, write] : writesOf(roleName))
+        if (written == table)
+            return write;
+    return Write::none;
+}
+
+QList<std::pair<QString, RoleTables::Write>> RoleTables::writesOf(const QString& roleName)
+{
+    for (const auto& [name, writes] : writeLists())
+        if (name == roleName)
+            return writes;
+    return {};
 }

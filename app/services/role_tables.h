@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // Which school tables each role pulls, and which it writes, keyed by the lower-cased role name
 // as stored.
@@ -27,9 +29,9 @@ public:
     static bool sendsChild(const QString& roleName);
     // Administrators and promoteurs: they manage the school, its fees and its members.
     static bool isManager(const QString& roleName);
-    // Every write the role's screens offer (the school page's rooms and pupils' records with
-    // their fees and messages, the course file for the roles that have the courses tab, the fees
-    // tab and the new-school wizard for the managers, a family's message about its child), and
-    // every table the role pulls whole but the managers' own.
+    // How the role writes the table, read from the one list of every role's writes, which
+    // follows its screens: none for a table or a role the list does not name.
     static Write writeOf(const QString& roleName, const QString& table);
+    // The tables the role writes, as that list gives them.
+    static QList<std::pair<QString, Write>> writesOf(const QString& roleName);
 };

@@ -127,6 +127,15 @@ private:
         return page;
     }
 
+    // A fee of 120 USD of the class, written on the installation in use; its uuid.
+    QString addMinerval()
+    {
+        await(AppDatabase::instance().insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120,
+                                                   .ecoleUuid = ecole, .nom = QStringLiteral("Minerval"),
+                                                   .sectionUuid = section, .sigleMonnaie = QStringLiteral("USD")}));
+        return firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
+    }
+
     // A fee of 120 USD that both installations hold, its dialog open here on the school page.
     struct OpenFee {
         QString frais;
@@ -137,10 +146,7 @@ private:
     bool openFeeDialog(OpenFee& open)
     {
         use(here);
-        await(AppDatabase::instance().insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120,
-                                                   .ecoleUuid = ecole, .nom = QStringLiteral("Minerval"),
-                                                   .sectionUuid = section, .sigleMonnaie = QStringLiteral("USD")}));
-        open.frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
+        open.frais = addMinerval();
         if (!cycle())
             return false;
         use(there);
@@ -570,10 +576,7 @@ private Q_SLOTS:
         use(here);
         AppDatabase& store = AppDatabase::instance();
         const QString eleve = addPupil();
-        await(store.insertFrais({.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 120, .ecoleUuid = ecole,
-                                 .nom = QStringLiteral("Minerval"), .sectionUuid = section,
-                                 .sigleMonnaie = QStringLiteral("USD")}));
-        const QString frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
+        const QString frais = addMinerval();
         const QString bourse = await(store.insertRaisonReduction(ecole, QStringLiteral("Bourse")));
         const QString fratrie = await(store.insertRaisonReduction(ecole, QStringLiteral("Fratrie")));
         await(store.insertReduction({annee, eleve, frais, 30, bourse}));
@@ -631,6 +634,66 @@ private Q_SLOTS:
         QVERIFY2(onServer.contains("montant") && onServer.at("montant").is_number()
                      && onServer.at("montant").get<double>() == 45.0,
                  onServer.dump().c_str());
+    }
+
+    // A reduction deleted here from the record's list leaves the other installation's store and
+    // the fee summary of the record open there at its next cycle, though the version there is
+    // older than the one deleted; the deletion stays done here too.
+    void aReductionDeletedHereLeavesThere()
+    {
+        use(here);
+        AppDatabase& store = AppDatabase::instance();
+        const QString eleve = addPupil();
+        const QString frais = addMinerval();
+        const QString bourse = await(store.insertRaisonReduction(ecole, QStringLiteral("Bourse")));
+        await(store.insertReduction({annee, eleve, frais, 20, bourse}));
+        const QString reduction = firstText("SELECT uuid FROM dorvel_reduction");
+        QVERIFY(cycle());
+        QVERIFY(cycleThere());
+        // Changed here and sent: there still holds the first amount.
+        use(here);
+        QVERIFY(await(store.updateReduction({.montant = 30, .reductionUuid = reduction})));
+        QVERIFY(cycle());
+
+        // Here, it is deleted from the list of the fee's reductions, and sent.
+        EleveDetailPage* dossier = openFirstRecord(showSchool());
+        QVERIFY(dossier);
+        dossier->setSectionActive(EleveDetailPage::paiements);
+        dossier->tabFrais()->cards().first()->reductionButton()->click();
+        const QPointer<ReductionsDialog> list = shownDialog<ReductionsDialog>(QStringLiteral("reductionsDialog"));
+        QVERIFY(list);
+        list->supprimerButtons().first()->click();
+        QDialog* confirm = shownDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(confirm);
+        QTest::mouseClick(confirm->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return list->reductions().isEmpty(); }));
+        closeScreens();
+        QVERIFY(cycle());
+        QVERIFY(serverRow(QStringLiteral("dorvel_reduction"), reduction).is_null());
+
+        // There, the pupil's record shows the reduction it holds until the next cycle, which takes
+        // it away from the store and from the record.
+        use(there);
+        EleveDetailPage* dossierThere = openFirstRecord(showSchool());
+        QVERIFY(dossierThere);
+        dossierThere->setSectionActive(EleveDetailPage::paiements);
+        TabFraisEleve* fees = dossierThere->tabFrais();
+        QCOMPARE(fees->cards().size(), 1);
+        QCOMPARE(fees->cards().first()->reductionText().isEmpty(), false);
+        const QString withoutReduction = QStringLiteral("0 / 120 USD");
+        QVERIFY(fees->cards().first()->subtitle() != withoutReduction);
+        QVERIFY(backgroundCycle());
+        QVERIFY(waitUntil([&] {
+            return !fees->isLoading() && fees->cards().size() == 1 && fees->cards().first()->reductionText().isEmpty()
+                && fees->cards().first()->subtitle() == withoutReduction;
+        }));
+        QCOMPARE(countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_reduction WHERE uuid = ?"), {reduction}), 0);
+        closeScreens();
+        // Here, the cycles after it do not bring it back.
+        use(here);
+        QVERIFY(cycle());
+        QVERIFY(cycle());
+        QCOMPARE(countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_reduction WHERE uuid = ?"), {reduction}), 0);
     }
 
     // Clearing a fee's currency alone is a change: saved here, cleared on the server and there.

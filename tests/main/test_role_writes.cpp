@@ -66,12 +66,12 @@ QByteArray smallJpeg()
 
 // A member of each role of the school's staff, on an installation of their own against the
 // development server, makes in the school every write its screens offer: the pupil record's
-// absence and conduct reports and (to the roles whose fees section lists the school's fees) a
-// payment through the record itself; a room, a pupil and its room, the record's changes and
-// photo, reductions with their reason; lessons, evaluation types, evaluations with their marks
-// and a course's teacher and hours for the roles of the courses tab; fees and their costs for
-// the managers. Each write reaches the server and the administrator, and the member's cycle is
-// complete, whether or not the role pulls the table written.
+// absence and conduct reports; a room, a pupil and its room, the record's changes and photo;
+// for the roles that pull the pupils' payments (the cashier and the managers) a payment through
+// the record itself and reductions with their reason; lessons, evaluation types, evaluations with
+// their marks and a course's teacher and hours for the roles of the courses tab; fees and their
+// costs for the managers. Each write reaches the server and the administrator, and the member's
+// cycle is complete, whether or not the role pulls the table written.
 class TestRoleWrites : public InstallationsTest {
     Q_OBJECT
 
@@ -126,47 +126,48 @@ private:
         return item;
     }
 
-    // The record's absence and conduct reports, and a payment of its first fee when its fees
-    // section lists one; whether the fees section listed any, nothing when a step failed.
-    std::optional<bool> writeThroughTheRecord()
+    // The record's absence and conduct reports, and for a role that takes payments a payment of
+    // its first fee, which its fees section lists; whether every step went through.
+    bool writeThroughTheRecord(bool takesPayments)
     {
         auto* page = new EleveDetailPage(pupilOnRecord(), true, [] {}, []() -> QCoro::Task<> { co_return; });
         showRoot(root, page, {1100, 820}, messages);
         const auto loaded = [page] { return !page->tabMessage()->isLoading() && !page->tabFrais()->isLoading(); };
         if (!waitUntil(loaded))
-            return std::nullopt;
+            return false;
         int reports = 0;
         for (QToolButton* button : {page->absenceButton(), page->comportementButton()}) {
             button->click();
             auto* report = shownDialog<SignalementDialog>(QStringLiteral("signalementDialog"));
             if (!report)
-                return std::nullopt;
+                return false;
             report->noteEdit()->setPlainText(QStringLiteral("Signalé par le membre"));
             report->pointsEdit()->setText(QStringLiteral("2"));
             report->findChild<QPushButton*>(QStringLiteral("signalerButton"))->click();
             ++reports;
             if (!waitUntil([&] { return !visibleDialog(QStringLiteral("signalementDialog")) && page->tabMessage()->cardCount() == reports; }))
-                return std::nullopt;
+                return false;
         }
-        const bool listsFees = !page->tabFrais()->cards().isEmpty();
-        if (listsFees) {
+        if (takesPayments) {
+            if (page->tabFrais()->cards().isEmpty())
+                return false;
             FraisEleveCard* fee = page->tabFrais()->cards().first();
             fee->setExpanded(true);
             fee->actionButton()->click();
             auto* payment = shownDialog<PaiementDialog>(QStringLiteral("paiementDialog"));
             if (!payment)
-                return std::nullopt;
+                return false;
             payment->montantField()->setText(QStringLiteral("50"));
             payment->findChild<QPushButton*>(QStringLiteral("enregistrerButton"))->click();
             if (!waitUntil([&] {
                     return !visibleDialog(QStringLiteral("paiementDialog")) && !page->tabFrais()->isLoading()
                         && !page->tabFrais()->cards().isEmpty() && page->tabFrais()->cards().first()->paiementLines().size() == 1;
                 }))
-                return std::nullopt;
+                return false;
         }
         root.reset();
         runFor(20);
-        return listsFees;
+        return true;
     }
 
 private Q_SLOTS:
@@ -196,16 +197,16 @@ private Q_SLOTS:
     void eachRoleWritesWhatItsScreensOffer_data()
     {
         QTest::addColumn<QString>("role");
-        // The fees section lists the school's fees (the role pulls them).
-        QTest::addColumn<bool>("listsFees");
+        // Payments and reductions with their reasons are the role's (it pulls them).
+        QTest::addColumn<bool>("takesPayments");
         // The courses tab is the role's.
         QTest::addColumn<bool>("teaches");
         // The fees tab is the role's.
         QTest::addColumn<bool>("manages");
         QTest::newRow("cashier") << QStringLiteral("Caissier") << true << false << false;
-        QTest::newRow("inspector") << QStringLiteral("Inspecteur") << true << true << false;
-        QTest::newRow("director of studies") << QStringLiteral("Directeur des études") << true << true << false;
-        QTest::newRow("director of discipline") << QStringLiteral("Directeur de discipline") << true << true << false;
+        QTest::newRow("inspector") << QStringLiteral("Inspecteur") << false << true << false;
+        QTest::newRow("director of studies") << QStringLiteral("Directeur des études") << false << true << false;
+        QTest::newRow("director of discipline") << QStringLiteral("Directeur de discipline") << false << true << false;
         QTest::newRow("teacher") << QStringLiteral("Enseignant") << false << true << false;
         QTest::newRow("promoter") << QStringLiteral("Promoteur") << true << true << true;
     }
@@ -213,13 +214,13 @@ private Q_SLOTS:
     void eachRoleWritesWhatItsScreensOffer()
     {
         QFETCH(QString, role);
-        QFETCH(bool, listsFees);
+        QFETCH(bool, takesPayments);
         QFETCH(bool, teaches);
         QFETCH(bool, manages);
         QVERIFY(approvedMember(admin, member, QStringLiteral("Membre Kasongo"), schoolRoom(), role));
         const Uuids before = storedUuids();
 
-        QCOMPARE(writeThroughTheRecord(), std::optional<bool>(listsFees));
+        QVERIFY(writeThroughTheRecord(takesPayments));
         AppDatabase& store = AppDatabase::instance();
         // The school page: a room of the class, a pupil enrolled in it, the record's changes.
         const QString room = await(store.insertSalle(classe, ecole, QStringLiteral("B")));
@@ -236,7 +237,7 @@ private Q_SLOTS:
         change.adresse = QStringLiteral("Avenue du membre");
         change.photo = smallJpeg();
         await(store.updateEleve(change));
-        if (listsFees) {
+        if (takesPayments) {
             const QString frais = firstText("SELECT uuid FROM dorvel_frais WHERE ecole_uuid = ?", {ecole});
             const QString reason = await(store.insertRaisonReduction(ecole, QStringLiteral("Orphelin")));
             await(store.insertReduction(
@@ -271,7 +272,7 @@ private Q_SLOTS:
                     written[table].insert(uuid);
         QStringList expected{QStringLiteral("dorvel_message"), QStringLiteral("dorvel_salle"), QStringLiteral("dorvel_eleve"),
                              QStringLiteral("dorvel_eleve_salle_annee")};
-        if (listsFees)
+        if (takesPayments)
             expected << QStringLiteral("dorvel_paiement") << QStringLiteral("dorvel_raison_reduction") << QStringLiteral("dorvel_reduction");
         if (teaches)
             expected << QStringLiteral("dorvel_lecon") << QStringLiteral("dorvel_type_evaluation") << QStringLiteral("dorvel_evaluation")

@@ -1,7 +1,13 @@
 #include "dev_server/dev_server.h"
 
+#include "services/role_tables.h"
+
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <memory>
 #include <set>
@@ -149,7 +155,7 @@ private Q_SLOTS:
                                                 {"date_affectation", "2026-09-01"}}),
                                    token));
             bulk(server, token, "salle", Json::array({Json{{"uuid", "s-1"}, {"id", 1}, {"ecole_uuid", "e-1"}}}));
-            // A deletion the server takes is forgotten for good.
+            // A deletion the server takes is kept as a removal, stamped.
             bulk(server, token, "salle", Json::array({Json{{"uuid", "s-1"}, {"id", -1}, {"sync", -3}}}));
         }
         DevStore store(file);
@@ -163,7 +169,10 @@ private Q_SLOTS:
                     Json{{"ecole_uuid", "e-1"}, {"tables", Json::array({Json{{"table", "dorvel_salle"}, {"sync", 0}}})}}),
             token)));
         QCOMPARE(pulled["status"].get<std::string>(), std::string("ok"));
-        QVERIFY(pulled["data"]["dorvel_salle"].empty());
+        const Json removal = pulled["data"]["dorvel_salle"];
+        QCOMPARE(removal.size(), size_t(2));
+        QVERIFY(removal[0]["action"] == "I" && removal[0]["uuid"] == "s-1");
+        QVERIFY(removal[1]["action"] == "D|1|" + std::to_string(firstStamp + 4));
         // Tokens are kept as their hash only.
         for (const QString& part : {file, file + QStringLiteral("-wal")}) {
             QFile stored(part);
@@ -178,7 +187,7 @@ private Q_SLOTS:
         }
         const Json next =
             answerOf(server.respond(bearing(request("POST", "/demo/dorvel/ecole", Json{{"uuid", "e-2"}, {"nom", "Autre"}}), token)));
-        QCOMPARE(next["data"]["new_sync"].get<qint64>(), firstStamp + 4);
+        QCOMPARE(next["data"]["new_sync"].get<qint64>(), firstStamp + 5);
     }
 
     // A school's pupils are found through their enrolments, whatever the case and accents typed.
@@ -298,6 +307,42 @@ private Q_SLOTS:
                     classes.insert(lien["classe_uuid"].get<std::string>());
             QCOMPARE(classes.size(), data["dorvel_classe"].size());
         }
+    }
+
+    // The README's table of what each role writes is the one the server reads: every role it
+    // names, and every table, written by any row or by the rows one wrote, as the roles' table
+    // says, and every role of that table is in the README.
+    void theReadmeShowsTheRolesWrites()
+    {
+        QFile readme(QString::fromUtf8(DORVEL_DEV_SERVER_README));
+        QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+        static const QRegularExpression named(QStringLiteral("`([^`]+)`"));
+        auto namesIn = [](const QString& cell) {
+            QStringList names;
+            for (const QRegularExpressionMatch& match : named.globalMatch(cell))
+                names.append(match.captured(1));
+            return names;
+        };
+        QStringList shown;
+        for (const QString& line : QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'))) {
+            const QStringList cells = line.split(QLatin1Char('|'));
+            // | roles | any row | own rows |: the cells between the outer bars.
+            if (!line.startsWith(QStringLiteral("| `")) || cells.size() != 5)
+                continue;
+            QList<std::pair<QString, RoleTables::Write>> writes;
+            for (const auto& [cell, write] : {std::pair{cells.at(2), RoleTables::Write::anyRow}, std::pair{cells.at(3), RoleTables::Write::ownRows}})
+                for (const QString& table : namesIn(cell))
+                    writes.append({QStringLiteral("dorvel_") + table, write});
+            std::sort(writes.begin(), writes.end());
+            for (const QString& role : namesIn(cells.at(1))) {
+                QList<std::pair<QString, RoleTables::Write>> read = RoleTables::writesOf(role);
+                std::sort(read.begin(), read.end());
+                QVERIFY2(read == writes, qPrintable(role));
+                shown.append(role);
+            }
+        }
+        for (const QString& role : RoleTables::roleNames())
+            QVERIFY2(shown.contains(role), qPrintable(role));
     }
 
     void unreadableFileIsRefused()

@@ -33,6 +33,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 using Json = nlohmann::ordered_json;
 
@@ -64,6 +65,19 @@ struct Reply {
     int status = 0;
     Json body;
 };
+
+// Each row's uuid with the letter its action starts with.
+using Actions = std::set<std::pair<std::string, char>>;
+
+Actions actionsOf(const Json& rows)
+{
+    Actions actions;
+    for (const Json& row : rows) {
+        const std::string action = row.value("action", std::string());
+        actions.insert({row.value("uuid", std::string()), action.empty() ? ' ' : action.front()});
+    }
+    return actions;
+}
 
 std::set<std::string> uuidsOf(const Json& rows)
 {
@@ -924,11 +938,152 @@ private Q_SLOTS:
         QCOMPARE(post(kApi + "/info-ecole/sync", zone, m_admin).body["data"].size(), size_t(1));
         QCOMPARE(bulk("info-ecole", Json::array({Json{{"uuid", sheet}, {"id", -5}, {"sync", -7}}}), m_admin).status, 200);
         restartServer();
-        QVERIFY(post(kApi + "/info-ecole/sync", zone, m_admin).body["data"].empty());
+        // The installations that hold them are told to remove them, by uuid.
+        QCOMPARE(actionsOf(post(kApi + "/info-ecole/sync", zone, m_admin).body["data"]), (Actions{{sheet, 'D'}}));
         for (const char* statistics : {"statistiques-ecole", "statistiques-ecole-personnel"})
-            QVERIFY(post(kApi + "/" + statistics + "/sync", Json{{"uuid", sheet}, {"sync", 0}}, m_admin).body["data"].empty());
+            QCOMPARE(actionsOf(post(kApi + "/" + statistics + "/sync", Json{{"uuid", sheet}, {"sync", 0}}, m_admin).body["data"]),
+                     (Actions{{std::string(statistics) + "-1", 'D'}}));
         QVERIFY(storedRow("info_ecole", sheet).is_null());
         QCOMPARE(storedCount("statistiques_ecole") + storedCount("statistiques_ecole_personnel"), 0);
+    }
+
+    // A row removed on one installation leaves the others at their next pull: every pull after
+    // the removal gives those who read the row its last version under the removal's stamp, then
+    // its deletion by id and that stamp (a message, removed by uuid, its deletion alone), after a
+    // restart too; a pull beyond the removal gives nothing, and a row sent again is back.
+    void removalsReachThePullsThatFollow()
+    {
+        const Json reason{{"uuid", "rr-retiree"}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Bourse"}};
+        const Json reduction{{"uuid", "red-retiree"}, {"id", 4}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"},
+                             {"raison_reduction_uuid", "rr-retiree"}, {"montant", 30.0}};
+        const Json message{{"uuid", "m-retire"}, {"niveau_uuid", kAnne}, {"objet", "Sortie"}, {"id", 3}};
+        QCOMPARE(bulk("raison-reduction", Json::array({reason}), m_admin).status, 200);
+        QCOMPARE(bulk("reduction", Json::array({reduction}), m_admin).status, 200);
+        QCOMPARE(bulk("message", Json::array({message}), m_admin).status, 200);
+        const qint64 held = storedRow("dorvel_reduction", "red-retiree")["sync"].get<qint64>();
+        const Reply removed = bulk("reduction", Json::array({Json{{"uuid", "red-retiree"}, {"id", -4}, {"sync", -held}}}), m_admin);
+        QVERIFY(removed.body["data"] == Json::array({Json{{"uuid", "red-retiree"}, {"id", -4}, {"sync", -held}}}));
+        QCOMPARE(bulk("message", Json::array({Json{{"uuid", "m-retire"}, {"id", -3}, {"sync", -1}}}), m_admin).status, 200);
+        QVERIFY(storedRow("dorvel_reduction", "red-retiree").is_null());
+        const Json since{{"table", "dorvel_reduction"}, {"sync", held - 1}};
+        for (int run = 0; run < 2; ++run) {
+            // The administrator's other installation and Anne's parent both held it.
+            for (const std::string& token : {m_admin, m_parent}) {
+                const Json rows = post(kDorvel + "/sync/tables",
+                                       Json{{"ecole_uuid", kEcole}, {"tables", Json::array({since})}, {"eleve_uuid", kAnne}}, token)
+                                      .body["data"]["dorvel_reduction"];
+                QCOMPARE(rows.size(), size_t(2));
+                const qint64 stamp = rows[1]["sync"].get<qint64>();
+                QVERIFY(stamp > held);
+                QVERIFY(rows[0]["action"] == "I");
+                QVERIFY(rows[0]["uuid"] == "red-retiree");
+                QVERIFY(rows[0]["montant"] == 30.0);
+                QVERIFY(rows[0]["sync"] == stamp);
+                QVERIFY(rows[1]["action"] == "D|4|" + std::to_string(stamp));
+                const Json beyond{{"table", "dorvel_reduction"}, {"sync", stamp}};
+                QVERIFY(post(kDorvel + "/sync/tables",
+                             Json{{"ecole_uuid", kEcole}, {"tables", Json::array({beyond})}, {"eleve_uuid", kAnne}}, token)
+                            .body["data"]["dorvel_reduction"]
+                            .empty());
+            }
+            const Json levels{{"sync", 0}, {"niveau_uuid", Json::array({kAnne})}};
+            const Json messages = post(kDorvel + "/message/sync", levels, m_parent).body["data"];
+            QVERIFY(actionsOf(messages).count({"m-retire", 'D'}));
+            QVERIFY(!actionsOf(messages).count({"m-retire", 'I'}));
+            if (run == 0)
+                restartServer();
+        }
+        // Sent again, it is held as any row.
+        QCOMPARE(bulk("reduction", Json::array({reduction}), m_admin).status, 200);
+        QCOMPARE(actionsOf(pull(m_admin, {"dorvel_reduction"})["dorvel_reduction"]).count({"red-retiree", 'D'}), size_t(0));
+        QCOMPARE(bulk("reduction", Json::array({Json{{"uuid", "red-retiree"}, {"id", -4}, {"sync", -1}}}), m_admin).status, 200);
+    }
+
+    // A place an administrator removed (its negative id sent) stays removed when its owner's
+    // device sends it again as it still holds it, approved, before and after a restart, as a
+    // revoked place stays revoked; and a founder whose place the school removed is no more its
+    // creator: a new request of hers waits for an approval.
+    void aRemovedGrantStaysRemoved()
+    {
+        const std::string member = approvedMember("u-retiree", "+24381500001", "Enseignant");
+        const Json own = storedRow("dorvel_affectation", "aff-u-retiree");
+        QVERIFY(!own["date_affectation"].is_null());
+        auto removedFrom = [](Json row) {
+            row["id"] = -1;
+            row["sync"] = -1;
+            return row;
+        };
+        auto sentAgain = [](Json row) {
+            row["id"] = 1;
+            row["sync"] = -1;
+            return row;
+        };
+        QCOMPARE(sendAssignment(removedFrom(own), m_admin).status, 200);
+        const std::string school = "ecole-retiree";
+        const std::string founder = registered("u-fondatrice-retiree", "+24381500002");
+        const Json founded = foundSchool(founder, "u-fondatrice-retiree", school, "École retirée", "aff-fondatrice-retiree");
+        const std::string partner = registered("u-associee-retiree", "+24381500003");
+        const Json partnerRow = ownSchoolAssignment("aff-associee-retiree", "u-associee-retiree", "Administrateur", school);
+        QCOMPARE(sendAssignment(partnerRow, partner).status, 200);
+        QCOMPARE(sendAssignment(partnerRow, founder).status, 200);
+        QCOMPARE(sendAssignment(removedFrom(founded), partner).status, 200);
+        Json fresh = founded;
+        fresh["uuid"] = "aff-fondatrice-retiree-2";
+        const Json tablesHere{{"ecole_uuid", kEcole}, {"tables", Json::array({Json{{"table", "dorvel_salle"}, {"sync", 0}}})}};
+        const Json tablesThere{{"ecole_uuid", school}, {"tables", Json::array({Json{{"table", "dorvel_salle"}, {"sync", 0}}})}};
+        for (int run = 0; run < 2; ++run) {
+            QCOMPARE(sendAssignment(sentAgain(own), member).status, 200);
+            QCOMPARE(sendAssignment(sentAgain(founded), founder).status, 200);
+            QCOMPARE(sendAssignment(fresh, founder).status, 200);
+            QVERIFY(storedRow("dorvel_affectation", "aff-u-retiree")["id"].get<qint64>() < 0);
+            QVERIFY(storedRow("dorvel_affectation", "aff-fondatrice-retiree")["id"].get<qint64>() < 0);
+            QVERIFY(storedRow("dorvel_affectation", "aff-fondatrice-retiree-2")["date_affectation"].is_null());
+            checkRefused(post(kDorvel + "/sync/tables", tablesHere, member), 403);
+            checkRefused(post(kDorvel + "/sync/tables", tablesThere, founder), 403);
+            // Both installations learn it as it is kept: with its negative id.
+            for (const Reply& reply : {get(kDorvel + "/affectation?ecole_uuid=" + kEcole + "&utilisateur_uuid=u-retiree&sync=0", member),
+                                       get(kDorvel + "/affectation/ecole/sync?ecole_uuid=" + kEcole + "&sync=0", m_admin)}) {
+                const Json rows = reply.body["data"].contains("affectations") ? reply.body["data"]["affectations"] : reply.body["data"];
+                const auto found = std::find_if(rows.begin(), rows.end(), [](const Json& row) { return row["uuid"] == "aff-u-retiree"; });
+                QVERIFY(found != rows.end() && (*found)["id"].get<qint64>() < 0);
+            }
+            checkRefused(post(kDorvel + "/ecole", Json{{"uuid", school}, {"id", 1}, {"nom", "Reprise"}}, founder), 403);
+            QCOMPARE(post(kDorvel + "/sync/tables", tablesThere, partner).status, 200);
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+    // Course settings of no room that an outsider stores under a reference link's uuid, once it
+    // tied that uuid to a room of its own school, are that school's: they reach its pulls and no
+    // other school's, before and after a restart.
+    void courseSettingsOfNoRoomStayWithTheirLinksSchool()
+    {
+        const std::string outsider = registered("u-cours-dehors", "+24381600001");
+        const std::string school = "ecole-cours-dehors";
+        foundSchool(outsider, "u-cours-dehors", school, "École du dehors", "aff-cours-dehors");
+        QCOMPARE(bulk("salle", Json::array({Json{{"uuid", "salle-dehors"}, {"id", 1}, {"ecole_uuid", school}}}), outsider).status, 200);
+        const std::string link = get(kDorvel + "/get_reference_data").body["data"]["dorvel_cours_classe"][0]["uuid"].get<std::string>();
+        QCOMPARE(bulk("cours-classe", Json::array({Json{{"uuid", link}, {"id", 1}, {"salle_uuid", "salle-dehors"}, {"coefficient", 9.0}}}),
+                      outsider)
+                     .status,
+                 200);
+        QCOMPARE(bulk("cours-salle-annee",
+                      Json::array({Json{{"uuid", "csa-dehors"}, {"id", 1}, {"cours_classe_uuid", link}, {"nombre_heure_semaine", 99}}}),
+                      outsider)
+                     .status,
+                 200);
+        const std::vector<std::string> tables{"dorvel_cours_classe", "dorvel_cours_salle_annee"};
+        for (int run = 0; run < 2; ++run) {
+            const Json here = pull(m_admin, tables);
+            QVERIFY(!uuidsOf(here["dorvel_cours_classe"]).count(link));
+            QVERIFY(!uuidsOf(here["dorvel_cours_salle_annee"]).count("csa-dehors"));
+            const Json there = pull(outsider, tables, Json{{"ecole_uuid", school}});
+            QVERIFY(uuidsOf(there["dorvel_cours_classe"]).count(link));
+            QVERIFY(uuidsOf(there["dorvel_cours_salle_annee"]).count("csa-dehors"));
+            if (run == 0)
+                restartServer();
+        }
     }
 
     void aWriteTheDiskRefusesIsSaidAndNotServed_data()
@@ -1067,42 +1222,49 @@ private Q_SLOTS:
         }
     }
 
-    // A role writes the tables it reads and what its screens offer beyond them: the inspecteur,
-    // both directeurs and the teacher, who pull no payment, take payments and grant reductions
-    // with their reasons from a pupil's record, and the cashier, who pulls no message, reports an
-    // absence. Of such a table a role adds rows and changes only those it wrote, after a restart
-    // too; the rows of others it never sees, and what none of its screens offers, stay refused.
-    void writesFollowTheTablesARoleReadsAndItsScreens()
+    // A role writes what its screens offer, as one table of the roles' writes says: the
+    // inspecteur, both directeurs and the teacher write lessons but neither payments, reductions
+    // nor their reasons, which their screens do not take, nor course links; the cashier, who
+    // pulls no message, reports an absence, and changes only the messages it wrote, after a
+    // restart too; what none of its screens offers stays refused.
+    void writesFollowTheRolesTable()
     {
         struct Case {
             const char* role;
-            std::vector<std::string> offered;
+            std::string offered;
             std::vector<std::string> refused;
         };
-        const std::vector<std::string> fees{"raison-reduction", "paiement", "reduction"};
-        const std::vector<Case> cases{{"Inspecteur", fees, {"paiement-autre", "frais"}},
-                                      {"Directeur des études", fees, {"paiement-autre", "frais"}},
-                                      {"Directeur de discipline", fees, {"paiement-autre", "frais"}},
-                                      {"Enseignant", fees, {"paiement-autre", "frais"}},
-                                      {"Caissier", {"message"}, {"message-autre", "lecon"}}};
+        const std::vector<std::string> notTaken{"paiement", "raison-reduction", "reduction", "cours-classe", "frais"};
+        const std::vector<Case> cases{{"Inspecteur", "lecon", notTaken},
+                                      {"Directeur des études", "lecon", notTaken},
+                                      {"Directeur de discipline", "lecon", notTaken},
+                                      {"Enseignant", "lecon", notTaken},
+                                      {"Caissier", "message", {"message-autre", "lecon", "cours-classe"}}};
+        // The school's course link of its room, which only its managers change.
+        const Json link{{"uuid", "cc-roles"}, {"id", 1}, {"salle_uuid", "salle-1"}, {"coefficient", 2.0}};
+        QCOMPARE(bulk("cours-classe", Json::array({link}), m_admin).status, 200);
         // The rows a role's screens write, named after its user.
-        auto offered = [&](const std::string& resource, const std::string& user) {
+        auto rowOf = [&](const std::string& resource, const std::string& user) {
+            if (resource == "lecon")
+                return Json{{"uuid", "lecon-" + user}, {"id", 1}, {"ecole_uuid", kEcole}, {"salle_uuid", "salle-1"}, {"titre", "x"}};
+            if (resource == "message")
+                return Json{{"uuid", "m-" + user}, {"niveau_uuid", kAnne}, {"objet", "Absence de votre enfant"}, {"point_retrancher", 2}};
             if (resource == "raison-reduction")
                 return Json{{"uuid", "rr-" + user}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Orphelin"}};
             if (resource == "paiement")
                 return Json{{"uuid", "pay-" + user}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"}, {"montant", 10.0}};
             if (resource == "reduction")
-                return Json{{"uuid", "red-" + user}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"},
-                            {"raison_reduction_uuid", "rr-" + user}, {"montant", 5.0}};
-            return Json{{"uuid", "m-" + user}, {"niveau_uuid", kAnne}, {"objet", "Absence de votre enfant"}, {"point_retrancher", 2}};
+                return Json{{"uuid", "red-" + user}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"}, {"montant", 5.0}};
+            if (resource == "cours-classe") {
+                Json changed = link;
+                changed["coefficient"] = 9.0;
+                return changed;
+            }
+            return Json{{"uuid", "frais-" + user}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Minerval"}};
         };
         const std::map<std::string, Attack> refusedRows{
-            {"paiement-autre", {"overwrites the administrator's payment", "paiement",
-                                Json{{"uuid", "pay-anne"}, {"id", 1}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-1"}, {"montant", 0.0}}}},
-            {"frais", {"adds a fee", "frais", Json{{"uuid", "frais-role"}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Minerval"}}}},
             {"message-autre", {"rewrites the administrator's message", "message",
                                Json{{"uuid", "m-admin"}, {"niveau_uuid", kAnne}, {"objet", "Retard"}, {"point_retrancher", 0}}}},
-            {"lecon", {"writes a lesson", "lecon", Json{{"uuid", "lecon-caisse"}, {"id", 1}, {"salle_uuid", "salle-1"}, {"titre", "x"}}}},
         };
         struct Member {
             std::string user;
@@ -1116,42 +1278,39 @@ private Q_SLOTS:
             members.push_back({user, approvedMember(user, "+24381200000" + std::to_string(index), c.role), &c});
         }
         for (const Member& member : members)
-            for (const std::string& resource : member.role->offered)
-                QVERIFY2(bulk(resource.c_str(), Json::array({offered(resource, member.user)}), member.token).status == 200,
-                         (std::string(member.role->role) + " " + resource).c_str());
+            QVERIFY2(bulk(member.role->offered.c_str(), Json::array({rowOf(member.role->offered, member.user)}), member.token).status == 200,
+                     member.role->role);
         for (int run = 0; run < 2; ++run) {
             for (const Member& member : members) {
                 std::vector<Attack> attacks;
-                for (const std::string& name : member.role->refused)
-                    attacks.push_back(refusedRows.at(name));
-                // Those another member wrote of a table neither pulls are another's too.
-                const Member& other = members[(&member - members.data() + 1) % members.size()];
-                if (member.role->offered == fees && other.role->offered == fees)
-                    for (const std::string& resource : fees)
-                        attacks.push_back(Attack{"changes another member's row", resource, offered(resource, other.user)});
-                refusesEach(attacks, member.token);
-                // Its own rows it changes, as its record does.
-                for (const std::string& resource : member.role->offered) {
-                    Json changed = offered(resource, member.user);
-                    changed["sync"] = -1;
-                    QVERIFY2(bulk(resource.c_str(), Json::array({changed}), member.token).status == 200, member.role->role);
+                for (const std::string& name : member.role->refused) {
+                    const auto known = refusedRows.find(name);
+                    attacks.push_back(known != refusedRows.end() ? known->second
+                                                                 : Attack{"writes what its screens do not", name, rowOf(name, member.user)});
                 }
+                refusesEach(attacks, member.token);
+                // Its own rows it changes, as its screens do.
+                Json changed = rowOf(member.role->offered, member.user);
+                changed["sync"] = -1;
+                QVERIFY2(bulk(member.role->offered.c_str(), Json::array({changed}), member.token).status == 200, member.role->role);
             }
             if (run == 0)
                 restartServer();
         }
-        // What they wrote reaches the administrator.
-        std::set<std::string> payments{"pay-anne"};
+        // What they wrote reaches the administrator; the link keeps the managers' coefficient.
+        std::set<std::string> lessons;
         for (const Member& member : members)
-            if (member.role->offered == fees)
-                payments.insert("pay-" + member.user);
-        QCOMPARE(uuidsOf(pull(m_admin, {"dorvel_paiement"})["dorvel_paiement"]), payments);
+            if (member.role->offered == "lecon")
+                lessons.insert("lecon-" + member.user);
+        QCOMPARE(uuidsOf(pull(m_admin, {"dorvel_lecon"})["dorvel_lecon"]), lessons);
+        QCOMPARE(uuidsOf(pull(m_admin, {"dorvel_paiement"})["dorvel_paiement"]), std::set<std::string>{"pay-anne"});
+        QVERIFY(storedRow("dorvel_cours_classe", "cc-roles")["coefficient"] == 2.0);
         const Json levels{{"sync", 0}, {"niveau_uuid", Json::array({kAnne})}};
         QVERIFY(uuidsOf(post(kDorvel + "/message/sync", levels, m_admin).body["data"]).count("m-" + members.back().user));
         QVERIFY(storedRow("dorvel_message", "m-" + members.back().user)["point_retrancher"] == 2);
-        // The cashier still takes payments.
-        const Json payment{{"uuid", "pay-caisse"}, {"id", 2}, {"eleve_uuid", kPaul}, {"frais_uuid", "frais-1"}, {"montant", 10.0}};
-        QCOMPARE(bulk("paiement", Json::array({payment}), members.back().token).status, 200);
+        // The cashier still takes payments, reductions and their reasons.
+        for (const char* resource : {"paiement", "raison-reduction", "reduction"})
+            QVERIFY2(bulk(resource, Json::array({rowOf(resource, "caisse")}), members.back().token).status == 200, resource);
     }
 
     // A reference row (a course link with no room), an evaluation of no type, a room's course

@@ -503,6 +503,7 @@ Json DevServer::storeRow(const std::string& table, Json row)
     }
     const qint64 stamp = m_writes.nextStamp();
     row["sync"] = stamp;
+    m_removals.forget(table, uuid);
     // Built member by member: a brace list copies each of its values once more.
     Json answer(Json::value_t::object);
     Json::object_t& members = answer.get_ref<Json::object_t&>();
@@ -538,7 +539,7 @@ Json DevServer::storeRows(const std::string& table, Json rows, bool bulk)
         if (bulk && id < 0 && sync < 0) {
             // A deletion taken: answered with the negative pair so the device removes its row.
             const std::string uuid = textOf(row, "uuid");
-            m_writes.erase(table, uuid);
+            m_removals.remove(table, uuid);
             answered.push_back(Json{{"uuid", uuid}, {"id", id}, {"sync", sync}});
             continue;
         }
@@ -550,12 +551,12 @@ Json DevServer::storeRows(const std::string& table, Json rows, bool bulk)
 Json DevServer::rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keep) const
 {
     Json rows = Json::array();
-    const auto found = m_tables.find(table);
-    if (found == m_tables.end())
-        return rows;
-    for (const auto& [uuid, row] : found->second)
-        if (integerOf(row.value("sync", Json())) > stamp && keep(row))
-            rows.push_back(withAction(row));
+    if (const auto found = m_tables.find(table); found != m_tables.end())
+        for (const auto& [uuid, row] : found->second)
+            if (integerOf(row.value("sync", Json())) > stamp && keep(row))
+                rows.push_back(withAction(row));
+    // Those of a table that holds no row any more too.
+    DevRemovals::appendAfter(rows, m_tables, table, stamp, keep);
     return rows;
 }
 
@@ -597,7 +598,7 @@ Answer DevServer::pushOne(const LocalTestServer::Request& request, const std::st
         if (table == "dorvel_ecole" && first && user)
             rememberAuthor(table, textOf(answered.back(), "uuid"), *user);
         if (table == "dorvel_affectation")
-            if (std::optional<Json> revocation = DevWriteRules::revocationOf(row))
+            if (std::optional<Json> revocation = DevWriteRules::revocationOf(row, user.value_or(std::string())))
                 m_writes.put(DevWriteRules::kRevocations,
                              DevWriteRules::revocationKey(textOf(*revocation, "utilisateur_uuid"), textOf(*revocation, "ecole_uuid")),
                              std::move(*revocation));
@@ -934,7 +935,7 @@ Json DevServer::scopedRows(const std::string& table, qint64 stamp, const std::st
         };
     } else if (table == "dorvel_evaluation") {
         const std::set<std::string> types = uuidsWhere("dorvel_type_evaluation", "ecole_uuid", schools);
-        keep = [=](const Json& row) { return textOf(row, "type_evaluation_uuid").empty() || inSet(types, row, "type_evaluation_uuid"); };
+        keep = [=](const Json& row) { return inSet(types, row, "type_evaluation_uuid"); };
     } else if (table == "dorvel_cote") {
         const std::set<std::string> types = uuidsWhere("dorvel_type_evaluation", "ecole_uuid", schools);
         const std::set<std::string> evaluations = uuidsWhere("dorvel_evaluation", "type_evaluation_uuid", types);
@@ -943,8 +944,14 @@ Json DevServer::scopedRows(const std::string& table, qint64 stamp, const std::st
         const std::set<std::string> staff = uuidsWhere("dorvel_personnel", "ecole_uuid", schools);
         keep = [=](const Json& row) { return inSet(staff, row, "personnel_uuid"); };
     } else if (table == "dorvel_cours_classe" || table == "dorvel_cours_salle_annee") {
+        // A row of no room is its link's: the school of the room of the link the server holds. A
+        // link of no room is a reference row, no school's.
         const std::set<std::string> rooms = uuidsWhere("dorvel_salle", "ecole_uuid", schools);
-        keep = [=](const Json& row) { return textOf(row, "salle_uuid").empty() || inSet(rooms, row, "salle_uuid"); };
+        const std::set<std::string> links =
+            table == "dorvel_cours_salle_annee" ? uuidsWhere("dorvel_cours_classe", "salle_uuid", rooms) : std::set<std::string>();
+        keep = [=](const Json& row) {
+            return textOf(row, "salle_uuid").empty() ? inSet(links, row, "cours_classe_uuid") : inSet(rooms, row, "salle_uuid");
+        };
     } else if (table.rfind("dorvel_", 0) == 0) {
         keep = [=](const Json& row) { return inSet(schools, row, "ecole_uuid"); };
     } else {
@@ -1324,11 +1331,11 @@ Answer DevServer::statistiquesBulk(const LocalTestServer::Request& request, cons
             continue;
         }
         // A negative id is a local deletion; a deleted sheet takes its statistics with it.
-        m_writes.erase(table, uuid);
+        m_removals.remove(table, uuid);
         if (table == "info_ecole")
             for (const char* rows : {"statistiques_ecole", "statistiques_ecole_personnel"})
                 for (const std::string& statistic : uuidsWhere(rows, "info_ecole_uuid", {uuid}))
-                    m_writes.erase(rows, statistic);
+                    m_removals.remove(rows, statistic);
         answered.push_back(Json{{"uuid", uuid}, {"id", id}});
     }
     return committed(ok(answered));

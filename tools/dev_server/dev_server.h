@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dev_read_scope.h"
+#include "dev_removals.h"
 #include "dev_rows.h"
 #include "dev_store.h"
 #include "dev_write_batch.h"
@@ -123,5 +124,6 @@ private:
     qint64 m_lastStamp = 0;
     DevStore* m_store = nullptr;
     DevWriteBatch m_writes;
+    DevRemovals m_removals{m_tables, m_writes};
     mutable DevWriteLock m_mutex{m_writes};
 };

@@ -90,9 +90,10 @@ std::string DevWriteRules::revocationKey(const std::string& user, const std::str
     return user + '/' + school;
 }
 
-std::optional<DevWriteRules::Json> DevWriteRules::revocationOf(const Json& assignment)
+std::optional<DevWriteRules::Json> DevWriteRules::revocationOf(const Json& assignment, const std::string& sender)
 {
-    if (textOf(assignment, "date_revocation").empty())
+    const bool removedByAnother = !isLive(assignment) && textOf(assignment, "utilisateur_uuid") != sender;
+    if (textOf(assignment, "date_revocation").empty() && !removedByAnother)
         return std::nullopt;
     return Json{{"utilisateur_uuid", textOf(assignment, "utilisateur_uuid")}, {"ecole_uuid", textOf(assignment, "ecole_uuid")}};
 }
@@ -429,6 +430,9 @@ std::variant<Json, std::string> DevWriteRules::admittedAssignment(const Json& ro
     pending["date_affectation"] = date.empty() ? Json() : Json(date);
     if (stored && !textOf(*stored, "date_revocation").empty())
         pending["date_revocation"] = textOf(*stored, "date_revocation");
+    // A grant the server holds as removed stays removed, whatever id its device still gives it.
+    if (stored && !isLive(*stored))
+        pending["id"] = (*stored)["id"];
     return pending;
 }
 

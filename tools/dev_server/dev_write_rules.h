@@ -28,8 +28,9 @@ public:
     // they were on, so that neither its deletion nor a later send of it takes them away.
     static const std::string kRevocations;
     static std::string revocationKey(const std::string& user, const std::string& school);
-    // The revocation record a stored assignment makes, when it is revoked.
-    static std::optional<Json> revocationOf(const Json& assignment);
+    // The revocation record a stored assignment makes, when it is revoked, or removed (a negative
+    // id) by another than its owner: one of the school's administrators.
+    static std::optional<Json> revocationOf(const Json& assignment, const std::string& sender);
 
     // Held schools are the ones the server answers beside its rows (the sample ones): none of
     // them is anyone's to claim.

@@ -1,0 +1,89 @@
+#include "dev_removals.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <set>
+
+namespace {
+
+using DevRows::integerOf;
+using Json = DevRemovals::Json;
+
+// The installations remove these by uuid: their deletion needs no version before it.
+bool removedByUuid(const std::string& table)
+{
+    static const std::set<std::string> tables{"dorvel_message", "info_ecole", "statistiques_ecole",
+                                              "statistiques_ecole_personnel"};
+    return tables.count(table) > 0;
+}
+
+constexpr std::size_t kLongText = 1024;
+
+} // namespace
+
+const std::string DevRemovals::kTable = "_suppressions";
+
+DevRemovals::DevRemovals(DevRows::Tables& tables, DevWriteBatch& writes) : m_tables(tables), m_writes(writes) {}
+
+std::string DevRemovals::keyOf(const std::string& table, const std::string& uuid)
+{
+    return table + '/' + uuid;
+}
+
+void DevRemovals::remove(const std::string& table, const std::string& uuid)
+{
+    const Json* held = DevRows::find(m_tables, table, uuid);
+    if (!held)
+        return;
+    Json last = *held;
+    // Its deletion alone is answered: the pulls read only its zone, level or sheet, never its
+    // long texts (a sheet's photos), which are not kept.
+    if (removedByUuid(table))
+        for (auto member = last.begin(); member != last.end();) {
+            const bool longText = member->is_string() && member->get_ref<const std::string&>().size() > kLongText;
+            member = longText ? last.erase(member) : std::next(member);
+        }
+    Json removal{{"table", table}, {"uuid", uuid}, {"sync", m_writes.nextStamp()}, {"ligne", std::move(last)}};
+    m_writes.put(kTable, keyOf(table, uuid), std::move(removal));
+    m_writes.erase(table, uuid);
+}
+
+void DevRemovals::forget(const std::string& table, const std::string& uuid)
+{
+    const auto removals = m_tables.find(kTable);
+    if (removals == m_tables.end() || removals->second.empty())
+        return;
+    const std::string key = keyOf(table, uuid);
+    if (removals->second.count(key))
+        m_writes.erase(kTable, key);
+}
+
+void DevRemovals::appendAfter(Json& rows, const DevRows::Tables& tables, const std::string& table, qint64 stamp,
+                              const std::function<bool(const Json&)>& keep)
+{
+    const auto removals = tables.find(kTable);
+    if (removals == tables.end())
+        return;
+    const std::string prefix = keyOf(table, std::string());
+    Json deletions = Json::array();
+    for (auto removal = removals->second.lower_bound(prefix);
+         removal != removals->second.end() && removal->first.starts_with(prefix); ++removal) {
+        const qint64 removed = integerOf(removal->second.value("sync", Json()));
+        const Json& last = removal->second["ligne"];
+        if (removed <= stamp || !last.is_object() || !keep(last))
+            continue;
+        const qint64 id = std::llabs(integerOf(last.value("id", Json())));
+        if (!removedByUuid(table)) {
+            Json version = last;
+            version["sync"] = removed;
+            version["action"] = "I";
+            rows.push_back(std::move(version));
+        }
+        deletions.push_back(Json{{"action", "D|" + std::to_string(id) + '|' + std::to_string(removed)},
+                                 {"uuid", removal->second.value("uuid", Json())},
+                                 {"id", id},
+                                 {"sync", removed}});
+    }
+    for (Json& deletion : deletions)
+        rows.push_back(std::move(deletion));
+}
