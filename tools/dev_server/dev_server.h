@@ -55,7 +55,8 @@ private:
     LocalTestServer::Answer pushOne(const LocalTestServer::Request& request, const std::string& table,
                                     const std::string& payloadKey, const Json& body);
     // Why one row of a bucket push may not be stored, or the row as it may be.
-    std::variant<Json, LocalTestServer::Answer> admitted(const std::optional<std::string>& user, const std::string& table,
+    std::variant<Json, LocalTestServer::Answer> admitted(const std::optional<std::string>& user,
+                                                         const std::optional<DevWriteRules>& rules, const std::string& table,
                                                          const Json& row) const;
     void rememberAuthor(const std::string& table, const std::string& uuid, const std::string& user);
     bool everVerified(const std::string& user) const;
@@ -93,6 +94,8 @@ private:
     // grants; nothing without an approved assignment.
     using Scope = DevReadScope;
     Scope scopeOf(const std::string& user, const std::string& school) const;
+    // Every school where the user holds an approved assignment, with what it reads there.
+    std::map<std::string, Scope> scopesOf(const std::string& user) const;
     // The scope of a school read once for a whole answer.
     const Scope& scopeIn(std::map<std::string, Scope>& known, const std::string& user, const std::string& school) const;
     std::set<std::string> studentsOf(const std::string& school) const;

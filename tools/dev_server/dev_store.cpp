@@ -1,5 +1,7 @@
 #include "dev_store.h"
 
+#include "dev_json_reader.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -129,7 +131,7 @@ void DevStore::forEachRow(const std::function<void(const std::string&, const std
 {
     Statement rows(m_db, "SELECT nom_table, uuid, contenu FROM ligne");
     while (sqlite3_step(rows.get()) == SQLITE_ROW) {
-        Json row = Json::parse(columnText(rows.get(), 2), nullptr, false);
+        Json row = DevJsonReader::parse(columnText(rows.get(), 2), DevJsonReader::Width::whole);
         // A row that no longer reads as an object is left out rather than stopping the start.
         if (row.is_object())
             visit(columnText(rows.get(), 0), columnText(rows.get(), 1), std::move(row));
