@@ -19,6 +19,7 @@
 #include <zlib.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -1618,6 +1619,37 @@ private:
         return object;
     }
 
+    // A request's head sent line after line, up to lines of them, until the server answers; what
+    // it answered before closing.
+    std::string flooded(const std::string& line, std::size_t lines) const
+    {
+        const int socket = connectedSocket();
+        if (socket < 0)
+            return std::string();
+        const std::string start = "GET " + kDorvel + "/get_reference_data HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        ::send(socket, start.data(), start.size(), MSG_NOSIGNAL);
+        std::string answer;
+        for (std::size_t sent = 0;;) {
+            pollfd descriptor{socket, short(POLLIN | (sent < lines ? POLLOUT : 0)), 0};
+            if (::poll(&descriptor, 1, 20000) <= 0)
+                break;
+            if (descriptor.revents & (POLLIN | POLLHUP | POLLERR)) {
+                std::array<char, 4096> piece{};
+                const ssize_t got = ::recv(socket, piece.data(), piece.size(), 0);
+                if (got <= 0)
+                    break;
+                answer.append(piece.data(), std::size_t(got));
+                sent = lines;
+            } else if (::send(socket, line.data(), line.size(), MSG_NOSIGNAL) < 0) {
+                break;
+            } else {
+                ++sent;
+            }
+        }
+        ::close(socket);
+        return answer;
+    }
+
     int statusOfRaw(const std::string& sent) const
     {
         const int socket = connectedSocket();
@@ -1917,6 +1949,42 @@ private Q_SLOTS:
             // Closed by the server (an end or a reset), not left waiting, and never answered.
             QVERIFY2(got == 0 || (got < 0 && errno == ECONNRESET), got > 0 ? "answered" : "left waiting");
         }
+    }
+
+    // The head of a request is bounded in lines and bytes: eight floods at once, of header lines
+    // or of one endless line, are refused as they come and leave no memory behind, while another
+    // caller is answered.
+    void headsAreBoundedAsTheyCome()
+    {
+        restartServer(Memory::measured);
+        const qint64 before = serverPeakKiB();
+        QVERIFY(before > 0);
+        // Short lines past the bound of lines, long ones past that of bytes, and one endless line.
+        const std::string kib(1022, 'x');
+        const std::vector<std::string> floods{"X: 1\r\n", "X-Deluge: " + kib.substr(10) + "\r\n", kib};
+        for (const std::string& line : floods) {
+            std::vector<std::string> answers(8);
+            std::vector<std::thread> senders;
+            for (std::string& answer : answers)
+                senders.emplace_back([&] { answer = flooded(line, 100000); });
+            const Reply meanwhile = pullReply(m_admin, {"dorvel_salle"});
+            for (std::thread& sender : senders)
+                sender.join();
+            QCOMPARE(meanwhile.status, 200);
+            for (const std::string& answer : answers) {
+                QVERIFY2(answer.rfind("HTTP/1.1 431 ", 0) == 0, answer.substr(0, 64).c_str());
+                const Json body = Json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr, false);
+                QVERIFY(body.value("status", std::string()) == "error");
+                QVERIFY(body.value("message", std::string()).find("en-têtes") != std::string::npos);
+            }
+        }
+        const qint64 grownMiB = (serverPeakKiB() - before) / 1024;
+        QVERIFY2(grownMiB < 32, qPrintable(QStringLiteral("%1 MiB").arg(grownMiB)));
+        // A device's head, its token and a dozen headers, is far within the bound.
+        httplib::Headers headers = bearing(m_admin);
+        for (int i = 0; i < 12; ++i)
+            headers.emplace("X-Appareil-" + std::to_string(i), std::string(200, 'a'));
+        QCOMPARE(client().Get(kDorvel + "/get_reference_data", headers)->status, 200);
     }
 
     // Each request costs what it asks, whatever the server holds: a list of 5,000 assignments, the

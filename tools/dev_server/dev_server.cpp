@@ -212,6 +212,10 @@ constexpr std::size_t kMaxRegistrationPhotoBytes = 16u * 1024 * 1024;
 // a caller slower than this holds a worker thread no longer.
 constexpr std::chrono::milliseconds kHeadReadLimit{3000};
 constexpr std::chrono::milliseconds kBodyReadLimit{15000};
+// A device's request has its line and a dozen headers, its token the longest of them: a head of
+// more is refused as it comes, before it is kept.
+constexpr std::size_t kMaxHeadLines = 100;
+constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 // The most rows one installation means at once on each route: its own account (and on a new
 // server those of the members it pulled), the schools it created, the requests it approves or
 // refuses, a whole school's pupils or marks entered offline, the statistics of the sheets it
@@ -356,6 +360,9 @@ void DevServer::install(LocalTestServer& server)
         return LocalTestServer::BodyLimit{limit, tooLarge(limit)};
     });
     server.setRequestReadLimits(kHeadReadLimit, kBodyReadLimit);
+    server.setHeadBound(kMaxHeadLines, kMaxHeadBytes,
+                        refused(431, "Requête refusée : ses en-têtes dépassent " + std::to_string(kMaxHeadLines) + " lignes ou "
+                                         + std::to_string(kMaxHeadBytes / 1024) + " Kio."));
     server.setHeadersCheck([this](const LocalTestServer::Request& request) { return refusedBeforeBody(request); });
     // Whatever answered it: the headers check, the reading of the body, or the routes.
     server.setAnswerLog(printAnswer);
