@@ -38,13 +38,15 @@ public:
     bool end_object() override
     {
         m_bound.closeObject();
-        // The object's members go in once, at their number: its own list copies every member
+        // A wide object's members go in once, at their number: its own list copies every member
         // each time it grows, its names being constant.
         Open& closing = m_open.back();
-        Json::object_t& members = closing.value->get_ref<Json::object_t&>();
-        members.reserve(closing.members.size());
-        for (auto& [name, value] : closing.members)
-            members.emplace_back(std::move(name), std::move(value));
+        if (closing.wide) {
+            Json::object_t& members = closing.value->get_ref<Json::object_t&>();
+            members.reserve(closing.members.size());
+            for (auto& [name, value] : closing.members)
+                members.emplace_back(std::move(name), std::move(value));
+        }
         m_open.pop_back();
         return true;
     }
@@ -59,8 +61,10 @@ public:
 private:
     using Members = std::vector<std::pair<std::string, Json>>;
 
-    // Below this many members an object's names are looked through, as the library does: a row
-    // has a few dozen columns, and most objects are rows.
+    // A row has a few columns: an object takes them in its own list, made this wide at once.
+    // A wider one takes them aside until it closes; below kIndexedFrom members its names are
+    // looked through, as the library does.
+    static constexpr std::size_t kNarrow = 8;
     static constexpr std::size_t kIndexedFrom = 32;
 
     // The members of a wide object by their names, each kept as its place among them.
@@ -76,7 +80,8 @@ private:
 
     struct Open {
         Json* value;
-        // An object's members until it closes, and their names once it is wide.
+        // A wide object's members until it closes, and their names once it is wider still.
+        bool wide = false;
         Members members;
         std::optional<Names> names;
     };
@@ -92,7 +97,9 @@ private:
         // An open value is the last of its parent, which grows only once it is closed: the
         // pointer stays good while it is open.
         Json* value = placed(Json(type));
-        m_open.push_back(Open{value, {}, std::nullopt});
+        if (type == Json::value_t::object)
+            value->get_ref<Json::object_t&>().reserve(kNarrow);
+        m_open.push_back(Open{value, false, {}, std::nullopt});
         return true;
     }
 
@@ -107,6 +114,24 @@ private:
             Json::array_t& elements = parent.value->get_ref<Json::array_t&>();
             elements.push_back(std::move(value));
             return &elements.back();
+        }
+        if (!parent.wide) {
+            Json::object_t& narrow = parent.value->get_ref<Json::object_t&>();
+            for (auto& member : narrow)
+                if (member.first == m_key) {
+                    member.second = std::move(value);
+                    return &member.second;
+                }
+            if (narrow.size() < kNarrow) {
+                narrow.emplace_back(std::move(m_key), std::move(value));
+                return &narrow.back().second;
+            }
+            // Moved aside, its values with it: only the names are copied.
+            parent.wide = true;
+            parent.members.reserve(2 * kNarrow);
+            for (auto& member : narrow)
+                parent.members.emplace_back(member.first, std::move(member.second));
+            narrow.clear();
         }
         Members& members = parent.members;
         if (!parent.names) {

@@ -154,8 +154,9 @@ void DevStore::save(const std::string& table, const std::string& uuid, const Jso
     bindText(m_upsert, 1, table);
     bindText(m_upsert, 2, uuid);
     // Bound without a copy: the text outlives the step.
-    const std::string text = row.dump();
-    sqlite3_bind_text(m_upsert, 3, text.c_str(), static_cast<int>(text.size()), SQLITE_STATIC);
+    m_text.clear();
+    nlohmann::detail::serializer<Json>(nlohmann::detail::output_adapter<char>(m_text), ' ').dump(row, false, false, 0);
+    sqlite3_bind_text(m_upsert, 3, m_text.c_str(), static_cast<int>(m_text.size()), SQLITE_STATIC);
     step(m_upsert);
 }
 
