@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <limits>
 
 namespace {
@@ -338,6 +339,27 @@ DevServer::DevServer(QString validationCode, DevStore* store)
 {
     if (!m_store)
         return;
+    // The stored rows are read while the port opens: the requests wait for them under the lock,
+    // and a large file does not keep the port shut. The lock is held before the constructor ends,
+    // so that no request comes before them.
+    std::promise<void> locked;
+    std::future<void> held = locked.get_future();
+    m_loading = std::thread([this, &locked] {
+        QMutexLocker lock(&m_mutex);
+        locked.set_value();
+        readStoredRows();
+    });
+    held.wait();
+}
+
+DevServer::~DevServer()
+{
+    if (m_loading.joinable())
+        m_loading.join();
+}
+
+void DevServer::readStoredRows()
+{
     m_store->forEachRow([this](const std::string& table, const std::string& uuid, Json row) {
         m_lastStamp = std::max(m_lastStamp, integerOf(row.value("sync", Json())));
         m_tables[table][uuid] = std::move(row);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <variant>
 
 // The REST server's behaviour: keeps the rows it receives (in memory, and in its store when it
@@ -27,6 +28,9 @@ public:
 
     // Without a store everything is forgotten when the server stops.
     explicit DevServer(QString validationCode, DevStore* store = nullptr);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
 
     // Every request of the server goes through this object.
     void install(LocalTestServer& server);
@@ -42,6 +46,8 @@ public:
 
 private:
     using Rows = DevRows::Rows;
+
+    void readStoredRows();
 
     LocalTestServer::Answer route(const QString& method, const QString& path, const LocalTestServer::Request& request);
 
@@ -127,4 +133,6 @@ private:
     DevStore* m_store = nullptr;
     DevWriteBatch m_writes;
     mutable DevWriteLock m_mutex{m_writes};
+    // Reads the stored rows, holding the lock, once the server is made.
+    std::thread m_loading;
 };
