@@ -174,6 +174,14 @@ void LocalTestServer::setRequestReadLimits(std::chrono::milliseconds head, std::
     m_server->setRequestReadLimits(head, body);
 }
 
+void LocalTestServer::setHeadBound(std::size_t lines, std::size_t bytes, const Answer& tooLarge)
+{
+    const QByteArray answer = "HTTP/1.1 " + QByteArray::number(tooLarge.status) + " Request Header Fields Too Large\r\nContent-Type: "
+        + tooLarge.contentType + "\r\nContent-Length: " + QByteArray::number(tooLarge.body.size())
+        + "\r\nConnection: close\r\n\r\n" + tooLarge.body;
+    m_server->setHeadBound({lines, bytes, answer.toStdString()});
+}
+
 void LocalTestServer::setHeadersCheck(std::function<std::optional<Answer>(const Request&)> check)
 {
     m_server->setHeadersCheck([this, check = std::move(check)](const httplib::Request& request, httplib::Response& response) {

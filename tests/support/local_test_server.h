@@ -105,6 +105,9 @@ public:
     // connection, or on a kept connection from their first byte), or whose body takes longer than
     // body after them, is dropped with its connection. Set before the first request.
     void setRequestReadLimits(std::chrono::milliseconds head, std::chrono::milliseconds body);
+    // A request whose line and headers hold more lines or bytes is answered tooLarge (a status of
+    // 431) as soon as they do, and its connection is closed. Set before listening.
+    void setHeadBound(std::size_t lines, std::size_t bytes, const Answer& tooLarge);
     // Asked with the request line and headers only, before the body is read: an answer it gives
     // is sent in place of reading the body, and the connection is closed.
     void setHeadersCheck(std::function<std::optional<Answer>(const Request&)> check);

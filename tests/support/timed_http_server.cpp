@@ -114,17 +114,196 @@ private:
     httplib::ThreadPool m_pool;
 };
 
-TimedHttpServer::TimedHttpServer()
+// A connection's socket read through a buffer of its own, as the library's stream reads it, but
+// for the head of each request, which is counted as it is read and stopped at its bound: once
+// stopped, nothing more is read, and what the library would answer is not sent.
+class TimedHttpServer::BoundedStream : public httplib::Stream {
+public:
+    BoundedStream(int sock, const HeadBound* bound, Clock::duration readWait, Clock::duration writeWait)
+        : m_socket(sock), m_bound(bound), m_readWait(readWait), m_writeWait(writeWait)
+    {
+    }
+
+    // The next bytes read are the head of a request.
+    void beginHead()
+    {
+        m_inHead = m_bound != nullptr;
+        m_headBytes = 0;
+        m_headLines = 0;
+        m_lineBytes = 0;
+    }
+    bool headRefused() const { return m_refused; }
+    bool holdsBytes() const { return m_next < m_end; }
+
+    bool is_readable() const override { return holdsBytes() || waitFor(m_socket, POLLIN, m_readWait) > 0; }
+    bool is_writable() const override { return waitFor(m_socket, POLLOUT, m_writeWait) > 0; }
+
+    ssize_t read(char* ptr, size_t size) override
+    {
+        if (m_refused)
+            return -1;
+        if (!holdsBytes()) {
+            if (!is_readable())
+                return -1;
+            ssize_t got;
+            do
+                got = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
+            while (got < 0 && errno == EINTR);
+            if (got <= 0)
+                return got;
+            m_next = 0;
+            m_end = std::size_t(got);
+        }
+        const std::size_t given = std::min(size, m_end - m_next);
+        if (m_inHead && !countHead(given)) {
+            m_refused = true;
+            return -1;
+        }
+        std::memcpy(ptr, m_buffer.data() + m_next, given);
+        m_next += given;
+        return ssize_t(given);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override
+    {
+        if (m_refused)
+            return ssize_t(size);
+        if (!is_writable())
+            return -1;
+        ssize_t sent;
+        do
+            sent = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
+        while (sent < 0 && errno == EINTR);
+        return sent;
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { ipAndPort(true, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { ipAndPort(false, ip, port); }
+    socket_t socket() const override { return m_socket; }
+
+private:
+    // Counts the bytes about to be given while the head lasts: false once they pass its bound.
+    // The head ends at its first empty line after the request line, a line of "\r\n" alone, as
+    // the library reads it.
+    bool countHead(std::size_t given)
+    {
+        for (std::size_t i = m_next; i < m_next + given && m_inHead; ++i) {
+            if (++m_headBytes > m_bound->bytes)
+                return false;
+            if (m_buffer[i] != '\n') {
+                m_lastInLine = m_buffer[i];
+                ++m_lineBytes;
+                continue;
+            }
+            const bool empty = m_lineBytes == 1 && m_lastInLine == '\r';
+            m_lineBytes = 0;
+            if (empty && m_headLines > 0) {
+                m_inHead = false;
+                break;
+            }
+            if (++m_headLines > m_bound->lines)
+                return false;
+        }
+        return true;
+    }
+
+    void ipAndPort(bool peer, std::string& ip, int& port) const
+    {
+        if (const std::optional<Peer> found = addressOf(peer, m_socket)) {
+            ip = found->address;
+            port = found->port;
+        }
+    }
+
+    int m_socket;
+    const HeadBound* m_bound;
+    Clock::duration m_readWait;
+    Clock::duration m_writeWait;
+    std::array<char, 64 * 1024> m_buffer{};
+    std::size_t m_next = 0;
+    std::size_t m_end = 0;
+    bool m_inHead = false;
+    bool m_refused = false;
+    std::size_t m_headBytes = 0;
+    std::size_t m_headLines = 0;
+    std::size_t m_lineBytes = 0;
+    char m_lastInLine = 0;
+};
+
+// The library's server, its connections served as it serves them (as many requests on one as
+// its keep-alive count allows, each within its wait), read through the bounded stream.
+class TimedHttpServer::BoundedServer : public httplib::Server {
+public:
+    std::optional<HeadBound> bound;
+
+private:
+    bool process_and_close_socket(socket_t sock) override
+    {
+        const auto wait = [](time_t seconds, time_t microseconds) {
+            return std::chrono::seconds(seconds) + std::chrono::microseconds(microseconds);
+        };
+        BoundedStream stream(sock, bound ? &*bound : nullptr, wait(read_timeout_sec_, read_timeout_usec_),
+                             wait(write_timeout_sec_, write_timeout_usec_));
+        bool served = false;
+        for (std::size_t left = keep_alive_max_count_; left > 0 && nextRequestComes(stream, sock); --left) {
+            bool closed = false;
+            stream.beginHead();
+            served = process_request(stream, left == 1, closed, nullptr);
+            if (stream.headRefused()) {
+                refuseHead(sock);
+                break;
+            }
+            if (!served || closed)
+                break;
+        }
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return served;
+    }
+
+    // Whether a request comes within the keep-alive wait, while the server runs.
+    bool nextRequestComes(const BoundedStream& stream, int sock) const
+    {
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+        while (svr_sock_ != INVALID_SOCKET) {
+            if (stream.holdsBytes())
+                return true;
+            const Clock::time_point now = Clock::now();
+            if (now >= end)
+                return false;
+            const int ready = waitFor(sock, POLLIN, std::min<Clock::duration>(end - now, std::chrono::milliseconds(50)));
+            if (ready != 0)
+                return ready > 0;
+        }
+        return false;
+    }
+
+    void refuseHead(int sock) const
+    {
+        const std::string& answer = bound->answer;
+        for (std::size_t sent = 0; sent < answer.size();) {
+            if (waitFor(sock, POLLOUT, std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_)) <= 0)
+                return;
+            const ssize_t more = ::send(sock, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+            if (more <= 0)
+                return;
+            sent += std::size_t(more);
+        }
+        lingerAfterAnswer(sock);
+    }
+};
+
+TimedHttpServer::TimedHttpServer() : m_server(std::make_unique<BoundedServer>())
 {
-    m_server.new_task_queue = [this] { return new Queue(*this); };
-    m_server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+    m_server->new_task_queue = [this] { return new Queue(*this); };
+    m_server->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         setDeadline(request, m_body.count() > 0 ? Clock::now() + m_body : Clock::time_point::max());
         const httplib::Server::HandlerResponse handled = m_check ? m_check(request, response) : httplib::Server::HandlerResponse::Unhandled;
         if (handled == httplib::Server::HandlerResponse::Handled)
             answeredBeforeBody(request);
         return handled;
     });
-    m_server.set_logger([this](const httplib::Request& request, const httplib::Response&) { answered(request); });
+    m_server->set_logger([this](const httplib::Request& request, const httplib::Response&) { answered(request); });
     m_watchdog = std::thread([this] { watch(); });
 }
 
@@ -140,18 +319,33 @@ TimedHttpServer::~TimedHttpServer()
 
 int TimedHttpServer::bind(const std::string& host, int port)
 {
-    m_port = port == 0 ? m_server.bind_to_any_port(host) : (m_server.bind_to_port(host, port) ? port : -1);
+    m_port = port == 0 ? m_server->bind_to_any_port(host) : (m_server->bind_to_port(host, port) ? port : -1);
     return m_port;
 }
 
 void TimedHttpServer::listen()
 {
-    m_server.listen_after_bind();
+    m_server->listen_after_bind();
 }
 
 void TimedHttpServer::stop()
 {
-    m_server.stop();
+    m_server->stop();
+}
+
+httplib::Server& TimedHttpServer::server()
+{
+    return *m_server;
+}
+
+bool TimedHttpServer::isRunning() const
+{
+    return m_server->is_running();
+}
+
+void TimedHttpServer::setHeadBound(HeadBound bound)
+{
+    m_server->bound = std::move(bound);
 }
 
 void TimedHttpServer::setRequestReadLimits(Duration head, Duration body)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +22,10 @@
 // serves, its pre-routing handler and its logger when a request's head has come and when its
 // answer has gone, and the routes say when they have read a body; a watchdog shuts a connection
 // down once its limit has passed, which ends the worker's wait.
+//
+// The head of each request (its line and headers) may also be bounded in lines and bytes: the
+// library reads a head of any number of lines, each kept. Its connections are then read through
+// a stream of this class's own, which counts a head as it is read and stops it at its bound.
 class TimedHttpServer {
 public:
     using Duration = std::chrono::milliseconds;
@@ -33,16 +38,25 @@ public:
 
     // Its routes and settings, but for its task queue, pre-routing handler and logger, which are
     // this class's own.
-    httplib::Server& server() { return m_server; }
+    httplib::Server& server();
 
     // Port 0 takes a free port; answers the port, or -1.
     int bind(const std::string& host, int port);
     // Accepts connections until stop(), on the calling thread.
     void listen();
     void stop();
-    bool isRunning() const { return m_server.is_running(); }
+    bool isRunning() const;
 
     void setRequestReadLimits(Duration head, Duration body);
+    // A request whose line and headers pass either bound is answered with the given HTTP answer
+    // (its status line, headers and body, as sent) in place of being read on, and its connection
+    // is closed. Set before listening.
+    struct HeadBound {
+        std::size_t lines;
+        std::size_t bytes;
+        std::string answer;
+    };
+    void setHeadBound(HeadBound bound);
     // Asked once a request's line and headers have come, before its body is read: Handled when
     // it answered in place of reading the body (the connection is then closed).
     void setHeadersCheck(HeadersCheck check);
@@ -66,6 +80,8 @@ private:
         bool linger = false;
     };
     class Queue;
+    class BoundedServer;
+    class BoundedStream;
 
     std::uint64_t accepted();
     void serving(std::uint64_t id);
@@ -76,7 +92,7 @@ private:
     void answered(const httplib::Request& request);
     void watch();
 
-    httplib::Server m_server;
+    std::unique_ptr<BoundedServer> m_server;
     int m_port = -1;
     Duration m_head{0};
     Duration m_body{0};

@@ -19,6 +19,7 @@
 #include <zlib.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -1767,6 +1768,47 @@ private:
     }
 
     // The status of the answer to what was sent, 0 when none came within a few seconds.
+    // An object of that many members, named prefix and a number, built at the cost of its size.
+    static Json membersNamed(const std::string& prefix, int count)
+    {
+        Json object = Json::object();
+        Json::object_t& members = object.get_ref<Json::object_t&>();
+        for (int i = 0; i < count; ++i)
+            members.emplace_back(prefix + std::to_string(i), i);
+        return object;
+    }
+
+    // A request's head sent line after line, up to lines of them, until the server answers; what
+    // it answered before closing.
+    std::string flooded(const std::string& line, std::size_t lines) const
+    {
+        const int socket = connectedSocket();
+        if (socket < 0)
+            return std::string();
+        const std::string start = "GET " + kDorvel + "/get_reference_data HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        ::send(socket, start.data(), start.size(), MSG_NOSIGNAL);
+        std::string answer;
+        for (std::size_t sent = 0;;) {
+            pollfd descriptor{socket, short(POLLIN | (sent < lines ? POLLOUT : 0)), 0};
+            if (::poll(&descriptor, 1, 20000) <= 0)
+                break;
+            if (descriptor.revents & (POLLIN | POLLHUP | POLLERR)) {
+                std::array<char, 4096> piece{};
+                const ssize_t got = ::recv(socket, piece.data(), piece.size(), 0);
+                if (got <= 0)
+                    break;
+                answer.append(piece.data(), std::size_t(got));
+                sent = lines;
+            } else if (::send(socket, line.data(), line.size(), MSG_NOSIGNAL) < 0) {
+                break;
+            } else {
+                ++sent;
+            }
+        }
+        ::close(socket);
+        return answer;
+    }
+
     int statusOfRaw(const std::string& sent) const
     {
         const int socket = connectedSocket();
@@ -2066,6 +2108,177 @@ private Q_SLOTS:
             // Closed by the server (an end or a reset), not left waiting, and never answered.
             QVERIFY2(got == 0 || (got < 0 && errno == ECONNRESET), got > 0 ? "answered" : "left waiting");
         }
+    }
+
+    // The head of a request is bounded in lines and bytes: eight floods at once, of header lines
+    // or of one endless line, are refused as they come and leave no memory behind, while another
+    // caller is answered.
+    void headsAreBoundedAsTheyCome()
+    {
+        restartServer(Memory::measured);
+        const qint64 before = serverPeakKiB();
+        QVERIFY(before > 0);
+        // Short lines past the bound of lines, long ones past that of bytes, and one endless line.
+        const std::string kib(1022, 'x');
+        const std::vector<std::string> floods{"X: 1\r\n", "X-Deluge: " + kib.substr(10) + "\r\n", kib};
+        for (const std::string& line : floods) {
+            std::vector<std::string> answers(8);
+            std::vector<std::thread> senders;
+            for (std::string& answer : answers)
+                senders.emplace_back([&] { answer = flooded(line, 100000); });
+            const Reply meanwhile = pullReply(m_admin, {"dorvel_salle"});
+            for (std::thread& sender : senders)
+                sender.join();
+            QCOMPARE(meanwhile.status, 200);
+            for (const std::string& answer : answers) {
+                QVERIFY2(answer.rfind("HTTP/1.1 431 ", 0) == 0, answer.substr(0, 64).c_str());
+                const Json body = Json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr, false);
+                QVERIFY(body.value("status", std::string()) == "error");
+                QVERIFY(body.value("message", std::string()).find("en-têtes") != std::string::npos);
+            }
+        }
+        const qint64 grownMiB = (serverPeakKiB() - before) / 1024;
+        QVERIFY2(grownMiB < 32, qPrintable(QStringLiteral("%1 MiB").arg(grownMiB)));
+        // A device's head, its token and a dozen headers, is far within the bound.
+        httplib::Headers headers = bearing(m_admin);
+        for (int i = 0; i < 12; ++i)
+            headers.emplace("X-Appareil-" + std::to_string(i), std::string(200, 'a'));
+        QCOMPARE(client().Get(kDorvel + "/get_reference_data", headers)->status, 200);
+    }
+
+    // Each request costs what it asks, whatever the server holds: a list of 5,000 assignments, the
+    // photo of a pupil enrolled 10,000 times, a pull naming a table 100 times, a family's pull of
+    // wide marks, a row of wide objects and registrations of 1 MiB, kept and read again at a
+    // start, are each answered while another caller's pull is answered too.
+    void requestsCostWhatTheyAsk()
+    {
+        const QString shared = dataFile();
+        stopServer();
+        startServer(m_folder.filePath(QStringLiteral("costs.db")));
+        const auto back = qScopeGuard([&] {
+            stopServer();
+            startServer(shared);
+        });
+        const std::string school = "ecole-cout";
+        const std::string pupil = "eleve-cout";
+        const std::string founder = registered("u-cout", "+243817000001");
+        foundSchool(founder, "u-cout", school, "École des coûts", "aff-cout");
+        QCOMPARE(bulk("eleve", Json::array({Json{{"uuid", pupil}, {"id", 1}, {"nom", "Kasa"}}}), founder).status, 200);
+        Json enrolments = Json::array();
+        for (int i = 0; i < 10000; ++i)
+            enrolments.push_back(Json{{"uuid", "esa-cout-" + std::to_string(i)}, {"id", 1}, {"ecole_uuid", school},
+                                      {"eleve_uuid", pupil}, {"classe_uuid", "c"}});
+        QCOMPARE(bulk("eleve-salle-annee", enrolments, founder).status, 200);
+        const httplib::MultipartFormDataItems photo{{"sync", "0", "", ""}, {"eleve_uuid", pupil, "", ""},
+                                                    {"photo", "JPEG Kasa", pupil + ".jpg", "image/jpeg"}};
+        QCOMPARE(sendPhoto(kDorvel + "/eleve/" + pupil + "/photo", photo, founder).status, 200);
+        const std::string parent = registered("u-cout-parent", "+243817000002");
+        Json grant = ownSchoolAssignment("aff-cout-parent", "u-cout-parent", "Parent", school, pupil);
+        grant["date_affectation"] = nullptr;
+        QCOMPARE(sendAssignment(grant, parent).status, 200);
+        grant["date_affectation"] = "2026-09-03";
+        QCOMPARE(sendAssignment(grant, founder).status, 200);
+        QCOMPARE(bulk("type-evaluation", Json::array({Json{{"uuid", "te-cout"}, {"id", 1}, {"ecole_uuid", school}}}), founder).status, 200);
+        QCOMPARE(bulk("evaluation", Json::array({Json{{"uuid", "ev-cout"}, {"id", 1}, {"type_evaluation_uuid", "te-cout"}}}), founder)
+                     .status,
+                 200);
+        // Marks of a whole class under names alike but for their ends, as the pupils' uuids are.
+        Json marks = membersNamed("eleve-" + std::string(1000, 'x'), 9999);
+        marks.get_ref<Json::object_t&>().emplace_back(pupil, 17);
+        QCOMPARE(bulk("cote", Json::array({Json{{"uuid", "cote-cout"}, {"id", 1}, {"evaluation_uuid", "ev-cout"}, {"cotes", marks.dump()}}}),
+                      founder)
+                     .status,
+                 200);
+
+        const std::string lister = registered("u-cout-liste", "+243817000003");
+        Json requests = Json::array();
+        for (int i = 0; i < 5000; ++i) {
+            Json row = ownSchoolAssignment("aff-cout-liste-" + std::to_string(i), "u-cout-liste", "Enseignant", school);
+            row["date_affectation"] = nullptr;
+            requests.push_back(row);
+        }
+        Json repeated{{"ecole_uuid", school}, {"eleve_uuid", pupil}, {"tables", Json::array()}};
+        for (int i = 0; i < 100; ++i)
+            repeated["tables"].push_back(Json{{"table", "dorvel_eleve_salle_annee"}, {"sync", i % 2}});
+        Json wide = Json::object();
+        for (int object = 0; object < 40; ++object)
+            wide.get_ref<Json::object_t&>().emplace_back("o" + std::to_string(object), membersNamed("m", 9990));
+        const auto pullOf = [&](const std::string& token, const char* table) {
+            return post(kDorvel + "/sync/tables",
+                        Json{{"ecole_uuid", school}, {"tables", Json::array({Json{{"table", table}, {"sync", 0}}})}}, token);
+        };
+        struct Case {
+            const char* what;
+            std::function<bool()> answered;
+        };
+        const std::vector<Case> cases{
+            {"5,000 assignments", [&] {
+                 const Reply reply = post(kDorvel + "/affectation", Json{{"affectations", requests}}, lister);
+                 return reply.status == 200 && reply.body["data"].size() == 5000;
+             }},
+            {"photo of a pupil enrolled 10,000 times", [&] {
+                 const httplib::Result result = client().Get(kDorvel + "/eleve/" + pupil + "/photo", bearing(parent));
+                 return result && result->status == 200 && result->body == "JPEG Kasa";
+             }},
+            {"a table named 100 times", [&] {
+                 const Reply reply = post(kDorvel + "/sync/tables", repeated, parent);
+                 return reply.status == 200 && reply.body["data"].size() == 1
+                     && reply.body["data"]["dorvel_eleve_salle_annee"].size() == 10000;
+             }},
+            {"a family's pull of wide marks", [&] {
+                 const Reply reply = post(kDorvel + "/sync/tables",
+                                          Json{{"ecole_uuid", school}, {"eleve_uuid", pupil},
+                                               {"tables", Json::array({Json{{"table", "dorvel_cote"}, {"sync", 0}}})}},
+                                          parent);
+                 return reply.status == 200 && reply.body["data"]["dorvel_cote"].size() == 1
+                     && reply.body["data"]["dorvel_cote"][0]["cotes"] == Json{{pupil, 17}}.dump();
+             }},
+            {"a row of 40 objects of 9,990 members", [&] {
+                 const Reply reply = bulk("message", Json::array({Json{{"uuid", "m-large"}, {"id", 1}, {"niveau_uuid", school},
+                                                                       {"objet", "Annexe"}, {"annexe", wide}}}),
+                                          founder);
+                 return reply.status == 200 && reply.body["data"].size() == 1;
+             }},
+            {"12 registrations of 1 MiB", [&] {
+                 const Json notes = membersNamed("note-" + std::string(80, 'n'), 9000);
+                 for (int i = 0; i < 12; ++i)
+                     if (post(kDorvel + "/utilisateur", Json{{"uuid", "u-cout-gros-" + std::to_string(i)}, {"id", 1},
+                                                             {"telephone", "+24381800000" + std::to_string(i)}, {"notes", notes}})
+                             .status
+                         != 200)
+                         return false;
+                 return true;
+             }},
+        };
+        for (const Case& c : cases) {
+            std::atomic<bool> done{false};
+            bool answered = false;
+            std::thread costly([&] {
+                answered = c.answered();
+                done = true;
+            });
+            // Every pull made while the request is served is answered, none left waiting until dropped.
+            std::vector<int> meanwhile;
+            do
+                meanwhile.push_back(pullOf(founder, "dorvel_salle").status);
+            while (!done);
+            costly.join();
+            QVERIFY2(answered, c.what);
+            QVERIFY2(std::all_of(meanwhile.begin(), meanwhile.end(), [](int status) { return status == 200; }), c.what);
+        }
+        // Started again with them kept: every row is read back whole (read here as a map, which
+        // reads wide objects at the cost of their size).
+        restartServer();
+        const httplib::Result messages = client().Post(kDorvel + "/message/sync", bearing(founder),
+                                                       Json{{"sync", 0}, {"niveau_uuid", Json::array({school})}}.dump(), "application/json");
+        QVERIFY(messages);
+        QCOMPARE(messages->status, 200);
+        const nlohmann::json pulled = nlohmann::json::parse(messages->body)["data"];
+        QCOMPARE(pulled.size(), size_t(1));
+        QVERIFY(pulled[0]["annexe"] == nlohmann::json::parse(wide.dump()));
+        const std::string hisMark = Json{{pupil, 17}}.dump();
+        QVERIFY(pullOf(parent, "dorvel_cote").body["data"]["dorvel_cote"][0]["cotes"] == hisMark);
+        QCOMPARE(post(kDorvel + "/sync/tables", repeated, parent).body["data"]["dorvel_eleve_salle_annee"].size(), size_t(10000));
     }
 
     // The largest answers are compressed with gzip when the client takes it, never with the

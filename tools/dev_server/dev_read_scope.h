@@ -2,6 +2,7 @@
 
 #include "dev_rows.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -12,7 +13,12 @@ class DevReadScope {
 public:
     using Json = DevRows::Json;
 
+    // What reads nothing.
+    DevReadScope() = default;
     DevReadScope(const DevRows::Tables& tables, const Json& droits, const std::string& user, const std::string& school);
+    // The scope of every school where the user holds an approved assignment, read at once.
+    static std::map<std::string, DevReadScope> bySchool(const DevRows::Tables& tables, const Json& droits,
+                                                        const std::string& user);
 
     // An approved, unrevoked assignment there, whatever its role.
     bool member = false;
@@ -31,6 +37,10 @@ public:
     bool readsSchoolLevels() const;
 
 private:
+    // Those of one school alone when it is given.
+    static std::map<std::string, DevReadScope> read(const DevRows::Tables& tables, const Json& droits, const std::string& user,
+                                                    const std::string* onlySchool);
+
     std::set<std::string> m_staffTables;
     std::set<std::string> m_familyTables;
 };

@@ -87,18 +87,6 @@ RoleTables::Write writeOf(const std::string& role, const std::string& table)
     return RoleTables::writeOf(QString::fromStdString(role), QString::fromStdString(table));
 }
 
-bool isEnrolled(const Tables& tables, const std::string& pupil, const std::string& school)
-{
-    const auto enrolments = tables.find("dorvel_eleve_salle_annee");
-    if (pupil.empty() || enrolments == tables.end())
-        return false;
-    for (const auto& [uuid, enrolment] : enrolments->second)
-        if (textOf(enrolment, "eleve_uuid") == pupil && textOf(enrolment, "ecole_uuid") == school
-            && integerOf(enrolment.value("id", Json())) >= 0)
-            return true;
-    return false;
-}
-
 const Json* find(const Tables& tables, const std::string& table, const std::string& uuid)
 {
     const auto rows = tables.find(table);

@@ -31,8 +31,6 @@ bool isManagerRole(const std::string& role);
 const std::set<std::string>* pulledTables(const std::string& role);
 // How the role writes the table in a school where it holds it (the application's role tables).
 RoleTables::Write writeOf(const std::string& role, const std::string& table);
-// Whether an enrolment of the pupil in the school is stored (pupil rows carry no school).
-bool isEnrolled(const Tables& tables, const std::string& pupil, const std::string& school);
 // The stored row, or nullptr.
 const Json* find(const Tables& tables, const std::string& table, const std::string& uuid);
 

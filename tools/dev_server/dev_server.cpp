@@ -2,6 +2,7 @@
 
 #include "dev_answer_encoding.h"
 #include "dev_body_shape.h"
+#include "dev_json_reader.h"
 #include "dev_pupil_photos.h"
 #include "services/json_member_bound.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <limits>
 
 namespace {
@@ -111,8 +113,11 @@ void printAnswer(const LocalTestServer::Request& request, int status)
 
 Json parseBody(const QByteArray& body)
 {
-    Json value = Json::parse(body.cbegin(), body.cend(), nullptr, false);
-    return value.is_discarded() ? Json() : value;
+    Json value = DevJsonReader::parse(body.cbegin(), body.cend());
+    // Moved out, not copied: a body may hold megabytes of rows.
+    if (value.is_discarded())
+        return Json();
+    return value;
 }
 
 // The texts of a list, looked up once per row of an answer.
@@ -208,6 +213,10 @@ constexpr std::size_t kMaxRegistrationPhotoBytes = 16u * 1024 * 1024;
 // a caller slower than this holds a worker thread no longer.
 constexpr std::chrono::milliseconds kHeadReadLimit{3000};
 constexpr std::chrono::milliseconds kBodyReadLimit{15000};
+// A device's request has its line and a dozen headers, its token the longest of them: a head of
+// more is refused as it comes, before it is kept.
+constexpr std::size_t kMaxHeadLines = 100;
+constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 // The most rows one installation means at once on each route: its own account (and on a new
 // server those of the members it pulled), the schools it created, the requests it approves or
 // refuses, a whole school's pupils or marks entered offline, the statistics of the sheets it
@@ -312,7 +321,8 @@ Json marksOfChild(Json row, const std::string& child)
     if (it == row.end())
         return row;
     const bool asText = it->is_string();
-    Json marks = asText ? Json::parse(it->get<std::string>(), nullptr, false) : *it;
+    // Read in one pass: a family's pull reads the marks of a whole class for one pupil's.
+    Json marks = asText ? DevJsonReader::parse(it->get_ref<const std::string&>()) : *it;
     if (!marks.is_object())
         marks = Json::object();
     Json kept = Json::object();
@@ -329,6 +339,27 @@ DevServer::DevServer(QString validationCode, DevStore* store)
 {
     if (!m_store)
         return;
+    // The stored rows are read while the port opens: the requests wait for them under the lock,
+    // and a large file does not keep the port shut. The lock is held before the constructor ends,
+    // so that no request comes before them.
+    std::promise<void> locked;
+    std::future<void> held = locked.get_future();
+    m_loading = std::thread([this, &locked] {
+        QMutexLocker lock(&m_mutex);
+        locked.set_value();
+        readStoredRows();
+    });
+    held.wait();
+}
+
+DevServer::~DevServer()
+{
+    if (m_loading.joinable())
+        m_loading.join();
+}
+
+void DevServer::readStoredRows()
+{
     m_store->forEachRow([this](const std::string& table, const std::string& uuid, Json row) {
         m_lastStamp = std::max(m_lastStamp, integerOf(row.value("sync", Json())));
         m_tables[table][uuid] = std::move(row);
@@ -351,6 +382,9 @@ void DevServer::install(LocalTestServer& server)
         return LocalTestServer::BodyLimit{limit, tooLarge(limit)};
     });
     server.setRequestReadLimits(kHeadReadLimit, kBodyReadLimit);
+    server.setHeadBound(kMaxHeadLines, kMaxHeadBytes,
+                        refused(431, "Requête refusée : ses en-têtes dépassent " + std::to_string(kMaxHeadLines) + " lignes ou "
+                                         + std::to_string(kMaxHeadBytes / 1024) + " Kio."));
     server.setHeadersCheck([this](const LocalTestServer::Request& request) { return refusedBeforeBody(request); });
     // Whatever answered it: the headers check, the reading of the body, or the routes.
     server.setAnswerLog(printAnswer);
@@ -574,12 +608,14 @@ Answer DevServer::pushOne(const LocalTestServer::Request& request, const std::st
     // Open to anyone, a registration is one account.
     if (table == "dorvel_utilisateur" && !user && rows.size() != 1)
         return refused(400, "Une inscription ne porte que sur un seul compte.");
+    // Read once for the whole send: every row is judged on what the server held before it.
+    const std::optional<DevWriteRules> rules = user ? std::optional<DevWriteRules>(rulesFor(*user)) : std::nullopt;
     Json accepted = Json::array();
     std::optional<Answer> refusedAnswer;
     for (const Json& row : rows) {
         if (!row.is_object())
             continue;
-        std::variant<Json, Answer> outcome = admitted(user, table, row);
+        std::variant<Json, Answer> outcome = admitted(user, rules, table, row);
         if (const Answer* answer = std::get_if<Answer>(&outcome)) {
             if (!refusedAnswer)
                 refusedAnswer = *answer;
@@ -608,8 +644,9 @@ Answer DevServer::pushOne(const LocalTestServer::Request& request, const std::st
     return committed(ok(answered.empty() ? Json::object() : answered.at(0)));
 }
 
-std::variant<DevServer::Json, Answer> DevServer::admitted(const std::optional<std::string>& user, const std::string& table,
-                                                          const Json& row) const
+std::variant<DevServer::Json, Answer> DevServer::admitted(const std::optional<std::string>& user,
+                                                          const std::optional<DevWriteRules>& rulesOfUser,
+                                                          const std::string& table, const Json& row) const
 {
     if (table == "dorvel_utilisateur") {
         // Registration is open; an account once verified changes at its owner's hands only.
@@ -618,9 +655,9 @@ std::variant<DevServer::Json, Answer> DevServer::admitted(const std::optional<st
             return row;
         return user ? json(403, refusal(kNotYourAccount)) : json(401, refusal(kUnknownToken));
     }
-    if (!user)
+    if (!user || !rulesOfUser)
         return json(401, refusal(kUnknownToken));
-    const DevWriteRules rules = rulesFor(*user);
+    const DevWriteRules& rules = *rulesOfUser;
     if (table == "dorvel_ecole") {
         if (const std::optional<std::string> why = rules.refusalOfSchool(row))
             return json(403, refusal(*why));
@@ -810,14 +847,17 @@ Answer DevServer::pupilPhotoBytes(const LocalTestServer::Request& request, const
     const std::optional<std::string> user = requester(request);
     if (!user)
         return json(401, refusal(kUnknownToken));
-    // Seen by whoever sees the pupil in one of the schools it is enrolled in.
+    // Seen by whoever sees the pupil in one of the schools it is enrolled in: the staff of the
+    // school, or a family whose grant there names it. The caller's schools are read once,
+    // however many times the pupil is enrolled.
+    const std::map<std::string, Scope> scopes = scopesOf(*user);
     bool visible = false;
     if (const auto enrolments = m_tables.find("dorvel_eleve_salle_annee"); enrolments != m_tables.end())
         for (const auto& [uuid, enrolment] : enrolments->second) {
             if (visible || textOf(enrolment, "eleve_uuid") != pupil)
                 continue;
-            const auto pupils = visiblePupils(*user, textOf(enrolment, "ecole_uuid"));
-            visible = pupils && pupils->count(pupil) > 0;
+            const auto scope = scopes.find(textOf(enrolment, "ecole_uuid"));
+            visible = scope != scopes.end() && (scope->second.staff || scope->second.children.count(pupil) > 0);
         }
     if (!visible)
         return json(403, refusal(kNotYourChild));
@@ -881,6 +921,12 @@ DevServer::Scope DevServer::scopeOf(const std::string& user, const std::string& 
 {
     static const Json droits = referenceData()["dorvel_droit"];
     return Scope(m_tables, droits, user, school);
+}
+
+std::map<std::string, DevServer::Scope> DevServer::scopesOf(const std::string& user) const
+{
+    static const Json droits = referenceData()["dorvel_droit"];
+    return Scope::bySchool(m_tables, droits, user);
 }
 
 const DevServer::Scope& DevServer::scopeIn(std::map<std::string, Scope>& known, const std::string& user,
@@ -998,12 +1044,22 @@ Answer DevServer::syncTables(const LocalTestServer::Request& request, const Json
     const std::optional<std::string> child = chosenChild(scope, body);
     if (!scope.staff && !child)
         return json(403, refusal(textOf(body, "eleve_uuid").empty() ? kNoTables : kNotYourChild));
-    Json data = Json::object();
-    for (const Json& asked : body["tables"]) {
-        const std::string table = textOf(asked, "table");
+    // A table named twice is read once, from the stamp it was named with last, in the place it
+    // was first named at.
+    std::vector<std::pair<std::string, qint64>> asked;
+    std::map<std::string, std::size_t> placeOf;
+    for (const Json& named : body["tables"]) {
+        const std::string table = textOf(named, "table");
         if (table.empty())
             continue;
-        const qint64 stamp = integerOf(asked.value("sync", Json()));
+        const qint64 stamp = integerOf(named.value("sync", Json()));
+        if (const auto [place, added] = placeOf.try_emplace(table, asked.size()); !added)
+            asked[place->second].second = stamp;
+        else
+            asked.emplace_back(table, stamp);
+    }
+    Json data = Json::object();
+    for (const auto& [table, stamp] : asked) {
         if (scope.readsWhole(table))
             data[table] = scopedRows(table, stamp, school, std::nullopt);
         else if (child && scope.readsOfChild(table))

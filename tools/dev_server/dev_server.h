@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <variant>
 
 // The REST server's behaviour: keeps the rows it receives (in memory, and in its store when it
@@ -28,6 +29,9 @@ public:
 
     // Without a store everything is forgotten when the server stops.
     explicit DevServer(QString validationCode, DevStore* store = nullptr);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
 
     // Every request of the server goes through this object.
     void install(LocalTestServer& server);
@@ -44,6 +48,8 @@ public:
 private:
     using Rows = DevRows::Rows;
 
+    void readStoredRows();
+
     LocalTestServer::Answer route(const QString& method, const QString& path, const LocalTestServer::Request& request);
 
     Json storeRow(const std::string& table, Json row);
@@ -56,7 +62,8 @@ private:
     LocalTestServer::Answer pushOne(const LocalTestServer::Request& request, const std::string& table,
                                     const std::string& payloadKey, const Json& body);
     // Why one row of a bucket push may not be stored, or the row as it may be.
-    std::variant<Json, LocalTestServer::Answer> admitted(const std::optional<std::string>& user, const std::string& table,
+    std::variant<Json, LocalTestServer::Answer> admitted(const std::optional<std::string>& user,
+                                                         const std::optional<DevWriteRules>& rules, const std::string& table,
                                                          const Json& row) const;
     void rememberAuthor(const std::string& table, const std::string& uuid, const std::string& user);
     bool everVerified(const std::string& user) const;
@@ -94,6 +101,8 @@ private:
     // grants; nothing without an approved assignment.
     using Scope = DevReadScope;
     Scope scopeOf(const std::string& user, const std::string& school) const;
+    // Every school where the user holds an approved assignment, with what it reads there.
+    std::map<std::string, Scope> scopesOf(const std::string& user) const;
     // The scope of a school read once for a whole answer.
     const Scope& scopeIn(std::map<std::string, Scope>& known, const std::string& user, const std::string& school) const;
     std::set<std::string> studentsOf(const std::string& school) const;
@@ -126,4 +135,6 @@ private:
     DevWriteBatch m_writes;
     DevRemovals m_removals{m_tables, m_writes};
     mutable DevWriteLock m_mutex{m_writes};
+    // Reads the stored rows, holding the lock, once the server is made.
+    std::thread m_loading;
 };

@@ -1,5 +1,7 @@
 #include "dev_store.h"
 
+#include "dev_json_reader.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -129,7 +131,7 @@ void DevStore::forEachRow(const std::function<void(const std::string&, const std
 {
     Statement rows(m_db, "SELECT nom_table, uuid, contenu FROM ligne");
     while (sqlite3_step(rows.get()) == SQLITE_ROW) {
-        Json row = Json::parse(columnText(rows.get(), 2), nullptr, false);
+        Json row = DevJsonReader::parse(columnText(rows.get(), 2), DevJsonReader::Width::whole);
         // A row that no longer reads as an object is left out rather than stopping the start.
         if (row.is_object())
             visit(columnText(rows.get(), 0), columnText(rows.get(), 1), std::move(row));
@@ -152,8 +154,9 @@ void DevStore::save(const std::string& table, const std::string& uuid, const Jso
     bindText(m_upsert, 1, table);
     bindText(m_upsert, 2, uuid);
     // Bound without a copy: the text outlives the step.
-    const std::string text = row.dump();
-    sqlite3_bind_text(m_upsert, 3, text.c_str(), static_cast<int>(text.size()), SQLITE_STATIC);
+    m_text.clear();
+    nlohmann::detail::serializer<Json>(nlohmann::detail::output_adapter<char>(m_text), ' ').dump(row, false, false, 0);
+    sqlite3_bind_text(m_upsert, 3, m_text.c_str(), static_cast<int>(m_text.size()), SQLITE_STATIC);
     step(m_upsert);
 }
 

@@ -59,4 +59,6 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_erase = nullptr;
     sqlite3_stmt* m_stamp = nullptr;
+    // The text of the row being saved, its room kept from one row to the next.
+    std::string m_text;
 };

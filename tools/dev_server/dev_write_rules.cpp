@@ -102,6 +102,11 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
                              const std::set<std::string>& heldSchools)
     : m_tables(tables), m_user(std::move(user)), m_heldSchools(heldSchools)
 {
+    // Read first: the family grants below are checked against them, each at the cost of a look-up.
+    if (const auto rows = m_tables.find("dorvel_eleve_salle_annee"); rows != m_tables.end())
+        for (const auto& [uuid, row] : rows->second)
+            if (!textOf(row, "ecole_uuid").empty() && isLive(row))
+                m_pupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));
     if (const auto rows = m_tables.find("dorvel_affectation"); rows != m_tables.end())
         for (const auto& [uuid, row] : rows->second) {
             if (textOf(row, "utilisateur_uuid") != m_user)
@@ -118,7 +123,7 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
             const std::string school = textOf(row, "ecole_uuid");
             m_roles[school].insert(role);
             // A grant naming a pupil of another school gives no child.
-            if (isFamilyRole(role) && DevRows::isEnrolled(m_tables, textOf(row, "code"), school))
+            if (isFamilyRole(role) && schoolsOfPupil(textOf(row, "code")).count(school))
                 m_children.insert(textOf(row, "code"));
         }
     // A revocation outlives the deletion of the assignment it was on, and its move elsewhere.
@@ -128,10 +133,6 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
             if (textOf(row->second, "utilisateur_uuid") == m_user)
                 m_revokedIn.insert(textOf(row->second, "ecole_uuid"));
     }
-    if (const auto rows = m_tables.find("dorvel_eleve_salle_annee"); rows != m_tables.end())
-        for (const auto& [uuid, row] : rows->second)
-            if (!textOf(row, "ecole_uuid").empty() && isLive(row))
-                m_pupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));
     if (const auto rows = m_tables.find(kRemovedEnrolments); rows != m_tables.end())
         for (const auto& [key, row] : rows->second)
             m_removedPupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <malloc.h>
 #include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,10 @@ bool portAnswers(int port)
 
 int main(int argc, char** argv)
 {
+    // One arena for every thread: requests are answered one at a time under the server's lock,
+    // and the memory one frees is then taken again by the next, not new pages in another
+    // thread's arena (a bulk of rows spent more time faulting pages in than storing them).
+    mallopt(M_ARENA_MAX, 1);
     // SIGINT and SIGTERM are waited for below, by the main thread alone: blocked here, before
     // any thread starts, every thread inherits the block and none is ever interrupted by them.
     sigset_t stopSignals;
