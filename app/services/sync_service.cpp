@@ -317,7 +317,7 @@ QCoro::Task<void> SyncService::_runAffectationSyncSafe()
                                       : QStringLiteral("Cycle de synchronisation arrière-plan : ") + outcome.message());
     } catch (const std::exception& error) {
         _logStep(QStringLiteral("Cycle de synchronisation arrière-plan échoué: ") + errorText(error));
-        SyncLogger::writeRaw(typeName(typeid(error)));
+        _logStep(typeName(typeid(error)));
     } catch (...) {
         _logStep(QStringLiteral("Cycle de synchronisation arrière-plan échoué: erreur inconnue"));
     }
