@@ -6,6 +6,7 @@
 #include "services/api_client.h"
 #include "services/sync_logger.h"
 #include "services/sync_service.h"
+#include "support/qt_messages_aside.h"
 #include "support/server_test_environment.h"
 #include "support/stdout_capture.h"
 
@@ -562,6 +563,7 @@ private Q_SLOTS:
             fill("dorvel_salle", {{"uuid", QStringLiteral("salle-%1").arg(i)}, {"id", i + 1}, {"sync", 0}, {"num_salle", "1A"}});
         env->server().answerJson("POST", "/demo/api/salle/bulk", 200, "[]");
 
+        const QtMessagesAside aside;
         StdoutCapture output;
         runStartupDownload();
         QVERIFY(await(sync.triggerAffectationSyncNow()));
