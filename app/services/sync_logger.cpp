@@ -12,6 +12,15 @@ const char* const kSecretMembers[] = {"code_validation", "mot_de_passe", "token"
 const QString kPrefix = QStringLiteral("[sync] ");
 const QString kMask = QStringLiteral("***");
 
+// 40123 as "40 123" (a no-break space between the groups, as French writes it).
+QString groupedDigits(qint64 value)
+{
+    QString digits = QString::number(value);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QChar(0x00A0));
+    return digits;
+}
+
 bool isSecretMember(const std::string& name)
 {
     for (const char* secret : kSecretMembers)
@@ -190,21 +199,47 @@ QString SyncLogger::masked(QString line)
     return line;
 }
 
-void SyncLogger::write(const QString& line)
+QString SyncLogger::oneLine(const QString& text)
 {
-    const QByteArray utf8 = masked(line).toUtf8() + '\n';
+    const auto needsEscape = [](QChar c) { return (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7F; };
+    if (std::none_of(text.cbegin(), text.cend(), needsEscape))
+        return text;
+    QString line;
+    line.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (!needsEscape(c))
+            line += c;
+        else if (c == u'\n')
+            line += QStringLiteral("\\n");
+        else if (c == u'\r')
+            line += QStringLiteral("\\r");
+        else
+            line += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return line;
+}
+
+void SyncLogger::writeLine(const QString& head, const QString& payload, qint64 wholeBytes, bool partial)
+{
+    // Masked before the cut, so that no beginning of a secret is left at the end of the line.
+    QString shown = masked(oneLine(payload));
+    if (partial || shown.size() > kShownCharacters) {
+        if (wholeBytes < 0)
+            wholeBytes = shown.toUtf8().size();
+        qsizetype end = std::min(shown.size(), kShownCharacters);
+        if (end > 0 && shown.at(end - 1).isHighSurrogate())
+            --end;
+        shown.truncate(end);
+        shown += QStringLiteral(" … (") + groupedDigits(wholeBytes) + QStringLiteral(" octets en tout)");
+    }
+    const QByteArray utf8 = (kPrefix + masked(oneLine(head)) + shown).toUtf8() + '\n';
     std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
     std::fflush(stdout);
 }
 
-void SyncLogger::writeRaw(const QString& text)
-{
-    write(text);
-}
-
 void SyncLogger::logStep(const QString& text)
 {
-    write(kPrefix + text);
+    writeLine(QString(), text);
 }
 
 Json SyncLogger::withoutSecrets(const Json& data)
@@ -247,12 +282,12 @@ QString SyncLogger::safeBeginning(const QString& beginning, bool decodes)
 
 QString SyncLogger::formatLogData(const Json& data)
 {
-    return SyncJson::text(withoutSecrets(data).dump(2, ' ', false, Json::error_handler_t::replace));
+    return SyncJson::text(compact(withoutSecrets(data)));
 }
 
 void SyncLogger::logData(const QString& label, const Json& data)
 {
-    write(kPrefix + label + QStringLiteral(": ") + formatLogData(data));
+    writeLine(label + QStringLiteral(": "), formatLogData(data));
 }
 
 void SyncLogger::logRequest(const QString& method, const QString& url, const std::optional<Json>& payload)
@@ -266,11 +301,12 @@ void SyncLogger::logResponse(const QString& method, const QString& url, const Js
 {
     const QString head = QStringLiteral("← ") + method + QLatin1Char(' ') + url;
     logStep(head + QStringLiteral(" HTTP ") + QString::number(response.statusCode));
+    const QString received = head + QStringLiteral(" données reçues: ");
+    // The size said is the answer's, as it came.
     if (response.body && !response.body->isEmpty() && response.bodyBytes > ApiClient::kKeptBodyBytes)
-        logStep(head + QStringLiteral(" données reçues: ") + safeBeginning(*response.body, response.data.has_value())
-                + QStringLiteral(" … (réponse de ") + QString::number(response.bodyBytes) + QStringLiteral(" octets)"));
+        writeLine(received, safeBeginning(*response.body, response.data.has_value()), response.bodyBytes, true);
     else if (response.body && !response.body->isEmpty())
-        logStep(head + QStringLiteral(" données reçues: ") + safeText(*response.body));
+        writeLine(received, safeText(*response.body), response.bodyBytes > 0 ? response.bodyBytes : -1);
     else if (response.data)
         logData(head + QStringLiteral(" données reçues"), *response.data);
     else if (!response.error)

@@ -7,17 +7,22 @@
 
 #include <optional>
 
-// The synchronisation's debug lines on standard output, "[sync] " first. Logged data never
-// carries the validation code, the password column or the bearer token.
+// The synchronisation's debug lines on standard output, every one of them "[sync] " first and
+// one line long, so that grep '^\[sync\]' keeps them all: line breaks and other control
+// characters are written escaped, and a payload longer than kShownCharacters is cut there, its
+// whole size said after it. Logged data never carries the validation code, the password column
+// or the bearer token.
 class SyncLogger {
 public:
+    // A few lines of a terminal: enough to recognise an answer, not a screenful of it.
+    static constexpr qsizetype kShownCharacters = 1000;
+
     static void logStep(const QString& text);
     static void logData(const QString& label, const Json& data);
+    // Compact JSON, without the secret members.
     static QString formatLogData(const Json& data);
     static void logRequest(const QString& method, const QString& url, const std::optional<Json>& payload = std::nullopt);
     static void logResponse(const QString& method, const QString& url, const JsonResponse& response);
-    // A line without the prefix (error traces).
-    static void writeRaw(const QString& text);
 
     // A copy without the members code_validation, mot_de_passe and token, at any depth.
     static Json withoutSecrets(const Json& data);
@@ -30,7 +35,11 @@ public:
     static void rememberSecret(const QString& value);
 
 private:
-    static void write(const QString& line);
+    // "[sync] ", head and payload as one line; a payload longer than kShownCharacters, or one
+    // given as the beginning of a longer text (partial), is cut and followed by wholeBytes, its
+    // whole size (that of the payload itself when negative).
+    static void writeLine(const QString& head, const QString& payload, qint64 wholeBytes = -1, bool partial = false);
+    static QString oneLine(const QString& text);
     static QString masked(QString line);
     static QStringList& secrets();
 };

@@ -320,7 +320,8 @@ QCoro::Task<void> SyncService::_runAffectationSyncSafe()
                                       : QStringLiteral("Cycle de synchronisation arrière-plan : ") + outcome.message());
     } catch (const std::exception& error) {
         _logStep(QStringLiteral("Cycle de synchronisation arrière-plan échoué: ") + errorText(error));
-        SyncLogger::writeRaw(typeName(typeid(error)));
+        // The error's type stands for its trace, on a line of the log like every other.
+        _logStep(typeName(typeid(error)));
     } catch (...) {
         _logStep(QStringLiteral("Cycle de synchronisation arrière-plan échoué: erreur inconnue"));
     }

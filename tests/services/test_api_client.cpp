@@ -1,12 +1,13 @@
 #include "config/app_mode.h"
 #include "services/api_client.h"
+#include "services/network_exchange.h"
 #include "services/sync_logger.h"
 #include "support/event_loop_watch.h"
 #include "support/server_test_environment.h"
 #include "support/stdout_capture.h"
 #include "support/wide_json.h"
 
-#include <QElapsedTimer>
+#include <QLocale>
 #include <QTest>
 
 #include <atomic>
@@ -219,12 +220,10 @@ private Q_SLOTS:
     {
         env->server().answerJson(QStringLiteral("GET"), QStringLiteral("/demo/dorvel/slow"), 200, "{}", 1500ms);
         client.setTimeout(200ms);
-        QElapsedTimer clock;
-        clock.start();
         const JsonResponse response = await(client.get(QStringLiteral("/slow")));
-        QVERIFY(clock.elapsed() < 1200);
+        // Given up at the time-out, before the answer came.
         QCOMPARE(response.statusCode, 0);
-        QVERIFY(response.error && !response.error->isEmpty());
+        QCOMPARE(describe(response.error), NetworkExchange::timeoutText(200ms));
         QVERIFY(!response.body);
     }
 
@@ -389,7 +388,9 @@ private Q_SLOTS:
     // An object with far more members than any answer means is refused as soon as that is
     // known, wherever it stands; looked up member by member among the members before it, such
     // an object (about 1 MiB) held the window still for seconds. One as wide as the widest
-    // object an answer can mean (the marks of a large class) is read.
+    // object an answer can mean (the marks of a large class) is read whole. The event loop goes
+    // on while either is read; how long each takes and how long the loop may pause meanwhile
+    // are measured by bench/wide_answers.
     void wideObjectsAreReadOrRefusedAtOnce_data()
     {
         QTest::addColumn<QByteArray>("head");
@@ -414,16 +415,17 @@ private Q_SLOTS:
                              LocalTestServer::Answer{200, head + "{" + numberedMembers(members) + "}" + tail, kJsonUtf8, {}, {}});
 
         const EventLoopWatch watch;
-        QElapsedTimer elapsed;
-        elapsed.start();
         const JsonResponse response = await(client.get(QStringLiteral("/x")));
-        const qint64 took = elapsed.elapsed();
 
+        QVERIFY(watch.turns() > 0);
         QCOMPARE(response.statusCode, 200);
         QCOMPARE(response.data.has_value(), !refused);
         QCOMPARE(describe(response.error), refused ? ApiClient::kInvalidAnswerText : QStringLiteral("<null>"));
-        QVERIFY2(took < 1000, qPrintable(QStringLiteral("%1 ms").arg(took)));
-        QVERIFY2(watch.longestGap() < 250ms, qPrintable(QStringLiteral("%1 ms").arg(watch.longestGap().count())));
+        if (!refused) {
+            const Json& cotes = response.data->at("data").at(0).at("cotes");
+            QCOMPARE(cotes.size(), std::size_t(members));
+            QVERIFY(cotes.at("m9999") == 9999);
+        }
         QVERIFY(loggedAnswer(response).contains(QStringLiteral("HTTP 200")));
     }
 
@@ -508,8 +510,8 @@ private Q_SLOTS:
         QVERIFY2(sent->load() < 64LL * 1024 * 1024, qPrintable(QString::number(sent->load())));
     }
 
-    // The text of a long answer is its beginning; the log shows that beginning without its
-    // secret members, then the whole size.
+    // The text of a long answer is its beginning; the log shows a line of that beginning
+    // without its secret members, then the whole size.
     void longAnswersAreLoggedAsTheirBeginningAndSize()
     {
         Json rows = Json::array();
@@ -529,8 +531,9 @@ private Q_SLOTS:
         const QString line = log.split(QLatin1Char('\n')).at(1);
         QVERIFY2(line.startsWith(QStringLiteral(R"([sync] ← GET http://serveur/x données reçues: {"status":"ok","data":[{"uuid":"eleve-0","nom":"Élève"},)")),
                  qPrintable(line.left(200)));
-        QVERIFY(line.endsWith(QStringLiteral(" … (réponse de %1 octets)").arg(body.size())));
-        QVERIFY(line.size() <= ApiClient::kKeptBodyBytes + 200);
+        const QString size = QLocale(QLocale::French).toString(body.size()).replace(QChar(0x202F), QChar(0x00A0));
+        QVERIFY2(line.endsWith(QStringLiteral(" … (") + size + QStringLiteral(" octets en tout)")), qPrintable(line.right(100)));
+        QVERIFY(line.size() <= SyncLogger::kShownCharacters + 100);
         QVERIFY(!log.contains(QStringLiteral("jeton-secret")));
     }
 

@@ -4,11 +4,17 @@
 #include "database/sqlite_error.h"
 #include "platform/core/credential_protector.h"
 #include "services/api_client.h"
+#include "services/sync_logger.h"
 #include "services/sync_service.h"
+#include "support/qt_messages_aside.h"
 #include "support/server_test_environment.h"
 #include "support/stdout_capture.h"
 
+#include <QLocale>
 #include <QTest>
+
+#include <algorithm>
+#include <iterator>
 
 using namespace std::chrono_literals;
 
@@ -272,7 +278,10 @@ private Q_SLOTS:
         const QStringList lines = output.lines();
         const QString url = env->server().baseUrl() + "/demo/dorvel/get_reference_data";
         QVERIFY(lines.contains("[sync] Vérification des données initiales."));
-        QVERIFY(output.text().contains("[sync] État des tables initiales: {\n  \"needsReference\": true,\n  \"needsEtd\": false,"));
+        QVERIFY(lines.contains(R"([sync] État des tables initiales: {"needsReference":true,"needsEtd":false,)"
+                               R"("referenceTables":["dorvel_droit","dorvel_section","dorvel_classe","dorvel_cours",)"
+                               R"("dorvel_annee_scolaire","dorvel_cours_classe","dorvel_periode"],)"
+                               R"("etdTables":["dorvel_province","dorvel_territoire_ville","dorvel_secteur_chafferie_commune"]})"));
         QVERIFY(lines.contains("[sync] → GET " + url));
         QVERIFY(lines.contains("[sync] ← GET " + url + " HTTP 200"));
         QVERIFY(lines.contains("[sync] Insertion référence dorvel_droit: 2 ligne(s) reçue(s)."));
@@ -535,6 +544,70 @@ private Q_SLOTS:
         QVERIFY(env->server().requests().isEmpty());
     }
 
+    // ---- Log lines ----
+
+    // Read with grep '^\[sync\]', a session's log keeps every line: each payload stands on the
+    // line of its label, line breaks written as \n, cut after a few lines of terminal with its
+    // whole size, and a failed cycle's trace has the prefix too.
+    void everyLineOfASessionBeginsWithThePrefix()
+    {
+        prepareCompleteCycles();
+        Json droits = Json::array();
+        for (int i = 0; i < 400; ++i)
+            droits.push_back(Json{{"uuid", "d" + std::to_string(i)}, {"id", i + 1}, {"sync", 1}, {"nom", "Rôle"}});
+        const QByteArray reference = QByteArray::fromStdString(Json{{"status", "ok"}, {"data", {{"dorvel_droit", droits}}}}.dump());
+        env->server().answerJson("GET", "/demo/dorvel/get_reference_data", 200, reference);
+        env->server().answer("GET", "/demo/dorvel/get_etd_data",
+                             LocalTestServer::Answer{500, "Erreur interne\nligne 2\r\n\x1b[2Jfin", "text/plain"});
+        for (int i = 0; i < 200; ++i)
+            fill("dorvel_salle", {{"uuid", QStringLiteral("salle-%1").arg(i)}, {"id", i + 1}, {"sync", 0}, {"num_salle", "1A"}});
+        env->server().answerJson("POST", "/demo/api/salle/bulk", 200, "[]");
+
+        const QtMessagesAside aside;
+        StdoutCapture output;
+        runStartupDownload();
+        QVERIFY(await(sync.triggerAffectationSyncNow()));
+        await(db->execute("DROP TABLE dorvel_affectation"));
+        sync.startAffectationBackgroundSync();
+        waitUntilIdle();
+        sync.stopAffectationBackgroundSync();
+
+        const QStringList lines = output.lines();
+        for (const QString& line : lines)
+            QVERIFY2(line.startsWith("[sync] "), qPrintable(line.left(200)));
+        const auto lineStarting = [&](const QString& head) {
+            QStringList found;
+            std::copy_if(lines.cbegin(), lines.cend(), std::back_inserter(found),
+                         [&](const QString& line) { return line.startsWith(head); });
+            return found.size() == 1 ? found.first() : QString();
+        };
+        // Cut after kShownCharacters, then the whole size, its digits grouped by three.
+        const auto checkCut = [](const QString& line, const QString& head, qsizetype wholeBytes) {
+            const QString size = QLocale(QLocale::French).toString(wholeBytes).replace(QChar(0x202F), QChar(0x00A0));
+            const QString tail = QStringLiteral(" … (") + size + QStringLiteral(" octets en tout)");
+            QVERIFY2(line.endsWith(tail), qPrintable(line.right(100)));
+            QCOMPARE(line.size(), head.size() + SyncLogger::kShownCharacters + tail.size());
+        };
+
+        const QString received = "[sync] ← GET " + env->server().baseUrl() + "/demo/dorvel/get_reference_data données reçues: ";
+        const QString answer = lineStarting(received);
+        QVERIFY(answer.startsWith(received + R"({"status":"ok","data":{"dorvel_droit":[{"uuid":"d0","id":1,)"));
+        checkCut(answer, received, reference.size());
+
+        const QString sent = "[sync] → données envoyées: ";
+        const QString bulk = lineStarting(sent + R"([{)");
+        QVERIFY(bulk.contains(R"("uuid":"salle-0")"));
+        checkCut(bulk, sent, env->server().requestsTo("/demo/api/salle/bulk").first().body.size());
+
+        QVERIFY(lines.contains("[sync] ← GET " + env->server().baseUrl()
+                               + "/demo/dorvel/get_etd_data données reçues: Erreur interne\\nligne 2\\r\\n\\u001b[2Jfin"));
+        const auto failed = std::find_if(lines.cbegin(), lines.cend(), [](const QString& line) {
+            return line.startsWith("[sync] Cycle de synchronisation arrière-plan échoué: ");
+        });
+        QVERIFY(failed != lines.cend());
+        QCOMPARE(*std::next(failed), QStringLiteral("[sync] SqliteError"));
+    }
+
     // ---- Log safety ----
 
     void neitherCodeNorTokenReachesStandardOutput()
@@ -557,13 +630,26 @@ private Q_SLOTS:
         const QString text = output.text();
         QVERIFY(text.contains("[sync] → POST " + env->server().baseUrl() + "/demo/dorvel/utilisateur/verify"));
         QVERIFY(text.contains("[sync] ← POST " + env->server().baseUrl() + "/demo/dorvel/utilisateur/verify HTTP 200"));
-        QVERIFY(text.contains("\"uuid\": \"u\""));
+        QVERIFY(text.contains(R"([sync] → données envoyées: {"utilisateurs":[{"uuid":"u"}]})"));
         for (const QString& secret : {"SECR3T7", "tok-very-secret", "pass-word-9"})
             QVERIFY2(!text.contains(secret), qPrintable(secret));
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().startsWith("Géo : échec HTTP 500 — "));
         QVERIFY(!errors.first().contains("tok-very-secret"));
         QVERIFY(!errors.first().contains("SECR3T7"));
+    }
+
+    // A secret that the cut would split is masked whole first: no beginning of it is shown.
+    void aSecretAtTheCutIsMaskedWhole()
+    {
+        SyncLogger::rememberSecret("C0DE-AU-BORD");
+        StdoutCapture output;
+        SyncLogger::logStep(QString(SyncLogger::kShownCharacters - 4, 'x') + "C0DE-AU-BORD, puis la suite");
+        const QString line = output.lines().value(0);
+        QVERIFY2(!line.contains("C0DE"), qPrintable(line.right(60)));
+        // 996 letters, the mask and the comma make the 1000 characters shown, of 1014 in all.
+        QVERIFY2(line.endsWith(QStringLiteral("xxx***, … (1") + QChar(0x00A0) + QStringLiteral("014 octets en tout)")),
+                 qPrintable(line.right(60)));
     }
 
     void secretMembersAreLeftOutAtAnyDepth()

@@ -1,26 +1,20 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QTimer>
 
-#include <chrono>
-
-// Measures how long the event loop stands still while it lives: a timer ticks every few
-// milliseconds and the longest time between two ticks is kept. Work that holds the loop (and with
-// it the window) shows as a long gap.
+// Counts the turns of the event loop while it lives: a zero-interval timer is called whenever
+// the loop is free for it. Work that holds the loop (and with it the window) from its start to
+// its end leaves the count at zero, however fast or loaded the machine. How long the loop may
+// stand still is measured in bench/, not here.
 class EventLoopWatch {
 public:
-    explicit EventLoopWatch(std::chrono::milliseconds tick = std::chrono::milliseconds(20));
+    EventLoopWatch();
     EventLoopWatch(const EventLoopWatch&) = delete;
     EventLoopWatch& operator=(const EventLoopWatch&) = delete;
 
-    // The longest gap so far, the time since the last tick included.
-    std::chrono::milliseconds longestGap() const;
+    int turns() const { return m_turns; }
 
 private:
-    void tick();
-
     QTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longest = 0;
+    int m_turns = 0;
 };

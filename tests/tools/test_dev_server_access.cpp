@@ -5,7 +5,6 @@
 #include "support/wide_json.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -635,13 +634,9 @@ private Q_SLOTS:
         const std::vector<std::pair<std::string, std::string>> wide{
             {kDorvel + "/ecole", R"({"ecoles":[{"uuid":"ecole-large","id":2,)" + numberedMembers(85000).toStdString() + "}]}"},
             {kApi + "/cote/bulk", "[" + cote + numberedMembers(85000).toStdString() + "}}]"}};
-        for (const auto& [path, body] : wide) {
-            QElapsedTimer elapsed;
-            elapsed.start();
-            const Reply reply = postText(path, body, m_admin);
-            QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed.elapsed())));
-            checkRefused(reply, 400);
-        }
+        // How soon: bench/wide_answers.
+        for (const auto& [path, body] : wide)
+            checkRefused(postText(path, body, m_admin), 400);
         QVERIFY(storedRow("dorvel_ecole", "ecole-large").is_null());
         QVERIFY(storedRow("dorvel_cote", "cote-large").is_null());
 
