@@ -337,6 +337,46 @@ private Q_SLOTS:
         QCOMPARE(member(serverRow(QStringLiteral("dorvel_frais"), frais), "nom"), std::string("Minerval annuel"));
     }
 
+    // The cost typed over here, the other cost brought by a cycle, then the first cost typed
+    // again: it differs from what the store holds, so the save writes it.
+    void feeDialogSavesTheCostTypedBackOverTheOtherOne()
+    {
+        OpenFee open;
+        QVERIFY(openFeeDialog(open));
+        const QString& frais = open.frais;
+        EcoleDetailPage* page = open.page;
+        QPointer<FraisDialog>& dialog = open.dialog;
+        const auto settled = [page] {
+            return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();
+        };
+        QVERIFY(waitUntil(settled));
+        QLineEdit* cout = dialog->coutField()->input();
+        const auto type = [cout](const QString& text) {
+            QTest::mouseClick(cout, Qt::LeftButton);
+            cout->selectAll();
+            QTest::keyClicks(cout, text);
+        };
+        type(QStringLiteral("130"));
+
+        use(there);
+        await(AppDatabase::instance().updateFrais(
+            {.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 150, .fraisUuid = frais, .sectionUuid = section}));
+        QVERIFY(cycleThere());
+        use(here);
+        QVERIFY(backgroundCycle());
+        QVERIFY(waitUntil([&] { return settled() && page->frais().size() == 1 && page->frais().first().integer("cout") == 150; }));
+        QCOMPARE(dialog->coutField()->text(), QStringLiteral("130"));
+
+        type(QStringLiteral("120"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return (!dialog || !dialog->isVisible()) && settled(); }));
+        closeScreens();
+
+        QVERIFY(bothHold(QStringLiteral("SELECT c.cout FROM dorvel_frais f JOIN dorvel_cout_frais c ON c.frais_uuid = f.uuid "
+                                        "WHERE f.uuid = ?"),
+                         {frais}, {{"cout", "120"}}));
+    }
+
     void lessonFormKeepsTheOtherSummaryAndSavesItsTitle()
     {
         use(here);
