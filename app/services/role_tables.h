@@ -27,6 +27,9 @@ public:
     static bool sendsChild(const QString& roleName);
     // Administrators and promoteurs: they manage the school, its fees and its members.
     static bool isManager(const QString& roleName);
+    // Whether the role pulls the school's payments (and with them its reductions): a role that
+    // does not knows of them only what it wrote itself, so its screens show no paid figure.
+    static bool receivesPayments(const QString& roleName);
     // Every write the role's screens offer (the school page's rooms and pupils' records with
     // their fees and messages, the course file for the roles that have the courses tab, the fees
     // tab and the new-school wizard for the managers, a family's message about its child), and
