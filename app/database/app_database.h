@@ -53,6 +53,9 @@ public:
     // share an id.
     static NewRow insertNewRowNow(SqliteDatabase& db, const QString& table, SqlRow values);
     static qint64 nextId(SqliteDatabase& db, const QString& table);
+    // The SELECT of that next id, as next_id. An id without successor (written before the pull
+    // refused them) is passed over, so that the next id never overflows.
+    static QString nextIdQuery(const QString& table);
     static QString newUuid();
 
     // Credential columns never hold a plain value.
