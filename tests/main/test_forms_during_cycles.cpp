@@ -151,6 +151,26 @@ private:
         return open.dialog != nullptr;
     }
 
+    static bool pageSettled(EcoleDetailPage* page)
+    {
+        return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();
+    }
+
+    // The promoter changes the open fee's cost to 150 and sends it; the background cycle here
+    // brings it, the page has read it.
+    bool otherCostArrives(const OpenFee& open)
+    {
+        use(there);
+        await(AppDatabase::instance().updateFrais(
+            {.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 150, .fraisUuid = open.frais, .sectionUuid = section}));
+        if (!cycleThere())
+            return false;
+        use(here);
+        EcoleDetailPage* page = open.page;
+        return backgroundCycle()
+            && waitUntil([page] { return pageSettled(page) && page->frais().size() == 1 && page->frais().first().integer("cout") == 150; });
+    }
+
     // A pupil of the school's class and room, written on the installation in use.
     QString addPupil(const std::optional<QString>& adresse = std::nullopt)
     {
@@ -305,19 +325,11 @@ private Q_SLOTS:
         QPointer<FraisDialog>& dialog = open.dialog;
         QCOMPARE(dialog->coutField()->text(), QStringLiteral("120"));
         // The page has read this installation's store before the other one is used.
-        const auto settled = [page] {
-            return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();
-        };
+        const auto settled = [page] { return pageSettled(page); };
         QVERIFY(waitUntil(settled));
 
         // The promoter changes the cost and sends it; the background cycle brings it.
-        use(there);
-        await(AppDatabase::instance().updateFrais(
-            {.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 150, .fraisUuid = frais, .sectionUuid = section}));
-        QVERIFY(cycleThere());
-        use(here);
-        QVERIFY(backgroundCycle());
-        QVERIFY(waitUntil([&] { return settled() && page->frais().size() == 1 && page->frais().first().integer("cout") == 150; }));
+        QVERIFY(otherCostArrives(open));
         // The open dialog shows it: typing back the old cost would be a change of its own.
         QCOMPARE(dialog->coutField()->text(), QStringLiteral("150"));
         QCOMPARE(dialog->sigleField()->text(), QStringLiteral("USD"));
@@ -346,9 +358,7 @@ private Q_SLOTS:
         const QString& frais = open.frais;
         EcoleDetailPage* page = open.page;
         QPointer<FraisDialog>& dialog = open.dialog;
-        const auto settled = [page] {
-            return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();
-        };
+        const auto settled = [page] { return pageSettled(page); };
         QVERIFY(waitUntil(settled));
         QLineEdit* cout = dialog->coutField()->input();
         const auto type = [cout](const QString& text) {
@@ -358,13 +368,7 @@ private Q_SLOTS:
         };
         type(QStringLiteral("130"));
 
-        use(there);
-        await(AppDatabase::instance().updateFrais(
-            {.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 150, .fraisUuid = frais, .sectionUuid = section}));
-        QVERIFY(cycleThere());
-        use(here);
-        QVERIFY(backgroundCycle());
-        QVERIFY(waitUntil([&] { return settled() && page->frais().size() == 1 && page->frais().first().integer("cout") == 150; }));
+        QVERIFY(otherCostArrives(open));
         QCOMPARE(dialog->coutField()->text(), QStringLiteral("130"));
 
         type(QStringLiteral("120"));
