@@ -189,7 +189,7 @@ QString AppDatabase::newUuid()
 QString AppDatabase::nextIdQuery(const QString& table)
 {
     return QStringLiteral("SELECT COALESCE(MAX(ABS(id)), 0) + 1 AS next_id FROM ") + SqliteDatabase::quoteIdentifier(table)
-        + QStringLiteral(" WHERE ABS(id) < 9223372036854775807");
+        + QStringLiteral(" WHERE id <> -9223372036854775808 AND ABS(id) < 9223372036854775807");
 }
 
 qint64 AppDatabase::nextId(SqliteDatabase& db, const QString& table)

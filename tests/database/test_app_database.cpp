@@ -169,6 +169,17 @@ private Q_SLOTS:
         QCOMPARE(row.text("nom"), QStringLiteral("Minerval"));
     }
 
+    // A file written before the refusal may hold the smallest integer as an id (its table then
+    // has no index on the absolute id): new rows of that table are numbered all the same.
+    void nextIdPassesOverAnIdWithoutAbsoluteValue()
+    {
+        execute(QStringLiteral("DROP INDEX IF EXISTS idx_dorvel_frais_abs_id"));
+        execute(QStringLiteral("INSERT INTO dorvel_frais (uuid, id) VALUES ('f1', ?), ('f2', 7)"),
+                {std::numeric_limits<qint64>::min()});
+        auto db = await(AppDatabase::instance().database());
+        QCOMPARE(await(AppDatabase::insertNewRow(*db, QStringLiteral("dorvel_frais"), SqlRow{})).id, qint64(8));
+    }
+
     void concurrentInsertsNeverShareAnId()
     {
         auto db = await(AppDatabase::instance().database());
