@@ -186,12 +186,16 @@ QString AppDatabase::newUuid()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+QString AppDatabase::nextIdQuery(const QString& table)
+{
+    return QStringLiteral("SELECT COALESCE(MAX(ABS(id)), 0) + 1 AS next_id FROM ") + SqliteDatabase::quoteIdentifier(table)
+        + QStringLiteral(" WHERE id <> -9223372036854775808 AND ABS(id) < 9223372036854775807");
+}
+
 qint64 AppDatabase::nextId(SqliteDatabase& db, const QString& table)
 {
-    const SqlRows rows = db.query(QStringLiteral("SELECT MAX(ABS(id)) AS max_id FROM ")
-                                  + SqliteDatabase::quoteIdentifier(table));
-    const auto maxId = rows.isEmpty() ? std::nullopt : rows.first().integer(QStringLiteral("max_id"));
-    return maxId ? *maxId + 1 : 1;
+    const SqlRows rows = db.query(nextIdQuery(table));
+    return rows.isEmpty() ? 1 : rows.first().integer(QStringLiteral("next_id")).value_or(1);
 }
 
 AppDatabase::NewRow AppDatabase::insertNewRowNow(SqliteDatabase& db, const QString& table, SqlRow values)

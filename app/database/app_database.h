@@ -53,6 +53,10 @@ public:
     // share an id.
     static NewRow insertNewRowNow(SqliteDatabase& db, const QString& table, SqlRow values);
     static qint64 nextId(SqliteDatabase& db, const QString& table);
+    // The SELECT of that next id, as next_id. An id without successor or without absolute value
+    // (written before the pull refused them) is passed over, so that the next id never
+    // overflows nor fails.
+    static QString nextIdQuery(const QString& table);
     static QString newUuid();
 
     // Credential columns never hold a plain value.

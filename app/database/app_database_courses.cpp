@@ -329,8 +329,8 @@ QCoro::Task<SqlRows> AppDatabase::getTypesEvaluationByEcole(std::optional<QStrin
 QCoro::Task<void> AppDatabase::insertTypeEvaluation(QString ecoleUuid, QString nom)
 {
     auto db = co_await database();
-    co_await db->execute(QStringLiteral("INSERT INTO dorvel_type_evaluation (id, uuid, ecole_uuid, nom) VALUES ("
-                                        "(SELECT COALESCE(MAX(ABS(id)), 0) + 1 FROM dorvel_type_evaluation), ?, ?, ?)"),
+    co_await db->execute(QStringLiteral("INSERT INTO dorvel_type_evaluation (id, uuid, ecole_uuid, nom) VALUES ((")
+                             + nextIdQuery(QStringLiteral("dorvel_type_evaluation")) + QStringLiteral("), ?, ?, ?)"),
                          {newUuid(), ecoleUuid, nom});
 }
 

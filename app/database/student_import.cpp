@@ -6,6 +6,7 @@
 #include "database/sqlite_statement.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -199,7 +200,11 @@ qint64 StudentImport::takeId(const QString& table)
     auto it = m_nextIds.find(table);
     if (it == m_nextIds.end())
         it = m_nextIds.insert(table, AppDatabase::nextId(*m_db, table));
-    return it.value()++;
+    const qint64 id = it.value();
+    // At the last integer the next rows share it rather than overflow.
+    if (id < std::numeric_limits<qint64>::max())
+        ++it.value();
+    return id;
 }
 
 QString StudentImport::insertSql(const QString& table, const QStringList& columns)

@@ -3,6 +3,8 @@
 #include "database/error_text.h"
 #include "database/sqlite_error.h"
 
+#include <QStringList>
+
 #include <sqlite3.h>
 
 const QString CycleOutcome::kDoneText = QStringLiteral("Synchronisation terminée.");
@@ -41,9 +43,11 @@ CycleOutcome CycleOutcome::ofTally(const CycleTally& tally)
         return CycleOutcome(Kind::noCode);
     if (tally.reached() == 0)
         return CycleOutcome(Kind::unreached);
-    CycleOutcome outcome(tally.unanswered() > 0 || tally.refused() > 0 ? Kind::incomplete : Kind::complete);
+    const bool incomplete = tally.unanswered() > 0 || tally.refused() > 0 || tally.leftBehind() > 0;
+    CycleOutcome outcome(incomplete ? Kind::incomplete : Kind::complete);
     outcome.m_unanswered = tally.unanswered();
     outcome.m_refused = tally.refused();
+    outcome.m_leftBehind = tally.leftBehind();
     return outcome;
 }
 
@@ -74,16 +78,22 @@ QString CycleOutcome::message() const
         return kImpossibleText;
     case Kind::noCode:
         return QStringLiteral("Synchronisation impossible : cet utilisateur n'a pas de code de validation.");
-    case Kind::incomplete:
-        if (m_refused == 0)
-            return kIncompleteHead
-                + QStringLiteral("%1 requête(s) restée(s) sans réponse du serveur.").arg(m_unanswered);
-        if (m_unanswered == 0)
-            return kIncompleteHead + QStringLiteral("%1 requête(s) refusée(s) par le serveur.").arg(m_refused);
-        return kIncompleteHead
-            + QStringLiteral("%1 requête(s) restée(s) sans réponse du serveur et %2 refusée(s) par le serveur.")
-                  .arg(m_unanswered)
-                  .arg(m_refused);
+    case Kind::incomplete: {
+        QStringList parts;
+        if (m_unanswered > 0 && m_refused > 0)
+            parts << QStringLiteral("%1 requête(s) restée(s) sans réponse du serveur et %2 refusée(s) par le serveur")
+                         .arg(m_unanswered)
+                         .arg(m_refused);
+        else if (m_unanswered > 0)
+            parts << QStringLiteral("%1 requête(s) restée(s) sans réponse du serveur").arg(m_unanswered);
+        else if (m_refused > 0)
+            parts << QStringLiteral("%1 requête(s) refusée(s) par le serveur").arg(m_refused);
+        if (m_leftBehind > 0)
+            parts << QStringLiteral("%1 ligne(s) laissée(s) de côté, leur id ou leur tampon étant hors des limites "
+                                    "d'un entier")
+                         .arg(m_leftBehind);
+        return kIncompleteHead + parts.join(QStringLiteral(" ; ")) + QLatin1Char('.');
+    }
     case Kind::storeRefused:
     case Kind::interrupted:
         return kInterruptedHead + m_reason;

@@ -18,7 +18,7 @@ public:
         unreached,
         // Nothing could be sent: the local user has no validation code.
         noCode,
-        // Some requests got no answer or were refused.
+        // Some requests got no answer or were refused, or some rows were left behind.
         incomplete,
         // The local store refused to write what came (full disk, read-only file).
         storeRefused,
@@ -38,6 +38,7 @@ public:
     bool reachedServer() const { return m_kind == Kind::complete || m_kind == Kind::incomplete; }
     int unanswered() const { return m_unanswered; }
     int refused() const { return m_refused; }
+    int leftBehind() const { return m_leftBehind; }
     std::exception_ptr error() const { return m_error; }
 
     // The French text the "Synchroniser" buttons show.
@@ -52,6 +53,7 @@ private:
     Kind m_kind;
     int m_unanswered = 0;
     int m_refused = 0;
+    int m_leftBehind = 0;
     std::exception_ptr m_error;
     QString m_reason;
 };

@@ -8,6 +8,9 @@ public:
     // statusCode 0: no answer came; reached: the server began to answer all the same (cut
     // short, too large); usable: the step could use the answer.
     void note(int statusCode, bool reached, bool usable);
+    // Rows the cycle had to leave where they were: received rows refused for their id or stamp,
+    // and local rows whose push answer gave a stamp that cannot be stored.
+    void leaveBehind(int rows) { m_leftBehind += rows; }
     void reset() { *this = CycleTally(); }
 
     int sent() const { return m_sent; }
@@ -15,10 +18,12 @@ public:
     int refused() const { return m_refused; }
     // Requests the server began to answer.
     int reached() const { return m_reached; }
+    int leftBehind() const { return m_leftBehind; }
 
 private:
     int m_sent = 0;
     int m_unanswered = 0;
     int m_refused = 0;
     int m_reached = 0;
+    int m_leftBehind = 0;
 };

@@ -30,17 +30,18 @@ QString PushWriteBack::unchangedRow(const QString& uuid, QVariantList& args) con
     return condition;
 }
 
-void PushWriteBack::setSync(SyncBatch& batch, const QString& uuid, qint64 stamp) const
+bool PushWriteBack::setSync(SyncBatch& batch, const QString& uuid, qint64 stamp) const
 {
     // Such a stamp cannot be stored (it would end the whole write-back): the row stays unsent.
     if (AbsoluteValue::lacking(stamp)) {
         SyncLogger::logStep(AbsoluteValue::refusalLine(m_table, 1));
-        return;
+        return false;
     }
     QVariantList args{stamp};
     const QString where = unchangedRow(uuid, args);
     batch.execute(QStringLiteral("UPDATE ") + m_quoted + QStringLiteral(" SET sync = ? WHERE ") + where, args);
     dropReceivedVersion(batch, uuid);
+    return true;
 }
 
 void PushWriteBack::remove(SyncBatch& batch, const QString& uuid) const

@@ -15,7 +15,8 @@ class PushWriteBack {
 public:
     PushWriteBack(const QString& table, const SqlRows& sentRows);
 
-    void setSync(SyncBatch& batch, const QString& uuid, qint64 stamp) const;
+    // False, with its log line, when the stamp cannot be stored: the row stays unsent.
+    bool setSync(SyncBatch& batch, const QString& uuid, qint64 stamp) const;
     void remove(SyncBatch& batch, const QString& uuid) const;
 
 private:

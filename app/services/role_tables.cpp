@@ -144,6 +144,12 @@ bool RoleTables::isManager(const QString& roleName)
     return roleName == QLatin1String("administrateur") || roleName == QLatin1String("promoteur");
 }
 
+bool RoleTables::receivesPayments(const QString& roleName)
+{
+    const QStringList* pulled = listOf(roleLists(), roleName);
+    return pulled && pulled->contains(QStringLiteral("dorvel_paiement"));
+}
+
 RoleTables::Write RoleTables::writeOf(const QString& roleName, const QString& table)
 {
     for (const auto& [written, write] : writesOf(roleName))

@@ -29,6 +29,9 @@ public:
     static bool sendsChild(const QString& roleName);
     // Administrators and promoteurs: they manage the school, its fees and its members.
     static bool isManager(const QString& roleName);
+    // Whether the role pulls the school's payments (and with them its reductions): a role that
+    // does not knows of them only what it wrote itself, so its screens show no paid figure.
+    static bool receivesPayments(const QString& roleName);
     // How the role writes the table, read from the one list of every role's writes, which
     // follows its screens: none for a table or a role the list does not name.
     static Write writeOf(const QString& roleName, const QString& table);

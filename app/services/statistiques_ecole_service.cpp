@@ -47,11 +47,11 @@ std::optional<qint64> numberOf(const Json& object, const char* key)
     return std::nullopt;
 }
 
-// An id or a stamp the server answered that cannot be stored (it would end the write): logged,
-// and the row stays waiting.
-bool refusedAnswer(const QString& table, std::optional<qint64> value)
+// A stamp or an id the server answered that cannot be stored (it would end the write, or leave
+// no next id): logged, and the row stays waiting.
+bool refusedAnswer(const QString& table, std::optional<qint64> stamp, std::optional<qint64> id)
 {
-    if (!value || !AbsoluteValue::lacking(*value))
+    if (!(stamp && AbsoluteValue::lacking(*stamp)) && !(id && AbsoluteValue::refusedId(*id)))
         return false;
     SyncLogger::logStep(AbsoluteValue::refusalLine(table, 1));
     return true;
@@ -277,7 +277,7 @@ QCoro::Task<bool> StatistiquesEcoleService::_marquerInfoEcoleSynchronisee(Connec
         co_return false;
     const std::optional<qint64> newSync = numberOf(answer, "new_sync");
     const std::optional<qint64> id = numberOf(answer, "id");
-    if (refusedAnswer(QStringLiteral("info_ecole"), newSync) || refusedAnswer(QStringLiteral("info_ecole"), id))
+    if (refusedAnswer(QStringLiteral("info_ecole"), newSync, id))
         co_return false;
     QStringList assignments;
     QVariantList args;

@@ -110,6 +110,12 @@ void SyncService::_logResponse(const QString& method, const QString& path, const
     SyncLogger::logResponse(method, _displayUrl(path, prefix), response);
 }
 
+void SyncService::_leaveBehind(const QString& table, int rows)
+{
+    _logStep(AbsoluteValue::refusalLine(table, rows));
+    _cycleTally.leaveBehind(rows);
+}
+
 // ---- Start-up download ----
 
 QCoro::Task<void> SyncService::syncIfNeeded(TextCallback onError, Callback onNoInternet, TextCallback onProgress)
@@ -253,11 +259,11 @@ QCoro::Task<void> SyncService::_syncEtdData(Connection connection, TextCallback 
 
 // ---- Action rows ----
 
-void SyncService::_applyActions(SyncBatch& batch, const Json& received, const QString& table)
+int SyncService::_applyActions(SyncBatch& batch, const Json& received, const QString& table)
 {
     if (!received.is_array()) {
         _logStep(QStringLiteral("Aucune action applicable pour ") + table + QLatin1Char('.'));
-        return;
+        return 0;
     }
     _logStep(QStringLiteral("Application ") + table + QStringLiteral(": ") + QString::number(received.size())
              + QStringLiteral(" action(s)."));
@@ -268,6 +274,7 @@ void SyncService::_applyActions(SyncBatch& batch, const Json& received, const QS
         _logStep(AbsoluteValue::refusalLine(table, rows.refused()));
     if (rows.refusedMarks() > 0)
         _logStep(EvaluationMarks::refusalLine(rows.refusedMarks()));
+    return rows.refused() + rows.refusedMarks();
 }
 
 // ---- Connectivity ----

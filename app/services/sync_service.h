@@ -46,7 +46,8 @@ public:
     QCoro::Task<CycleOutcome> triggerAffectationSyncWithOutcome();
 
     // Shared steps of the phases.
-    static void _applyActions(SyncBatch& batch, const Json& received, const QString& table);
+    // Answers how many rows it refused for their id or stamp (logged here).
+    static int _applyActions(SyncBatch& batch, const Json& received, const QString& table);
     QCoro::Task<bool> _ensureAuthToken(Connection connection);
     QCoro::Task<bool> _hasInternetAccess();
 
@@ -83,6 +84,9 @@ private:
     {
         _cycleTally.note(response.statusCode, response.reached, usable);
     }
+    // Rows of table the cycle leaves where they are, their id or stamp refused: logged once,
+    // and counted so the cycle says it is incomplete.
+    void _leaveBehind(const QString& table, int rows);
 
     // Log steps.
     static void _logStep(const QString& text) { SyncLogger::logStep(text); }

@@ -436,8 +436,8 @@ QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection,
     const std::optional<qint64> sync = SyncJson::number(row, "sync");
     if (!uuid || !eleve)
         co_return PullReach::Item::passedOver;
-    if ((id && AbsoluteValue::lacking(*id)) || (sync && AbsoluteValue::lacking(*sync))) {
-        _logStep(AbsoluteValue::refusalLine(QStringLiteral("dorvel_photo_eleve"), 1));
+    if ((id && AbsoluteValue::refusedId(*id)) || (sync && AbsoluteValue::lacking(*sync))) {
+        _leaveBehind(QStringLiteral("dorvel_photo_eleve"), 1);
         co_return PullReach::Item::passedOver;
     }
     const LocalPhoto local = co_await connection->run(

@@ -1,6 +1,5 @@
 #include "services/sync_service.h"
 
-#include "database/absolute_value.h"
 #include "database/app_database.h"
 #include "database/evaluation_marks.h"
 #include "database/format_error.h"
@@ -450,9 +449,11 @@ QCoro::Task<void> SyncService::_applyPulledLists(Connection connection, PulledLi
             _logStep(QStringLiteral("Application ") + table + QStringLiteral(": ")
                      + QString::number(lists.applicable(member)) + QStringLiteral(" action(s)."));
             if (const int refused = lists.refused(member); refused > 0)
-                _logStep(AbsoluteValue::refusalLine(table, refused));
-            if (const int refused = lists.refusedMarks(member); refused > 0)
+                _leaveBehind(table, refused);
+            if (const int refused = lists.refusedMarks(member); refused > 0) {
                 _logStep(EvaluationMarks::refusalLine(refused));
+                _cycleTally.leaveBehind(refused);
+            }
             lists.moveTo(batch, member);
             if (const qint64 stamp = lists.highestStamp(member); stamp > 0 && cursorScopes)
                 for (const QString& scope : cursorScopes(member))
@@ -468,7 +469,7 @@ QCoro::Task<void> SyncService::_applyPulledLists(Connection connection, PulledLi
         if (logReceived)
             _logStep(QStringLiteral("PULL table ") + pulled.table + QStringLiteral(": ")
                      + QString::number(pulled.received) + QStringLiteral(" action(s) reçue(s)."));
-        _applyActions(batch, pulled.actions, pulled.table);
+        _cycleTally.leaveBehind(_applyActions(batch, pulled.actions, pulled.table));
     }
     if (touchesUsers)
         _keepLocalUserIdentity(batch, localUser);
@@ -586,7 +587,7 @@ QCoro::Task<void> SyncService::_pullMessagesSync(Connection connection, QString 
         if (const auto count = answer.find("count"); count != answer.end() && count->is_number())
             announced = count->get<qint64>();
         if (messages.refused() > 0)
-            _logStep(AbsoluteValue::refusalLine(QStringLiteral("dorvel_message"), messages.refused()));
+            _leaveBehind(QStringLiteral("dorvel_message"), messages.refused());
         SyncBatch batch;
         messages.moveTo(batch);
         if (messages.highestStamp() > 0)

@@ -1,6 +1,7 @@
 #include "services/sync_service.h"
 
 #include "config/app_mode.h"
+#include "database/absolute_value.h"
 #include "database/app_database.h"
 #include "database/format_error.h"
 #include "database/sql_connection.h"
@@ -137,8 +138,9 @@ QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode
             continue;
         if (mode == _PushMode::deleteAfterOk)
             writeBack.remove(batch, *uuid);
-        else if (const std::optional<qint64> stamp = _responseSync(row))
-            writeBack.setSync(batch, *uuid, *stamp);
+        else if (const std::optional<qint64> stamp = _responseSync(row);
+                 stamp && !writeBack.setSync(batch, *uuid, *stamp))
+            _cycleTally.leaveBehind(1);
     }
     co_await batch.commit(connection);
     _logStep(QStringLiteral("PUSH ") + spec.table + QStringLiteral(" (") + label
@@ -197,12 +199,14 @@ QCoro::Task<void> SyncService::_pushBulk(Connection connection, QString table)
             const qint64 sync = SyncJson::number(row, "sync").value_or(0);
             if (id < 0 && sync < 0)
                 writeBack.remove(batch, *uuid);  // the server has taken the deletion: the tombstone can go
-            else if (const std::optional<qint64> stamp = SyncJson::number(row, "new_sync"))
-                writeBack.setSync(batch, *uuid, *stamp);
+            else if (const std::optional<qint64> stamp = SyncJson::number(row, "new_sync");
+                     stamp && !writeBack.setSync(batch, *uuid, *stamp))
+                _cycleTally.leaveBehind(1);
         } catch (const FormatError& error) {
             // One unreadable answer leaves its own row unsent, not the others.
             _logStep(QStringLiteral("PUSH bulk ") + table + QStringLiteral(" : réponse ignorée pour ") + *uuid
                      + QStringLiteral(", ") + error.message());
+            _cycleTally.leaveBehind(1);
         }
     }
     co_await batch.commit(connection);
@@ -262,7 +266,8 @@ QCoro::Task<void> SyncService::_pushFilePhotos(Connection connection, QString ta
         if (!stamp)
             continue;
         SyncBatch batch;
-        PushWriteBack(table, {row}).setSync(batch, row.textOr(QStringLiteral("uuid")), *stamp);
+        if (!PushWriteBack(table, {row}).setSync(batch, row.textOr(QStringLiteral("uuid")), *stamp))
+            _cycleTally.leaveBehind(1);
         co_await batch.commit(connection);
     }
 }
@@ -302,6 +307,10 @@ QCoro::Task<void> SyncService::_pushElevePhotos(Connection connection)
         if (!stamp || !photoUuid)
             continue;
         std::optional<qint64> photoId = SyncJson::number(*data, "id");
+        if (AbsoluteValue::lacking(*stamp) || (photoId && AbsoluteValue::refusedId(*photoId))) {
+            _leaveBehind(QStringLiteral("dorvel_photo_eleve"), 1);
+            continue;
+        }
         if (!photoId)
             photoId = row.integer(QStringLiteral("photo_id"));
         if (!photoId)
@@ -364,7 +373,6 @@ QCoro::Task<JsonResponse> SyncService::_sendWithToken(_Send send, QString phase,
 
 QCoro::Task<qint64> SyncService::_nextAbsId(Connection connection)
 {
-    const SqlRows rows = co_await connection->query(
-        QStringLiteral("SELECT COALESCE(MAX(ABS(id)), 0) + 1 AS next_id FROM dorvel_photo_eleve"));
+    const SqlRows rows = co_await connection->query(AppDatabase::nextIdQuery(QStringLiteral("dorvel_photo_eleve")));
     co_return rows.isEmpty() ? 1 : rows.first().integer(QStringLiteral("next_id")).value_or(1);
 }

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 
 using StoreSql::execute;
 using StoreSql::query;
@@ -141,6 +142,13 @@ private Q_SLOTS:
         QTest::newRow("empty") << QVariantList{} << qint64(1);
         QTest::newRow("1, 2, -3") << QVariantList{1, 2, -3} << qint64(4);
         QTest::newRow("NULL and 5") << QVariantList{QVariant(), 5} << qint64(6);
+        // An id without successor, held from before the pull refused them, is passed over:
+        // the next id never overflows.
+        QTest::newRow("the largest integer and 7") << QVariantList{std::numeric_limits<qint64>::max(), 7} << qint64(8);
+        QTest::newRow("its tombstone and 7") << QVariantList{-std::numeric_limits<qint64>::max(), 7} << qint64(8);
+        QTest::newRow("a decimal beyond the integers and 7") << QVariantList{1e19, 7} << qint64(8);
+        QTest::newRow("the one below the largest") << QVariantList{std::numeric_limits<qint64>::max() - 1}
+                                                   << std::numeric_limits<qint64>::max();
     }
 
     void nextIdCountsTombstones()
@@ -159,6 +167,17 @@ private Q_SLOTS:
         const SqlRow row = query(QStringLiteral("SELECT * FROM dorvel_frais WHERE uuid = ?"), {created.uuid}).first();
         QCOMPARE(row.integer("sync"), 0);
         QCOMPARE(row.text("nom"), QStringLiteral("Minerval"));
+    }
+
+    // A file written before the refusal may hold the smallest integer as an id (its table then
+    // has no index on the absolute id): new rows of that table are numbered all the same.
+    void nextIdPassesOverAnIdWithoutAbsoluteValue()
+    {
+        execute(QStringLiteral("DROP INDEX IF EXISTS idx_dorvel_frais_abs_id"));
+        execute(QStringLiteral("INSERT INTO dorvel_frais (uuid, id) VALUES ('f1', ?), ('f2', 7)"),
+                {std::numeric_limits<qint64>::min()});
+        auto db = await(AppDatabase::instance().database());
+        QCOMPARE(await(AppDatabase::insertNewRow(*db, QStringLiteral("dorvel_frais"), SqlRow{})).id, qint64(8));
     }
 
     void concurrentInsertsNeverShareAnId()

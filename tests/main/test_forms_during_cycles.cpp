@@ -161,6 +161,26 @@ private:
         return open.dialog != nullptr;
     }
 
+    static bool pageSettled(EcoleDetailPage* page)
+    {
+        return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();
+    }
+
+    // The promoter changes the open fee's cost to 150 and sends it; the background cycle here
+    // brings it, the page has read it.
+    bool otherCostArrives(const OpenFee& open)
+    {
+        use(there);
+        await(AppDatabase::instance().updateFrais(
+            {.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 150, .fraisUuid = open.frais, .sectionUuid = section}));
+        if (!cycleThere())
+            return false;
+        use(here);
+        EcoleDetailPage* page = open.page;
+        return backgroundCycle()
+            && waitUntil([page] { return pageSettled(page) && page->frais().size() == 1 && page->frais().first().integer("cout") == 150; });
+    }
+
     // A pupil of the school's class and room, written on the installation in use.
     QString addPupil(const std::optional<QString>& adresse = std::nullopt)
     {
@@ -328,19 +348,11 @@ private Q_SLOTS:
         QPointer<FraisDialog>& dialog = open.dialog;
         QCOMPARE(dialog->coutField()->text(), QStringLiteral("120"));
         // The page has read this installation's store before the other one is used.
-        const auto settled = [page] {
-            return !page->elevesEnChargement() && !page->coursEnChargement() && !page->fraisEnChargement();
-        };
+        const auto settled = [page] { return pageSettled(page); };
         QVERIFY(waitUntil(settled));
 
         // The promoter changes the cost and sends it; the background cycle brings it.
-        use(there);
-        await(AppDatabase::instance().updateFrais(
-            {.anneeScolaireUuid = annee, .classeUuid = classe, .cout = 150, .fraisUuid = frais, .sectionUuid = section}));
-        QVERIFY(cycleThere());
-        use(here);
-        QVERIFY(backgroundCycle());
-        QVERIFY(waitUntil([&] { return settled() && page->frais().size() == 1 && page->frais().first().integer("cout") == 150; }));
+        QVERIFY(otherCostArrives(open));
         // The open dialog shows it: typing back the old cost would be a change of its own.
         QCOMPARE(dialog->coutField()->text(), QStringLiteral("150"));
         QCOMPARE(dialog->sigleField()->text(), QStringLiteral("USD"));
@@ -358,6 +370,38 @@ private Q_SLOTS:
                                         "WHERE f.uuid = ?"),
                          {frais}, {{"nom", "Minerval annuel"}, {"cout", "150"}}));
         QCOMPARE(member(serverRow(QStringLiteral("dorvel_frais"), frais), "nom"), std::string("Minerval annuel"));
+    }
+
+    // The cost typed over here, the other cost brought by a cycle, then the first cost typed
+    // again: it differs from what the store holds, so the save writes it.
+    void feeDialogSavesTheCostTypedBackOverTheOtherOne()
+    {
+        OpenFee open;
+        QVERIFY(openFeeDialog(open));
+        const QString& frais = open.frais;
+        EcoleDetailPage* page = open.page;
+        QPointer<FraisDialog>& dialog = open.dialog;
+        const auto settled = [page] { return pageSettled(page); };
+        QVERIFY(waitUntil(settled));
+        QLineEdit* cout = dialog->coutField()->input();
+        const auto type = [cout](const QString& text) {
+            QTest::mouseClick(cout, Qt::LeftButton);
+            cout->selectAll();
+            QTest::keyClicks(cout, text);
+        };
+        type(QStringLiteral("130"));
+
+        QVERIFY(otherCostArrives(open));
+        QCOMPARE(dialog->coutField()->text(), QStringLiteral("130"));
+
+        type(QStringLiteral("120"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return (!dialog || !dialog->isVisible()) && settled(); }));
+        closeScreens();
+
+        QVERIFY(bothHold(QStringLiteral("SELECT c.cout FROM dorvel_frais f JOIN dorvel_cout_frais c ON c.frais_uuid = f.uuid "
+                                        "WHERE f.uuid = ?"),
+                         {frais}, {{"cout", "120"}}));
     }
 
     void lessonFormKeepsTheOtherSummaryAndSavesItsTitle()

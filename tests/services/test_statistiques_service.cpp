@@ -29,12 +29,13 @@ inline LocalTestServer::Answer answerOf(int status, const QByteArray& body,
 
 const QString kApi = QStringLiteral("/demo/api");
 
-// The log line of one row of table refused for an id or a stamp without absolute value.
+// The log line of one row of table refused for an id or a stamp without absolute value, or an
+// id without successor.
 QString refusalLine(const QString& table)
 {
     return QStringLiteral("[sync] Table ") + table
         + QStringLiteral(" : 1 ligne(s) reçue(s) refusée(s), id ou sync égal à -9223372036854775808, sans valeur "
-                         "absolue.");
+                         "absolue, ou id égal à 9223372036854775807 ou -9223372036854775807, sans successeur.");
 }
 
 QString describe(const StatistiquesEcoleEnvoiResult& r)
@@ -280,6 +281,8 @@ private Q_SLOTS:
                                        << QStringLiteral("info_ecole");
         QTest::newRow("sheet's id") << QByteArray(R"({"new_sync":12,"id":-9223372036854775808})") << pupilSent
                                     << QStringLiteral("info_ecole");
+        QTest::newRow("sheet's id without successor") << QByteArray(R"({"new_sync":12,"id":9223372036854775807})")
+                                                      << pupilSent << QStringLiteral("info_ecole");
         QTest::newRow("pupil row's stamp")
             << QByteArray(R"({"new_sync":12,"id":40})")
             << QByteArray(R"([{"uuid":"s-a","new_sync":-9223372036854775808},{"uuid":"s-b","new_sync":21}])")
@@ -373,6 +376,8 @@ private Q_SLOTS:
                                    QStringLiteral("statistiques-ecole-personnel")};
         for (const QString& list : lists) {
             QTest::addRow("%s: id", qPrintable(list)) << list << QByteArray(R"("id":-9223372036854775808,"sync":9)");
+            QTest::addRow("%s: id without successor", qPrintable(list))
+                << list << QByteArray(R"("id":9223372036854775807,"sync":9)");
             QTest::addRow("%s: stamp as a text read as that number", qPrintable(list))
                 << list << QByteArray(R"("id":3,"sync":" -09223372036854775808 ")");
             QTest::addRow("%s: stamp beyond the largest integer, stored as that number", qPrintable(list))

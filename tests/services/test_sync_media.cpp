@@ -547,6 +547,9 @@ private Q_SLOTS:
         QTest::newRow("a stamp without an absolute value refused")
             << QByteArray(R"({"uuid":"p1","eleve_uuid":"e1","id":4,"sync":-9223372036854775808})") << 200
             << QByteArray("NEW") << QByteArray("OLD") << QVariant(qint64(5)) << 0;
+        QTest::newRow("an id without successor refused")
+            << QByteArray(R"({"uuid":"p1","eleve_uuid":"e1","id":9223372036854775807,"sync":12})") << 200
+            << QByteArray("NEW") << QByteArray("OLD") << QVariant(qint64(5)) << 0;
     }
 
     void studentPhotosFollowTheirMarkers()

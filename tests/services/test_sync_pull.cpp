@@ -375,6 +375,16 @@ private Q_SLOTS:
             << QByteArray(R"({"action":"I","uuid":"e2","id":2,"sync":9223372036854775808,"nom":"B"})");
         QTest::newRow("update of that stamp") << QByteArray(R"({"action":"U|-9223372036854775808","nom":"B"})");
         QTest::newRow("deletion of that number") << QByteArray(R"({"action":"D|-9223372036854775808|4"})");
+        // An id with no successor would leave the next local id beyond the integers.
+        QTest::newRow("id at the largest integer")
+            << QByteArray(R"({"action":"I","uuid":"e2","id":9223372036854775807,"sync":6,"nom":"B"})");
+        QTest::newRow("id at the largest integer's opposite")
+            << QByteArray(R"({"action":"I","uuid":"e2","id":-9223372036854775807,"sync":6,"nom":"B"})");
+        QTest::newRow("id as a text read as the largest integer")
+            << QByteArray(R"({"action":"I","uuid":"e2","id":" +09223372036854775807 ","sync":6,"nom":"B"})");
+        QTest::newRow("id as a decimal beyond the integers")
+            << QByteArray(R"({"action":"I","uuid":"e2","id":1e19,"sync":6,"nom":"B"})");
+        QTest::newRow("update giving that id") << QByteArray(R"({"action":"U|6","id":9223372036854775807,"nom":"B"})");
     }
 
     void aRowWithoutAbsoluteValueIsRefusedAlone()
@@ -398,7 +408,13 @@ private Q_SLOTS:
         f.answerOk(QStringLiteral("POST"), p("/message/sync"),
                    Json::array({Json{{"uuid", "m1"}, {"id", 1}, {"sync", 9}, {"niveau_uuid", "A"}}, message}));
 
-        const QString log = f.runCycleLogged();
+        QString log;
+        CycleOutcome outcome = CycleOutcome::of(CycleOutcome::Kind::notRun);
+        {
+            StdoutCapture capture;
+            outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
+            log = capture.text();
+        }
 
         QVERIFY(!log.isEmpty());
         QCOMPARE(f.value(QStringLiteral("SELECT GROUP_CONCAT(uuid || ':' || nom, ' ') FROM "
@@ -408,7 +424,8 @@ private Q_SLOTS:
         QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_salle WHERE uuid = 's1'")).toLongLong(), qint64(1));
         const QStringList lines = log.split(QLatin1Char('\n'));
         const QString tail = QStringLiteral(" ligne(s) reçue(s) refusée(s), id ou sync égal à -9223372036854775808, sans "
-                                            "valeur absolue.");
+                                            "valeur absolue, ou id égal à 9223372036854775807 ou -9223372036854775807, sans "
+                                            "successeur.");
         QVERIFY2(lines.contains(QStringLiteral("[sync] Table dorvel_eleve : 1") + tail), qPrintable(log));
         QVERIFY(lines.contains(QStringLiteral("[sync] Application dorvel_eleve: 2 action(s).")));
         // A message carries the same numbers; only one with an id or a stamp is refused.
@@ -417,6 +434,14 @@ private Q_SLOTS:
                      .toString(),
                  messageRefused ? QStringLiteral("m1") : QStringLiteral("m1 m2"));
         QCOMPARE(lines.contains(QStringLiteral("[sync] Table dorvel_message : 1") + tail), messageRefused);
+        // The cycle does not say it is done: it names the rows it left behind.
+        const int leftBehind = messageRefused ? 2 : 1;
+        QCOMPARE(outcome.kind(), CycleOutcome::Kind::incomplete);
+        QCOMPARE(outcome.leftBehind(), leftBehind);
+        QVERIFY2(outcome.message().endsWith(QStringLiteral("%1 ligne(s) laissée(s) de côté, leur id ou leur tampon étant "
+                                                           "hors des limites d'un entier.")
+                                                .arg(leftBehind)),
+                 qPrintable(outcome.message()));
     }
 
     // Fee costs and a pending assignment come as the answer's "data" itself.

@@ -145,36 +145,38 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<qint64>("newSync");
         QTest::addColumn<QVariant>("tombstoneSync");
+        // Rows the answer leaves unsent for good, which the cycle names.
+        QTest::addColumn<int>("leftBehind");
 
         const QVariant gone;
         QTest::newRow("bare array, new_sync") << 200 << QByteArray(R"([{"uuid":"l-new","new_sync":30}])") << qint64(30)
-                                              << QVariant(qint64(-6));
+                                              << QVariant(qint64(-6)) << 0;
         QTest::newRow("data without status") << 200 << QByteArray(R"({"data":[{"uuid":"l-new","new_sync":30}]})")
-                                             << qint64(30) << QVariant(qint64(-6));
+                                             << qint64(30) << QVariant(qint64(-6)) << 0;
         QTest::newRow("sync alone sets nothing") << 200 << QByteArray(R"([{"uuid":"l-new","sync":30}])") << qint64(0)
-                                                 << QVariant(qint64(-6));
+                                                 << QVariant(qint64(-6)) << 0;
         QTest::newRow("negative id and sync delete")
-            << 200 << QByteArray(R"([{"uuid":"l-del","id":-2,"sync":-6}])") << qint64(0) << gone;
+            << 200 << QByteArray(R"([{"uuid":"l-del","id":-2,"sync":-6}])") << qint64(0) << gone << 0;
         QTest::newRow("negative id, positive sync, new_sync")
             << 200 << QByteArray(R"([{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])") << qint64(0)
-            << QVariant(qint64(31));
+            << QVariant(qint64(31)) << 0;
         QTest::newRow("refused") << 500 << QByteArray(R"([{"uuid":"l-new","new_sync":30}])") << qint64(0)
-                                 << QVariant(qint64(-6));
+                                 << QVariant(qint64(-6)) << 0;
         QTest::newRow("a stamp without absolute value is refused alone")
             << 200
             << QByteArray(R"([{"uuid":"l-new","new_sync":-9223372036854775808},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
-            << qint64(0) << QVariant(qint64(31));
+            << qint64(0) << QVariant(qint64(31)) << 1;
         QTest::newRow("a stamp beyond the integers is refused alone")
             << 200 << QByteArray(R"([{"uuid":"l-new","new_sync":1e300},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
-            << qint64(0) << QVariant(qint64(31));
+            << qint64(0) << QVariant(qint64(31)) << 1;
         QTest::newRow("a stamp in letters is refused alone")
             << 200 << QByteArray(R"([{"uuid":"l-new","new_sync":"trente"},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
-            << qint64(0) << QVariant(qint64(31));
+            << qint64(0) << QVariant(qint64(31)) << 1;
         QTest::newRow("an id beyond the integers is refused alone")
             << 200 << QByteArray(R"([{"uuid":"l-del","id":18446744073709551615,"sync":-6},{"uuid":"l-new","new_sync":30}])")
-            << qint64(30) << QVariant(qint64(-6));
+            << qint64(30) << QVariant(qint64(-6)) << 1;
         QTest::newRow("no uuid") << 200 << QByteArray(R"([{"new_sync":30},{"uuid":7,"new_sync":30}])") << qint64(0)
-                                 << QVariant(qint64(-6));
+                                 << QVariant(qint64(-6)) << 0;
     }
 
     void bulkAnswersAreWrittenBack()
@@ -183,11 +185,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(qint64, newSync);
         QFETCH(QVariant, tombstoneSync);
+        QFETCH(int, leftBehind);
         f.insert(QStringLiteral("dorvel_lecon"), {{"uuid", QStringLiteral("l-new")}, {"id", 1}, {"sync", 0}});
         f.insert(QStringLiteral("dorvel_lecon"), {{"uuid", QStringLiteral("l-del")}, {"id", -2}, {"sync", -6}});
         f.env->server().answerJson(QStringLiteral("POST"), QStringLiteral("/demo/api/lecon/bulk"), status, answer);
 
-        QVERIFY(f.runCycle());
+        const CycleOutcome outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
+        QVERIFY2(outcome.reachedServer(), qPrintable(outcome.message()));
+        QCOMPARE(outcome.leftBehind(), leftBehind);
+        QVERIFY(leftBehind == 0 || !outcome.isComplete());
+        QCOMPARE(outcome.message().contains(QStringLiteral("%1 ligne(s) laissée(s) de côté").arg(leftBehind)), leftBehind > 0);
 
         QCOMPARE(f.bodiesTo(QStringLiteral("/demo/api/lecon/bulk")).size(), 1);
         QCOMPARE(syncOf(QStringLiteral("dorvel_lecon"), QStringLiteral("l-new")).toLongLong(), newSync);
@@ -325,6 +332,37 @@ private Q_SLOTS:
         QCOMPARE(markers.first().integer("sync"), 8);
         // Without a uuid in the answer, nothing is written: the photo goes again next cycle.
         QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_photo_eleve WHERE eleve_uuid = 'e2'")).toLongLong(), 0);
+    }
+
+    // A student photo's answer whose id has no successor, or whose stamp has no absolute value,
+    // is not stored: the photo stays unsent, with its log line, and the cycle names it.
+    void studentPhotoAnswerThatCannotBeStoredIsLeftBehind_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("id without successor") << QByteArray(R"({"uuid":"pe1","id":9223372036854775807,"new_sync":8})");
+        QTest::newRow("stamp without absolute value") << QByteArray(R"({"uuid":"pe1","id":3,"new_sync":-9223372036854775808})");
+    }
+
+    void studentPhotoAnswerThatCannotBeStoredIsLeftBehind()
+    {
+        QFETCH(QByteArray, answer);
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", QStringLiteral("e1")}, {"id", 1}, {"sync", 2},
+                                                  {"photo", QByteArray("E1")}});
+        f.env->server().answerJson(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/eleve/e1/photo"), 200,
+                                   QByteArrayLiteral(R"({"status":"ok","data":)") + answer + '}');
+
+        CycleOutcome outcome = CycleOutcome::of(CycleOutcome::Kind::notRun);
+        QString log;
+        {
+            StdoutCapture capture;
+            outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
+            log = capture.text();
+        }
+
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_photo_eleve")).toLongLong(), 0);
+        QCOMPARE(outcome.leftBehind(), 1);
+        QVERIFY(!outcome.isComplete());
+        QVERIFY2(log.contains(QStringLiteral("[sync] Table dorvel_photo_eleve : 1 ligne(s) reçue(s) refusée(s)")), qPrintable(log));
     }
 };
 

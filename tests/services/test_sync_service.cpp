@@ -480,6 +480,44 @@ private Q_SLOTS:
                                     QStringLiteral("[sync] Cycle de synchronisation arrière-plan ") + line}));
     }
 
+    // What a cycle that ran to its end says, from what its requests and rows came to.
+    void outcomeSaysWhatWasLeft_data()
+    {
+        QTest::addColumn<int>("unanswered");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<int>("leftBehind");
+        QTest::addColumn<QString>("message");
+        const QString rows = QStringLiteral("ligne(s) laissée(s) de côté, leur id ou leur tampon étant hors des limites d'un entier");
+        QTest::newRow("all done") << 0 << 0 << 0 << "Synchronisation terminée.";
+        QTest::newRow("unanswered") << 2 << 0 << 0
+                                    << "Synchronisation incomplète : 2 requête(s) restée(s) sans réponse du serveur.";
+        QTest::newRow("both") << 1 << 3 << 0
+                              << "Synchronisation incomplète : 1 requête(s) restée(s) sans réponse du serveur et 3 "
+                                 "refusée(s) par le serveur.";
+        QTest::newRow("rows left behind") << 0 << 0 << 2 << "Synchronisation incomplète : 2 " + rows + ".";
+        QTest::newRow("refused and rows left behind")
+            << 0 << 1 << 1 << "Synchronisation incomplète : 1 requête(s) refusée(s) par le serveur ; 1 " + rows + ".";
+    }
+
+    void outcomeSaysWhatWasLeft()
+    {
+        QFETCH(int, unanswered);
+        QFETCH(int, refused);
+        QFETCH(int, leftBehind);
+        QFETCH(QString, message);
+        CycleTally tally;
+        tally.note(200, true, true);
+        for (int i = 0; i < unanswered; ++i)
+            tally.note(0, false, false);
+        for (int i = 0; i < refused; ++i)
+            tally.note(500, true, false);
+        tally.leaveBehind(leftBehind);
+        const CycleOutcome outcome = CycleOutcome::ofTally(tally);
+        QCOMPARE(outcome.message(), message);
+        QCOMPARE(outcome.isComplete(), message == CycleOutcome::kDoneText);
+        QCOMPARE(outcome.leftBehind(), leftBehind);
+    }
+
     // ---- Token check ----
 
     void tokenCheck_data()

@@ -10,6 +10,7 @@
 #include "pages/student/import_eleves_page.h"
 #include "pages/student/nouvel_eleve_page.h"
 #include "platform/ui/focus_path.h"
+#include "services/role_tables.h"
 #include "widgets/state_frame.h"
 
 #include <QApplication>
@@ -125,7 +126,8 @@ QWidget* EcoleDetailPage::_buildDetailEleveIntegre()
         [page]() -> QCoro::Task<> {
             if (page)
                 co_await page->_onDetailEleveModifie();
-        });
+        },
+        RoleTables::receivesPayments(roleLabel(m_ecole.role).toLower()));
 }
 
 QWidget* EcoleDetailPage::_buildDetailCoursIntegre()

@@ -89,7 +89,7 @@ struct GenreSignalement {
 } // namespace
 
 EleveDetailPage::EleveDetailPage(EleveItem eleve, bool integre, std::function<void()> onFermer,
-                                 std::function<QCoro::Task<>()> onModifie, QWidget* parent)
+                                 std::function<QCoro::Task<>()> onModifie, bool paiementsConnus, QWidget* parent)
     : QWidget(parent), m_eleve(std::move(eleve)), m_integre(integre), m_onFermer(std::move(onFermer)),
       m_onModifie(std::move(onModifie)), m_conduiteScore(m_eleve.conduiteScore.value_or(100))
 {
@@ -115,7 +115,7 @@ EleveDetailPage::EleveDetailPage(EleveItem eleve, bool integre, std::function<vo
     m_sections->setObjectName(QStringLiteral("eleveSections"));
     m_tabInfos = new TabInfos(m_eleve, m_modeEdition, m_nouvellePhoto, choisirPhoto,
                               [this] { UnawaitedTask::start(_toggleEdition()); }, m_sections);
-    m_tabFrais = new TabFraisEleve(m_eleve, m_sections);
+    m_tabFrais = new TabFraisEleve(m_eleve, paiementsConnus, m_sections);
     m_tabMessage = new TabMessage(m_eleve, m_sections);
     m_sections->addWidget(m_tabInfos);
     m_sections->addWidget(m_tabFrais);

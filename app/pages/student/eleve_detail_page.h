@@ -30,8 +30,9 @@ class EleveDetailPage : public QWidget {
 public:
     enum Section { informations = 0, paiements = 1, messages = 2 };
 
+    // paiementsConnus: the user's role receives the school's payments (TabFraisEleve).
     EleveDetailPage(EleveItem eleve, bool integre, std::function<void()> onFermer,
-                    std::function<QCoro::Task<>()> onModifie, QWidget* parent = nullptr);
+                    std::function<QCoro::Task<>()> onModifie, bool paiementsConnus = true, QWidget* parent = nullptr);
 
     // The school page shows the panel again with a record: the fields take its values (a field
     // typed over in edit mode keeps its text), the conduct score only when the student or the

@@ -104,9 +104,9 @@ public:
 } // namespace
 
 FraisEleveCard::FraisEleveCard(SqlRow frais, QString devise, SqlRows paiements, SqlRows reductions, Actions actions,
-                     QWidget* parent)
+                               bool paiementsConnus, QWidget* parent)
     : QFrame(parent), m_frais(std::move(frais)), m_devise(std::move(devise)), m_paiements(std::move(paiements)),
-      m_reductions(std::move(reductions)), m_actions(std::move(actions))
+      m_reductions(std::move(reductions)), m_actions(std::move(actions)), m_paiementsConnus(paiementsConnus)
 {
     setObjectName(QStringLiteral("fraisCard"));
     FraisCalcul::Groupes paiementsGroupe{{m_frais.textOr(QStringLiteral("uuid")), m_paiements}};
@@ -114,7 +114,7 @@ FraisEleveCard::FraisEleveCard(SqlRow frais, QString devise, SqlRows paiements, 
     m_etat = FraisCalcul::etat(m_frais, paiementsGroupe, reductionsGroupe);
     const ColorScheme& colors = Theme::colors();
     QString background = QStringLiteral("transparent");
-    if (m_etat.cout)
+    if (m_etat.cout && m_paiementsConnus)
         background = Theme::css(withAlpha(m_etat.complet ? kVert : kOrange, 0.06));
     setStyleSheet(QStringLiteral("#fraisCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
                       .arg(background, Theme::css(colors.outlineVariant)));
@@ -123,7 +123,7 @@ FraisEleveCard::FraisEleveCard(SqlRow frais, QString devise, SqlRows paiements, 
     column->setSpacing(0);
     m_header = buildHeader();
     column->addWidget(m_header);
-    m_body = buildBody();
+    m_body = m_paiementsConnus ? buildBody() : new QWidget(this);
     column->addWidget(m_body);
     setExpanded(false);
 }
@@ -137,7 +137,7 @@ QWidget* FraisEleveCard::buildHeader()
     row->setContentsMargins(14, 10, 8, 10);
     row->setSpacing(12);
     QPixmap leading;
-    if (!m_etat.cout)
+    if (!m_etat.cout || !m_paiementsConnus)
         leading = MaterialIcon::pixmap(MaterialIcon::Kind::receipt, colors.outline, 24);
     else if (m_etat.complet)
         leading = MaterialIcon::pixmap(MaterialIcon::Kind::checkCircle, kVert, 24);
@@ -157,45 +157,30 @@ QWidget* FraisEleveCard::buildHeader()
     nom->setWordWrap(true);
     nom->setAttribute(Qt::WA_TransparentForMouseEvents);
     titleRow->addWidget(nom, 0);
-    m_reductionButton = new QPushButton(MaterialIcon::icon(MaterialIcon::Kind::discount, colors.primary, 16),
-                                        QStringLiteral("Réduction"), header);
-    m_reductionButton->setObjectName(QStringLiteral("reductionButton"));
-    m_reductionButton->setProperty("flat", true);
-    m_reductionButton->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 8px; min-height: 16px; }"));
-    m_reductionButton->setEnabled(!m_frais.textOr(QStringLiteral("uuid")).isEmpty());
-    connect(m_reductionButton, &QPushButton::clicked, this, [this] {
-        if (m_actions.reductions)
-            m_actions.reductions();
-    });
-    titleRow->addWidget(m_reductionButton, 0, Qt::AlignVCenter);
+    if (m_paiementsConnus) {
+        m_reductionButton = new QPushButton(MaterialIcon::icon(MaterialIcon::Kind::discount, colors.primary, 16),
+                                            QStringLiteral("Réduction"), header);
+        m_reductionButton->setObjectName(QStringLiteral("reductionButton"));
+        m_reductionButton->setProperty("flat", true);
+        m_reductionButton->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 8px; min-height: 16px; }"));
+        m_reductionButton->setEnabled(!m_frais.textOr(QStringLiteral("uuid")).isEmpty());
+        connect(m_reductionButton, &QPushButton::clicked, this, [this] {
+            if (m_actions.reductions)
+                m_actions.reductions();
+        });
+        titleRow->addWidget(m_reductionButton, 0, Qt::AlignVCenter);
+    }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
 
     m_subtitle = new PlainLabel(QString(), header);
-    m_subtitle->setObjectName(QStringLiteral("fraisSousTitre"));
-    m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (m_etat.cout) {
-        QFont small = Theme::bodySmall();
-        small.setPixelSize(12);
-        m_subtitle->setFont(small);
-        colourText(m_subtitle, m_etat.complet ? kVertTexte : kOrange);
-        if (m_etat.reduction > 0)
-            m_subtitle->setText(RecordFormat::montantCents(m_etat.paye) + QStringLiteral(" / ") +
-                                enDevise(*m_etat.net, m_devise) + QStringLiteral(" • réduction ") +
-                                RecordFormat::montantCents(m_etat.reduction));
-        else
-            m_subtitle->setText(RecordFormat::montantCents(m_etat.paye) + QStringLiteral(" / ") +
-                                enDevise(*m_etat.cout, m_devise));
-        texts->addWidget(m_subtitle);
-    } else {
-        m_subtitle->hide();
-    }
+    addSubtitle(texts);
     row->addLayout(texts, 1);
 
     m_chip = new PlainLabel(QString(), header);
     m_chip->setObjectName(QStringLiteral("resteChip"));
     m_chip->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (m_etat.reste && *m_etat.reste > 0) {
+    if (m_paiementsConnus && m_etat.reste && *m_etat.reste > 0) {
         m_chip->setText(QStringLiteral("-") + enDevise(*m_etat.reste, m_devise));
         QFont chipFont = Theme::bodySmall();
         chipFont.setPixelSize(11);
@@ -213,7 +198,38 @@ QWidget* FraisEleveCard::buildHeader()
     m_arrow->setIconSize(QSize(22, 22));
     connect(m_arrow, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
     row->addWidget(m_arrow, 0, Qt::AlignVCenter);
+    // Nothing to open: the payments and reductions are not known here.
+    m_arrow->setVisible(m_paiementsConnus);
+    if (!m_paiementsConnus)
+        header->setCursor(Qt::ArrowCursor);
     return header;
+}
+
+void FraisEleveCard::addSubtitle(QVBoxLayout* texts)
+{
+    m_subtitle->setObjectName(QStringLiteral("fraisSousTitre"));
+    m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (!m_etat.cout) {
+        m_subtitle->hide();
+        return;
+    }
+    QFont small = Theme::bodySmall();
+    small.setPixelSize(12);
+    m_subtitle->setFont(small);
+    if (!m_paiementsConnus) {
+        colourText(m_subtitle, Theme::colors().onSurfaceVariant);
+        m_subtitle->setText(enDevise(*m_etat.cout, m_devise));
+    } else {
+        colourText(m_subtitle, m_etat.complet ? kVertTexte : kOrange);
+        if (m_etat.reduction > 0)
+            m_subtitle->setText(RecordFormat::montantCents(m_etat.paye) + QStringLiteral(" / ") +
+                                enDevise(*m_etat.net, m_devise) + QStringLiteral(" • réduction ") +
+                                RecordFormat::montantCents(m_etat.reduction));
+        else
+            m_subtitle->setText(RecordFormat::montantCents(m_etat.paye) + QStringLiteral(" / ") +
+                                enDevise(*m_etat.cout, m_devise));
+    }
+    texts->addWidget(m_subtitle);
 }
 
 QWidget* FraisEleveCard::buildBody()
@@ -358,10 +374,10 @@ QWidget* FraisEleveCard::buildBody()
 
 void FraisEleveCard::setExpanded(bool expanded)
 {
-    m_expanded = expanded;
+    m_expanded = expanded && m_paiementsConnus;
     m_body->setVisible(expanded);
     const QColor color = Theme::colors().onSurfaceVariant;
-    m_arrow->setIcon(MaterialIcon::icon(expanded ? MaterialIcon::Kind::expandLess : MaterialIcon::Kind::expandMore, color));
+    m_arrow->setIcon(MaterialIcon::icon(m_expanded ? MaterialIcon::Kind::expandLess : MaterialIcon::Kind::expandMore, color));
 }
 
 void FraisEleveCard::mouseReleaseEvent(QMouseEvent* event)
@@ -389,12 +405,12 @@ QString FraisEleveCard::resteChip() const
 
 QString FraisEleveCard::reductionText() const
 {
-    return m_reductionText->isHidden() ? QString() : m_reductionText->text();
+    return !m_reductionText || m_reductionText->isHidden() ? QString() : m_reductionText->text();
 }
 
 QString FraisEleveCard::reductionDetail() const
 {
-    return static_cast<TwoLines*>(m_reductionDetail)->full();
+    return m_reductionDetail ? static_cast<TwoLines*>(m_reductionDetail)->full() : QString();
 }
 
 QStringList FraisEleveCard::paiementLines() const

@@ -10,9 +10,12 @@
 class PlainLabel;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 // One fee of the student's payments section: what it costs, what was paid and reduced, and,
 // once opened, its reductions, its payments (each leading to its receipt) and the payment action.
+// For a role that does not receive the payments, only what the fee costs: neither a figure it
+// cannot know nor an entry.
 class FraisEleveCard : public QFrame {
     Q_OBJECT
 
@@ -24,7 +27,7 @@ public:
     };
 
     FraisEleveCard(SqlRow frais, QString devise, SqlRows paiements, SqlRows reductions, Actions actions,
-              QWidget* parent = nullptr);
+                   bool paiementsConnus = true, QWidget* parent = nullptr);
 
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);
@@ -35,6 +38,7 @@ public:
     QString reductionText() const;
     QString reductionDetail() const;
     QStringList paiementLines() const;
+    // None when the payments are not known here.
     QPushButton* reductionButton() const { return m_reductionButton; }
     QPushButton* actionButton() const { return m_action; }
     QList<QPushButton*> paiementButtons() const { return m_paiementButtons; }
@@ -48,12 +52,14 @@ protected:
 private:
     QWidget* buildHeader();
     QWidget* buildBody();
+    void addSubtitle(QVBoxLayout* texts);
 
     SqlRow m_frais;
     QString m_devise;
     SqlRows m_paiements;
     SqlRows m_reductions;
     Actions m_actions;
+    bool m_paiementsConnus;
     FraisCalcul::Etat m_etat;
     bool m_expanded = false;
     QWidget* m_header = nullptr;

@@ -50,7 +50,8 @@ QWidget* dividerV(QWidget* parent)
 
 } // namespace
 
-ResumeDeviseRow::ResumeDeviseRow(const QString& devise, const FraisCalcul::Totaux& totaux, QWidget* parent)
+ResumeDeviseRow::ResumeDeviseRow(const QString& devise, const FraisCalcul::Totaux& totaux, bool paiementsConnus,
+                                 QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("resumeDevise"));
@@ -75,13 +76,15 @@ ResumeDeviseRow::ResumeDeviseRow(const QString& devise, const FraisCalcul::Totau
     auto* flow = new FlowLayout(figures, 18);
     flow->addWidget(stat(QStringLiteral("Total frais"), RecordFormat::montantCents(totaux.cout),
                          colors.onPrimaryContainer, figures));
+    row->addWidget(figures, 1);
+    if (!paiementsConnus)
+        return;
     flow->addWidget(stat(QStringLiteral("Réduction"), RecordFormat::montantCents(totaux.reduction), kReduction, figures));
     flow->addWidget(stat(QStringLiteral("Payé"), RecordFormat::montantCents(totaux.paye), kPaye, figures));
     flow->addWidget(dividerV(figures));
     const bool reste = totaux.reste > 0;
     flow->addWidget(stat(QStringLiteral("Reste"), reste ? RecordFormat::montantCents(totaux.reste) : QStringLiteral("0"),
                          reste ? kReste : kPaye, figures));
-    row->addWidget(figures, 1);
 }
 
 QString ResumeDeviseRow::valeur(const QString& label) const

@@ -55,7 +55,11 @@ PlainLabel* centredText(const QString& text, const QColor& color, QWidget* paren
 
 } // namespace
 
-TabFraisEleve::TabFraisEleve(EleveItem eleve, QWidget* parent) : QWidget(parent), m_eleve(std::move(eleve))
+const QString TabFraisEleve::kPaiementsAilleursText =
+    QStringLiteral("Les paiements sont tenus par la caisse et l'administration de l'école.");
+
+TabFraisEleve::TabFraisEleve(EleveItem eleve, bool paiementsConnus, QWidget* parent)
+    : QWidget(parent), m_eleve(std::move(eleve)), m_paiementsConnus(paiementsConnus)
 {
     setObjectName(QStringLiteral("tabFraisEleve"));
     m_column = new QVBoxLayout(this);
@@ -84,6 +88,7 @@ QCoro::Task<void> TabFraisEleve::_charger()
         co_return;
     }
     const EleveItem eleve = m_eleve;
+    const bool paiementsConnus = m_paiementsConnus;
     const quint64 ticket = ++m_ticket;
     AppDatabase& store = AppDatabase::instance();
     SqlRows frais;
@@ -92,9 +97,12 @@ QCoro::Task<void> TabFraisEleve::_charger()
     SqlRows reductions;
     try {
         frais = co_await store.getFraisByFiltres({eleve.anneeUuid, eleve.classeUuid, *eleve.ecoleUuid, eleve.sectionUuid});
-        paiements = co_await store.getPaiementsByEleveEtAnnee({*eleve.anneeUuid, *eleve.uuid});
-        raisons = co_await store.getRaisonsReductionByEcole(*eleve.ecoleUuid);
-        reductions = co_await store.getReductionsByEleveEtAnnee({*eleve.anneeUuid, *eleve.uuid});
+        // Without the school's payments, what this installation holds of them is no total.
+        if (paiementsConnus) {
+            paiements = co_await store.getPaiementsByEleveEtAnnee({*eleve.anneeUuid, *eleve.uuid});
+            raisons = co_await store.getRaisonsReductionByEcole(*eleve.ecoleUuid);
+            reductions = co_await store.getReductionsByEleveEtAnnee({*eleve.anneeUuid, *eleve.uuid});
+        }
     } catch (...) {
         // The section shows what it had rather than a progress indicator that never ends.
         if (alive && ticket == m_ticket) {
@@ -166,9 +174,19 @@ QWidget* TabFraisEleve::buildContent()
     bandColumn->setContentsMargins(16, 8, 16, 8);
     bandColumn->setSpacing(4);
     for (const auto& [devise, totaux] : FraisCalcul::totauxParDevise(m_frais, m_paiementsParFrais, m_reductionsParFrais))
-        bandColumn->addWidget(new ResumeDeviseRow(devise, totaux, band));
+        bandColumn->addWidget(new ResumeDeviseRow(devise, totaux, m_paiementsConnus, band));
     band->setVisible(!m_frais.isEmpty());
     column->addWidget(band);
+    if (!m_paiementsConnus) {
+        auto* ailleurs = new PlainLabel(kPaiementsAilleursText, content);
+        ailleurs->setObjectName(QStringLiteral("paiementsAilleurs"));
+        ailleurs->setWordWrap(true);
+        ailleurs->setContentsMargins(16, 8, 16, 0);
+        QPalette palette = ailleurs->palette();
+        palette.setColor(QPalette::WindowText, colors.onSurfaceVariant);
+        ailleurs->setPalette(palette);
+        column->addWidget(ailleurs);
+    }
 
     if (m_frais.isEmpty()) {
         column->addWidget(centredText(QStringLiteral("Aucun frais défini pour cette classe."), colors.outline, content), 1);
@@ -198,7 +216,7 @@ QWidget* TabFraisEleve::buildContent()
             UnawaitedTask::start(_ouvrirApercuRecu(frais, paiement, devise));
         };
         auto* card = new FraisEleveCard(frais, devise, m_paiementsParFrais.value(uuid), m_reductionsParFrais.value(uuid),
-                                   actions, list);
+                                        actions, m_paiementsConnus, list);
         cards->addWidget(card);
     }
     cards->addStretch(1);
@@ -421,6 +439,12 @@ QList<FraisEleveCard*> TabFraisEleve::cards() const
 QList<ResumeDeviseRow*> TabFraisEleve::resume() const
 {
     return m_content ? m_content->findChildren<ResumeDeviseRow*>() : QList<ResumeDeviseRow*>();
+}
+
+QString TabFraisEleve::paiementsAilleursText() const
+{
+    auto* label = m_content ? m_content->findChild<PlainLabel*>(QStringLiteral("paiementsAilleurs")) : nullptr;
+    return label ? label->text() : QString();
 }
 
 QString TabFraisEleve::messageText() const

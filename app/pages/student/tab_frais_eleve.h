@@ -20,14 +20,19 @@ class ReductionsDialog;
 class ResumeDeviseRow;
 
 // The record's payments section: the fees of the student's class for the year with what was
-// paid and reduced, summed by currency; payments, reductions and the receipts start here.
+// paid and reduced, summed by currency; payments, reductions and the receipts start here. A
+// role that does not receive the school's payments (nor its reductions) sees the costs alone,
+// with a line saying who keeps the payments, and no entry: it would take a payment or grant a
+// reduction blind to those already made.
 class TabFraisEleve : public QWidget {
     Q_OBJECT
 
 public:
     using OuvreurApercu = std::function<QCoro::Task<void>(QWidget* parent, RecuPaiementPdf::Entree recu)>;
 
-    explicit TabFraisEleve(EleveItem eleve, QWidget* parent = nullptr);
+    explicit TabFraisEleve(EleveItem eleve, bool paiementsConnus = true, QWidget* parent = nullptr);
+
+    static const QString kPaiementsAilleursText;
 
     void setEleve(const EleveItem& eleve) { m_eleve = eleve; }
 
@@ -44,6 +49,7 @@ public:
     static void setOuvreurApercu(OuvreurApercu ouvreur);
 
     bool isLoading() const { return m_chargement; }
+    bool paiementsConnus() const { return m_paiementsConnus; }
     const SqlRows& frais() const { return m_frais; }
     const SqlRows& raisons() const { return m_raisons; }
     const FraisCalcul::Groupes& paiementsParFrais() const { return m_paiementsParFrais; }
@@ -52,6 +58,8 @@ public:
     QList<ResumeDeviseRow*> resume() const;
     // The centred text shown in place of the list, if any.
     QString messageText() const;
+    // The line saying who keeps the payments, when they are not known here.
+    QString paiementsAilleursText() const;
 
 Q_SIGNALS:
     // A load has put the store's rows in place: the open reduction dialogs follow them.
@@ -71,6 +79,7 @@ private:
     bool hasKeys() const;
 
     EleveItem m_eleve;
+    bool m_paiementsConnus;
     bool m_chargement = true;
     SqlRows m_frais;
     FraisCalcul::Groupes m_paiementsParFrais;

@@ -35,8 +35,14 @@ void LoadedForm::takeShown(int field)
 
 void LoadedForm::follow(int field, const QString& stored)
 {
-    if (field < 0 || field >= count() || changed(field))
+    if (field < 0 || field >= count())
         return;
+    // A field typed over keeps its text, measured from now on against the store's: typing back
+    // what the form first showed is then a change to write over the newer value.
+    if (changed(field)) {
+        m_loaded[field] = stored;
+        return;
+    }
     const Field& shown = m_fields.at(field);
     // Shown again only when it differs: the caret of a field the user stands in stays put.
     if (shown.text() != stored)

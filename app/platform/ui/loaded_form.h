@@ -10,11 +10,11 @@
 class QPlainTextEdit;
 class TextFormField;
 
-// What a form was filled with, field by field, as the text each field shows. A field that
-// still shows it is untouched and follows the store; one the user typed over is changed (or
-// cleared, when left blank) and keeps its text: a save writes those and nothing else, so a
-// value another installation sent meanwhile stays. A date, a choice or a set of files takes
-// part through a text of its own.
+// What the store holds for a form, field by field, as the text each field shows. A field that
+// shows it is untouched and follows the store; one whose text differs from it (the user typed
+// over it) is changed (or cleared, when left blank) and keeps its text: a save writes those and
+// nothing else, so a value another installation sent meanwhile stays. A date, a choice or a
+// set of files takes part through a text of its own.
 class LoadedForm {
 public:
     // How the form reads one field as a text and puts a text into it.
@@ -34,9 +34,10 @@ public:
     void takeShown();
     void takeShown(int field);
     // The store holds this value now: an untouched field shows it and follows it from then
-    // on; a field the user changed keeps its text.
+    // on; a field the user changed keeps its text and is compared with this value from then on.
     void follow(int field, const QString& stored);
 
+    // What the store held when last given, as an untouched field shows it.
     QString loaded(int field) const { return m_loaded.value(field); }
     bool changed(int field) const;
     // Changed, and blank now.

@@ -100,7 +100,49 @@ private Q_SLOTS:
         QCOMPARE(form.anyChanged(), changed);
         QCOMPARE(form.typed(field), typed);
         QCOMPARE(form.typedOrCleared(field), typedOrCleared);
-        QCOMPARE(form.loaded(field), changed ? loaded : shown);
+        // A field typed over is measured against what the store holds now.
+        QCOMPARE(form.loaded(field), changed ? stored : shown);
+    }
+
+    // The user types over a field, a cycle brings another value, the user types back what the
+    // form first showed: that text differs from the store's, so it is a change a save writes.
+    // Typing the store's own value makes the field follow the store again.
+    void aFieldIsComparedWithWhatTheStoreHoldsNow_data()
+    {
+        QTest::addColumn<QString>("typedBack");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("nextStored");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("the loaded text again") << "120" << true << "160" << "120";
+        QTest::newRow("the store's text") << "150" << false << "160" << "160";
+    }
+
+    void aFieldIsComparedWithWhatTheStoreHoldsNow()
+    {
+        QFETCH(QString, typedBack);
+        QFETCH(bool, changed);
+        QFETCH(QString, nextStored);
+        QFETCH(QString, shownAfter);
+        QWidget window;
+        auto* line = new TextFormField({QStringLiteral("Coût")}, &window);
+        line->setText(QStringLiteral("120"));
+        LoadedForm form;
+        const int cout = form.add(LoadedForm::of(line));
+        window.show();
+        const auto type = [line](const QString& text) {
+            line->input()->setFocus();
+            line->input()->selectAll();
+            QTest::keyClicks(line->input(), text);
+        };
+        type(QStringLiteral("130"));
+        form.follow(cout, QStringLiteral("150"));
+        QCOMPARE(line->text(), QStringLiteral("130"));
+        QVERIFY(form.changed(cout));
+        type(typedBack);
+        QCOMPARE(form.changed(cout), changed);
+        QCOMPARE(form.typed(cout), changed ? Typed(typedBack) : Typed());
+        form.follow(cout, nextStored);
+        QCOMPARE(line->text(), shownAfter);
     }
 
     // Once followed, a field is measured against the store's value: typing the text the form
