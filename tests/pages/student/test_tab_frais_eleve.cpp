@@ -291,6 +291,38 @@ private Q_SLOTS:
         QVERIFY(card(section, 3)->actionButton()->isEnabled());
     }
 
+    // Where the role does not receive the payments, a payment and a reduction this installation
+    // holds (written here before) make no total: the costs alone, the line saying who keeps the
+    // payments, and no entry.
+    void withoutThePaymentsOnlyTheCostsShow()
+    {
+        const QString a = addFrais(QStringLiteral("Frais A"), 100, QStringLiteral("USD"));
+        addFrais(QStringLiteral("Frais B"), std::nullopt, QVariant());
+        addPaiement(a, 40);
+        addReduction(a, addRaison(QStringLiteral("Bourse")), 10);
+        auto* section = new TabFraisEleve(eleveItem(), false);
+        showRoot(root, section, {900, 800}, messages);
+        QVERIFY(waitUntil([&] { return !section->isLoading(); }));
+
+        QCOMPARE(section->paiementsAilleursText(), TabFraisEleve::kPaiementsAilleursText);
+        ResumeDeviseRow* usd = resumeOf(section, "USD");
+        QVERIFY(usd);
+        QCOMPARE(usd->valeur("Total frais"), QStringLiteral("100"));
+        for (const char* figure : {"Payé", "Réduction", "Reste"})
+            QCOMPARE(usd->valeur(QString::fromUtf8(figure)), QString());
+        QCOMPARE(section->cards().size(), 2);
+        QCOMPARE(card(section, 0)->subtitle(), QStringLiteral("100 USD"));
+        QCOMPARE(card(section, 1)->subtitle(), QString());
+        for (FraisEleveCard* fee : section->cards()) {
+            QCOMPARE(fee->resteChip(), QString());
+            QVERIFY(!fee->actionButton());
+            QVERIFY(!fee->reductionButton());
+            QVERIFY(fee->paiementLines().isEmpty());
+            fee->setExpanded(true);
+            QVERIFY(!fee->isExpanded());
+        }
+    }
+
     void emptyCurrencyCountsUnderTheDefault()
     {
         addFrais(QStringLiteral("Frais A"), 30, QStringLiteral(""));
