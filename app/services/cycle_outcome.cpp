@@ -89,8 +89,8 @@ QString CycleOutcome::message() const
         else if (m_refused > 0)
             parts << QStringLiteral("%1 requête(s) refusée(s) par le serveur").arg(m_refused);
         if (m_leftBehind > 0)
-            parts << QStringLiteral("%1 ligne(s) laissée(s) de côté, leur id ou leur tampon étant hors des limites "
-                                    "d'un entier")
+            parts << QStringLiteral("%1 ligne(s) laissée(s) de côté, hors des limites que ce poste accepte (id, tampon "
+                                    "ou cotes)")
                          .arg(m_leftBehind);
         return kIncompleteHead + parts.join(QStringLiteral(" ; ")) + QLatin1Char('.');
     }

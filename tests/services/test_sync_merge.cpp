@@ -2,6 +2,7 @@
 
 #include "database/received_row_edit.h"
 #include "database/sqlite_database.h"
+#include "services/cycle_outcome.h"
 #include "support/wide_json.h"
 
 #include <algorithm>
@@ -458,10 +459,15 @@ private Q_SLOTS:
                                             {"cotes", R"({"p2":12.0})"}}});
         f.answerOk(QStringLiteral("POST"), kTables, Json{{"dorvel_cote", rows}});
 
-        const QString log = f.runCycleLogged();
+        StdoutCapture capture;
+        const CycleOutcome outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
+        const QString log = capture.text();
 
         QVERIFY2(log.contains(QStringLiteral("Table dorvel_cote : 1 ligne(s) reçue(s) refusée(s), des cotes de plus de 10000 élèves.")),
                  qPrintable(log));
+        // The cycle does not say it is done: the refused row is left behind.
+        QCOMPARE(outcome.kind(), CycleOutcome::Kind::incomplete);
+        QCOMPARE(outcome.leftBehind(), 1);
         QCOMPARE(f.value(QStringLiteral("SELECT cotes FROM dorvel_cote WHERE uuid = 'c1'")).toString(), QStringLiteral(R"({"p1":10.0})"));
         QCOMPARE(f.value(QStringLiteral("SELECT cotes FROM dorvel_cote WHERE uuid = 'c2'")).toString(), QStringLiteral(R"({"p2":12.0})"));
     }

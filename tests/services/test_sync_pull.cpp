@@ -438,8 +438,8 @@ private Q_SLOTS:
         const int leftBehind = messageRefused ? 2 : 1;
         QCOMPARE(outcome.kind(), CycleOutcome::Kind::incomplete);
         QCOMPARE(outcome.leftBehind(), leftBehind);
-        QVERIFY2(outcome.message().endsWith(QStringLiteral("%1 ligne(s) laissée(s) de côté, leur id ou leur tampon étant "
-                                                           "hors des limites d'un entier.")
+        QVERIFY2(outcome.message().endsWith(QStringLiteral("%1 ligne(s) laissée(s) de côté, hors des limites que ce poste "
+                                                           "accepte (id, tampon ou cotes).")
                                                 .arg(leftBehind)),
                  qPrintable(outcome.message()));
     }

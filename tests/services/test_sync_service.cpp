@@ -487,7 +487,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("refused");
         QTest::addColumn<int>("leftBehind");
         QTest::addColumn<QString>("message");
-        const QString rows = QStringLiteral("ligne(s) laissée(s) de côté, leur id ou leur tampon étant hors des limites d'un entier");
+        const QString rows = QStringLiteral("ligne(s) laissée(s) de côté, hors des limites que ce poste accepte (id, tampon ou cotes)");
         QTest::newRow("all done") << 0 << 0 << 0 << "Synchronisation terminée.";
         QTest::newRow("unanswered") << 2 << 0 << 0
                                     << "Synchronisation incomplète : 2 requête(s) restée(s) sans réponse du serveur.";
