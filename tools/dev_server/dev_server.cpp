@@ -59,6 +59,8 @@ Json withAction(Json row)
 // Deeper than any body of the protocol (lists of rows whose marks may be an object): a deeper
 // body is refused before it is parsed, so that none can exhaust the stack of a request's thread.
 constexpr int kMaxJsonDepth = 32;
+// About the length of one row's answer in a bulk, its uuid and numbers included.
+constexpr std::size_t kAnsweredBytesPerRow = 80;
 
 bool nestedDeeperThan(const QByteArray& body, int limit)
 {
@@ -525,29 +527,35 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
     return json(404, Json{{"detail", "Not Found"}});
 }
 
-Json DevServer::storeRow(const std::string& table, Json row)
+DevServer::KeptRow DevServer::keep(const std::string& table, Json row)
 {
     // A real server keeps credentials apart; this one does not keep them at all.
     row.erase("code_validation");
     row.erase("mot_de_passe");
-    std::string uuid = textOf(row, "uuid");
-    if (uuid.empty()) {
-        uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-        row["uuid"] = uuid;
+    KeptRow kept{textOf(row, "uuid"), Json(), m_writes.nextStamp()};
+    if (kept.uuid.empty()) {
+        kept.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        row["uuid"] = kept.uuid;
     }
-    const qint64 stamp = m_writes.nextStamp();
-    row["sync"] = stamp;
-    m_removals.forget(table, uuid);
+    row["sync"] = kept.stamp;
+    m_removals.forget(table, kept.uuid);
+    if (const auto id = row.find("id"); id != row.end())
+        kept.id = *id;
+    m_writes.put(table, kept.uuid, std::move(row));
+    return kept;
+}
+
+Json DevServer::storeRow(const std::string& table, Json row)
+{
+    KeptRow kept = keep(table, std::move(row));
     // Built member by member: a brace list copies each of its values once more.
     Json answer(Json::value_t::object);
     Json::object_t& members = answer.get_ref<Json::object_t&>();
     members.reserve(4);
-    members.emplace("uuid", uuid);
-    const auto id = row.find("id");
-    members.emplace("id", id == row.end() ? Json() : *id);
-    members.emplace("sync", stamp);
-    members.emplace("new_sync", stamp);
-    m_writes.put(table, uuid, std::move(row));
+    members.emplace("uuid", std::move(kept.uuid));
+    members.emplace("id", std::move(kept.id));
+    members.emplace("sync", kept.stamp);
+    members.emplace("new_sync", kept.stamp);
     return answer;
 }
 
@@ -558,28 +566,42 @@ Answer DevServer::committed(Answer answer)
     return answer;
 }
 
-Json DevServer::storeRows(const std::string& table, Json rows, bool bulk)
+std::string DevServer::storeRows(const std::string& table, Json rows)
 {
-    Json answered = Json::array();
+    // The answer's list written as text as the rows are kept: thousands of small objects built
+    // only to be written out cost more than the storing itself.
+    std::string answered = "[";
     if (!rows.is_array())
-        return answered;
-    answered.get_ref<Json::array_t&>().reserve(rows.size());
+        return answered + "]";
+    answered.reserve(rows.size() * kAnsweredBytesPerRow);
     m_writes.reserve(rows.size());
+    nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(answered), ' ');
+    const auto member = [&](const char* name, const Json& value) {
+        answered += name;
+        writer.dump(value, false, false, 0);
+    };
     for (Json& row : rows) {
         if (!row.is_object())
             continue;
         const qint64 id = integerOf(row.value("id", Json()));
         const qint64 sync = integerOf(row.value("sync", Json()));
-        if (bulk && id < 0 && sync < 0) {
+        if (answered.size() > 1)
+            answered += ',';
+        if (id < 0 && sync < 0) {
             // A deletion taken: answered with the negative pair so the device removes its row.
             const std::string uuid = textOf(row, "uuid");
             m_removals.remove(table, uuid);
-            answered.push_back(Json{{"uuid", uuid}, {"id", id}, {"sync", sync}});
+            member("{\"uuid\":", Json(uuid));
+            answered += ",\"id\":" + std::to_string(id) + ",\"sync\":" + std::to_string(sync) + '}';
             continue;
         }
-        answered.push_back(storeRow(table, std::move(row)));
+        const KeptRow kept = keep(table, std::move(row));
+        member("{\"uuid\":", Json(kept.uuid));
+        member(",\"id\":", kept.id);
+        const std::string stamp = std::to_string(kept.stamp);
+        answered += ",\"sync\":" + stamp + ",\"new_sync\":" + stamp + '}';
     }
-    return answered;
+    return answered + ']';
 }
 
 Json DevServer::rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keep) const
@@ -1171,7 +1193,7 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     }
     if (why && accepted.empty())
         return json(403, refusal(*why));
-    Json answered = storeRows(table, std::move(accepted), true);
+    const std::string answered = storeRows(table, std::move(accepted));
     for (const std::string& uuid : authored)
         rememberAuthor(table, uuid, *user);
     for (Json& removed : removedEnrolments) {
@@ -1182,7 +1204,7 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
         return json(500, refusal(*failed));
     // The rows are on file: the answer is written without holding the other callers.
     lock.unlock();
-    return ok(std::move(answered));
+    return Answer{200, QByteArray::fromStdString("{\"status\":\"ok\",\"data\":" + answered + '}')};
 }
 
 Answer DevServer::searchEcoles(const LocalTestServer::Request& request) const

@@ -52,11 +52,19 @@ private:
 
     LocalTestServer::Answer route(const QString& method, const QString& path, const LocalTestServer::Request& request);
 
+    // A row as kept, with what its answer tells the device.
+    struct KeptRow {
+        std::string uuid;
+        Json id;
+        qint64 stamp;
+    };
+    KeptRow keep(const std::string& table, Json row);
     Json storeRow(const std::string& table, Json row);
     // The answer once the request's writes are on file, or why they could not be (nothing then
     // stays of them). Called before the lock is let go.
     LocalTestServer::Answer committed(LocalTestServer::Answer answer);
-    Json storeRows(const std::string& table, Json rows, bool bulk);
+    // The rows of a bulk kept, and the text of the answer's list.
+    std::string storeRows(const std::string& table, Json rows);
     Json rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keep) const;
 
     LocalTestServer::Answer pushOne(const LocalTestServer::Request& request, const std::string& table,
