@@ -101,6 +101,16 @@ private:
         return cycle();
     }
 
+    // What the installation in use wrote reaches the server, then the other installation's
+    // store; the other one is in use after.
+    bool sentHereReachedThere()
+    {
+        if (!cycle())
+            return false;
+        use(there);
+        return cycle();
+    }
+
     // The school page of the installation in use, its filters on the school's class.
     EcoleDetailPage* showSchool()
     {
@@ -291,9 +301,7 @@ private Q_SLOTS:
     {
         use(here);
         const QString eleve = addPupil(QStringLiteral("Avenue A"));
-        QVERIFY(cycle());
-        use(there);
-        QVERIFY(cycle());
+        QVERIFY(sentHereReachedThere());
 
         // The record is open here, with the address it had; its sections read this
         // installation's store before the other one is used.
@@ -417,9 +425,7 @@ private Q_SLOTS:
                                                                           .resume = QStringLiteral("Résumé d'ici"),
                                                                           .salleUuid = salle,
                                                                           .titre = QStringLiteral("Les fractions")}));
-        QVERIFY(cycle());
-        use(there);
-        QVERIFY(cycle());
+        QVERIFY(sentHereReachedThere());
 
         // The lesson's form is open here.
         use(here);
@@ -479,9 +485,7 @@ private Q_SLOTS:
         QVERIFY(!cours.isEmpty());
         await(AppDatabase::instance().updateNomProfesseur(lien, QStringLiteral("M. Ilunga"), salle));
         await(AppDatabase::instance().updateHeuresCours(lien, std::nullopt, std::optional<qint64>(60), salle));
-        QVERIFY(cycle());
-        use(there);
-        QVERIFY(cycle());
+        QVERIFY(sentHereReachedThere());
 
         // The course file is open here on its settings, the hours dialog open over them.
         use(here);
@@ -542,9 +546,7 @@ private Q_SLOTS:
     {
         const QString lien = QStringLiteral("b8e2d3c1-6c7f-4d4b-8e9f-2a3b4c5d6e7f");
         QVERIFY(!linkFirstCourse(lien).isEmpty());
-        QVERIFY(cycle());
-        use(there);
-        QVERIFY(cycle());
+        QVERIFY(sentHereReachedThere());
 
         // The course file is open here, then the pupils are shown in its place.
         use(here);
@@ -625,9 +627,7 @@ private Q_SLOTS:
         const QString fratrie = await(store.insertRaisonReduction(ecole, QStringLiteral("Fratrie")));
         await(store.insertReduction({annee, eleve, frais, 30, bourse}));
         const QString reduction = firstText("SELECT uuid FROM dorvel_reduction");
-        QVERIFY(cycle());
-        use(there);
-        QVERIFY(cycle());
+        QVERIFY(sentHereReachedThere());
 
         // The pupil's reduction is open here, over the list of the fee's reductions.
         use(here);
