@@ -39,13 +39,18 @@ httplib::Client BenchDevServer::clientOf(int port)
 
 BenchDevServer::Json BenchDevServer::post(int port, const std::string& path, const std::string& body, const std::string& token)
 {
+    return Json::parse(postText(port, path, body, token));
+}
+
+std::string BenchDevServer::postText(int port, const std::string& path, const std::string& body, const std::string& token)
+{
     httplib::Headers headers;
     if (!token.empty())
         headers.emplace("Authorization", "Bearer " + token);
     const httplib::Result result = clientOf(port).Post(path, headers, body, "application/json");
     if (!result || result->status != 200)
         throw std::runtime_error(path + " answered " + (result ? std::to_string(result->status) : std::string("nothing")));
-    return Json::parse(result->body);
+    return result->body;
 }
 
 void BenchDevServer::seed(const std::string& school)

@@ -29,6 +29,8 @@ public:
     static httplib::Client clientOf(int port);
     // The answer of a POST that must succeed; throws otherwise.
     static Json post(int port, const std::string& path, const std::string& body, const std::string& token = std::string());
+    // The answer's text, unread; throws as post does.
+    static std::string postText(int port, const std::string& path, const std::string& body, const std::string& token = std::string());
 
 private:
     void seed(const std::string& school);

@@ -34,9 +34,17 @@ httplib::Client clientOf(int port)
     return BenchDevServer::clientOf(port);
 }
 
-Json post(int port, const std::string& path, const std::string& body, const std::string& token = std::string())
+// The rows a bulk's answer says were taken, each answered with its new stamp: counted in the
+// text, since building the answers as objects would cost this side about as much as the
+// server's own reading of the rows.
+std::size_t rowsTaken(int port, const std::string& body, const std::string& token)
 {
-    return BenchDevServer::post(port, path, body, token);
+    const std::string answer = BenchDevServer::postText(port, "/demo/api/salle/bulk", body, token);
+    const std::string stamp = "\"new_sync\":";
+    std::size_t taken = 0;
+    for (std::size_t at = answer.find(stamp); at != std::string::npos; at = answer.find(stamp, at + stamp.size()))
+        ++taken;
+    return taken;
 }
 
 Json roomRows(int round)
@@ -78,7 +86,7 @@ double bulkMs(const QString& folder, int round, double& longestOtherWaitMs)
     std::size_t taken = 0;
     try {
         for (const std::string& body : bodies)
-            taken += post(server.port(), "/demo/api/salle/bulk", body, server.token())["data"].size();
+            taken += rowsTaken(server.port(), body, server.token());
     } catch (...) {
         stopOther();
         throw;
