@@ -3,6 +3,7 @@
 #include "services/role_tables.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -353,6 +354,46 @@ private Q_SLOTS:
         file.write(QByteArray(4096, 'x'));
         file.close();
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, DevStore(file.fileName()));
+    }
+
+    // The journal is copied back into the file while the server goes on: its commits leave the
+    // copy to another connection, which must still happen, or the journal grows with every send.
+    void rowsReachTheFileWhileTheStoreStaysOpen()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("dev_server.db"));
+        const QString journal = file + QStringLiteral("-wal");
+        constexpr int kSends = 12;
+        constexpr int kRowsPerSend = 500;
+        const Json row{{"nom", std::string(2000, 'x')}};
+        DevStore store(file);
+        const auto send = [&](int number) {
+            store.begin();
+            for (int i = 0; i < kRowsPerSend; ++i)
+                store.save("dorvel_salle", std::to_string(number) + "-" + std::to_string(i), row);
+            store.commit();
+        };
+        for (int number = 0; number < kSends; ++number)
+            send(number);
+        // The file alone, without its journal, holds every row.
+        const QString fileAlone = folder.filePath(QStringLiteral("seul.db"));
+        const auto rowsOfTheFileAlone = [&] {
+            QFile::remove(fileAlone);
+            if (!QFile::copy(file, fileAlone))
+                return std::size_t(0);
+            std::size_t read = 0;
+            try {
+                DevStore(fileAlone).forEachRow([&](const std::string&, const std::string&, const Json&) { ++read; });
+            } catch (const std::exception&) {
+                // Copied while the copy was being written.
+            }
+            return read;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(rowsOfTheFileAlone(), std::size_t(kSends * kRowsPerSend), 20000);
+        // Once copied, the journal starts over instead of growing.
+        const qint64 journalBytes = QFileInfo(journal).size();
+        send(kSends);
+        QVERIFY2(QFileInfo(journal).size() <= journalBytes, qPrintable(QString::number(QFileInfo(journal).size())));
     }
 };
 

@@ -3,8 +3,8 @@
 #include "services/json_member_bound.h"
 
 #include <deque>
+#include <limits>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -12,28 +12,89 @@ namespace {
 
 using Json = DevJsonReader::Json;
 
+using Fault = DevJsonReader::Fault;
+using Members = std::vector<std::pair<std::string, Json>>;
+
+// The places of a wide object's members by their names, in one table of slots: each keeps its
+// name's hash, so that the table grows without hashing a name again, and no member costs an
+// allocation of its own (an object may have thousands).
+class NameIndex {
+public:
+    // The place of the member named as the one at place, which is taken in when none is.
+    std::size_t placeOf(const Members& members, std::size_t place)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        const std::size_t hash = std::hash<std::string>{}(members[place].first);
+        for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
+            Slot& slot = m_slots[at];
+            if (slot.place == kEmpty) {
+                slot = Slot{hash, place};
+                ++m_count;
+                return place;
+            }
+            if (slot.hash == hash && members[slot.place].first == members[place].first)
+                return slot.place;
+        }
+    }
+
+private:
+    static constexpr std::size_t kEmpty = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t kFirstSlots = 128;
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t place = kEmpty;
+    };
+
+    std::size_t mask() const { return m_slots.size() - 1; }
+    void grow()
+    {
+        std::vector<Slot> held = std::move(m_slots);
+        m_slots.assign(held.empty() ? kFirstSlots : 2 * held.size(), Slot{});
+        for (const Slot& slot : held)
+            if (slot.place != kEmpty) {
+                std::size_t at = slot.hash & mask();
+                while (m_slots[at].place != kEmpty)
+                    at = (at + 1) & mask();
+                m_slots[at] = slot;
+            }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+};
+
 class Builder : public nlohmann::json_sax<Json> {
 public:
-    explicit Builder(DevJsonReader::Width width) : m_bounded(width == DevJsonReader::Width::bounded) {}
+    Builder(DevJsonReader::Width width, const DevJsonReader::BodyBounds& bounds)
+        : m_bounded(width == DevJsonReader::Width::bounded), m_bounds(bounds)
+    {
+    }
 
     Json take() { return std::move(m_root); }
+    Fault fault() const { return m_fault; }
 
-    bool null() override { return place(Json()); }
-    bool boolean(bool value) override { return place(Json(value)); }
-    bool number_integer(number_integer_t value) override { return place(Json(value)); }
-    bool number_unsigned(number_unsigned_t value) override { return place(Json(value)); }
-    bool number_float(number_float_t value, const string_t&) override { return place(Json(value)); }
-    bool string(string_t& value) override { return place(Json(std::move(value))); }
-    bool binary(binary_t& value) override { return place(Json::binary(std::move(value))); }
+    bool null() override { return row() && place(Json()); }
+    bool boolean(bool value) override { return row() && place(Json(value)); }
+    bool number_integer(number_integer_t value) override { return row() && place(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return row() && place(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return row() && place(Json(value)); }
+    bool string(string_t& value) override { return row() && place(Json(std::move(value))); }
+    bool binary(binary_t& value) override { return row() && place(Json::binary(std::move(value))); }
     bool start_object(std::size_t) override
     {
+        if (!row() || !deeper())
+            return false;
         m_bound.openObject();
         return open(Json::value_t::object);
     }
     bool key(string_t& name) override
     {
+        m_inListKey = m_open.size() == 1 && name == m_bounds.listKey;
         m_key = std::move(name);
-        return m_bound.member() || !m_bounded;
+        if (m_bound.member() || !m_bounded)
+            return true;
+        return refuse(Fault::tooWide);
     }
     bool end_object() override
     {
@@ -41,6 +102,7 @@ public:
         // A wide object's members go in once, at their number: its own list copies every member
         // each time it grows, its names being constant.
         Open& closing = m_open.back();
+        rememberWidth(closing);
         if (closing.wide) {
             Json::object_t& members = closing.value->get_ref<Json::object_t&>();
             members.reserve(closing.members.size());
@@ -48,18 +110,46 @@ public:
                 members.emplace_back(std::move(name), std::move(value));
         }
         m_open.pop_back();
+        leaveList();
         return true;
     }
-    bool start_array(std::size_t) override { return open(Json::value_t::array); }
+    bool start_array(std::size_t) override
+    {
+        if (!row() || !deeper())
+            return false;
+        // The body itself, or the list under the key of the body's object.
+        const std::size_t depth = m_open.size();
+        if (!m_listDepth && (depth == 0 || (depth == 1 && m_inListKey)))
+            m_listDepth = depth + 1;
+        return open(Json::value_t::array);
+    }
     bool end_array() override
     {
         m_open.pop_back();
+        leaveList();
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
-    using Members = std::vector<std::pair<std::string, Json>>;
+    bool refuse(Fault fault)
+    {
+        m_fault = fault;
+        return false;
+    }
+    // Counts a value placed directly in the body's list.
+    bool row()
+    {
+        if (m_listDepth && m_open.size() == *m_listDepth && ++m_rows > m_bounds.mostRows)
+            return refuse(Fault::tooManyRows);
+        return true;
+    }
+    bool deeper() { return m_open.size() < m_bounds.mostDepth || refuse(Fault::tooDeep); }
+    void leaveList()
+    {
+        if (m_listDepth && m_open.size() < *m_listDepth)
+            m_listDepth.reset();
+    }
 
     // A row has a few columns: an object takes them in its own list, made this wide at once.
     // A wider one takes them aside until it closes; below kIndexedFrom members its names are
@@ -67,23 +157,12 @@ private:
     static constexpr std::size_t kNarrow = 8;
     static constexpr std::size_t kIndexedFrom = 32;
 
-    // The members of a wide object by their names, each kept as its place among them.
-    struct NameAt {
-        const Members* members;
-        std::size_t operator()(std::size_t place) const { return std::hash<std::string>{}((*members)[place].first); }
-    };
-    struct SameName {
-        const Members* members;
-        bool operator()(std::size_t a, std::size_t b) const { return (*members)[a].first == (*members)[b].first; }
-    };
-    using Names = std::unordered_set<std::size_t, NameAt, SameName>;
-
     struct Open {
         Json* value;
         // A wide object's members until it closes, and their names once it is wider still.
         bool wide = false;
         Members members;
-        std::optional<Names> names;
+        std::optional<NameIndex> names;
     };
 
     bool place(Json value)
@@ -98,9 +177,24 @@ private:
         // pointer stays good while it is open.
         Json* value = placed(Json(type));
         if (type == Json::value_t::object)
-            value->get_ref<Json::object_t&>().reserve(kNarrow);
+            value->get_ref<Json::object_t&>().reserve(expectedWidth());
         m_open.push_back(Open{value, false, {}, std::nullopt});
         return true;
+    }
+
+    // The rows of a list have the same columns: each object takes the room its elder at the same
+    // depth took, and no more, since every row is kept in memory.
+    std::size_t expectedWidth() const
+    {
+        const std::size_t depth = m_open.size();
+        return depth < m_widths.size() && m_widths[depth] ? m_widths[depth] : kNarrow;
+    }
+    void rememberWidth(const Open& closing)
+    {
+        const std::size_t depth = m_open.size() - 1;
+        if (m_widths.size() <= depth)
+            m_widths.resize(depth + 1, 0);
+        m_widths[depth] = closing.wide ? kNarrow : std::max<std::size_t>(1, closing.value->size());
     }
 
     Json* placed(Json value)
@@ -142,18 +236,18 @@ private:
                 }
             members.emplace_back(std::move(m_key), std::move(value));
             if (members.size() == kIndexedFrom) {
-                parent.names.emplace(4 * kIndexedFrom, NameAt{&members}, SameName{&members});
+                parent.names.emplace();
                 for (std::size_t place = 0; place < members.size(); ++place)
-                    parent.names->insert(place);
+                    parent.names->placeOf(members, place);
             }
             return &members.back().second;
         }
         // Placed last, then found again under its name when the object already holds it.
         members.emplace_back(std::move(m_key), std::move(value));
-        const auto [held, added] = parent.names->insert(members.size() - 1);
-        if (added)
+        const std::size_t held = parent.names->placeOf(members, members.size() - 1);
+        if (held == members.size() - 1)
             return &members.back().second;
-        Json& repeated = members[*held].second;
+        Json& repeated = members[held].second;
         repeated = std::move(members.back().second);
         members.pop_back();
         return &repeated;
@@ -162,19 +256,36 @@ private:
     Json m_root;
     // A deque: an open object's index points at its members, which stay where they are.
     std::deque<Open> m_open;
+    // The width of the last object closed at each depth.
+    std::vector<std::size_t> m_widths;
     std::string m_key;
     JsonMemberBound m_bound;
     bool m_bounded;
+    const DevJsonReader::BodyBounds& m_bounds;
+    Fault m_fault = Fault::none;
+    // The depth of the values of the body's list while it is open, and those counted.
+    std::optional<std::size_t> m_listDepth;
+    std::size_t m_rows = 0;
+    bool m_inListKey = false;
 };
 
 } // namespace
 
 DevJsonReader::Json DevJsonReader::parse(const char* begin, const char* end, Width width)
 {
-    Builder builder(width);
+    const BodyBounds unbounded;
+    Builder builder(width, unbounded);
     if (!Json::sax_parse(begin, end, &builder))
         return Json(Json::value_t::discarded);
     return builder.take();
+}
+
+DevJsonReader::Body DevJsonReader::readBody(const char* begin, const char* end, const BodyBounds& bounds)
+{
+    Builder builder(Width::bounded, bounds);
+    if (!Json::sax_parse(begin, end, &builder))
+        return Body{Json(Json::value_t::discarded), builder.fault() == Fault::none ? Fault::notJson : builder.fault()};
+    return Body{builder.take(), Fault::none};
 }
 
 DevJsonReader::Json DevJsonReader::parse(const std::string& text, Width width)

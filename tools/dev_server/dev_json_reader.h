@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <limits>
 #include <string>
 
 // Reads a JSON text into the server's ordered values in one pass. The JSON library's own reading
@@ -19,4 +21,21 @@ public:
     // The value, or a discarded value when the text is no JSON or holds too wide an object.
     static Json parse(const char* begin, const char* end, Width width = Width::bounded);
     static Json parse(const std::string& text, Width width = Width::bounded);
+
+    // A request's body, read once: checked as it is built, so that one refused costs no more
+    // than reading it up to its fault.
+    enum class Fault { none, notJson, tooDeep, tooWide, tooManyRows };
+    struct Body {
+        Json value;  // discarded unless fault is none
+        Fault fault = Fault::none;
+    };
+    struct BodyBounds {
+        // The rows are those of the body itself when it is a list, otherwise those of the list
+        // under listKey of the body's object (each of them, when the key comes twice).
+        std::string listKey;
+        std::size_t mostRows = std::numeric_limits<std::size_t>::max();
+        // Nested no deeper than this, so that nothing written from it runs out of stack.
+        std::size_t mostDepth = std::numeric_limits<std::size_t>::max();
+    };
+    static Body readBody(const char* begin, const char* end, const BodyBounds& bounds);
 };

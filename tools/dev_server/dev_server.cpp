@@ -1,7 +1,6 @@
 #include "dev_server.h"
 
 #include "dev_answer_encoding.h"
-#include "dev_body_shape.h"
 #include "dev_json_reader.h"
 #include "dev_pupil_photos.h"
 #include "services/json_member_bound.h"
@@ -13,6 +12,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <future>
 #include <limits>
@@ -57,35 +57,10 @@ Json withAction(Json row)
 }
 
 // Deeper than any body of the protocol (lists of rows whose marks may be an object): a deeper
-// body is refused before it is parsed, so that none can exhaust the stack of a request's thread.
-constexpr int kMaxJsonDepth = 32;
+// body is refused as it is read, so that nothing written from it can exhaust a thread's stack.
+constexpr std::size_t kMaxJsonDepth = 32;
 // About the length of one row's answer in a bulk, its uuid and numbers included.
 constexpr std::size_t kAnsweredBytesPerRow = 80;
-
-bool nestedDeeperThan(const QByteArray& body, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : body) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > limit)
-                return true;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 bool isUserPhoto(const QString& path)
 {
@@ -111,15 +86,6 @@ void printAnswer(const LocalTestServer::Request& request, int status)
                 qPrintable(request.method), qPrintable(' ' + request.path),
                 request.query.isEmpty() ? "" : qPrintable('?' + request.query), status);
     std::fflush(stdout);
-}
-
-Json parseBody(const QByteArray& body)
-{
-    Json value = DevJsonReader::parse(body.cbegin(), body.cend());
-    // Moved out, not copied: a body may hold megabytes of rows.
-    if (value.is_discarded())
-        return Json();
-    return value;
 }
 
 // The texts of a list, looked up once per row of an answer.
@@ -289,6 +255,24 @@ Answer tooManyRows(std::size_t most)
     return refused(413, "Requête trop volumineuse : sa liste compte " + std::to_string(most) + " éléments au plus à cette adresse.");
 }
 
+// A body refused for what its reading met; a text that is no JSON is left to its route.
+std::optional<Answer> refusalOfBody(DevJsonReader::Fault fault, std::size_t mostRows, bool registration)
+{
+    switch (fault) {
+    case DevJsonReader::Fault::tooDeep:
+        return refused(400, "Corps JSON trop imbriqué.");
+    case DevJsonReader::Fault::tooWide:
+        // Parsed as it is, a far wider object would hold the request's thread for the square of its size.
+        return refused(400, "Corps JSON refusé : un objet y a plus de " + std::to_string(JsonMemberBound::kMaxMembers) + " membres.");
+    case DevJsonReader::Fault::tooManyRows:
+        return registration ? refused(400, "Une inscription ne porte que sur un seul compte.") : tooManyRows(mostRows);
+    case DevJsonReader::Fault::none:
+    case DevJsonReader::Fault::notJson:
+        break;
+    }
+    return std::nullopt;
+}
+
 // A request that announces a body where its route takes none.
 bool bringsBody(const LocalTestServer::Request& request)
 {
@@ -443,24 +427,21 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
     if (!isOpen(method, path) && !withToken)
         return json(401, refusal(kUnknownToken));
     const bool multipart = request.header("Content-Type").startsWith("multipart/");
-    if (!multipart && nestedDeeperThan(request.body, kMaxJsonDepth))
-        return refused(400, "Corps JSON trop imbriqué.");
+    Json body;
     if (!multipart) {
         const std::optional<RowList> list = rowListOf(method, path, withToken);
-        const DevBodyShape::Shape shape = DevBodyShape::of(request.body, list ? list->key : std::string(),
-                                                           list ? list->most : std::numeric_limits<std::size_t>::max());
-        // Parsed as it is, a far wider object would hold the request's thread for the square of its size.
-        if (shape.tooWide)
-            return refused(400, "Corps JSON refusé : un objet y a plus de "
-                                    + std::to_string(JsonMemberBound::kMaxMembers) + " membres.");
-        if (list && shape.rows > list->most) {
-            // Open to anyone, a registration is one account.
-            if (path == QLatin1String("/utilisateur") && !withToken)
-                return refused(400, "Une inscription ne porte que sur un seul compte.");
-            return tooManyRows(list->most);
-        }
+        DevJsonReader::Body read = DevJsonReader::readBody(
+            request.body.cbegin(), request.body.cend(),
+            DevJsonReader::BodyBounds{list ? list->key : std::string(),
+                                      list ? list->most : std::numeric_limits<std::size_t>::max(), kMaxJsonDepth});
+        // Open to anyone, a registration is one account.
+        const bool registration = path == QLatin1String("/utilisateur") && !withToken;
+        if (std::optional<Answer> refusedAnswer = refusalOfBody(read.fault, list ? list->most : 0, registration))
+            return *refusedAnswer;
+        // Moved out, not copied: a body may hold megabytes of rows.
+        if (read.fault == DevJsonReader::Fault::none)
+            body = std::move(read.value);
     }
-    Json body = multipart ? Json() : parseBody(request.body);
 
     if (method == QLatin1String("GET")) {
         if (path == QLatin1String("/get_reference_data"))
@@ -566,42 +547,54 @@ Answer DevServer::committed(Answer answer)
     return answer;
 }
 
-std::string DevServer::storeRows(const std::string& table, Json rows)
+void DevServer::storeRows(const std::string& table, Json rows, QByteArray& answer)
 {
-    // The answer's list written as text as the rows are kept: thousands of small objects built
-    // only to be written out cost more than the storing itself.
-    std::string answered = "[";
-    if (!rows.is_array())
-        return answered + "]";
-    answered.reserve(rows.size() * kAnsweredBytesPerRow);
+    // The answer's list written as text, straight into the answer's bytes, as the rows are kept:
+    // thousands of small objects built only to be written out, or the text copied once more,
+    // cost more than the storing itself.
+    answer += '[';
+    if (!rows.is_array()) {
+        answer += ']';
+        return;
+    }
+    const qsizetype listStart = answer.size();
+    answer.reserve(answer.size() + qsizetype(rows.size() * kAnsweredBytesPerRow));
     m_writes.reserve(rows.size());
-    nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(answered), ' ');
+    nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char, QByteArray>(answer), ' ');
     const auto member = [&](const char* name, const Json& value) {
-        answered += name;
+        answer += name;
         writer.dump(value, false, false, 0);
+    };
+    const auto number = [&](const char* name, qint64 value) {
+        answer += name;
+        char digits[24];
+        answer.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     };
     for (Json& row : rows) {
         if (!row.is_object())
             continue;
         const qint64 id = integerOf(row.value("id", Json()));
         const qint64 sync = integerOf(row.value("sync", Json()));
-        if (answered.size() > 1)
-            answered += ',';
+        if (answer.size() > listStart)
+            answer += ',';
         if (id < 0 && sync < 0) {
             // A deletion taken: answered with the negative pair so the device removes its row.
-            const std::string uuid = textOf(row, "uuid");
+            std::string uuid = textOf(row, "uuid");
             m_removals.remove(table, uuid);
-            member("{\"uuid\":", Json(uuid));
-            answered += ",\"id\":" + std::to_string(id) + ",\"sync\":" + std::to_string(sync) + '}';
+            member("{\"uuid\":", Json(std::move(uuid)));
+            number(",\"id\":", id);
+            number(",\"sync\":", sync);
+            answer += '}';
             continue;
         }
-        const KeptRow kept = keep(table, std::move(row));
-        member("{\"uuid\":", Json(kept.uuid));
+        KeptRow kept = keep(table, std::move(row));
+        member("{\"uuid\":", Json(std::move(kept.uuid)));
         member(",\"id\":", kept.id);
-        const std::string stamp = std::to_string(kept.stamp);
-        answered += ",\"sync\":" + stamp + ",\"new_sync\":" + stamp + '}';
+        number(",\"sync\":", kept.stamp);
+        number(",\"new_sync\":", kept.stamp);
+        answer += '}';
     }
-    return answered + ']';
+    answer += ']';
 }
 
 Json DevServer::rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keep) const
@@ -1193,7 +1186,8 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     }
     if (why && accepted.empty())
         return json(403, refusal(*why));
-    const std::string answered = storeRows(table, std::move(accepted));
+    QByteArray answer = QByteArrayLiteral("{\"status\":\"ok\",\"data\":");
+    storeRows(table, std::move(accepted), answer);
     for (const std::string& uuid : authored)
         rememberAuthor(table, uuid, *user);
     for (Json& removed : removedEnrolments) {
@@ -1202,9 +1196,8 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     }
     if (const std::optional<std::string> failed = m_writes.commit())
         return json(500, refusal(*failed));
-    // The rows are on file: the answer is written without holding the other callers.
-    lock.unlock();
-    return Answer{200, QByteArray::fromStdString("{\"status\":\"ok\",\"data\":" + answered + '}')};
+    answer += '}';
+    return Answer{200, std::move(answer)};
 }
 
 Answer DevServer::searchEcoles(const LocalTestServer::Request& request) const

@@ -63,8 +63,8 @@ private:
     // The answer once the request's writes are on file, or why they could not be (nothing then
     // stays of them). Called before the lock is let go.
     LocalTestServer::Answer committed(LocalTestServer::Answer answer);
-    // The rows of a bulk kept, and the text of the answer's list.
-    std::string storeRows(const std::string& table, Json rows);
+    // The rows of a bulk kept, the text of the answer's list appended to answer.
+    void storeRows(const std::string& table, Json rows, QByteArray& answer);
     Json rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keep) const;
 
     LocalTestServer::Answer pushOne(const LocalTestServer::Request& request, const std::string& table,

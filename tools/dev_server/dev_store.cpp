@@ -1,5 +1,6 @@
 #include "dev_store.h"
 
+#include "dev_checkpointer.h"
 #include "dev_json_reader.h"
 
 #include <QDir>
@@ -29,9 +30,10 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
+// Bound without a copy: every value bound outlives the step it is bound for.
 void bindText(sqlite3_stmt* statement, int index, const std::string& value)
 {
-    sqlite3_bind_text(statement, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, index, value.c_str(), static_cast<int>(value.size()), SQLITE_STATIC);
 }
 
 std::string columnText(sqlite3_stmt* statement, int column)
@@ -57,6 +59,7 @@ DevStore::DevStore(const QString& path)
     try {
         createTables();
         prepareWrites();
+        m_checkpointer = std::make_unique<DevCheckpointer>(m_db, QFile::encodeName(path).toStdString());
     } catch (...) {
         sqlite3_finalize(m_upsert);
         sqlite3_finalize(m_erase);
@@ -89,6 +92,10 @@ void DevStore::prepareWrites()
 
 DevStore::~DevStore()
 {
+    // Its thread and connection end before the file's last connection closes, which then
+    // copies what is left of the log.
+    sqlite3_wal_hook(m_db, nullptr, nullptr);
+    m_checkpointer.reset();
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_erase);
     sqlite3_finalize(m_stamp);
@@ -153,10 +160,9 @@ void DevStore::save(const std::string& table, const std::string& uuid, const Jso
 {
     bindText(m_upsert, 1, table);
     bindText(m_upsert, 2, uuid);
-    // Bound without a copy: the text outlives the step.
     m_text.clear();
-    nlohmann::detail::serializer<Json>(nlohmann::detail::output_adapter<char>(m_text), ' ').dump(row, false, false, 0);
-    sqlite3_bind_text(m_upsert, 3, m_text.c_str(), static_cast<int>(m_text.size()), SQLITE_STATIC);
+    m_writer.dump(row, false, false, 0);
+    bindText(m_upsert, 3, m_text);
     step(m_upsert);
 }
 

@@ -5,9 +5,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
+class DevCheckpointer;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -59,6 +61,9 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_erase = nullptr;
     sqlite3_stmt* m_stamp = nullptr;
-    // The text of the row being saved, its room kept from one row to the next.
+    std::unique_ptr<DevCheckpointer> m_checkpointer;
+    // The text of the row being saved, its room kept from one row to the next, and its writer,
+    // made once: each one made sets up its locale and room of its own.
     std::string m_text;
+    nlohmann::detail::serializer<Json> m_writer{nlohmann::detail::output_adapter<char>(m_text), ' '};
 };

@@ -25,7 +25,7 @@ void DevWriteBatch::put(const std::string& table, const std::string& uuid, Json 
 {
     // One look-up: the row it replaces is moved aside, not copied.
     auto [stored, added] = m_tables[table].try_emplace(uuid);
-    m_changes.push_back(Change{table, uuid, added ? std::nullopt : std::optional<Json>(std::move(stored->second))});
+    m_changes.push_back(Change{table, uuid, added ? std::nullopt : std::optional<Json>(std::move(stored->second)), &stored->second});
     stored->second = std::move(row);
 }
 
@@ -41,8 +41,9 @@ void DevWriteBatch::erase(const std::string& table, const std::string& uuid)
         if (const auto row = rows->second.find(uuid); row != rows->second.end()) {
             before = std::move(row->second);
             rows->second.erase(row);
+            m_erased = true;
         }
-    m_changes.push_back(Change{table, uuid, std::move(before)});
+    m_changes.push_back(Change{table, uuid, std::move(before), nullptr});
 }
 
 std::optional<std::string> DevWriteBatch::commit()
@@ -83,6 +84,10 @@ void DevWriteBatch::writeToStore() const
     m_store->begin();
     // A row changed twice is written as it ends.
     for (const Change& change : m_changes) {
+        if (change.held && !m_erased) {
+            m_store->save(change.table, change.uuid, *change.held);
+            continue;
+        }
         const auto rows = m_tables.find(change.table);
         const auto row = rows == m_tables.end() ? DevRows::Rows::const_iterator() : rows->second.find(change.uuid);
         if (rows != m_tables.end() && row != rows->second.end())
@@ -112,4 +117,5 @@ void DevWriteBatch::forget()
 {
     m_changes.clear();
     m_stampBefore.reset();
+    m_erased = false;
 }

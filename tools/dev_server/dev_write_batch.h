@@ -35,6 +35,9 @@ private:
         std::string table;
         std::string uuid;
         std::optional<Json> before;
+        // The row as it is held, found again without a look-up while no row of the batch was
+        // erased (an erased row's place is gone).
+        const Json* held = nullptr;
     };
 
     void writeToStore() const;
@@ -47,6 +50,7 @@ private:
     DevStore* m_store;
     std::vector<Change> m_changes;
     std::optional<qint64> m_stampBefore;
+    bool m_erased = false;
 };
 
 // The lock of the rows a batch changes: letting it go takes back what its holder changed and did

@@ -14,7 +14,10 @@
 #include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -32,14 +35,42 @@ bool portAnswers(int port)
     return answers;
 }
 
+// The rows the server keeps take hundreds of bytes each, faulted in 4 KiB at a time: on a
+// virtual machine the faults of a large bulk cost about as much as its reading. glibc lays its
+// heap in huge pages when asked, but reads that only from the environment as a program starts:
+// the server starts itself once more with it, unless it already was, or cannot be.
+void startWithHugePages(char** argv)
+{
+    const char* const option = "glibc.malloc.hugetlb=1";
+    const char* given = std::getenv("GLIBC_TUNABLES");
+    if (given && std::strstr(given, "glibc.malloc.hugetlb"))
+        return;
+    const std::optional<std::string> before = given ? std::optional<std::string>(given) : std::nullopt;
+    const std::string asked = before && !before->empty() ? *before + ':' + option : std::string(option);
+    if (::setenv("GLIBC_TUNABLES", asked.c_str(), 1) != 0)
+        return;
+    ::execv("/proc/self/exe", argv);
+    // Not started again: it goes on as it is, with the environment it was given.
+    if (before)
+        ::setenv("GLIBC_TUNABLES", before->c_str(), 1);
+    else
+        ::unsetenv("GLIBC_TUNABLES");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    startWithHugePages(argv);
     // One arena for every thread: requests are answered one at a time under the server's lock,
     // and the memory one frees is then taken again by the next, not new pages in another
     // thread's arena (a bulk of rows spent more time faulting pages in than storing them).
     mallopt(M_ARENA_MAX, 1);
+    // What a request frees stays with the process for the next: handed back to the system and
+    // faulted in again page by page, a bulk's buffers cost more than its rows.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
     // SIGINT and SIGTERM are waited for below, by the main thread alone: blocked here, before
     // any thread starts, every thread inherits the block and none is ever interrupted by them.
     sigset_t stopSignals;
