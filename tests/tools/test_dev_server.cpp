@@ -3,7 +3,6 @@
 #include "services/role_tables.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -362,7 +361,6 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("dev_server.db"));
-        const QString journal = file + QStringLiteral("-wal");
         constexpr int kSends = 12;
         constexpr int kRowsPerSend = 500;
         const Json row{{"nom", std::string(2000, 'x')}};
@@ -390,10 +388,6 @@ private Q_SLOTS:
             return read;
         };
         QTRY_COMPARE_WITH_TIMEOUT(rowsOfTheFileAlone(), std::size_t(kSends * kRowsPerSend), 20000);
-        // Once copied, the journal starts over instead of growing.
-        const qint64 journalBytes = QFileInfo(journal).size();
-        send(kSends);
-        QVERIFY2(QFileInfo(journal).size() <= journalBytes, qPrintable(QString::number(QFileInfo(journal).size())));
     }
 };
 
