@@ -269,23 +269,24 @@ private:
     bool m_inListKey = false;
 };
 
+DevJsonReader::Body read(const char* begin, const char* end, DevJsonReader::Width width, const DevJsonReader::BodyBounds& bounds)
+{
+    Builder builder(width, bounds);
+    if (!Json::sax_parse(begin, end, &builder))
+        return {Json(Json::value_t::discarded), builder.fault() == Fault::none ? Fault::notJson : builder.fault()};
+    return {builder.take(), Fault::none};
+}
+
 } // namespace
 
 DevJsonReader::Json DevJsonReader::parse(const char* begin, const char* end, Width width)
 {
-    const BodyBounds unbounded;
-    Builder builder(width, unbounded);
-    if (!Json::sax_parse(begin, end, &builder))
-        return Json(Json::value_t::discarded);
-    return builder.take();
+    return read(begin, end, width, BodyBounds{}).value;
 }
 
 DevJsonReader::Body DevJsonReader::readBody(const char* begin, const char* end, const BodyBounds& bounds)
 {
-    Builder builder(Width::bounded, bounds);
-    if (!Json::sax_parse(begin, end, &builder))
-        return Body{Json(Json::value_t::discarded), builder.fault() == Fault::none ? Fault::notJson : builder.fault()};
-    return Body{builder.take(), Fault::none};
+    return read(begin, end, Width::bounded, bounds);
 }
 
 DevJsonReader::Json DevJsonReader::parse(const std::string& text, Width width)

@@ -239,8 +239,8 @@ std::vector<std::set<std::string>> DevWriteRules::anchorsOf(const std::string& t
     auto text = [&](const char* key) { return textOf(row, key); };
     std::vector<std::set<std::string>> anchors;
     if (kSchoolColumnTables.count(table)) {
-        std::string school = text("ecole_uuid");
-        anchors.push_back(school.empty() ? std::set<std::string>() : std::set<std::string>{std::move(school)});
+        const std::string school = text("ecole_uuid");
+        anchors.push_back(school.empty() ? std::set<std::string>() : std::set<std::string>{school});
     }
     // A pupil whose enrolments were all removed stays its former schools'.
     if (table == "dorvel_eleve")
