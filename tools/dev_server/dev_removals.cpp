@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <set>
 
 namespace {
@@ -58,6 +59,16 @@ void DevRemovals::forget(const std::string& table, const std::string& uuid)
         m_writes.erase(kTable, key);
 }
 
+const DevRemovals::Json* DevRemovals::lastVersion(const DevRows::Tables& tables, const std::string& table,
+                                                  const std::string& uuid)
+{
+    const Json* removal = DevRows::find(tables, kTable, keyOf(table, uuid));
+    if (!removal || !removal->is_object())
+        return nullptr;
+    const auto last = removal->find("ligne");
+    return last != removal->end() && last->is_object() ? &*last : nullptr;
+}
+
 void DevRemovals::appendAfter(Json& rows, const DevRows::Tables& tables, const std::string& table, qint64 stamp,
                               const std::function<bool(const Json&)>& keep)
 {
@@ -72,7 +83,11 @@ void DevRemovals::appendAfter(Json& rows, const DevRows::Tables& tables, const s
         const Json& last = removal->second["ligne"];
         if (removed <= stamp || !last.is_object() || !keep(last))
             continue;
-        const qint64 id = std::llabs(integerOf(last.value("id", Json())));
+        // No row is stored any more with the one id whose opposite no 64-bit integer holds; one
+        // kept by an older file is answered with the largest id, which the installations refuse
+        // and count as left behind, rather than with a sum that overflows.
+        const qint64 held = integerOf(last.value("id", Json()));
+        const qint64 id = held == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : std::llabs(held);
         if (!removedByUuid(table)) {
             Json version = last;
             version["sync"] = removed;

@@ -23,6 +23,8 @@ public:
     void remove(const std::string& table, const std::string& uuid);
     // A row stored again is no longer removed.
     void forget(const std::string& table, const std::string& uuid);
+    // The last version of a removed row the server keeps, or nullptr.
+    static const Json* lastVersion(const DevRows::Tables& tables, const std::string& table, const std::string& uuid);
 
     // The removals of the table stamped beyond stamp whose last version the reader may see, as
     // action rows after the others: a row matched by uuid gets its deletion alone; one matched by

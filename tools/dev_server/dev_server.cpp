@@ -644,12 +644,15 @@ Answer DevServer::pushOne(const LocalTestServer::Request& request, const std::st
         return *refusedAnswer;
     Json answered = Json::array();
     for (const Json& row : accepted) {
-        const bool first = !DevRows::find(m_tables, table, textOf(row, "uuid"));
+        const Json* held = DevRows::find(m_tables, table, textOf(row, "uuid"));
+        const bool first = !held;
+        // Read before the row is replaced: refusing a request never approved revokes nothing.
+        const bool wasGrant = DevWriteRules::isGrant(held);
         answered.push_back(storeRow(table, row));
         if (table == "dorvel_ecole" && first && user)
             rememberAuthor(table, textOf(answered.back(), "uuid"), *user);
         if (table == "dorvel_affectation")
-            if (std::optional<Json> revocation = DevWriteRules::revocationOf(row, user.value_or(std::string())))
+            if (std::optional<Json> revocation = DevWriteRules::revocationOf(row, user.value_or(std::string()), wasGrant))
                 m_writes.put(DevWriteRules::kRevocations,
                              DevWriteRules::revocationKey(textOf(*revocation, "utilisateur_uuid"), textOf(*revocation, "ecole_uuid")),
                              std::move(*revocation));
@@ -975,48 +978,34 @@ std::set<std::string> DevServer::studentsOf(const std::string& school) const
     return students;
 }
 
-// The rows of one table that belong to the school, and for a parent only the child's.
-Json DevServer::scopedRows(const std::string& table, qint64 stamp, const std::string& school,
+// The rows of one table that belong to the school, and for a parent only the child's; a removed
+// row's removal reaches the pulls of the school its last version belongs to.
+Json DevServer::scopedRows(const DevRowSchools& schools, const std::string& table, qint64 stamp, const std::string& school,
                            const std::optional<std::string>& child) const
 {
-    const std::set<std::string> schools{school};
-    auto inSet = [](const std::set<std::string>& set, const Json& row, const char* column) {
-        return set.count(textOf(row, column)) > 0;
-    };
-    std::function<bool(const Json&)> keep;
-    if (table == "dorvel_paiement" || table == "dorvel_reduction") {
-        // A payment or reduction is its fee's school's, wherever else the pupil is enrolled.
-        const std::set<std::string> fees = uuidsWhere("dorvel_frais", "ecole_uuid", schools);
-        keep = [=](const Json& row) { return inSet(fees, row, "frais_uuid") && (!child || textOf(row, "eleve_uuid") == *child); };
-    } else if (table == "dorvel_eleve" || table == "dorvel_eleve_salle_annee") {
-        const std::set<std::string> students = child ? std::set<std::string>{*child} : studentsOf(school);
-        const char* column = table == "dorvel_eleve" ? "uuid" : "eleve_uuid";
-        keep = [=](const Json& row) {
-            return inSet(students, row, column) && (table != "dorvel_eleve_salle_annee" || inSet(schools, row, "ecole_uuid"));
-        };
-    } else if (table == "dorvel_evaluation") {
-        const std::set<std::string> types = uuidsWhere("dorvel_type_evaluation", "ecole_uuid", schools);
-        keep = [=](const Json& row) { return inSet(types, row, "type_evaluation_uuid"); };
-    } else if (table == "dorvel_cote") {
-        const std::set<std::string> types = uuidsWhere("dorvel_type_evaluation", "ecole_uuid", schools);
-        const std::set<std::string> evaluations = uuidsWhere("dorvel_evaluation", "type_evaluation_uuid", types);
-        keep = [=](const Json& row) { return inSet(evaluations, row, "evaluation_uuid"); };
-    } else if (table == "dorvel_personnel_fonction") {
-        const std::set<std::string> staff = uuidsWhere("dorvel_personnel", "ecole_uuid", schools);
-        keep = [=](const Json& row) { return inSet(staff, row, "personnel_uuid"); };
-    } else if (table == "dorvel_cours_classe" || table == "dorvel_cours_salle_annee") {
-        // A row of no room is its link's: the school of the room of the link the server holds. A
-        // link of no room is a reference row, no school's.
-        const std::set<std::string> rooms = uuidsWhere("dorvel_salle", "ecole_uuid", schools);
-        const std::set<std::string> links =
-            table == "dorvel_cours_salle_annee" ? uuidsWhere("dorvel_cours_classe", "salle_uuid", rooms) : std::set<std::string>();
-        keep = [=](const Json& row) {
-            return textOf(row, "salle_uuid").empty() ? inSet(links, row, "cours_classe_uuid") : inSet(rooms, row, "salle_uuid");
-        };
-    } else if (table.rfind("dorvel_", 0) == 0) {
-        keep = [=](const Json& row) { return inSet(schools, row, "ecole_uuid"); };
-    } else {
+    if (table.rfind("dorvel_", 0) != 0)
         return Json::array();
+    auto isChilds = [&](const Json& row, const char* column) { return !child || textOf(row, column) == *child; };
+    std::function<bool(const Json&)> keep;
+    if (table == "dorvel_eleve") {
+        // A pupil is the school's while enrolled there, and its removal reaches the school that
+        // removed its enrolments too.
+        const std::set<std::string> students = child ? std::set<std::string>{*child} : studentsOf(school);
+        keep = [&, students](const Json& row) {
+            const std::string pupil = textOf(row, "uuid");
+            return students.count(pupil) || (!child && schools.everSchoolsOfPupil(pupil).count(school));
+        };
+    } else if (table == "dorvel_paiement" || table == "dorvel_reduction") {
+        // A payment or reduction is its fee's school's, wherever else the pupil is enrolled.
+        keep = [&](const Json& row) { return schools.homeOf(table, row).count(school) && isChilds(row, "eleve_uuid"); };
+    } else if (table == "dorvel_eleve_salle_annee") {
+        keep = [&](const Json& row) { return textOf(row, "ecole_uuid") == school && isChilds(row, "eleve_uuid"); };
+    } else if (DevWriteRules::isBulkTable(table) && table != "dorvel_message" && table != "dorvel_cout_frais") {
+        // A row of no room is its link's: the school of the room of the link. A link of no room
+        // is a reference row, no school's.
+        keep = [&](const Json& row) { return schools.homeOf(table, row).count(school) > 0; };
+    } else {
+        keep = [&](const Json& row) { return textOf(row, "ecole_uuid") == school; };
     }
     Json rows = rowsAfter(table, stamp, keep);
     if (table == "dorvel_cote" && child)
@@ -1074,11 +1063,12 @@ Answer DevServer::syncTables(const LocalTestServer::Request& request, const Json
             asked.emplace_back(table, stamp);
     }
     Json data = Json::object();
+    const DevRowSchools schools(m_tables);
     for (const auto& [table, stamp] : asked) {
         if (scope.readsWhole(table))
-            data[table] = scopedRows(table, stamp, school, std::nullopt);
+            data[table] = scopedRows(schools, table, stamp, school, std::nullopt);
         else if (child && scope.readsOfChild(table))
-            data[table] = scopedRows(table, stamp, school, child);
+            data[table] = scopedRows(schools, table, stamp, school, child);
         else if (table == "dorvel_affectation")
             data[table] = ownAssignments(stamp, school, *user);
         else
@@ -1096,10 +1086,11 @@ Answer DevServer::coutFrais(const LocalTestServer::Request& request, const Json&
     const std::optional<std::string> user = requester(request);
     if (!user)
         return json(401, refusal(kUnknownToken));
-    // The costs of the fees of the schools whose roles' tables hold them.
+    // The costs of the fees of the schools whose roles' tables hold them, a removed fee's too.
     std::map<std::string, Scope> scopes;
+    const DevRowSchools schools(m_tables);
     auto ofMySchool = [&](const std::string& fee) {
-        const Json* frais = DevRows::find(m_tables, "dorvel_frais", fee);
+        const Json* frais = schools.versionOf("dorvel_frais", fee);
         if (!frais)
             return false;
         const Scope& scope = scopeIn(scopes, *user, textOf(*frais, "ecole_uuid"));
@@ -1121,7 +1112,7 @@ Answer DevServer::messages(const LocalTestServer::Request& request, const Json& 
         return json(401, refusal(kUnknownToken));
     // A message to a pupil goes only to the staff of the pupil's schools and to the pupil's
     // parents; messages to a room, a section or a school to its staff and its pupils' families.
-    const DevWriteRules rules = rulesFor(*user);
+    const DevRowSchools schools(m_tables);
     std::map<std::string, bool> readable;
     std::map<std::string, Scope> scopes;
     auto mayRead = [&](const std::string& level) {
@@ -1129,10 +1120,9 @@ Answer DevServer::messages(const LocalTestServer::Request& request, const Json& 
         if (known != readable.end())
             return known->second;
         // A level that is not a school, a section or a room is a pupil, stored or not yet.
-        const bool pupil = !DevRows::find(m_tables, "dorvel_ecole", level) && !DevRows::find(m_tables, "dorvel_section_ecole", level)
-            && !DevRows::find(m_tables, "dorvel_salle", level);
+        const bool pupil = !schools.isSchoolLevel(level);
         bool allowed = false;
-        for (const std::string& school : rules.schoolsOfLevel(level)) {
+        for (const std::string& school : schools.schoolsOfLevel(level)) {
             const Scope& scope = scopeIn(scopes, *user, school);
             allowed = allowed || scope.readsWhole("dorvel_message")
                 || (pupil ? scope.children.count(level) > 0 : scope.readsSchoolLevels());
@@ -1265,13 +1255,11 @@ Answer DevServer::searchEleves(const LocalTestServer::Request& request) const
 
 std::optional<std::string> DevServer::ownerOfSheet(const std::string& sheet) const
 {
-    const auto sheets = m_tables.find("info_ecole");
-    if (sheets == m_tables.end())
+    // A removed sheet stays its owner's: its uuid is taken again by that owner alone.
+    const Json* found = DevRowSchools(m_tables).versionOf("info_ecole", sheet);
+    if (!found)
         return std::nullopt;
-    const auto found = sheets->second.find(sheet);
-    if (found == sheets->second.end())
-        return std::nullopt;
-    return textOf(found->second, "utilisateur_uuid");
+    return textOf(*found, "utilisateur_uuid");
 }
 
 // A sheet, and the rows of a sheet, change only at the hands of the user who owns it.
@@ -1375,9 +1363,10 @@ Answer DevServer::statistiquesBulk(const LocalTestServer::Request& request, cons
         if (!row.is_object() || textOf(row, "uuid").empty())
             continue;
         std::set<std::string> sheets{table == "info_ecole" ? textOf(row, "uuid") : textOf(row, "info_ecole_uuid")};
+        // The sheet of statistics held, or removed with their last version, is judged too.
         if (table != "info_ecole")
-            if (const auto stored = m_tables[table].find(textOf(row, "uuid")); stored != m_tables[table].end())
-                sheets.insert(textOf(stored->second, "info_ecole_uuid"));
+            if (const Json* stored = DevRowSchools(m_tables).versionOf(table, textOf(row, "uuid")))
+                sheets.insert(textOf(*stored, "info_ecole_uuid"));
         for (const std::string& sheet : sheets)
             if (const auto refusedAnswer = refusedForSheet(user, sheet))
                 return *refusedAnswer;

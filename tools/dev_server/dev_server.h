@@ -2,6 +2,7 @@
 
 #include "dev_read_scope.h"
 #include "dev_removals.h"
+#include "dev_row_schools.h"
 #include "dev_rows.h"
 #include "dev_store.h"
 #include "dev_write_batch.h"
@@ -117,7 +118,7 @@ private:
     // The school's pupils a user sees as the table pulls do; nothing without an approved assignment.
     std::optional<std::set<std::string>> visiblePupils(const std::string& user, const std::string& school) const;
     std::set<std::string> uuidsWhere(const std::string& table, const char* column, const std::set<std::string>& values) const;
-    Json scopedRows(const std::string& table, qint64 stamp, const std::string& school,
+    Json scopedRows(const DevRowSchools& schools, const std::string& table, qint64 stamp, const std::string& school,
                     const std::optional<std::string>& child) const;
     Json ownAssignments(qint64 stamp, const std::string& school, const std::string& user) const;
     // Which child's rows a pull asks for, when it asks for one the user may see.

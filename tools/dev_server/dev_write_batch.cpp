@@ -21,10 +21,21 @@ qint64 DevWriteBatch::nextStamp()
     return ++m_lastStamp;
 }
 
+void DevWriteBatch::supersede(const Json* held)
+{
+    if (const auto earlier = m_putAt.find(held); earlier != m_putAt.end()) {
+        m_changes[earlier->second].held = nullptr;
+        m_changes[earlier->second].superseded = true;
+        m_putAt.erase(earlier);
+    }
+}
+
 void DevWriteBatch::put(const std::string& table, const std::string& uuid, Json row)
 {
     // One look-up: the row it replaces is moved aside, not copied.
     auto [stored, added] = m_tables[table].try_emplace(uuid);
+    supersede(&stored->second);
+    m_putAt[&stored->second] = m_changes.size();
     m_changes.push_back(Change{table, uuid, added ? std::nullopt : std::optional<Json>(std::move(stored->second)), &stored->second});
     stored->second = std::move(row);
 }
@@ -32,6 +43,7 @@ void DevWriteBatch::put(const std::string& table, const std::string& uuid, Json 
 void DevWriteBatch::reserve(std::size_t more)
 {
     m_changes.reserve(m_changes.size() + more);
+    m_putAt.reserve(m_putAt.size() + more);
 }
 
 void DevWriteBatch::erase(const std::string& table, const std::string& uuid)
@@ -39,9 +51,10 @@ void DevWriteBatch::erase(const std::string& table, const std::string& uuid)
     std::optional<Json> before;
     if (const auto rows = m_tables.find(table); rows != m_tables.end())
         if (const auto row = rows->second.find(uuid); row != rows->second.end()) {
+            // The change that put it no longer points at it once its place is freed.
+            supersede(&row->second);
             before = std::move(row->second);
             rows->second.erase(row);
-            m_erased = true;
         }
     m_changes.push_back(Change{table, uuid, std::move(before), nullptr});
 }
@@ -82,16 +95,13 @@ void DevWriteBatch::abandon() noexcept
 void DevWriteBatch::writeToStore() const
 {
     m_store->begin();
-    // A row changed twice is written as it ends.
+    // A row changed twice is written as it ends, by the last change that put it; an erasing
+    // removes it, and a later put writes it again.
     for (const Change& change : m_changes) {
-        if (change.held && !m_erased) {
-            m_store->save(change.table, change.uuid, *change.held);
+        if (change.superseded)
             continue;
-        }
-        const auto rows = m_tables.find(change.table);
-        const auto row = rows == m_tables.end() ? DevRows::Rows::const_iterator() : rows->second.find(change.uuid);
-        if (rows != m_tables.end() && row != rows->second.end())
-            m_store->save(change.table, change.uuid, row->second);
+        if (change.held)
+            m_store->save(change.table, change.uuid, *change.held);
         else
             m_store->remove(change.table, change.uuid);
     }
@@ -116,6 +126,6 @@ void DevWriteBatch::undo()
 void DevWriteBatch::forget()
 {
     m_changes.clear();
+    m_putAt.clear();
     m_stampBefore.reset();
-    m_erased = false;
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The rows one request changes: served at once, written to the store in one transaction when
@@ -35,10 +36,15 @@ private:
         std::string table;
         std::string uuid;
         std::optional<Json> before;
-        // The row as it is held, found again without a look-up while no row of the batch was
-        // erased (an erased row's place is gone).
+        // The row this change put, as it is held, while it is the last change of that row: a
+        // later change of the row, or its erasing, clears it, so that it never outlives its row.
         const Json* held = nullptr;
+        // A row put then changed again or erased in the batch is written by its last change.
+        bool superseded = false;
     };
+
+    // The change that last put each row still held, by the row's place.
+    void supersede(const Json* held);
 
     void writeToStore() const;
     std::string refusedWrite(const char* why, bool diskFull);
@@ -49,8 +55,8 @@ private:
     qint64& m_lastStamp;
     DevStore* m_store;
     std::vector<Change> m_changes;
+    std::unordered_map<const Json*, std::size_t> m_putAt;
     std::optional<qint64> m_stampBefore;
-    bool m_erased = false;
 };
 
 // The lock of the rows a batch changes: letting it go takes back what its holder changed and did

@@ -3,6 +3,7 @@
 #include "services/json_member_bound.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -24,18 +25,14 @@ const char* const kRevocationStays =
 const char* const kSchoolStays = "Affectation refusée : une affectation ne change pas d’école.";
 const char* const kUnknownSchool =
     "Affectation refusée : l’école de cette affectation n’est pas encore enregistrée sur le serveur.";
+const char* const kRowStays = "Modification refusée : une ligne ne change pas d’école, même supprimée.";
+const char* const kIdWithoutOpposite = "Ligne refusée : son id, le plus petit entier, n’a pas d’opposé sur 64 bits.";
 
 const std::set<std::string> kBulkTables{
     "dorvel_section_ecole", "dorvel_salle", "dorvel_eleve", "dorvel_eleve_salle_annee", "dorvel_lecon",
     "dorvel_type_evaluation", "dorvel_evaluation", "dorvel_cote", "dorvel_personnel", "dorvel_fonction",
     "dorvel_frais", "dorvel_cout_frais", "dorvel_personnel_fonction", "dorvel_paiement", "dorvel_raison_reduction",
     "dorvel_reduction", "dorvel_message", "dorvel_cours_classe", "dorvel_cours_salle_annee"};
-
-// The tables whose rows name their school.
-const std::set<std::string> kSchoolColumnTables{
-    "dorvel_section_ecole", "dorvel_salle",    "dorvel_eleve_salle_annee", "dorvel_lecon",
-    "dorvel_type_evaluation", "dorvel_personnel", "dorvel_fonction",          "dorvel_frais",
-    "dorvel_raison_reduction"};
 
 using Write = RoleTables::Write;
 
@@ -90,23 +87,24 @@ std::string DevWriteRules::revocationKey(const std::string& user, const std::str
     return user + '/' + school;
 }
 
-std::optional<DevWriteRules::Json> DevWriteRules::revocationOf(const Json& assignment, const std::string& sender)
+bool DevWriteRules::isGrant(const Json* assignment)
+{
+    return assignment && !textOf(*assignment, "date_affectation").empty() && isLive(*assignment);
+}
+
+std::optional<DevWriteRules::Json> DevWriteRules::revocationOf(const Json& assignment, const std::string& sender,
+                                                               bool wasApproved)
 {
     const bool removedByAnother = !isLive(assignment) && textOf(assignment, "utilisateur_uuid") != sender;
-    if (textOf(assignment, "date_revocation").empty() && !removedByAnother)
+    if (!wasApproved || (textOf(assignment, "date_revocation").empty() && !removedByAnother))
         return std::nullopt;
     return Json{{"utilisateur_uuid", textOf(assignment, "utilisateur_uuid")}, {"ecole_uuid", textOf(assignment, "ecole_uuid")}};
 }
 
 DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, std::string user,
                              const std::set<std::string>& heldSchools)
-    : m_tables(tables), m_user(std::move(user)), m_heldSchools(heldSchools)
+    : m_tables(tables), m_schools(tables), m_user(std::move(user)), m_heldSchools(heldSchools)
 {
-    // Read first: the family grants below are checked against them, each at the cost of a look-up.
-    if (const auto rows = m_tables.find("dorvel_eleve_salle_annee"); rows != m_tables.end())
-        for (const auto& [uuid, row] : rows->second)
-            if (!textOf(row, "ecole_uuid").empty() && isLive(row))
-                m_pupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));
     if (const auto rows = m_tables.find("dorvel_affectation"); rows != m_tables.end())
         for (const auto& [uuid, row] : rows->second) {
             if (textOf(row, "utilisateur_uuid") != m_user)
@@ -123,7 +121,7 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
             const std::string school = textOf(row, "ecole_uuid");
             m_roles[school].insert(role);
             // A grant naming a pupil of another school gives no child.
-            if (isFamilyRole(role) && schoolsOfPupil(textOf(row, "code")).count(school))
+            if (isFamilyRole(role) && m_schools.schoolsOfPupil(textOf(row, "code")).count(school))
                 m_children.insert(textOf(row, "code"));
         }
     // A revocation outlives the deletion of the assignment it was on, and its move elsewhere.
@@ -133,9 +131,6 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
             if (textOf(row->second, "utilisateur_uuid") == m_user)
                 m_revokedIn.insert(textOf(row->second, "ecole_uuid"));
     }
-    if (const auto rows = m_tables.find(kRemovedEnrolments); rows != m_tables.end())
-        for (const auto& [key, row] : rows->second)
-            m_removedPupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));
 }
 
 bool DevWriteRules::isBulkTable(const std::string& table)
@@ -145,8 +140,13 @@ bool DevWriteRules::isBulkTable(const std::string& table)
 
 bool DevWriteRules::writesSomewhere(const std::string& table) const
 {
-    // A parent or tutor writes messages about its children.
-    return mayWriteSomewhere(table) || (table == "dorvel_message" && !m_children.empty());
+    if (mayWriteSomewhere(table))
+        return true;
+    // A parent or tutor writes what the roles' table gives it about its children.
+    for (const std::string& child : m_children)
+        if (familyWriteOf(table, child) != Write::none)
+            return true;
+    return false;
 }
 
 const std::set<std::string>& DevWriteRules::rolesIn(const std::string& school) const
@@ -198,74 +198,6 @@ bool DevWriteRules::mayWriteSomewhere(const std::string& table) const
     return false;
 }
 
-std::set<std::string> DevWriteRules::schoolOf(const std::string& table, const std::string& uuid) const
-{
-    std::set<std::string> schools;
-    if (const Json* row = DevRows::find(m_tables, table, uuid))
-        for (const std::set<std::string>& anchor : anchorsOf(table, *row))
-            schools.insert(anchor.begin(), anchor.end());
-    return schools;
-}
-
-// A school's pupils are those enrolled there: the pupil rows carry no school.
-std::set<std::string> DevWriteRules::schoolsOfPupil(const std::string& pupil) const
-{
-    const auto found = m_pupilSchools.find(pupil);
-    return pupil.empty() || found == m_pupilSchools.end() ? std::set<std::string>() : found->second;
-}
-
-std::set<std::string> DevWriteRules::everSchoolsOfPupil(const std::string& pupil) const
-{
-    std::set<std::string> schools = schoolsOfPupil(pupil);
-    if (const auto removed = m_removedPupilSchools.find(pupil); !pupil.empty() && removed != m_removedPupilSchools.end())
-        schools.insert(removed->second.begin(), removed->second.end());
-    return schools;
-}
-
-// A message goes to a school, one of its sections or rooms, or a pupil.
-std::set<std::string> DevWriteRules::schoolsOfLevel(const std::string& level) const
-{
-    if (DevRows::find(m_tables, "dorvel_ecole", level))
-        return {level};
-    std::set<std::string> schools = schoolsOfPupil(level);
-    for (const char* table : {"dorvel_section_ecole", "dorvel_salle"})
-        for (const std::string& school : schoolOf(table, level))
-            schools.insert(school);
-    return schools;
-}
-
-std::vector<std::set<std::string>> DevWriteRules::anchorsOf(const std::string& table, const Json& row) const
-{
-    auto text = [&](const char* key) { return textOf(row, key); };
-    std::vector<std::set<std::string>> anchors;
-    if (kSchoolColumnTables.count(table)) {
-        const std::string school = text("ecole_uuid");
-        anchors.push_back(school.empty() ? std::set<std::string>() : std::set<std::string>{school});
-    }
-    // A pupil whose enrolments were all removed stays its former schools'.
-    if (table == "dorvel_eleve")
-        anchors.push_back(schoolsOfPupil(text("uuid")).empty() ? everSchoolsOfPupil(text("uuid")) : schoolsOfPupil(text("uuid")));
-    if (table == "dorvel_lecon" || table == "dorvel_cours_classe" || table == "dorvel_cours_salle_annee")
-        anchors.push_back(schoolOf("dorvel_salle", text("salle_uuid")));
-    if (table == "dorvel_evaluation")
-        anchors.push_back(schoolOf("dorvel_type_evaluation", text("type_evaluation_uuid")));
-    if (table == "dorvel_cote")
-        anchors.push_back(schoolOf("dorvel_evaluation", text("evaluation_uuid")));
-    if (table == "dorvel_cout_frais" || table == "dorvel_paiement" || table == "dorvel_reduction")
-        anchors.push_back(schoolOf("dorvel_frais", text("frais_uuid")));
-    if (table == "dorvel_reduction")
-        anchors.push_back(schoolOf("dorvel_raison_reduction", text("raison_reduction_uuid")));
-    if (table == "dorvel_personnel_fonction") {
-        anchors.push_back(schoolOf("dorvel_personnel", text("personnel_uuid")));
-        anchors.push_back(schoolOf("dorvel_fonction", text("fonction_uuid")));
-    }
-    if (table == "dorvel_cours_salle_annee")
-        anchors.push_back(schoolOf("dorvel_cours_classe", text("cours_classe_uuid")));
-    if (table == "dorvel_message")
-        anchors.push_back(schoolsOfLevel(text("niveau_uuid")));
-    return anchors;
-}
-
 // Every school the row leads to must be one where the caller may write the table (each of them
 // when a pupil is enrolled in several: what one changes, the other reads): the least write of
 // those schools. A row with no school of its own (a reference row, an evaluation of no type) is
@@ -275,7 +207,7 @@ RoleTables::Write DevWriteRules::writeOfRow(const std::string& table, const Json
 {
     Write least = Write::anyRow;
     bool anchored = false;
-    for (const std::set<std::string>& schools : anchorsOf(table, row)) {
+    for (const std::set<std::string>& schools : m_schools.anchorsOf(table, row)) {
         anchored = anchored || !schools.empty();
         for (const std::string& school : schools)
             least = std::min(least, writeIn(table, school));
@@ -317,27 +249,51 @@ bool DevWriteRules::namesPupilOfItsSchool(const std::string& table, const Json& 
         if (stored)
             return sameText(row, *stored, "ecole_uuid") && sameText(row, *stored, "eleve_uuid");
         // Whatever was removed before: a pupil once another school's stays bound to it.
-        for (const std::string& school : everSchoolsOfPupil(pupil))
+        for (const std::string& school : m_schools.everSchoolsOfPupil(pupil))
             if (school != textOf(row, "ecole_uuid") && !isAdministrator(school))
                 return false;
         return true;
     }
     if (table == "dorvel_paiement" || table == "dorvel_reduction") {
-        const std::set<std::string> schools = schoolOf("dorvel_frais", textOf(row, "frais_uuid"));
-        return schools.size() == 1 && schoolsOfPupil(pupil).count(*schools.begin()) > 0;
+        const std::vector<std::set<std::string>> anchors = m_schools.anchorsOf(table, row);
+        const std::set<std::string>& schools = anchors.front();
+        return schools.size() == 1 && m_schools.schoolsOfPupil(pupil).count(*schools.begin()) > 0;
     }
     return true;
 }
 
-// A parent or tutor writes to the school about its own children, and changes only what it wrote.
+// What a family role writes of the table in the schools where the level is its child: nothing
+// of another level.
+RoleTables::Write DevWriteRules::familyWriteOf(const std::string& table, const std::string& level) const
+{
+    Write widest = Write::none;
+    if (!m_children.count(level))
+        return widest;
+    for (const std::string& school : m_schools.schoolsOfPupil(level))
+        for (const std::string& role : rolesIn(school))
+            if (isFamilyRole(role))
+                widest = std::max(widest, DevRows::writeOf(role, table));
+    return widest;
+}
+
+// A parent or tutor writes to the school about its own children as the roles' table says (its
+// own messages), both as the message was and as it is sent.
 bool DevWriteRules::familyMayWriteMessage(const Json& sent, const Json* stored) const
 {
-    if (!m_children.count(textOf(sent, "niveau_uuid")))
+    const Write write = familyWriteOf("dorvel_message", textOf(sent, "niveau_uuid"));
+    if (write == Write::none)
         return false;
     if (!stored)
         return true;
-    const Json* author = DevRows::find(m_tables, kAuthors, authorKey("dorvel_message", textOf(sent, "uuid")));
-    return m_children.count(textOf(*stored, "niveau_uuid")) && author && textOf(*author, "utilisateur_uuid") == m_user;
+    const Write before = familyWriteOf("dorvel_message", textOf(*stored, "niveau_uuid"));
+    const bool own = isAuthor("dorvel_message", textOf(sent, "uuid"));
+    return std::min(write, before) == Write::anyRow || (before != Write::none && own);
+}
+
+bool DevWriteRules::movesSchool(const std::string& table, const Json& sent, const Json& kept) const
+{
+    // A pupil is bound by its enrolments, not by a column of its own.
+    return table != "dorvel_eleve" && m_schools.allOf(table, sent) != m_schools.allOf(table, kept);
 }
 
 bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, const Json* stored, Write write) const
@@ -366,16 +322,28 @@ DevWriteRules::Admission DevWriteRules::admission(const std::string& table, cons
             return admitted;
         }
     }
-    const Json* stored = DevRows::find(m_tables, table, textOf(row, "uuid"));
+    if (DevRows::integerOf(row.value("id", Json())) == std::numeric_limits<qint64>::min()) {
+        admitted.refusal = std::string(kIdWithoutOpposite);
+        return admitted;
+    }
+    const std::string uuid = textOf(row, "uuid");
+    const Json* stored = DevRows::find(m_tables, table, uuid);
     const bool deletion = isDeletion(row);
+    // A removed uuid is taken again only by one who may change the removed row, and in its
+    // school: judged against its last version, as a held row is.
+    const Json* kept = deletion ? stored : m_schools.versionOf(table, uuid);
+    if (kept && !deletion && movesSchool(table, row, *kept)) {
+        admitted.refusal = std::string(kRowStays);
+        return admitted;
+    }
     const Write write = deletion ? Write::none : writeOfRow(table, row);
-    const bool byStaff = staffMayWrite(table, row, stored, write);
-    if (!byStaff && !(table == "dorvel_message" && familyMayWriteMessage(row, stored))) {
+    const bool byStaff = staffMayWrite(table, row, kept, write);
+    if (!byStaff && !(table == "dorvel_message" && familyMayWriteMessage(row, kept))) {
         admitted.refusal = std::string(kRowRefused);
         return admitted;
     }
     admitted.byFamily = !byStaff;
-    admitted.keepsAuthor = !deletion && !stored && (table == "dorvel_message" || write == Write::ownRows);
+    admitted.keepsAuthor = !deletion && !kept && (table == "dorvel_message" || write == Write::ownRows);
     if (table == "dorvel_eleve_salle_annee" && stored && isLive(*stored) && !isLive(row))
         admitted.removedEnrolment = Json{{"eleve_uuid", textOf(*stored, "eleve_uuid")}, {"ecole_uuid", textOf(*stored, "ecole_uuid")}};
     return admitted;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dev_row_schools.h"
 #include "dev_rows.h"
 
 #include <map>
@@ -28,9 +29,12 @@ public:
     // they were on, so that neither its deletion nor a later send of it takes them away.
     static const std::string kRevocations;
     static std::string revocationKey(const std::string& user, const std::string& school);
-    // The revocation record a stored assignment makes, when it is revoked, or removed (a negative
-    // id) by another than its owner: one of the school's administrators.
-    static std::optional<Json> revocationOf(const Json& assignment, const std::string& sender);
+    // The revocation record a stored assignment makes, when the grant held was approved and is
+    // revoked, or removed (a negative id) by another than its owner: one of the school's
+    // administrators. Refusing a request never approved revokes nothing.
+    static std::optional<Json> revocationOf(const Json& assignment, const std::string& sender, bool wasApproved);
+    // Whether the assignment held is a grant: approved once, not removed (revoked or not).
+    static bool isGrant(const Json* assignment);
 
     // Held schools are the ones the server answers beside its rows (the sample ones): none of
     // them is anyone's to claim.
@@ -63,8 +67,6 @@ public:
     std::variant<Json, std::string> admittedAssignment(const Json& row) const;
     // Whether the caller may change what concerns this pupil (its photo).
     bool mayWritePupil(const std::string& pupil) const;
-    // The schools of a message's level: a school, one of its sections or rooms, or a pupil.
-    std::set<std::string> schoolsOfLevel(const std::string& level) const;
 
 private:
     const std::set<std::string>& rolesIn(const std::string& school) const;
@@ -81,25 +83,21 @@ private:
     bool namesPupilOfItsSchool(const std::string& table, const Json& row, const Json* stored) const;
     // write: how the caller may write the row (none for a removal, which names only its row).
     bool staffMayWrite(const std::string& table, const Json& row, const Json* stored, Write write) const;
+    // A parent's or tutor's write of a message, as the roles' table gives it, about its own child.
     bool familyMayWriteMessage(const Json& sent, const Json* stored) const;
-    // The schools each reference of the row leads to; a reference the server cannot follow gives
-    // an empty set.
-    std::vector<std::set<std::string>> anchorsOf(const std::string& table, const Json& row) const;
-    std::set<std::string> schoolsOfPupil(const std::string& pupil) const;
-    // The schools of its enrolments, with those of the enrolments removed.
-    std::set<std::string> everSchoolsOfPupil(const std::string& pupil) const;
-    std::set<std::string> schoolOf(const std::string& table, const std::string& uuid) const;
+    Write familyWriteOf(const std::string& table, const std::string& level) const;
+    // Whether the row sent would lead elsewhere than the version the server keeps of it.
+    bool movesSchool(const std::string& table, const Json& sent, const Json& kept) const;
 
     const DevRows::Tables& m_tables;
+    DevRowSchools m_schools;
     std::string m_user;
     const std::set<std::string>& m_heldSchools;
     // Read once a request: the caller's approved roles by school (those the application pulls
-    // tables for), its children enrolled in their grant's school, where pupils are enrolled.
+    // tables for), its children enrolled in their grant's school.
     std::map<std::string, std::set<std::string>> m_roles;
     std::set<std::string> m_children;
     // The schools where an assignment of the caller has been revoked, deleted or sent again since
     // or not.
     std::set<std::string> m_revokedIn;
-    std::map<std::string, std::set<std::string>> m_pupilSchools;
-    std::map<std::string, std::set<std::string>> m_removedPupilSchools;
 };
