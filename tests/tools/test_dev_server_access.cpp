@@ -28,6 +28,7 @@
 #include <atomic>
 #include <cerrno>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -1077,6 +1078,271 @@ private Q_SLOTS:
             const Json there = pull(outsider, tables, Json{{"ecole_uuid", school}});
             QVERIFY(uuidsOf(there["dorvel_cours_classe"]).count(link));
             QVERIFY(uuidsOf(there["dorvel_cours_salle_annee"]).count("csa-dehors"));
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+    // A member put out of the school who runs a school of their own cannot take back the uuid of
+    // a row the school removed, as a row of their own school: not an evaluation removed with its
+    // marks, a fee removed with its costs, payments and reductions, nor an evaluation type whose
+    // evaluations and marks stay. Their pulls hold nothing of the school's rows, not even those
+    // the school typed after they left; the school's own pulls answer every removal, the rows
+    // removed with their parent too, and the rows it still holds, before and after a restart.
+    void aRemovedRowsUuidStaysWithItsSchool()
+    {
+        struct Row {
+            std::string resource;
+            Json row;
+        };
+        struct Case {
+            const char* what;
+            const char* role;
+            // The school's rows in the order they are sent; those removed, children first; those
+            // typed on another of its installations once the member left.
+            std::vector<Row> rows;
+            std::vector<Row> removed;
+            std::vector<Row> late;
+            // The member's own rows, the one that takes the removed uuid last.
+            std::vector<Row> own;
+        };
+        auto row = [](const char* resource, Json columns) { return Row{resource, std::move(columns)}; };
+        const std::string anneMark = Json{{kAnne, 12.0}}.dump();
+        const std::string lateMark = Json{{kAnne, 17.0}}.dump();
+        const Row type1 = row("type-evaluation", {{"uuid", "te-reprise-1"}, {"id", 1}, {"ecole_uuid", kEcole}});
+        const Row evaluation1 = row("evaluation", {{"uuid", "ev-reprise-1"}, {"id", 1}, {"type_evaluation_uuid", "te-reprise-1"}});
+        const Row marks1 = row("cote", {{"uuid", "cote-reprise-1"}, {"id", 1}, {"evaluation_uuid", "ev-reprise-1"}, {"cotes", anneMark}});
+        const Row fee2 = row("frais", {{"uuid", "frais-reprise-2"}, {"id", 1}, {"ecole_uuid", kEcole}});
+        const Row cost2 = row("cout-frais", {{"uuid", "cf-reprise-2"}, {"id", 1}, {"frais_uuid", "frais-reprise-2"}, {"cout", 80}});
+        const Row payment2 = row("paiement", {{"uuid", "pay-reprise-2"}, {"id", 1}, {"eleve_uuid", kAnne},
+                                              {"frais_uuid", "frais-reprise-2"}, {"montant", 30.0}});
+        const Row reduction2 = row("reduction", {{"uuid", "red-reprise-2"}, {"id", 1}, {"eleve_uuid", kAnne},
+                                                 {"frais_uuid", "frais-reprise-2"}, {"montant", 10.0}});
+        const Row type3 = row("type-evaluation", {{"uuid", "te-reprise-3"}, {"id", 1}, {"ecole_uuid", kEcole}});
+        const Row evaluation3 = row("evaluation", {{"uuid", "ev-reprise-3"}, {"id", 1}, {"type_evaluation_uuid", "te-reprise-3"}});
+        const Row marks3 = row("cote", {{"uuid", "cote-reprise-3"}, {"id", 1}, {"evaluation_uuid", "ev-reprise-3"}, {"cotes", anneMark}});
+        const std::vector<Case> cases{
+            {"an evaluation removed with its marks", "Enseignant", {type1, evaluation1, marks1}, {marks1, evaluation1},
+             {row("cote", {{"uuid", "cote-reprise-1-apres"}, {"id", 2}, {"evaluation_uuid", "ev-reprise-1"}, {"cotes", lateMark}})},
+             {row("type-evaluation", {{"uuid", "te-reprise-1-own"}, {"id", 1}, {"ecole_uuid", "ecole-reprise-1"}}),
+              row("evaluation", {{"uuid", "ev-reprise-1"}, {"id", 1}, {"type_evaluation_uuid", "te-reprise-1-own"}})}},
+            {"a fee removed with its costs, payments and reductions", "Caissier", {fee2, cost2, payment2, reduction2},
+             {cost2, payment2, reduction2, fee2},
+             {row("paiement", {{"uuid", "pay-reprise-2-apres"}, {"id", 2}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-reprise-2"},
+                               {"montant", 5.0}})},
+             {row("frais", {{"uuid", "frais-reprise-2"}, {"id", 1}, {"ecole_uuid", "ecole-reprise-2"}})}},
+            {"an evaluation type whose evaluations and marks stay", "Enseignant", {type3, evaluation3, marks3}, {type3},
+             {row("cote", {{"uuid", "cote-reprise-3-apres"}, {"id", 2}, {"evaluation_uuid", "ev-reprise-3"}, {"cotes", lateMark}})},
+             {row("type-evaluation", {{"uuid", "te-reprise-3"}, {"id", 1}, {"ecole_uuid", "ecole-reprise-3"}})}},
+        };
+        // The rows of these resources a school's pull answers, costs through their own request.
+        auto pulledActions = [&](const std::string& token, const std::string& school, const std::vector<Row>& rows) {
+            std::vector<std::string> tables;
+            std::vector<std::string> fees;
+            for (const Row& sent : rows) {
+                if (sent.resource == "cout-frais")
+                    fees.push_back(sent.row["frais_uuid"].get<std::string>());
+                else if (std::find(tables.begin(), tables.end(), tableOf(sent.resource)) == tables.end())
+                    tables.push_back(tableOf(sent.resource));
+            }
+            Actions actions;
+            const Json pulled = pull(token, tables, Json{{"ecole_uuid", school}});
+            for (const auto& [table, rowsOfTable] : pulled.items())
+                actions.merge(actionsOf(rowsOfTable));
+            if (!fees.empty())
+                actions.merge(actionsOf(post(kDorvel + "/cout-frais/sync", Json{{"sync", 0}, {"frais_uuid", fees}}, token).body["data"]));
+            return actions;
+        };
+        auto sendAll = [&](const std::vector<Row>& rows, const std::string& token) {
+            for (const Row& sent : rows)
+                QVERIFY2(bulk(sent.resource.c_str(), Json::array({sent.row}), token).status == 200, sent.row.dump().c_str());
+        };
+        struct Member {
+            const Case* taking;
+            std::string token;
+            std::string school;
+        };
+        std::vector<Member> members;
+        int index = 0;
+        for (const Case& c : cases) {
+            const std::string user = "u-reprise-" + std::to_string(++index);
+            const std::string token = approvedMember(user, "+24381700000" + std::to_string(index), c.role);
+            const std::string own = "ecole-reprise-" + std::to_string(index);
+            foundSchool(token, user, own, "École " + user, "aff-" + user + "-own");
+            sendAll(c.rows, m_admin);
+            std::vector<Row> deletions;
+            for (Row removal : c.removed) {
+                removal.row = Json{{"uuid", removal.row["uuid"]}, {"id", -1}, {"sync", -1}};
+                deletions.push_back(std::move(removal));
+            }
+            sendAll(deletions, m_admin);
+            QCOMPARE(sendAssignment(revoked(storedRow("dorvel_affectation", "aff-" + user)), m_admin).status, 200);
+            sendAll(c.late, m_admin);
+            sendAll({c.own.begin(), c.own.end() - 1}, token);
+            members.push_back({&c, token, own});
+        }
+        for (int run = 0; run < 2; ++run) {
+            for (const Member& member : members) {
+                const Case& c = *member.taking;
+                refusesEach({{c.what, c.own.back().resource, c.own.back().row}}, member.token);
+                std::vector<Row> school = c.rows;
+                school.insert(school.end(), c.late.begin(), c.late.end());
+                Actions theirs;
+                for (const Row& sent : school)
+                    theirs.insert({sent.row["uuid"].get<std::string>(), 'I'});
+                Actions seen = pulledActions(member.token, member.school, school);
+                std::set<std::string> leaked;
+                for (const auto& [uuid, action] : seen)
+                    if (theirs.count({uuid, 'I'}))
+                        leaked.insert(uuid);
+                QVERIFY2(leaked.empty(), c.what);
+                // The school reads its removals and the rows it still holds.
+                seen = pulledActions(m_admin, kEcole, school);
+                for (const Row& removal : c.removed)
+                    QVERIFY2(seen.count({removal.row["uuid"].get<std::string>(), 'D'}), (std::string(c.what) + ": " + removal.row.dump()).c_str());
+                for (const Row& held : c.late)
+                    QVERIFY2(seen.count({held.row["uuid"].get<std::string>(), 'I'}), c.what);
+            }
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+    // A removed row is taken again only by one who may change it in its school, as it last was:
+    // not a conduct message by the parent it was about, a room or a section by another school's
+    // administrator, a statistics sheet by another user. The school keeps hearing of the removal,
+    // and its own writers take the uuid back.
+    void aRemovedRowIsTakenOnlyByWhoMayChangeIt()
+    {
+        const std::string other = registered("u-autre-ecole", "+24381800001");
+        foundSchool(other, "u-autre-ecole", "ecole-autre", "École d’à côté", "aff-autre-ecole");
+        struct Case {
+            const char* what;
+            std::string resource;
+            Json row;
+            std::string taker;
+            Json taken;
+        };
+        const std::vector<Case> cases{
+            {"a conduct message by the parent", "message",
+             Json{{"uuid", "m-conduite"}, {"id", 1}, {"niveau_uuid", kAnne}, {"objet", "Conduite"}, {"point_retrancher", 3}}, m_parent,
+             Json{{"uuid", "m-conduite"}, {"id", 1}, {"niveau_uuid", kAnne}, {"objet", "Texte du parent"}}},
+            {"a room by another school's administrator", "salle", Json{{"uuid", "salle-prise"}, {"id", 1}, {"ecole_uuid", kEcole}},
+             other, Json{{"uuid", "salle-prise"}, {"id", 1}, {"ecole_uuid", "ecole-autre"}}},
+            {"a section by another school's administrator", "section-ecole",
+             Json{{"uuid", "se-prise"}, {"id", 1}, {"ecole_uuid", kEcole}}, other,
+             Json{{"uuid", "se-prise"}, {"id", 1}, {"ecole_uuid", "ecole-autre"}}},
+            {"a statistics sheet by another user", "info-ecole",
+             Json{{"uuid", "f-prise"}, {"id", 1}, {"utilisateur_uuid", "u-admin"}, {"province", "Kwango"}}, m_outsider,
+             Json{{"uuid", "f-prise"}, {"id", 1}, {"utilisateur_uuid", "u-out"}, {"province", "Kwango"}}},
+        };
+        // The rows of that uuid the school's next pull answers.
+        auto pulledByTheSchool = [&](const Case& c) {
+            Json rows;
+            if (c.resource == "message")
+                rows = post(kDorvel + "/message/sync", Json{{"sync", 0}, {"niveau_uuid", Json::array({kAnne})}}, m_admin).body["data"];
+            else if (c.resource == "info-ecole")
+                rows = post(kApi + "/info-ecole/sync", Json{{"province", "Kwango"}, {"sync", 0}}, m_admin).body["data"];
+            else
+                rows = pull(m_admin, {tableOf(c.resource)})[tableOf(c.resource)];
+            Json ofUuid = Json::array();
+            for (const Json& pulled : rows)
+                if (pulled["uuid"] == c.row["uuid"])
+                    ofUuid.push_back(pulled);
+            return ofUuid;
+        };
+        for (const Case& c : cases) {
+            QVERIFY2(bulk(c.resource.c_str(), Json::array({c.row}), m_admin).status == 200, c.what);
+            QVERIFY2(bulk(c.resource.c_str(), Json::array({Json{{"uuid", c.row["uuid"]}, {"id", -1}, {"sync", -1}}}), m_admin).status == 200,
+                     c.what);
+        }
+        for (int run = 0; run < 2; ++run) {
+            for (const Case& c : cases) {
+                QVERIFY2(bulk(c.resource.c_str(), Json::array({c.taken}), c.taker).status == 403, c.what);
+                QVERIFY2(storedRow(tableOf(c.resource), c.row["uuid"].get<std::string>()).is_null(), c.what);
+                const Json pulled = pulledByTheSchool(c);
+                QVERIFY2(actionsOf(pulled).count({c.row["uuid"].get<std::string>(), 'D'}), c.what);
+                for (const Json& version : pulled)
+                    for (const auto& [column, value] : c.taken.items())
+                        QVERIFY2(c.row.value(column, Json()) == value || version.value(column, Json()) != value, c.what);
+            }
+            if (run == 0)
+                restartServer();
+        }
+        for (const Case& c : cases) {
+            QVERIFY2(bulk(c.resource.c_str(), Json::array({c.row}), m_admin).status == 200, c.what);
+            QVERIFY2(!actionsOf(pulledByTheSchool(c)).count({c.row["uuid"].get<std::string>(), 'D'}), c.what);
+        }
+    }
+
+    // The removal of a pupil's only enrolment in the school, and of the pupil, reach the
+    // school's other installations, before and after a restart.
+    void aPupilsOnlyEnrolmentLeavesItsSchoolsInstallations()
+    {
+        const Json pupil{{"uuid", "eleve-seul"}, {"id", 90}, {"nom", "Seul"}, {"prenom", "Jean"}};
+        const Json enrolment{{"uuid", "esa-seul"}, {"id", 90}, {"ecole_uuid", kEcole}, {"eleve_uuid", "eleve-seul"}, {"classe_uuid", "c"}};
+        QCOMPARE(bulk("eleve", Json::array({pupil}), m_admin).status, 200);
+        QCOMPARE(bulk("eleve-salle-annee", Json::array({enrolment}), m_admin).status, 200);
+        QCOMPARE(bulk("eleve-salle-annee", Json::array({Json{{"uuid", "esa-seul"}, {"id", -90}, {"sync", -1}}}), m_admin).status, 200);
+        QCOMPARE(bulk("eleve", Json::array({Json{{"uuid", "eleve-seul"}, {"id", -90}, {"sync", -1}}}), m_admin).status, 200);
+        for (int run = 0; run < 2; ++run) {
+            const Json pulled = pull(m_admin, {"dorvel_eleve", "dorvel_eleve_salle_annee"});
+            QVERIFY(actionsOf(pulled["dorvel_eleve_salle_annee"]).count({"esa-seul", 'D'}));
+            QVERIFY(actionsOf(pulled["dorvel_eleve"]).count({"eleve-seul", 'D'}));
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+    // Refusing a request (sent back with a negative id) revokes nothing; removing an approved
+    // grant is a revocation.
+    void onlyAGrantIsRevoked()
+    {
+        const std::vector<std::pair<const char*, bool>> cases{{"a request refused", false}, {"an approved grant removed", true}};
+        int index = 0;
+        for (const auto& [what, approved] : cases) {
+            const std::string user = "u-demande-" + std::to_string(++index);
+            const std::string token = registered(user, "+24381900000" + std::to_string(index));
+            Json row = assignment("aff-" + user, user, "Enseignant", nullptr);
+            QCOMPARE(sendAssignment(row, token).status, 200);
+            if (approved) {
+                row["date_affectation"] = "2026-09-10";
+                QCOMPARE(sendAssignment(row, m_admin).status, 200);
+            }
+            row["id"] = -1;
+            QCOMPARE(sendAssignment(row, m_admin).status, 200);
+            QVERIFY2(storedRow("dorvel_affectation", "aff-" + user)["id"] == -1, what);
+            QVERIFY2(storedRow("_revocations", user + "/" + kEcole).is_object() == approved, what);
+        }
+    }
+
+    // A row whose id is the smallest integer, whose opposite no 64-bit integer holds, is refused,
+    // as a row to store and as a deletion.
+    void theSmallestIdIsRefused()
+    {
+        const qint64 smallest = std::numeric_limits<qint64>::min();
+        refusesEach({{"stores a room under the smallest id", "salle",
+                      Json{{"uuid", "salle-plus-petite"}, {"id", smallest}, {"sync", 0}, {"ecole_uuid", kEcole}}},
+                     {"deletes a room under the smallest id", "salle", Json{{"uuid", "salle-1"}, {"id", smallest}, {"sync", -1}}}},
+                    m_admin);
+    }
+
+    // A row stored, removed and stored again in one send ends as it was last sent, and a row
+    // stored then removed ends removed, in the file and after a restart.
+    void aRowChangedTwiceInOneSendEndsAsLastSent()
+    {
+        const Json rows = Json::array({Json{{"uuid", "salle-deux-fois"}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Avant"}},
+                                       Json{{"uuid", "salle-deux-fois"}, {"id", -1}, {"sync", -1}},
+                                       Json{{"uuid", "salle-deux-fois"}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", "Après"}},
+                                       Json{{"uuid", "salle-passee"}, {"id", 2}, {"ecole_uuid", kEcole}},
+                                       Json{{"uuid", "salle-passee"}, {"id", -2}, {"sync", -1}}});
+        QCOMPARE(bulk("salle", rows, m_admin).status, 200);
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY(storedRow("dorvel_salle", "salle-deux-fois")["nom"] == "Après");
+            QVERIFY(storedRow("dorvel_salle", "salle-passee").is_null());
+            const Json pulled = pull(m_admin, {"dorvel_salle"})["dorvel_salle"];
+            QVERIFY(!actionsOf(pulled).count({"salle-deux-fois", 'D'}));
+            QVERIFY(actionsOf(pulled).count({"salle-passee", 'D'}));
             if (run == 0)
                 restartServer();
         }
