@@ -286,6 +286,23 @@ private:
         return own;
     }
 
+    // A member in the role of the school (the fixture's unless said), approved by its
+    // administrator, with an assignment aff-<user> (user u-<name>-<index>), who founded a school
+    // of their own, ecole-<name>-<index>; answers the member's token and that school.
+    std::pair<std::string, std::string> memberRunningASchool(const std::string& name, int index, const std::string& telephones,
+                                                             const char* role, const std::string& school = kEcole,
+                                                             const std::string& admin = std::string()) const
+    {
+        const std::string user = "u-" + name + "-" + std::to_string(index);
+        const std::string token = registered(user, telephones + std::to_string(index));
+        const Json request = ownSchoolAssignment("aff-" + user, user, role, school);
+        sendAssignment(request, token);
+        sendAssignment(request, admin.empty() ? m_admin : admin);
+        const std::string own = "ecole-" + name + "-" + std::to_string(index);
+        foundSchool(token, user, own, "École " + user, "aff-" + user + "-own");
+        return {token, own};
+    }
+
     // The founder of the school ecole-<founder> (user u-<founder>, assignment aff-<founder>), put
     // out of it by the partner (u-<partner>) she made its second administrator.
     struct RevokedFounder {
@@ -1098,8 +1115,8 @@ private Q_SLOTS:
         struct Case {
             const char* what;
             const char* role;
-            // The school's rows in the order they are sent; those removed, children first; those
-            // typed on another of its installations once the member left.
+            // The school's rows in the order they are sent; those removed, in the order they are
+            // removed; those typed on another of its installations once the member left.
             std::vector<Row> rows;
             std::vector<Row> removed;
             std::vector<Row> late;
@@ -1107,18 +1124,29 @@ private Q_SLOTS:
             std::vector<Row> own;
         };
         auto row = [](const char* resource, Json columns) { return Row{resource, std::move(columns)}; };
-        const std::string anneMark = Json{{kAnne, 12.0}}.dump();
-        const std::string lateMark = Json{{kAnne, 17.0}}.dump();
-        const Row type1 = row("type-evaluation", {{"uuid", "te-reprise-1"}, {"id", 1}, {"ecole_uuid", kEcole}});
+        // A school of its own, so that the rows left behind reach no other test's pulls.
+        const std::string school = "ecole-reprise";
+        const std::string admin = registered("u-admin-reprise", "+24381700100");
+        foundSchool(admin, "u-admin-reprise", school, "École de la reprise", "aff-admin-reprise");
+        const std::string pupil = "eleve-reprise";
+        QCOMPARE(bulk("eleve", Json::array({Json{{"uuid", pupil}, {"id", 1}, {"nom", "Reprise"}}}), admin).status, 200);
+        QCOMPARE(bulk("eleve-salle-annee",
+                      Json::array({Json{{"uuid", "esa-reprise"}, {"id", 1}, {"ecole_uuid", school}, {"eleve_uuid", pupil}, {"classe_uuid", "c"}}}),
+                      admin)
+                     .status,
+                 200);
+        const std::string anneMark = Json{{pupil, 12.0}}.dump();
+        const std::string lateMark = Json{{pupil, 17.0}}.dump();
+        const Row type1 = row("type-evaluation", {{"uuid", "te-reprise-1"}, {"id", 1}, {"ecole_uuid", school}});
         const Row evaluation1 = row("evaluation", {{"uuid", "ev-reprise-1"}, {"id", 1}, {"type_evaluation_uuid", "te-reprise-1"}});
         const Row marks1 = row("cote", {{"uuid", "cote-reprise-1"}, {"id", 1}, {"evaluation_uuid", "ev-reprise-1"}, {"cotes", anneMark}});
-        const Row fee2 = row("frais", {{"uuid", "frais-reprise-2"}, {"id", 1}, {"ecole_uuid", kEcole}});
+        const Row fee2 = row("frais", {{"uuid", "frais-reprise-2"}, {"id", 1}, {"ecole_uuid", school}});
         const Row cost2 = row("cout-frais", {{"uuid", "cf-reprise-2"}, {"id", 1}, {"frais_uuid", "frais-reprise-2"}, {"cout", 80}});
-        const Row payment2 = row("paiement", {{"uuid", "pay-reprise-2"}, {"id", 1}, {"eleve_uuid", kAnne},
+        const Row payment2 = row("paiement", {{"uuid", "pay-reprise-2"}, {"id", 1}, {"eleve_uuid", pupil},
                                               {"frais_uuid", "frais-reprise-2"}, {"montant", 30.0}});
-        const Row reduction2 = row("reduction", {{"uuid", "red-reprise-2"}, {"id", 1}, {"eleve_uuid", kAnne},
+        const Row reduction2 = row("reduction", {{"uuid", "red-reprise-2"}, {"id", 1}, {"eleve_uuid", pupil},
                                                  {"frais_uuid", "frais-reprise-2"}, {"montant", 10.0}});
-        const Row type3 = row("type-evaluation", {{"uuid", "te-reprise-3"}, {"id", 1}, {"ecole_uuid", kEcole}});
+        const Row type3 = row("type-evaluation", {{"uuid", "te-reprise-3"}, {"id", 1}, {"ecole_uuid", school}});
         const Row evaluation3 = row("evaluation", {{"uuid", "ev-reprise-3"}, {"id", 1}, {"type_evaluation_uuid", "te-reprise-3"}});
         const Row marks3 = row("cote", {{"uuid", "cote-reprise-3"}, {"id", 1}, {"evaluation_uuid", "ev-reprise-3"}, {"cotes", anneMark}});
         const std::vector<Case> cases{
@@ -1127,8 +1155,8 @@ private Q_SLOTS:
              {row("type-evaluation", {{"uuid", "te-reprise-1-own"}, {"id", 1}, {"ecole_uuid", "ecole-reprise-1"}}),
               row("evaluation", {{"uuid", "ev-reprise-1"}, {"id", 1}, {"type_evaluation_uuid", "te-reprise-1-own"}})}},
             {"a fee removed with its costs, payments and reductions", "Caissier", {fee2, cost2, payment2, reduction2},
-             {cost2, payment2, reduction2, fee2},
-             {row("paiement", {{"uuid", "pay-reprise-2-apres"}, {"id", 2}, {"eleve_uuid", kAnne}, {"frais_uuid", "frais-reprise-2"},
+             {fee2, cost2, payment2, reduction2},
+             {row("paiement", {{"uuid", "pay-reprise-2-apres"}, {"id", 2}, {"eleve_uuid", pupil}, {"frais_uuid", "frais-reprise-2"},
                                {"montant", 5.0}})},
              {row("frais", {{"uuid", "frais-reprise-2"}, {"id", 1}, {"ecole_uuid", "ecole-reprise-2"}})}},
             {"an evaluation type whose evaluations and marks stay", "Enseignant", {type3, evaluation3, marks3}, {type3},
@@ -1165,19 +1193,17 @@ private Q_SLOTS:
         std::vector<Member> members;
         int index = 0;
         for (const Case& c : cases) {
-            const std::string user = "u-reprise-" + std::to_string(++index);
-            const std::string token = approvedMember(user, "+24381700000" + std::to_string(index), c.role);
-            const std::string own = "ecole-reprise-" + std::to_string(index);
-            foundSchool(token, user, own, "École " + user, "aff-" + user + "-own");
-            sendAll(c.rows, m_admin);
+            const auto [token, own] = memberRunningASchool("reprise", ++index, "+24381700000", c.role, school, admin);
+            const std::string user = "u-reprise-" + std::to_string(index);
+            sendAll(c.rows, admin);
             std::vector<Row> deletions;
             for (Row removal : c.removed) {
                 removal.row = Json{{"uuid", removal.row["uuid"]}, {"id", -1}, {"sync", -1}};
                 deletions.push_back(std::move(removal));
             }
-            sendAll(deletions, m_admin);
-            QCOMPARE(sendAssignment(revoked(storedRow("dorvel_affectation", "aff-" + user)), m_admin).status, 200);
-            sendAll(c.late, m_admin);
+            sendAll(deletions, admin);
+            QCOMPARE(sendAssignment(revoked(storedRow("dorvel_affectation", "aff-" + user)), admin).status, 200);
+            sendAll(c.late, admin);
             sendAll({c.own.begin(), c.own.end() - 1}, token);
             members.push_back({&c, token, own});
         }
@@ -1185,19 +1211,19 @@ private Q_SLOTS:
             for (const Member& member : members) {
                 const Case& c = *member.taking;
                 refusesEach({{c.what, c.own.back().resource, c.own.back().row}}, member.token);
-                std::vector<Row> school = c.rows;
-                school.insert(school.end(), c.late.begin(), c.late.end());
+                std::vector<Row> ofTheSchool = c.rows;
+                ofTheSchool.insert(ofTheSchool.end(), c.late.begin(), c.late.end());
                 Actions theirs;
-                for (const Row& sent : school)
+                for (const Row& sent : ofTheSchool)
                     theirs.insert({sent.row["uuid"].get<std::string>(), 'I'});
-                Actions seen = pulledActions(member.token, member.school, school);
+                Actions seen = pulledActions(member.token, member.school, ofTheSchool);
                 std::set<std::string> leaked;
                 for (const auto& [uuid, action] : seen)
                     if (theirs.count({uuid, 'I'}))
                         leaked.insert(uuid);
                 QVERIFY2(leaked.empty(), c.what);
                 // The school reads its removals and the rows it still holds.
-                seen = pulledActions(m_admin, kEcole, school);
+                seen = pulledActions(admin, school, ofTheSchool);
                 for (const Row& removal : c.removed)
                     QVERIFY2(seen.count({removal.row["uuid"].get<std::string>(), 'D'}), (std::string(c.what) + ": " + removal.row.dump()).c_str());
                 for (const Row& held : c.late)
@@ -1279,14 +1305,17 @@ private Q_SLOTS:
     // school's other installations, before and after a restart.
     void aPupilsOnlyEnrolmentLeavesItsSchoolsInstallations()
     {
+        const std::string school = "ecole-seul";
+        const std::string admin = registered("u-admin-seul", "+24381700200");
+        foundSchool(admin, "u-admin-seul", school, "École d’un seul", "aff-admin-seul");
         const Json pupil{{"uuid", "eleve-seul"}, {"id", 90}, {"nom", "Seul"}, {"prenom", "Jean"}};
-        const Json enrolment{{"uuid", "esa-seul"}, {"id", 90}, {"ecole_uuid", kEcole}, {"eleve_uuid", "eleve-seul"}, {"classe_uuid", "c"}};
-        QCOMPARE(bulk("eleve", Json::array({pupil}), m_admin).status, 200);
-        QCOMPARE(bulk("eleve-salle-annee", Json::array({enrolment}), m_admin).status, 200);
-        QCOMPARE(bulk("eleve-salle-annee", Json::array({Json{{"uuid", "esa-seul"}, {"id", -90}, {"sync", -1}}}), m_admin).status, 200);
-        QCOMPARE(bulk("eleve", Json::array({Json{{"uuid", "eleve-seul"}, {"id", -90}, {"sync", -1}}}), m_admin).status, 200);
+        const Json enrolment{{"uuid", "esa-seul"}, {"id", 90}, {"ecole_uuid", school}, {"eleve_uuid", "eleve-seul"}, {"classe_uuid", "c"}};
+        QCOMPARE(bulk("eleve", Json::array({pupil}), admin).status, 200);
+        QCOMPARE(bulk("eleve-salle-annee", Json::array({enrolment}), admin).status, 200);
+        QCOMPARE(bulk("eleve-salle-annee", Json::array({Json{{"uuid", "esa-seul"}, {"id", -90}, {"sync", -1}}}), admin).status, 200);
+        QCOMPARE(bulk("eleve", Json::array({Json{{"uuid", "eleve-seul"}, {"id", -90}, {"sync", -1}}}), admin).status, 200);
         for (int run = 0; run < 2; ++run) {
-            const Json pulled = pull(m_admin, {"dorvel_eleve", "dorvel_eleve_salle_annee"});
+            const Json pulled = pull(admin, {"dorvel_eleve", "dorvel_eleve_salle_annee"}, Json{{"ecole_uuid", school}});
             QVERIFY(actionsOf(pulled["dorvel_eleve_salle_annee"]).count({"esa-seul", 'D'}));
             QVERIFY(actionsOf(pulled["dorvel_eleve"]).count({"eleve-seul", 'D'}));
             if (run == 0)
@@ -1736,10 +1765,7 @@ private Q_SLOTS:
         std::vector<Member> members;
         int index = 0;
         for (const char* role : roles) {
-            const std::string user = "u-prise-" + std::to_string(++index);
-            const std::string token = approvedMember(user, "+24381500000" + std::to_string(index), role);
-            const std::string own = "ecole-prise-" + std::to_string(index);
-            foundSchool(token, user, own, "École " + user, "aff-" + user + "-own");
+            const auto [token, own] = memberRunningASchool("prise", ++index, "+24381500000", role);
             QCOMPARE(bulk("salle", Json::array({Json{{"uuid", "salle-" + own}, {"id", 1}, {"ecole_uuid", own}}}), token).status, 200);
             members.push_back({role, token, own});
         }
