@@ -3,8 +3,12 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
+#include "platform/ui/unsaved_typing.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -25,6 +29,31 @@ MyApp::~MyApp()
 {
     if (ScaffoldMessenger::windowMessenger() == m_messenger)
         ScaffoldMessenger::setWindowMessenger(nullptr);
+}
+
+void MyApp::closeEvent(QCloseEvent* event)
+{
+    if (m_fermetureAccordee || UnsavedTyping::within(this).isEmpty()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (!m_questionPosee)
+        UnawaitedTask::start(fermerApresAccord());
+}
+
+QCoro::Task<void> MyApp::fermerApresAccord()
+{
+    m_questionPosee = true;
+    const QPointer<MyApp> fenetre(this);
+    const bool fermer = co_await UnsavedTyping::mayDiscard(this, this, QStringLiteral("Fermer la fenêtre les abandonne."));
+    if (!fenetre)
+        co_return;
+    m_questionPosee = false;
+    if (!fermer)
+        co_return;
+    m_fermetureAccordee = true;
+    close();
 }
 
 ScaffoldMessenger* MyApp::scaffoldMessengerKey()

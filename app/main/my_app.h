@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 class Navigator;
 class ScaffoldMessenger;
 
@@ -22,7 +24,16 @@ public:
     // Installs the theme and the locale on the toolkit; done once before the first window.
     static void configureToolkit();
 
+protected:
+    // Closed by the user with typing not saved in any of its screens, the window asks first and
+    // stays open unless the user drops it. A signal ends the program without closing it.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    QCoro::Task<void> fermerApresAccord();
+
+    bool m_fermetureAccordee = false;
+    bool m_questionPosee = false;
     Navigator* m_navigator;
     ScaffoldMessenger* m_messenger;
 };

@@ -59,5 +59,7 @@ void QuitOnSignal::onSignal()
     char bytes[16];
     while (::read(wakeFds[0], bytes, sizeof bytes) > 0) {
     }
-    QCoreApplication::quit();
+    // The loop ends without closing the window: a signal is no user who could answer the
+    // window's question about unsaved typing, and the store is closed all the same.
+    QCoreApplication::exit(0);
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "platform/ui/unsaved_typing.h"
 #include "widgets/state_frame.h"
 
 #include <QComboBox>
@@ -84,6 +85,14 @@ NouvelleEvaluationPage::NouvelleEvaluationPage(Config config, QWidget* parent)
                                    }}))
 {
     setObjectName(QStringLiteral("nouvelleEvaluationPage"));
+    // Nothing counts as typed before the form is loaded: the loaded form is empty till then.
+    UnsavedTyping::declare(this, [this]() -> std::optional<QString> {
+        if (!m_charge.anyChanged())
+            return std::nullopt;
+        const QString matiere = m_matiere->text().trimmed();
+        return matiere.isEmpty() ? QStringLiteral("de la nouvelle évaluation")
+                                 : QStringLiteral("de l'évaluation « %1 »").arg(matiere);
+    });
     // Kept out of sight until the loaded form takes them.
     for (TextFormField* field : {m_matiere, m_maximum}) {
         field->setParent(this);

@@ -17,6 +17,7 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "platform/ui/unsaved_typing.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -81,6 +82,14 @@ NouvelleLeconPage::NouvelleLeconPage(std::optional<LeconItem> lecon, CoursItem c
     outer->addWidget(scroll, 1);
     refreshSlots();
     retenirChargement();
+    UnsavedTyping::declare(this, [this]() -> std::optional<QString> {
+        if (!m_charge.anyChanged())
+            return std::nullopt;
+        const QString titre = m_titre->text().trimmed();
+        if (!titre.isEmpty())
+            return QStringLiteral("de la leçon « %1 »").arg(titre);
+        return m_lecon ? QStringLiteral("de la leçon « %1 »").arg(m_lecon->titre) : QStringLiteral("de la nouvelle leçon");
+    });
 }
 
 void NouvelleLeconPage::retenirChargement()

@@ -17,6 +17,7 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "platform/ui/unsaved_typing.h"
 #include "widgets/responsive_scaffold.h"
 
 #include <QApplication>
@@ -58,7 +59,23 @@ NouvelleEcolePage::NouvelleEcolePage(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_scaffold);
+    UnsavedTyping::declare(this, [this] { return saisieEnCours(); });
     redraw();
+}
+
+std::optional<QString> NouvelleEcolePage::saisieEnCours() const
+{
+    const QList<TextFormField*> champs{nomField(), sigleField(), adresseField(), deviseField(), telephoneField()};
+    const bool ecrit = std::any_of(m_sallesParClasse.begin(), m_sallesParClasse.end(),
+                                   [](const QStringList& salles) { return !salles.isEmpty(); })
+        || std::any_of(m_sallesCtrls.begin(), m_sallesCtrls.end(),
+                       [](const QLineEdit* salle) { return !salle->text().trimmed().isEmpty(); })
+        || std::any_of(champs.begin(), champs.end(),
+                       [](const TextFormField* champ) { return !champ->text().trimmed().isEmpty(); });
+    if (!ecrit && m_sectionsSelectionnees.isEmpty() && !photo() && !dateCreation() && !provinceId())
+        return std::nullopt;
+    const QString nom = nomField()->text().trimmed();
+    return nom.isEmpty() ? QStringLiteral("de la nouvelle école") : QStringLiteral("de la nouvelle école « %1 »").arg(nom);
 }
 
 NouvelleEcolePage::~NouvelleEcolePage() = default;

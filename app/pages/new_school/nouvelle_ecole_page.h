@@ -80,6 +80,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What leaving or closing the window would drop: named by the school's typed name; none
+    // while the wizard is as it opened.
+    std::optional<QString> saisieEnCours() const;
     QWidget* buildSectionsView();
     QWidget* buildSallesView();
     QWidget* buildFrame();

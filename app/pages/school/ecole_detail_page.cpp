@@ -18,7 +18,6 @@
 #include "pages/student/record_message.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/back_on_escape.h"
-#include "platform/ui/confirm_dialog.h"
 #include "platform/ui/focus_path.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
@@ -28,6 +27,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "platform/ui/unsaved_typing.h"
 #include "services/stored_rows_notice.h"
 #include "services/sync_service.h"
 #include "widgets/responsive_scaffold.h"
@@ -251,21 +251,16 @@ QCoro::Task<void> EcoleDetailPage::_initialiserFiltres()
 
 QCoro::Task<void> EcoleDetailPage::apresAbandonDesModifications(std::function<void()> changement)
 {
-    const auto* dossier = m_eleveSelectionne ? qobject_cast<EleveDetailPage*>(contenu(OngletConfig::Onglet::eleves)) : nullptr;
-    if (dossier && dossier->modificationsNonEnregistrees()) {
-        const StillShown shown(this);
-        const bool abandonner = co_await ConfirmDialog::ask(
-            this, {QStringLiteral("Modifications non enregistrées"),
-                   QStringLiteral("Les modifications de la fiche de %1 ne sont pas enregistrées. "
-                                  "Changer de filtre les abandonne.")
-                       .arg(dossier->eleve().nomComplet()),
-                   QStringLiteral("Abandonner")});
-        if (!shown)
-            co_return;
-        if (!abandonner) {
-            redrawFilters();  // the drop-down shows the filter that still holds
-            co_return;
-        }
+    // Every screen a filter change closes stands in the tabs' place, in sight or kept behind
+    // another option.
+    const StillShown shown(this);
+    const bool abandonner =
+        co_await UnsavedTyping::mayDiscard(this, m_tabArea, QStringLiteral("Changer de filtre les abandonne."));
+    if (!shown)
+        co_return;
+    if (!abandonner) {
+        redrawFilters();  // the drop-down shows the filter that still holds
+        co_return;
     }
     changement();
 }

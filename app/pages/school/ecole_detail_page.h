@@ -141,7 +141,7 @@ private:
     QWidget* _buildDetailEleveIntegre();
     QWidget* _buildDetailCoursIntegre();
 
-    // Runs the change at once, or once the user agrees to drop the typed changes of the open record.
+    // Runs the change at once, or once the user agrees to drop what is typed in the screens it closes.
     QCoro::Task<void> apresAbandonDesModifications(std::function<void()> changement);
     void fermerEcransIntegres();
     void redraw();

@@ -97,6 +97,15 @@ SaisieStatistiquesEcolePage::SaisieStatistiquesEcolePage(SqlRow ecole, std::opti
     construire(config, etapes, {m_brouillon, m_reconduire});
     const qint64 etape = row.integer(QStringLiteral("etape_saisie")).value_or(0);
     afficherEtape(static_cast<int>(qBound(qint64(0), etape, qint64(2))));
+    const QString nom = m_ecole.textOr(QStringLiteral("nom_etablissement"));
+    retenirSaisieOuverte(nom.isEmpty() ? QStringLiteral("des statistiques des élèves")
+                                       : QStringLiteral("des statistiques des élèves de %1").arg(nom),
+                         [this] {
+                             SqlRow valeurs = _valeurs(false);
+                             valeurs.remove(QStringLiteral("etape_saisie"));
+                             valeurs.remove(QStringLiteral("terminee"));
+                             return valeurs;
+                         });
 }
 
 // ---- Encoding ----

@@ -76,6 +76,16 @@ SaisieStatistiquesPersonnelPage::SaisieStatistiquesPersonnelPage(SqlRow ecole, s
     construire(config, etapes);
     const qint64 etape = row.integer(QStringLiteral("etape_saisie")).value_or(0);
     afficherEtape(static_cast<int>(qBound(qint64(0), etape, qint64(3))));
+    const QString nom = m_ecole.textOr(QStringLiteral("nom_etablissement"));
+    retenirSaisieOuverte(nom.isEmpty() ? QStringLiteral("des statistiques du personnel")
+                                       : QStringLiteral("des statistiques du personnel de %1").arg(nom),
+                         [this] {
+                             SqlRow saisie{{QStringLiteral("annee_scoalire"), m_anneeScolaire.value_or(QString())},
+                                           {QStringLiteral("trimestre"), m_trimestreChoisi.value_or(QString())}};
+                             for (const QString& key : clesNombres())
+                                 saisie.insert(key, m_controleurs.value(key)->text());
+                             return saisie;
+                         });
 }
 
 QWidget* SaisieStatistiquesPersonnelPage::construireContexte()

@@ -222,6 +222,10 @@ StatistiqueEcoleFormPage::StatistiqueEcoleFormPage(std::optional<SqlRow> ecole, 
     config.iconeFinale = MaterialIcon::icon(MaterialIcon::Kind::save, c.onPrimary, 18);
     const QList<QWidget*> etapes{construireLocalisation(), construireEtablissement(), construireNiveaux()};
     construire(config, etapes, {}, appBarSave);
+    const QString nom = row.textOr(QStringLiteral("nom_etablissement"));
+    retenirSaisieOuverte(nom.isEmpty() ? QStringLiteral("de la nouvelle fiche d’établissement")
+                                       : QStringLiteral("de la fiche de l’établissement %1").arg(nom),
+                         [this] { return valeurs(); });
 }
 
 // ---- Option order ----

@@ -10,6 +10,7 @@
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unsaved_typing.h"
 #include "widgets/responsive_scaffold.h"
 
 #include <QFrame>
@@ -187,6 +188,16 @@ void StatistiquesEtapesPage::message(const QString& text) const
 {
     if (ScaffoldMessenger* messenger = ScaffoldMessenger::windowMessenger())
         messenger->showSnackBar({text, std::nullopt, std::nullopt, 4000, false});
+}
+
+void StatistiquesEtapesPage::retenirSaisieOuverte(QString perdu, std::function<SqlRow()> saisie)
+{
+    const SqlRow ouverte = saisie();
+    UnsavedTyping::declare(this, [perdu = std::move(perdu), saisie = std::move(saisie), ouverte]() -> std::optional<QString> {
+        if (saisie() == ouverte)
+            return std::nullopt;
+        return perdu;
+    });
 }
 
 int StatistiquesEtapesPage::largeurCorps() const

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "database/sql_row.h"
 #include "pages/statistics/statistiques_stepper.h"
 
 #include <QList>
 #include <QMap>
 #include <QWidget>
+
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
@@ -61,6 +64,10 @@ protected:
     // were accepted before under `cle`; otherwise the user is asked with `texte`, and a yes is
     // remembered.
     QCoro::Task<bool> accepterIncoherence(int cle, QString signature, QString texte);
+    // What the page's fields hold as it opens: leaving it, or closing the window, with them
+    // changed since asks first, naming them with `perdu` ("des statistiques …"). Leaving without
+    // a save stores nothing all the same.
+    void retenirSaisieOuverte(QString perdu, std::function<SqlRow()> saisie);
     // The width the page body gets: the window's, capped.
     int largeurCorps() const;
 

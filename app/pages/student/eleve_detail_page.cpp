@@ -18,6 +18,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "platform/ui/unsaved_typing.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -123,6 +124,11 @@ EleveDetailPage::EleveDetailPage(EleveItem eleve, bool integre, std::function<vo
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new ScrollAwayHeader(enTete, m_sections, this));
+    UnsavedTyping::declare(this, [this]() -> std::optional<QString> {
+        if (!modificationsNonEnregistrees())
+            return std::nullopt;
+        return QStringLiteral("de la fiche de %1").arg(m_eleve.nomComplet());
+    });
     redraw();
 }
 

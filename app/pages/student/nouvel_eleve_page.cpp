@@ -21,6 +21,7 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "platform/ui/unsaved_typing.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -172,6 +173,7 @@ NouvelElevePage::NouvelElevePage(QString ecoleUuid, QString classeUuid, QString 
 
     connect(m_back, &QToolButton::clicked, this, [this] { m_onFermer(); });
     BackOnEscape::bind(this, m_back);
+    UnsavedTyping::declare(this, [this] { return saisieEnCours(); });
     refreshDates();
     refreshPhoto();
     refreshSaving();
@@ -181,6 +183,21 @@ NouvelElevePage::NouvelElevePage(QString ecoleUuid, QString classeUuid, QString 
 }
 
 NouvelElevePage::~NouvelElevePage() = default;
+
+std::optional<QString> NouvelElevePage::saisieEnCours() const
+{
+    const bool ecrit = std::any_of(m_fields.begin(), m_fields.end(),
+                                   [](const TextFormField* field) { return !field->text().trimmed().isEmpty(); });
+    if (!ecrit && !m_dateNaissance && !m_dateInscription && !m_photo && !m_provinceId && m_sexe == QStringLiteral("M"))
+        return std::nullopt;
+    QStringList nom;
+    for (const Champ champ : {Champ::nom, Champ::postnom, Champ::prenom})
+        if (const QString texte = field(champ)->text().trimmed(); !texte.isEmpty())
+            nom << texte;
+    if (nom.isEmpty())
+        return QStringLiteral("de la fiche du nouvel élève");
+    return QStringLiteral("de la fiche du nouvel élève %1").arg(nom.join(QLatin1Char(' ')));
+}
 
 void NouvelElevePage::setDateChooser(DateChooser chooser)
 {

@@ -87,6 +87,9 @@ public:
     std::optional<qint64> territoireId() const { return m_territoireId; }
 
 private:
+    // What a filter change or leaving would drop: named by the names typed; none while the
+    // form is as it opened.
+    std::optional<QString> saisieEnCours() const;
     QWidget* buildPhotoSection();
     QWidget* buildIdentite();
     QWidget* buildFiliation();

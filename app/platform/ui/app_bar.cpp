@@ -4,9 +4,12 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
+#include "platform/ui/unsaved_typing.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -38,10 +41,7 @@ AppBar::AppBar(const QString& title, QWidget* parent)
     row->setSpacing(8);
     m_leading->setIcon(MaterialIcon::icon(MaterialIcon::Kind::arrowBack, Theme::colors().onSurface));
     m_leading->setToolTip(QStringLiteral("Back"));
-    connect(m_leading, &QToolButton::clicked, this, [this] {
-        if (Navigator* navigator = Navigator::of(this))
-            navigator->pop();
-    });
+    connect(m_leading, &QToolButton::clicked, this, [this] { UnawaitedTask::start(revenir()); });
     m_menu->setIcon(MaterialIcon::icon(MaterialIcon::Kind::menu, Theme::colors().onSurfaceVariant));
     m_menu->setToolTip(QStringLiteral("Open navigation menu"));
     connect(m_menu, &QToolButton::clicked, this, [this] {
@@ -75,6 +75,19 @@ void AppBar::setMenuAction(std::function<void()> openMenu)
 {
     m_openMenu = std::move(openMenu);
     updateLeading();
+}
+
+QCoro::Task<void> AppBar::revenir()
+{
+    const QPointer<Navigator> navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    // The page goes with every screen it keeps, in sight or not: typing there is asked about first.
+    const QPointer<QWidget> page = navigator->pageOf(this);
+    const bool quitter =
+        co_await UnsavedTyping::mayDiscard(this, page, QStringLiteral("Quitter cette page les abandonne."));
+    if (quitter && navigator && page && navigator->top() == page)
+        navigator->pop();
 }
 
 bool AppBar::showsBack() const

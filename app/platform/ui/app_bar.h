@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include <qcoro/qcorotask.h>
+
 class QHBoxLayout;
 class QToolButton;
 class PlainLabel;
@@ -27,6 +29,8 @@ protected:
 
 private:
     void updateLeading();
+    // The way back, once the user agreed to drop what is typed in the page.
+    QCoro::Task<void> revenir();
 
     PlainLabel* m_title;
     QToolButton* m_leading;

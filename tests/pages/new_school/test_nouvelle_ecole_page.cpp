@@ -1,4 +1,6 @@
 #include "database/app_database.h"
+#include "main/back_arrow.h"
+#include "main/shown_dialog.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
@@ -274,6 +276,40 @@ private Q_SLOTS:
         QCOMPARE(messages.first().text, QStringLiteral("École \"Lycée Wima\" ajoutée."));
         QCOMPARE(messages.first().durationMs, 3000);
         QVERIFY(!messages.first().floating);
+    }
+
+    // The back arrow asks before a typed name goes, naming the school; staying keeps the wizard
+    // and its text. Nothing typed, it leaves at once.
+    void backArrowAsksAboutTheTypedSchool_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("nothing typed") << QString();
+        QTest::newRow("a name typed") << QStringLiteral("Institut Wima");
+    }
+
+    void backArrowAsksAboutTheTypedSchool()
+    {
+        QFETCH(QString, typed);
+        NouvelleEcolePage* page = showPage();
+        QVERIFY(page);
+        QLineEdit* nom = page->nomField()->input();
+        QTest::keyClicks(nom, typed);
+        QTest::mouseClick(backArrow(page), Qt::LeftButton);
+        if (typed.isEmpty()) {
+            QVERIFY(waitUntil([&] { return closed; }));
+            QVERIFY(!visibleDialog(QStringLiteral("confirmDialog")));
+            return;
+        }
+        QDialog* question = shownDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(question);
+        QCOMPARE(question->findChild<QLabel*>(QStringLiteral("message"))->text(),
+                 QStringLiteral("Les modifications de la nouvelle école « Institut Wima » ne sont pas enregistrées. "
+                                "Quitter cette page les abandonne."));
+        QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !visibleDialog(QStringLiteral("confirmDialog")); }));
+        QVERIFY(!closed);
+        QCOMPARE(root->navigator()->top(), page);
+        QCOMPARE(nom->text(), typed);
     }
 
     void cascadeClearsLowerChoices()

@@ -1,4 +1,5 @@
 #include "school_fixture.h"
+#include "main/back_arrow.h"
 #include "main/shown_dialog.h"
 #include "main/wheel_notch.h"
 
@@ -251,6 +252,77 @@ private:
             QTest::mouseClick(page->panel()->tabEntries().at(int(onglet)), Qt::LeftButton);
         else
             QTest::mouseClick(page->tabBar(), Qt::LeftButton, {}, page->tabBar()->tabRect(int(onglet)).center());
+    }
+
+    // The screen of that kind opened in its option, with the page's year, class and room 12 A
+    // chosen, and its first field typed into once on screen, as the user sees it; nothing is
+    // typed when the text is empty. Gives the field.
+    static QLineEdit* typeInto(EcoleDetailPage* page, Saisie saisie, const QString& typed)
+    {
+        const bool cours = saisie == Saisie::lecon || saisie == Saisie::evaluation;
+        const OngletConfig::Onglet onglet = cours ? OngletConfig::Onglet::cours : OngletConfig::Onglet::eleves;
+        QLineEdit* input = nullptr;
+        switch (saisie) {
+        case Saisie::nouvelEleve: {
+            QTest::mouseClick(page->tabEleves()->ajouterButton(), Qt::LeftButton);
+            NouvelElevePage* form = nullptr;
+            if (!waitUntil([&] { return (form = qobject_cast<NouvelElevePage*>(page->contenu(onglet))) && form->isVisible(); }))
+                return nullptr;
+            input = form->field(NouvelElevePage::Champ::nom)->input();
+            break;
+        }
+        case Saisie::dossierEleve: {
+            if (!waitUntil([&] { return page->tabEleves()->grid() && page->tabEleves()->grid()->builtCount() == 1; }))
+                return nullptr;
+            QTest::mouseClick(page->tabEleves()->grid()->cardAt(0), Qt::LeftButton, {}, QPoint(20, 20));
+            EleveDetailPage* dossier = nullptr;
+            if (!waitUntil([&] { return (dossier = qobject_cast<EleveDetailPage*>(page->contenu(onglet))) && dossier->isVisible(); }))
+                return nullptr;
+            QTest::mouseClick(dossier->editionButton(), Qt::LeftButton);
+            if (!dossier->modeEdition())
+                return nullptr;
+            input = dossier->tabInfos()->field(TabInfos::adresse)->input();
+            break;
+        }
+        case Saisie::lecon:
+        case Saisie::evaluation: {
+            CoursDetailPage* dossier = openCourseFile(page);
+            if (!dossier)
+                return nullptr;
+            QTest::keyClick(dossier->periodeDropdown(), Qt::Key_Down);
+            if (dossier->periodeUuid() != std::optional<QString>(QStringLiteral("p1")))
+                return nullptr;
+            if (saisie == Saisie::lecon) {
+                if (!waitUntil([&] { return dossier->tabLecons()->addButton()->isEnabled(); }))
+                    return nullptr;
+                QTest::mouseClick(dossier->tabLecons()->addButton(), Qt::LeftButton);
+                if (!waitUntil([&] { return dossier->formulaireLecon() && dossier->formulaireLecon()->isVisible(); }))
+                    return nullptr;
+                input = dossier->formulaireLecon()->titreField()->input();
+            } else {
+                QTest::mouseClick(dossier->sectionButtons().at(CoursDetailPage::evaluations), Qt::LeftButton);
+                if (!waitUntil([&] { return dossier->tabEvaluations()->addButton()->isEnabled(); }))
+                    return nullptr;
+                QTest::mouseClick(dossier->tabEvaluations()->addButton(), Qt::LeftButton);
+                NouvelleEvaluationPage* form = nullptr;
+                if (!waitUntil([&] { return (form = dossier->formulaireEvaluation()) && !form->isChargement(); }))
+                    return nullptr;
+                if (form->grille()->fields().size() != 1)
+                    return nullptr;
+                input = form->grille()->fields().first()->field()->input();
+            }
+            break;
+        }
+        }
+        // Typed once on screen, as the user sees it.
+        if (!input || !waitUntil([&] { return input->isVisible(); }))
+            return nullptr;
+        if (!typed.isEmpty()) {
+            QTest::mouseClick(input, Qt::LeftButton);
+            input->selectAll();
+            QTest::keyClicks(input, typed);
+        }
+        return input;
     }
 
     // The first course's card of the courses option clicked, its file shown with its lessons read.
@@ -1423,53 +1495,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page->eleves().size() == 1; }));
         const bool cours = saisie == int(Saisie::lecon) || saisie == int(Saisie::evaluation);
         const OngletConfig::Onglet onglet = cours ? OngletConfig::Onglet::cours : OngletConfig::Onglet::eleves;
-        QLineEdit* input = nullptr;
-        switch (Saisie(saisie)) {
-        case Saisie::nouvelEleve: {
-            QTest::mouseClick(page->tabEleves()->ajouterButton(), Qt::LeftButton);
-            NouvelElevePage* form = nullptr;
-            QVERIFY(waitUntil([&] { return (form = qobject_cast<NouvelElevePage*>(page->contenu(onglet))) && form->isVisible(); }));
-            input = form->field(NouvelElevePage::Champ::nom)->input();
-            break;
-        }
-        case Saisie::dossierEleve: {
-            QVERIFY(waitUntil([&] { return page->tabEleves()->grid() && page->tabEleves()->grid()->builtCount() == 1; }));
-            QTest::mouseClick(page->tabEleves()->grid()->cardAt(0), Qt::LeftButton, {}, QPoint(20, 20));
-            EleveDetailPage* dossier = nullptr;
-            QVERIFY(waitUntil([&] { return (dossier = qobject_cast<EleveDetailPage*>(page->contenu(onglet))) && dossier->isVisible(); }));
-            QTest::mouseClick(dossier->editionButton(), Qt::LeftButton);
-            QVERIFY(dossier->modeEdition());
-            input = dossier->tabInfos()->field(TabInfos::adresse)->input();
-            break;
-        }
-        case Saisie::lecon:
-        case Saisie::evaluation: {
-            CoursDetailPage* dossier = openCourseFile(page);
-            QVERIFY(dossier);
-            QTest::keyClick(dossier->periodeDropdown(), Qt::Key_Down);
-            QCOMPARE(dossier->periodeUuid(), std::optional<QString>(QStringLiteral("p1")));
-            if (saisie == int(Saisie::lecon)) {
-                QVERIFY(waitUntil([&] { return dossier->tabLecons()->addButton()->isEnabled(); }));
-                QTest::mouseClick(dossier->tabLecons()->addButton(), Qt::LeftButton);
-                QVERIFY(waitUntil([&] { return dossier->formulaireLecon() && dossier->formulaireLecon()->isVisible(); }));
-                input = dossier->formulaireLecon()->titreField()->input();
-            } else {
-                QTest::mouseClick(dossier->sectionButtons().at(CoursDetailPage::evaluations), Qt::LeftButton);
-                QVERIFY(waitUntil([&] { return dossier->tabEvaluations()->addButton()->isEnabled(); }));
-                QTest::mouseClick(dossier->tabEvaluations()->addButton(), Qt::LeftButton);
-                NouvelleEvaluationPage* form = nullptr;
-                QVERIFY(waitUntil([&] { return (form = dossier->formulaireEvaluation()) && !form->isChargement(); }));
-                QCOMPARE(form->grille()->fields().size(), 1);
-                input = form->grille()->fields().first()->field()->input();
-            }
-            break;
-        }
-        }
-        // Typed once on screen, as the user sees it.
-        QVERIFY(input && waitUntil([&] { return input->isVisible(); }));
-        QTest::mouseClick(input, Qt::LeftButton);
-        input->selectAll();
-        QTest::keyClicks(input, typed);
+        QLineEdit* input = typeInto(page, Saisie(saisie), typed);
+        QVERIFY(input);
         const QPointer<QWidget> screen = page->contenu(onglet);
         const QPointer<QLineEdit> field = input;
 
@@ -1488,6 +1515,122 @@ private Q_SLOTS:
         }
         if (saisie == int(Saisie::dossierEleve))
             QVERIFY(qobject_cast<EleveDetailPage*>(screen.data())->modificationsNonEnregistrees());
+    }
+
+    // Typing kept behind another option is asked about before a filter change or the back arrow
+    // throws it away, naming it: staying keeps the text, the filter and the page; leaving goes
+    // on. Nothing typed, nothing is asked.
+    void typingKeptBehindAnotherOptionIsAskedAbout_data()
+    {
+        QTest::addColumn<int>("saisie");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("retour");
+        QTest::addColumn<bool>("quitter");
+        QTest::addColumn<QString>("named");
+        const QList<std::tuple<Saisie, QByteArray, QString, QString>> saisies{
+            {Saisie::nouvelEleve, "new pupil", QStringLiteral("Kasongo"), QStringLiteral("de la fiche du nouvel élève Kasongo")},
+            {Saisie::dossierEleve, "record", QStringLiteral("Avenue 3"), QStringLiteral("de la fiche de Kabila Po Amani")},
+            {Saisie::lecon, "lesson", QStringLiteral("Les fractions"), QStringLiteral("de la leçon « Les fractions »")},
+            {Saisie::evaluation, "marks", QStringLiteral("14.5"), QStringLiteral("de la nouvelle évaluation")}};
+        for (const bool retour : {false, true}) {
+            const QByteArray how = retour ? "back arrow, " : "filter change, ";
+            for (const auto& [saisie, name, typed, named] : saisies)
+                for (const bool quitter : {false, true})
+                    QTest::newRow(how + name + (quitter ? ", leave" : ", stay"))
+                        << int(saisie) << typed << retour << quitter << named;
+            QTest::newRow(how + "lesson, nothing typed") << int(Saisie::lecon) << QString() << retour << true << QString();
+        }
+    }
+
+    void typingKeptBehindAnotherOptionIsAskedAbout()
+    {
+        QFETCH(int, saisie);
+        QFETCH(QString, typed);
+        QFETCH(bool, retour);
+        QFETCH(bool, quitter);
+        QFETCH(QString, named);
+        addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        addCours(QStringLiteral("mathématiques"), 2, 4);
+        row(QStringLiteral("dorvel_periode"), {{"uuid", "p1"}, {"id", 1}, {"sync", 1}, {"nom", "1ère période"}});
+        // Opened from the schools home, as the back arrow needs.
+        auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
+        showRoot(root, new QWidget, {1280, 860}, messages);
+        auto pushed = root->navigator()->push(page);
+        Q_UNUSED(pushed);
+        QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page); }));
+        QVERIFY(choose(page, kSalle12A));
+        QVERIFY(waitUntil([&] { return page->eleves().size() == 1; }));
+        const bool cours = saisie == int(Saisie::lecon) || saisie == int(Saisie::evaluation);
+        const OngletConfig::Onglet onglet = cours ? OngletConfig::Onglet::cours : OngletConfig::Onglet::eleves;
+        const QPointer<QLineEdit> field = typeInto(page, Saisie(saisie), typed);
+        QVERIFY(field);
+        const QPointer<QWidget> screen = page->contenu(onglet);
+        const OngletConfig::Onglet autre = cours ? OngletConfig::Onglet::eleves : OngletConfig::Onglet::cours;
+        chooseOption(page, autre);
+        QVERIFY(waitUntil([&] { return screen && !screen->isVisible(); }));
+
+        const auto salle = [page] { return page->panel()->findChild<FilterDropdown*>(QStringLiteral("filtre_Salle")); };
+        if (retour)
+            QTest::mouseClick(backArrow(page), Qt::LeftButton);
+        else
+            salle()->choose(salle()->combo()->findData(kSalle12B));
+        if (typed.isEmpty()) {
+            QVERIFY(waitUntil([&] { return retour ? root->navigator()->top() != page : page->salleUuid() == kSalle12B; }));
+            QVERIFY(!visibleDialog(QStringLiteral("confirmDialog")));
+            return;
+        }
+        QDialog* question = shownDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(question);
+        QCOMPARE(question->windowTitle(), QStringLiteral("Modifications non enregistrées"));
+        QCOMPARE(question->findChild<PlainLabel*>(QStringLiteral("message"))->text(),
+                 QStringLiteral("Les modifications %1 ne sont pas enregistrées. %2 les abandonne.")
+                     .arg(named, retour ? QStringLiteral("Quitter cette page") : QStringLiteral("Changer de filtre")));
+        if (quitter) {
+            QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+            if (retour) {
+                QVERIFY(waitUntil([&] { return root->navigator()->top() != page; }));
+            } else {
+                QVERIFY(waitUntil([&] { return page->salleUuid() == kSalle12B && settled(page) && !screen; }));
+            }
+            return;
+        }
+        // Escape answers "Annuler".
+        QTest::keyClick(question, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !visibleDialog(QStringLiteral("confirmDialog")); }));
+        runFor(50);
+        QCOMPARE(root->navigator()->top(), page);
+        QCOMPARE(page->salleUuid(), std::optional<QString>(kSalle12A));
+        QVERIFY(waitUntil([&] { return salle(); }));
+        QCOMPARE(salle()->combo()->currentText(), QStringLiteral("12 A"));
+        chooseOption(page, onglet);
+        QVERIFY(waitUntil([&] { return screen && screen->isVisible(); }));
+        QCOMPARE(page->contenu(onglet), screen.data());
+        QVERIFY(field && field->isVisible());
+        QCOMPARE(field->text(), typed);
+    }
+
+    // One filter change closes the forms of both options: one question names both, the one out
+    // of sight too, and dropping them closes both.
+    void oneQuestionNamesEveryFormAFilterChangeCloses()
+    {
+        addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        addCours(QStringLiteral("mathématiques"), 2, 4);
+        row(QStringLiteral("dorvel_periode"), {{"uuid", "p1"}, {"id", 1}, {"sync", 1}, {"nom", "1ère période"}});
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        QVERIFY(choose(page, kSalle12A));
+        QVERIFY(typeInto(page, Saisie::nouvelEleve, QStringLiteral("Kasongo")));
+        QVERIFY(typeInto(page, Saisie::lecon, QStringLiteral("Les fractions")));
+        auto* annee = page->panel()->findChild<FilterDropdown*>(QStringLiteral("filtre_Année scolaire"));
+        annee->choose(annee->combo()->findData(kAnneeAncienne));
+        QDialog* question = shownDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(question);
+        QCOMPARE(question->findChild<PlainLabel*>(QStringLiteral("message"))->text(),
+                 QStringLiteral("Les modifications de la fiche du nouvel élève Kasongo et de la leçon « Les fractions » ne "
+                                "sont pas enregistrées. Changer de filtre les abandonne."));
+        QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->anneeUuid() == kAnneeAncienne && settled(page); }));
+        QVERIFY(!page->ajoutEleveOuvert() && !page->coursSelectionne());
     }
 
     void courseCardOpensOnlyWithARoom()
@@ -1640,6 +1783,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(root.get()));
         auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
         auto pushed = root->navigator()->push(page);
+        Q_UNUSED(pushed);
         QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page); }));
         QVERIFY(choose(page, kSalle12A));
         auto* back = page->findChild<AppBar*>()->findChild<QToolButton*>();

@@ -1,5 +1,6 @@
 #include "database/app_database.h"
 #include "database/sql_connection.h"
+#include "main/back_arrow.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/shown_dialog.h"
@@ -229,6 +230,93 @@ private Q_SLOTS:
         QCOMPARE(saved.textOr("nbre_eleve_par_classe"), QStringLiteral("12;5;|1;1;1|4;4;4|4;4;4|4;4;4|4;4;4"));
         QCOMPARE(saved.integer("terminee"), std::optional<qint64>(0));
         QCOMPARE(saved.integer("sync"), std::optional<qint64>(-5));
+    }
+
+    // Figures typed and not saved as a draft: the back arrow and the window's closing ask
+    // first. Staying keeps the page and the figures; leaving stores nothing; with nothing
+    // typed, both leave at once.
+    void leavingAsksAboutTypedFigures_data()
+    {
+        QTest::addColumn<bool>("parLaFenetre");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("quitter");
+        for (const bool fenetre : {true, false}) {
+            const QByteArray way = fenetre ? "window closed, " : "back arrow, ";
+            QTest::newRow(way + "nothing typed") << fenetre << QString() << true;
+            QTest::newRow(way + "figures typed, stay") << fenetre << QStringLiteral("27") << false;
+            QTest::newRow(way + "figures typed, leave") << fenetre << QStringLiteral("27") << true;
+        }
+    }
+
+    void leavingAsksAboutTypedFigures()
+    {
+        QFETCH(bool, parLaFenetre);
+        QFETCH(QString, typed);
+        QFETCH(bool, quitter);
+        const SqlRow stored{{"uuid", "s"}, {"annee_scoalire", "2025-2026"}, {"trimestre", "1 er Trimestre"},
+                            {"niveau_option", "Enseignement primaire"}, {"nbre_eleve", 40}, {"etape_saisie", 2}};
+        auto* page = open(new SaisieStatistiquesEcolePage(kFiche, stored));
+        QLineEdit* total = page->total(QStringLiteral("nbre_eleve"))->input();
+        QVERIFY(waitUntil([&] { return total->isVisible(); }));
+        if (!typed.isEmpty()) {
+            QTest::mouseClick(total, Qt::LeftButton);
+            total->selectAll();
+            QTest::keyClicks(total, typed);
+        }
+        if (parLaFenetre)
+            root->close();
+        else
+            QTest::mouseClick(backArrow(page), Qt::LeftButton);
+        const QString fermeture = parLaFenetre ? QStringLiteral("Fermer la fenêtre") : QStringLiteral("Quitter cette page");
+        if (typed.isEmpty()) {
+            runFor(50);
+            QVERIFY(!visibleDialog(QStringLiteral("confirmDialog")));
+        } else {
+            QCOMPARE(answer(quitter), QStringLiteral("Les modifications des statistiques des élèves de Lycée Tuendelee ne "
+                                                     "sont pas enregistrées. %1 les abandonne.")
+                                          .arg(fermeture));
+        }
+        if (quitter) {
+            QVERIFY(waitUntil([&] { return parLaFenetre ? !root->isVisible() : closed(page); }));
+        } else {
+            runFor(50);
+            QVERIFY(root->isVisible() && !closed(page));
+            QCOMPARE(total->text(), typed);
+        }
+        QCOMPARE(value("SELECT COUNT(*) FROM statistiques_ecole").toInt(), 0);
+    }
+
+    // The staff entry and the school sheet form ask as well, naming what they hold; staying
+    // keeps the window and the text.
+    void theOtherEntriesAskWhenTheWindowCloses_data()
+    {
+        QTest::addColumn<bool>("personnel");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("staff entry") << true << QStringLiteral("des statistiques du personnel de Lycée Tuendelee");
+        QTest::newRow("school sheet") << false << QStringLiteral("de la fiche de l’établissement Lycée Tuendelee");
+    }
+
+    void theOtherEntriesAskWhenTheWindowCloses()
+    {
+        QFETCH(bool, personnel);
+        QFETCH(QString, named);
+        QWidget* page = nullptr;
+        TextFormField* champ = nullptr;
+        if (personnel) {
+            auto* entry = open(new SaisieStatistiquesPersonnelPage(kFiche, SqlRow{{"uuid", "p"}, {"etape_saisie", 1}}));
+            champ = entry->champ(SaisieStatistiquesPersonnelPage::clesNombres().first());
+            page = entry;
+        } else {
+            auto* form = open(new StatistiqueEcoleFormPage(kFiche));
+            champ = form->champ(QStringLiteral("nom_etablissement"));
+            page = form;
+        }
+        QTest::keyClicks(champ->input(), QStringLiteral("4"));
+        root->close();
+        QCOMPARE(answer(false), QStringLiteral("Les modifications %1 ne sont pas enregistrées. Fermer la fenêtre les abandonne.")
+                                    .arg(named));
+        QVERIFY(root->isVisible() && !closed(page));
+        QVERIFY(champ->text().endsWith(QLatin1Char('4')));
     }
 
     // Tab walks the fields in the order they stand: the rooms one after the other, then on the

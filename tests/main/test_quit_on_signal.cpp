@@ -1,0 +1,53 @@
+// A signal (the desktop logging out, Ctrl+C in the terminal) ends the program's loop without
+// closing its window: nobody is there to answer the question about typing not saved, and the
+// program goes on to close its store.
+
+#include "main/my_app.h"
+#include "main/quit_on_signal.h"
+#include "main/shown_dialog.h"
+#include "platform/ui/unsaved_typing.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+class TestQuitOnSignal : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { MyApp::configureToolkit(); }
+
+    void aSignalEndsTheLoopWithoutAQuestion_data()
+    {
+        QTest::addColumn<int>("stopSignal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    void aSignalEndsTheLoopWithoutAQuestion()
+    {
+        QFETCH(int, stopSignal);
+        auto* screen = new QLineEdit;
+        screen->setText(QStringLiteral("Kasongo"));
+        UnsavedTyping::declare(screen, [] { return std::optional<QString>(QStringLiteral("de la fiche du nouvel élève")); });
+        MyApp window(screen);
+        window.show();
+        const QuitOnSignal quitOnSignal;
+        // A question shown instead would hold the loop: the loop ends and says so.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [] {
+            if (visibleDialog(QStringLiteral("confirmDialog")))
+                QCoreApplication::exit(1);
+        });
+        watch.start(10);
+        QTimer::singleShot(0, [stopSignal] { std::raise(stopSignal); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!visibleDialog(QStringLiteral("confirmDialog")));
+    }
+};
+
+QTEST_MAIN(TestQuitOnSignal)
+#include "test_quit_on_signal.moc"
