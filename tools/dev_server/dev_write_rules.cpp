@@ -366,6 +366,10 @@ DevWriteRules::Admission DevWriteRules::admission(const std::string& table, cons
             return admitted;
         }
     }
+    if (std::optional<std::string> why = DevRows::refusalOfValues(row)) {
+        admitted.refusal = std::move(why);
+        return admitted;
+    }
     const Json* stored = DevRows::find(m_tables, table, textOf(row, "uuid"));
     const bool deletion = isDeletion(row);
     const Write write = deletion ? Write::none : writeOfRow(table, row);
