@@ -335,6 +335,25 @@ private:
         return row;
     }
 
+    // A server of its own on the port, its rows in memory only; ready once it answers.
+    static void startInMemory(QProcess& server, int port)
+    {
+        server.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
+        server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--memory")});
+        server.start();
+        QVERIFY(server.waitForStarted(5000));
+        httplib::Client c("127.0.0.1", port);
+        while (!c.Get(kDorvel + "/get_reference_data") && server.state() == QProcess::Running)
+            QTest::qWait(20);
+        QCOMPARE(server.state(), QProcess::Running);
+    }
+    static void stopProcess(QProcess& server)
+    {
+        server.terminate();
+        if (!server.waitForFinished(5000))
+            server.kill();
+    }
+
     // An evaluation of the school under a type of its own, both named after it.
     void giveEvaluation(const std::string& uuid) const
     {
@@ -2511,19 +2530,8 @@ private Q_SLOTS:
 
         QProcess server;
         const int port = LocalTestServer::portForAServer();
-        server.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
-        server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--memory")});
-        server.setStandardOutputFile(QProcess::nullDevice());
-        server.start();
-        QVERIFY(server.waitForStarted(5000));
-        auto stop = qScopeGuard([&] {
-            server.terminate();
-            if (!server.waitForFinished(5000))
-                server.kill();
-        });
-        httplib::Client c("127.0.0.1", port);
-        while (!c.Get(kDorvel + "/get_reference_data") && server.state() == QProcess::Running)
-            QTest::qWait(20);
+        auto stop = qScopeGuard([&] { stopProcess(server); });
+        startInMemory(server, port);
 
         QProcess shell;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -2551,19 +2559,10 @@ private Q_SLOTS:
     {
         QProcess server;
         const int port = LocalTestServer::portForAServer();
-        server.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
-        server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--memory")});
-        server.start();
-        QVERIFY(server.waitForStarted(5000));
-        auto stop = qScopeGuard([&] {
-            server.terminate();
-            if (!server.waitForFinished(5000))
-                server.kill();
-        });
+        auto stop = qScopeGuard([&] { stopProcess(server); });
+        startInMemory(server, port);
         httplib::Client c("127.0.0.1", port);
         c.set_read_timeout(20, 0);
-        while (!c.Get(kDorvel + "/get_reference_data") && server.state() == QProcess::Running)
-            QTest::qWait(20);
         QCOMPARE(c.Get(kDorvel + "/get_reference_data?x=1")->status, 200);
         QCOMPARE(c.Post(kApi + "/salle/bulk", "[]", "application/json")->status, 401);
         const httplib::Result inflated = c.Post(kDorvel + "/utilisateur", httplib::Headers{{"Content-Encoding", "gzip"}},
