@@ -71,7 +71,7 @@ struct JsonMemberBound::Counter : nlohmann::json_sax<JsonValue> {
     }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const typename JsonValue::exception&) override { return false; }
 };
 
 template <typename JsonValue, typename Input>

@@ -12,6 +12,14 @@ BenchDevServer::BenchDevServer(const QString& program, const QString& dataFile, 
     : m_port(LocalTestServer::portForAServer())
 {
     m_process.setProgram(program);
+    // Started as the README says for large sends: glibc's heap in huge pages, asked from the
+    // environment (the rows a bulk keeps are otherwise faulted in 4 KiB at a time).
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
+    if (!tunables.contains(QLatin1String("glibc.malloc.hugetlb")))
+        environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                           tunables + (tunables.isEmpty() ? "" : ":") + QStringLiteral("glibc.malloc.hugetlb=1"));
+    m_process.setProcessEnvironment(environment);
     m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), dataFile});
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.start();

@@ -174,12 +174,34 @@ void LocalTestServer::setRequestReadLimits(std::chrono::milliseconds head, std::
     m_server->setRequestReadLimits(head, body);
 }
 
-void LocalTestServer::setHeadBound(std::size_t lines, std::size_t bytes, const Answer& tooLarge)
+void LocalTestServer::setHeadBound(std::size_t lines, std::size_t bytes, const Answer& tooLarge, std::size_t chunkLineBytes)
 {
     const QByteArray answer = "HTTP/1.1 " + QByteArray::number(tooLarge.status) + " Request Header Fields Too Large\r\nContent-Type: "
         + tooLarge.contentType + "\r\nContent-Length: " + QByteArray::number(tooLarge.body.size())
         + "\r\nConnection: close\r\n\r\n" + tooLarge.body;
-    m_server->setHeadBound({lines, bytes, answer.toStdString()});
+    m_server->setHeadBound({lines, bytes, answer.toStdString(), chunkLineBytes});
+    m_server->setHeadRefusalLog([this, status = tooLarge.status](const std::string& requestLine) {
+        logAnswer(requestOfLine(requestLine), status);
+    });
+}
+
+void LocalTestServer::setUnreadableBody(const Answer& answer)
+{
+    m_unreadableBody = answer;
+}
+
+// A request known by its line alone ("GET /path?query HTTP/1.1"), as far as it came.
+LocalTestServer::Request LocalTestServer::requestOfLine(const std::string& line)
+{
+    Request request;
+    const QList<QByteArray> words = QByteArray::fromStdString(line).split(' ');
+    request.method = QString::fromLatin1(words.value(0));
+    const QByteArray target = words.value(1);
+    const qsizetype mark = target.indexOf('?');
+    request.path = QString::fromUtf8(mark < 0 ? target : target.left(mark));
+    if (mark >= 0)
+        request.query = QString::fromUtf8(target.mid(mark + 1));
+    return request;
 }
 
 void LocalTestServer::setHeadersCheck(std::function<std::optional<Answer>(const Request&)> check)
@@ -300,6 +322,8 @@ void LocalTestServer::serveReading(const httplib::Request& request, httplib::Res
         response.set_header("Connection", "close");
         if (received > limit.bytes)
             send(limit.tooLarge, response);
+        else if (m_unreadableBody)
+            send(*m_unreadableBody, response);
         else
             response.status = 400;
         logAnswer(recorded, response.status);

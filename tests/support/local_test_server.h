@@ -106,13 +106,20 @@ public:
     // body after them, is dropped with its connection. Set before the first request.
     void setRequestReadLimits(std::chrono::milliseconds head, std::chrono::milliseconds body);
     // A request whose line and headers hold more lines or bytes is answered tooLarge (a status of
-    // 431) as soon as they do, and its connection is closed. Set before listening.
-    void setHeadBound(std::size_t lines, std::size_t bytes, const Answer& tooLarge);
+    // 431) as soon as they do, and its connection is closed. A line of a chunked body (a chunk's
+    // size and extensions, a trailer) holding more than chunkLineBytes, when not 0, stops the
+    // body's reading as it comes: the request is answered as one whose body cannot be read. Set
+    // before listening.
+    void setHeadBound(std::size_t lines, std::size_t bytes, const Answer& tooLarge, std::size_t chunkLineBytes = 0);
+    // The answer to a request whose body cannot be read to its end (its chunks or its compression
+    // broken, a chunk line past its bound); a bare 400 unless set.
+    void setUnreadableBody(const Answer& answer);
     // Asked with the request line and headers only, before the body is read: an answer it gives
     // is sent in place of reading the body, and the connection is closed.
     void setHeadersCheck(std::function<std::optional<Answer>(const Request&)> check);
     // Told of every answer sent to a request whose line and headers came, whatever answered it:
-    // the headers check, a refusal while the body was read, or a handler. Set before listening.
+    // the headers check, a refusal while the body was read, or a handler; and of each head
+    // refused for its bound, with its request line as far as it came. Set before listening.
     void setAnswerLog(std::function<void(const Request&, int status)> log);
 
     // A port on this machine where nothing listens, ever, while the test program runs: a
@@ -128,6 +135,7 @@ private:
     void respondTo(Request recorded, httplib::Response& response);
     BodyLimit bodyLimitOf(const Request& request) const;
     static Request headersOf(const httplib::Request& request);
+    static Request requestOfLine(const std::string& line);
     static void send(const Answer& answer, httplib::Response& response);
     void logAnswer(const Request& request, int status) const;
     Answer answerFor(const Request& request);
@@ -146,4 +154,5 @@ private:
     std::size_t m_maxBodyBytes = 64 * 1024 * 1024;
     std::function<BodyLimit(const Request&)> m_bodyLimit;
     std::function<void(const Request&, int)> m_answerLog;
+    std::optional<Answer> m_unreadableBody;
 };

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -131,8 +133,15 @@ public:
         m_headBytes = 0;
         m_headLines = 0;
         m_lineBytes = 0;
+        m_line.clear();
+        m_requestLine.clear();
+        m_transferEncodingSeen = false;
+        m_chunked = false;
+        m_framing = Framing::none;
     }
     bool headRefused() const { return m_refused; }
+    // The request line of a refused head, as far as it came (cut at a few hundred bytes).
+    const std::string& requestLine() const { return m_requestLine; }
     bool holdsBytes() const { return m_next < m_end; }
 
     bool is_readable() const override { return holdsBytes() || waitFor(m_socket, POLLIN, m_readWait) > 0; }
@@ -140,7 +149,7 @@ public:
 
     ssize_t read(char* ptr, size_t size) override
     {
-        if (m_refused)
+        if (m_refused || m_bodyRefused)
             return -1;
         if (!holdsBytes()) {
             if (!is_readable())
@@ -155,8 +164,15 @@ public:
             m_end = std::size_t(got);
         }
         const std::size_t given = std::min(size, m_end - m_next);
-        if (m_inHead && !countHead(given)) {
+        const bool inHead = m_inHead;
+        if (inHead && !countHead(given)) {
             m_refused = true;
+            return -1;
+        }
+        if (!inHead && m_framing != Framing::none && !followChunks(m_next, m_next + given)) {
+            // The body reads no further: its reader fails and the request is answered as one
+            // whose body could not be read.
+            m_bodyRefused = true;
             return -1;
         }
         std::memcpy(ptr, m_buffer.data() + m_next, given);
@@ -187,24 +203,113 @@ private:
     // the library reads it.
     bool countHead(std::size_t given)
     {
-        for (std::size_t i = m_next; i < m_next + given && m_inHead; ++i) {
+        const std::size_t end = m_next + given;
+        for (std::size_t i = m_next; i < end && m_inHead; ++i) {
             if (++m_headBytes > m_bound->bytes)
                 return false;
             if (m_buffer[i] != '\n') {
                 m_lastInLine = m_buffer[i];
                 ++m_lineBytes;
+                keepHeadByte(m_buffer[i]);
                 continue;
             }
             const bool empty = m_lineBytes == 1 && m_lastInLine == '\r';
             m_lineBytes = 0;
             if (empty && m_headLines > 0) {
                 m_inHead = false;
-                break;
+                m_framing = m_chunked && m_bound->chunkLineBytes > 0 ? Framing::sizeLine : Framing::none;
+                // Bytes of the body given with the head's last are followed from the next.
+                return m_framing == Framing::none || followChunks(i + 1, end);
             }
+            endHeadLine();
             if (++m_headLines > m_bound->lines)
                 return false;
         }
         return true;
+    }
+
+    // The request line is kept for the log of a refused head; a header line until its end, to
+    // tell whether the body comes in chunks.
+    void keepHeadByte(char byte)
+    {
+        if (m_headLines == 0 && m_requestLine.size() < kLoggedRequestLine && byte != '\r')
+            m_requestLine += byte;
+        if (m_headLines > 0 && !m_transferEncodingSeen)
+            m_line += byte;
+    }
+    // The body comes in chunks when the first Transfer-Encoding header says "chunked" alone, as
+    // the library reads it.
+    void endHeadLine()
+    {
+        if (m_headLines > 0 && !m_transferEncodingSeen) {
+            static const std::string name = "transfer-encoding";
+            const std::size_t colon = m_line.find(':');
+            if (colon == name.size() && std::equal(name.begin(), name.end(), m_line.begin(), [](char a, char b) {
+                    return a == std::tolower(static_cast<unsigned char>(b));
+                })) {
+                m_transferEncodingSeen = true;
+                const std::size_t first = m_line.find_first_not_of(" \t", colon + 1);
+                const std::size_t last = m_line.find_last_not_of(" \t\r");
+                const std::string value = first == std::string::npos || last < first ? std::string() : m_line.substr(first, last - first + 1);
+                m_chunked = value.size() == 7 && std::equal(value.begin(), value.end(), "chunked", [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == b;
+                });
+            }
+        }
+        m_line.clear();
+    }
+
+    // Follows a chunked body's framing over the bytes about to be given: false once a line of it
+    // (a chunk's size and extensions, the end of its data, a trailer) passes its bound, which the
+    // library's line reader would otherwise grow without end.
+    bool followChunks(std::size_t from, std::size_t to)
+    {
+        for (std::size_t i = from; i < to && m_framing != Framing::none; ++i) {
+            if (m_framing == Framing::data) {
+                const std::size_t taken = std::size_t(std::min<unsigned long long>(m_chunkLeft, to - i));
+                m_chunkLeft -= taken;
+                i += taken - 1;
+                if (m_chunkLeft == 0) {
+                    m_framing = Framing::dataEnd;
+                    m_lineBytes = 0;
+                }
+                continue;
+            }
+            if (++m_lineBytes > m_bound->chunkLineBytes)
+                return false;
+            if (m_framing == Framing::sizeLine)
+                m_line += m_buffer[i];
+            if (m_buffer[i] == '\n')
+                endChunkLine();
+        }
+        return true;
+    }
+    void endChunkLine()
+    {
+        const bool empty = m_lineBytes <= 2;
+        m_lineBytes = 0;
+        switch (m_framing) {
+        case Framing::sizeLine: {
+            // Read as the library reads it; a line it cannot read ends the body there.
+            char* parsed = nullptr;
+            const unsigned long long size = std::strtoull(m_line.c_str(), &parsed, 16);
+            const bool read = parsed != m_line.c_str() && size != std::numeric_limits<unsigned long long>::max();
+            m_line.clear();
+            m_chunkLeft = size;
+            m_framing = !read ? Framing::none : size == 0 ? Framing::trailer : Framing::data;
+            break;
+        }
+        case Framing::dataEnd:
+            m_framing = Framing::sizeLine;
+            break;
+        case Framing::trailer:
+            if (empty)
+                m_framing = Framing::none;
+            break;
+        case Framing::data:
+        case Framing::none:
+            break;
+        }
     }
 
     void ipAndPort(bool peer, std::string& ip, int& port) const
@@ -224,6 +329,16 @@ private:
     std::size_t m_end = 0;
     bool m_inHead = false;
     bool m_refused = false;
+    bool m_bodyRefused = false;
+    static constexpr std::size_t kLoggedRequestLine = 512;
+    std::string m_requestLine;
+    // The header or chunk line being read, when it is one to look at.
+    std::string m_line;
+    bool m_transferEncodingSeen = false;
+    bool m_chunked = false;
+    enum class Framing { none, sizeLine, data, dataEnd, trailer };
+    Framing m_framing = Framing::none;
+    unsigned long long m_chunkLeft = 0;
     std::size_t m_headBytes = 0;
     std::size_t m_headLines = 0;
     std::size_t m_lineBytes = 0;
@@ -235,6 +350,7 @@ private:
 class TimedHttpServer::BoundedServer : public httplib::Server {
 public:
     std::optional<HeadBound> bound;
+    std::function<void(const std::string& requestLine)> headRefused;
 
 private:
     bool process_and_close_socket(socket_t sock) override
@@ -251,6 +367,8 @@ private:
             served = process_request(stream, left == 1, closed, nullptr);
             if (stream.headRefused()) {
                 refuseHead(sock);
+                if (headRefused)
+                    headRefused(stream.requestLine());
                 break;
             }
             if (!served || closed)
@@ -341,6 +459,11 @@ httplib::Server& TimedHttpServer::server()
 bool TimedHttpServer::isRunning() const
 {
     return m_server->is_running();
+}
+
+void TimedHttpServer::setHeadRefusalLog(std::function<void(const std::string& requestLine)> log)
+{
+    m_server->headRefused = std::move(log);
 }
 
 void TimedHttpServer::setHeadBound(HeadBound bound)

@@ -51,12 +51,18 @@ public:
     // A request whose line and headers pass either bound is answered with the given HTTP answer
     // (its status line, headers and body, as sent) in place of being read on, and its connection
     // is closed. Set before listening.
+    // A line of a chunked body (a chunk's size and extensions, the end of its data, a trailer)
+    // is bounded too when chunkLineBytes is not 0: past it, the body reads no further and its
+    // request is answered as one whose body could not be read.
     struct HeadBound {
         std::size_t lines;
         std::size_t bytes;
         std::string answer;
+        std::size_t chunkLineBytes = 0;
     };
     void setHeadBound(HeadBound bound);
+    // Told of each request refused for its head, with its request line as far as it came.
+    void setHeadRefusalLog(std::function<void(const std::string& requestLine)> log);
     // Asked once a request's line and headers have come, before its body is read: Handled when
     // it answered in place of reading the body (the connection is then closed).
     void setHeadersCheck(HeadersCheck check);

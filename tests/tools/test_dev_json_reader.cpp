@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -25,6 +26,27 @@ std::string objectWithRepeats(int members)
         text += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
         if (i % 10 == 0)
             text += ",\"m" + std::to_string(i) + "\":\"again\"";
+    }
+    return text + "}";
+}
+
+// An object of `members` names whose standard library hashes share their low `bits` bits, as a
+// caller would choose them to crowd one place of an index on that hash; every tenth one is
+// given twice.
+std::string objectOfCollidingNames(int members, int bits)
+{
+    const std::size_t mask = (std::size_t(1) << bits) - 1;
+    const std::size_t target = std::hash<std::string>{}("n0") & mask;
+    std::string text = "{";
+    int found = 0;
+    for (std::size_t candidate = 0; found < members; ++candidate) {
+        const std::string name = "n" + std::to_string(candidate);
+        if ((std::hash<std::string>{}(name) & mask) != target)
+            continue;
+        text += (found ? ",\"" : "\"") + name + "\":" + std::to_string(found);
+        if (found % 10 == 0)
+            text += ",\"" + name + "\":\"again\"";
+        ++found;
     }
     return text + "}";
 }
@@ -86,6 +108,7 @@ private Q_SLOTS:
         QTest::newRow("a wide object with names given twice") << QByteArray::fromStdString(objectWithRepeats(40));
         QTest::newRow("an object wider than its index's first room")
             << QByteArray::fromStdString("[" + objectWithRepeats(3000) + "," + objectWithRepeats(5) + "]");
+        QTest::newRow("names whose standard hashes collide") << QByteArray::fromStdString(objectOfCollidingNames(400, 12));
     }
     void valuesReadAsTheLibraryReadsThem()
     {
@@ -94,6 +117,39 @@ private Q_SLOTS:
         QVERIFY(read == Json::parse(text.toStdString()));
         // The order of members too: ordered values compare their members in order.
         QCOMPARE(read.dump(), Json::parse(text.toStdString()).dump());
+    }
+
+    // What the server reads of its own (its file, a row's marks text) nests no deeper than its
+    // bound: deeper, it reads as no JSON, and copying or writing it cannot run out of stack.
+    void deepTextsReadAsNoJson()
+    {
+        QVERIFY(DevJsonReader::parse(nested(int(DevJsonReader::kMaxReadDepth))).is_array());
+        QVERIFY(DevJsonReader::parse(nested(int(DevJsonReader::kMaxReadDepth) + 1)).is_discarded());
+        QVERIFY(DevJsonReader::parse("{\"eleve\":" + nested(150000) + "}").is_discarded());
+    }
+
+    // A column's text is measured for its depth only as far as it reads as JSON.
+    void columnTextsAreMeasuredForDepth_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("tooDeep");
+        const auto row = [](const char* name, const std::string& text, bool tooDeep) {
+            QTest::newRow(name) << QByteArray::fromStdString(text) << tooDeep;
+        };
+        row("32 levels", nested(32), false);
+        row("33 levels", nested(33), true);
+        row("a pupil's mark 150,000 levels deep", "{\"eleve-anne\":" + nested(150000) + "}", true);
+        row("33 levels, never closed", std::string(33, '['), true);
+        row("33 levels after a fault", "[1 2" + nested(33), false);
+        row("blanks before 33 levels", " \n" + nested(33), true);
+        row("a plain text", "Ngoyi [[[[", false);
+        row("nothing", "", false);
+    }
+    void columnTextsAreMeasuredForDepth()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, tooDeep);
+        QCOMPARE(DevJsonReader::nestsDeeperThan(text.toStdString(), DevJsonReader::kMaxBodyDepth), tooDeep);
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +79,11 @@ Actions actionsOf(const Json& rows)
         actions.insert({row.value("uuid", std::string()), action.empty() ? ' ' : action.front()});
     }
     return actions;
+}
+
+std::string nested(int levels)
+{
+    return std::string(std::size_t(levels), '[') + std::string(std::size_t(levels), ']');
 }
 
 std::set<std::string> uuidsOf(const Json& rows)
@@ -345,6 +351,57 @@ private:
         }
         sqlite3_close(db);
         return row;
+    }
+
+    // A server of its own on the port, its rows in memory only; ready once it answers.
+    static void startInMemory(QProcess& server, int port)
+    {
+        server.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
+        server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--memory")});
+        server.start();
+        QVERIFY(server.waitForStarted(5000));
+        httplib::Client c("127.0.0.1", port);
+        while (!c.Get(kDorvel + "/get_reference_data") && server.state() == QProcess::Running)
+            QTest::qWait(20);
+        QCOMPARE(server.state(), QProcess::Running);
+    }
+    static void stopProcess(QProcess& server)
+    {
+        server.terminate();
+        if (!server.waitForFinished(5000))
+            server.kill();
+    }
+
+    // An evaluation of the school under a type of its own, both named after it.
+    void giveEvaluation(const std::string& uuid) const
+    {
+        QCOMPARE(bulk("type-evaluation", Json::array({Json{{"uuid", "te-" + uuid}, {"id", 1}, {"ecole_uuid", kEcole}}}), m_admin).status,
+                 200);
+        QCOMPARE(bulk("evaluation", Json::array({Json{{"uuid", uuid}, {"id", 1}, {"type_evaluation_uuid", "te-" + uuid}}}), m_admin)
+                     .status,
+                 200);
+    }
+
+    // A row written into the server's file while it is stopped, as an earlier version kept it.
+    void writeRow(const std::string& table, const std::string& uuid, const Json& row) const
+    {
+        runOnFile("INSERT OR REPLACE INTO ligne (nom_table, uuid, contenu) VALUES (?, ?, ?)", {table, uuid, row.dump()});
+    }
+    void eraseRow(const std::string& table, const std::string& uuid) const
+    {
+        runOnFile("DELETE FROM ligne WHERE nom_table = ? AND uuid = ?", {table, uuid});
+    }
+    void runOnFile(const char* sql, const std::vector<std::string>& texts) const
+    {
+        sqlite3* db = nullptr;
+        [&] { QCOMPARE(sqlite3_open(dataFile().toUtf8().constData(), &db), SQLITE_OK); }();
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            sqlite3_bind_text(statement, int(i + 1), texts[i].c_str(), int(texts[i].size()), SQLITE_TRANSIENT);
+        [&] { QCOMPARE(sqlite3_step(statement), SQLITE_DONE); }();
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
     }
 
     qint64 storedCount(const std::string& table) const
@@ -671,6 +728,87 @@ private Q_SLOTS:
         QVERIFY(storedRow("dorvel_cote", "cote-text-wide").is_null());
         QCOMPARE(bulk("cote", marksAsText("cote-text", 10000), m_admin).status, 200);
         QVERIFY(storedRow("dorvel_cote", "cote-text")["cotes"].is_string());
+    }
+
+    // A column's JSON text is held to the body's depth bound, and an id or a stamp to the 64-bit
+    // integers, when a row is written: a marks text nesting a pupil's value 150,000 levels deep
+    // ended the server at the next family pull, and 2^64 was kept as a rounded double.
+    void rowsAreHeldToTheBoundsOfTheirValues()
+    {
+        giveEvaluation("ev-deep");
+        const auto marksNested = [](int levels) {
+            return Json(Json{{kAnne, 12}}.dump().insert(1, "\"x\":" + nested(levels) + ",")).dump();
+        };
+        struct Case {
+            const char* what;
+            std::string route;
+            std::string row;  // as sent, numbers past 64 bits being no JSON value of the test's
+            int status;
+        };
+        const std::string cote = R"({"uuid":"cote-deep","evaluation_uuid":"ev-deep",)";
+        const std::string ecole = R"({"uuid":"ecole-grands-nombres","nom":"Grands nombres",)";
+        const std::vector<Case> cases{
+            {"marks text at the body's depth", "cote", cote + R"("id":1,"cotes":)" + marksNested(31) + "}", 200},
+            {"marks text one level deeper", "cote", cote + R"("id":1,"cotes":)" + marksNested(32) + "}", 403},
+            {"marks text 150,000 levels deep", "cote", cote + R"("id":1,"cotes":)" + marksNested(150000) + "}", 403},
+            {"another column's text too deep", "salle", R"({"uuid":"salle-deep","id":1,"ecole_uuid":"ecole-se","nom":)"
+                                                            + Json(nested(33)).dump() + "}", 403},
+            {"the largest id", "salle", R"({"uuid":"salle-grande","id":9223372036854775807,"ecole_uuid":"ecole-se"})", 200},
+            {"an id past it", "salle", R"({"uuid":"salle-trop","id":9223372036854775808,"ecole_uuid":"ecole-se"})", 403},
+            {"an id of 2^64", "salle", R"({"uuid":"salle-trop","id":18446744073709551616,"ecole_uuid":"ecole-se"})", 403},
+            {"a stamp of 2^64", "salle", R"({"uuid":"salle-trop","id":1,"sync":18446744073709551616,"ecole_uuid":"ecole-se"})", 403},
+            {"a school's id of 2^64", "/ecole", ecole + R"("id":18446744073709551616})", 403},
+            {"a school's stamp past the integers", "/ecole", ecole + R"("id":1,"sync":1e30})", 403},
+        };
+        for (const Case& c : cases) {
+            const bool school = c.route.front() == '/';
+            const Reply reply = school ? postText(kDorvel + c.route, c.row, m_admin)
+                                       : postText(kApi + "/" + c.route + "/bulk", "[" + c.row + "]", m_admin);
+            QVERIFY2(reply.status == c.status, c.what);
+            if (c.status == 200)
+                continue;
+            checkRefused(reply, c.status);
+            const std::string uuid = Json::parse(c.row.substr(0, c.row.find(',')) + "}")["uuid"];
+            const Json stored = storedRow(school ? "dorvel_ecole" : "dorvel_" + c.route, uuid);
+            // The row taken at the bound is kept as it was, not replaced by the one refused.
+            QVERIFY2(uuid == "cote-deep" ? stored["cotes"] == Json::parse(marksNested(31)) : stored.is_null(), c.what);
+        }
+        QCOMPARE(storedRow("dorvel_salle", "salle-grande")["id"].get<qint64>(), std::numeric_limits<qint64>::max());
+    }
+
+    // A marks row already on file from before the bound, nesting a pupil's value 150,000 levels
+    // deep beside a good row, ends no pull after a restart: the family reads no mark from it.
+    void aDeepMarksRowOnFileEndsNoPull()
+    {
+        giveEvaluation("ev-deep");
+        QCOMPARE(bulk("cote", Json::array({Json{{"uuid", "cote-good"}, {"id", 1}, {"evaluation_uuid", "ev-deep"},
+                                                {"cotes", Json{{kAnne, 15}, {kPaul, 9}}.dump()}}}),
+                      m_admin)
+                     .status,
+                 200);
+        stopServer();
+        const std::string deep = "{\"" + kAnne + "\":" + nested(150000) + "}";
+        writeRow("dorvel_cote", "cote-old-deep",
+                 Json{{"uuid", "cote-old-deep"}, {"id", 2}, {"sync", 1}, {"evaluation_uuid", "ev-deep"}, {"cotes", deep}});
+        const auto removeIt = qScopeGuard([&] {
+            stopServer();
+            eraseRow("dorvel_cote", "cote-old-deep");
+            startServer(m_dataFile);
+        });
+        startServer(m_dataFile);
+        const Json marks = pull(m_parent, {"dorvel_cote"}, Json{{"eleve_uuid", kAnne}})["dorvel_cote"];
+        std::map<std::string, Json> byRow;
+        for (const Json& row : marks)
+            byRow[row.value("uuid", std::string())] = row.value("cotes", Json());
+        QVERIFY((byRow["cote-good"] == Json{{kAnne, 15}}.dump()));
+        QVERIFY(byRow["cote-old-deep"] == "{}");
+        // The staff read the row as it was kept, a text the server does not read.
+        bool whole = false;
+        const Json kept = pull(m_admin, {"dorvel_cote"})["dorvel_cote"];
+        for (const Json& row : kept)
+            whole = whole || (row["uuid"] == "cote-old-deep" && row["cotes"] == deep);
+        QVERIFY(whole);
+        QCOMPARE(m_process.state(), QProcess::Running);
     }
 
     // A role the application pulls no table for (the pupil, the prefect, a droit the lists do not
@@ -2067,12 +2205,12 @@ private:
 
     // A request's head sent line after line, up to lines of them, until the server answers; what
     // it answered before closing.
-    std::string flooded(const std::string& line, std::size_t lines) const
+    std::string flooded(const std::string& line, std::size_t lines,
+                        const std::string& start = "GET " + kDorvel + "/get_reference_data HTTP/1.1\r\nHost: 127.0.0.1\r\n") const
     {
         const int socket = connectedSocket();
         if (socket < 0)
             return std::string();
-        const std::string start = "GET " + kDorvel + "/get_reference_data HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         ::send(socket, start.data(), start.size(), MSG_NOSIGNAL);
         std::string answer;
         for (std::size_t sent = 0;;) {
@@ -2433,6 +2571,63 @@ private Q_SLOTS:
         QCOMPARE(client().Get(kDorvel + "/get_reference_data", headers)->status, 200);
     }
 
+    // A chunk's size line is bounded: four connections sending one that never ends are answered
+    // 400 as it passes its bound and leave no memory behind, while another caller is answered; a
+    // body in chunks with an extension is read as before.
+    void chunkLinesAreBoundedAsTheyCome()
+    {
+        restartServer(Memory::measured);
+        const qint64 before = serverPeakKiB();
+        QVERIFY(before > 0);
+        const std::string start = head(kDorvel + "/utilisateur", std::string(),
+                                       "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n")
+            + "5;e=";
+        std::vector<std::string> answers(4);
+        std::vector<std::thread> senders;
+        for (std::string& answer : answers)
+            // Up to 64 MiB of one line, or its answer.
+            senders.emplace_back([&] { answer = flooded(std::string(64 * 1024, 'e'), 1024, start); });
+        const Reply meanwhile = pullReply(m_admin, {"dorvel_salle"});
+        for (std::thread& sender : senders)
+            sender.join();
+        QCOMPARE(meanwhile.status, 200);
+        for (const std::string& answer : answers) {
+            QVERIFY2(answer.rfind("HTTP/1.1 400 ", 0) == 0, answer.substr(0, 64).c_str());
+            const Json body = Json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr, false);
+            QVERIFY(body.value("message", std::string()).find("ligne de morceau") != std::string::npos);
+        }
+        const qint64 grownMiB = (serverPeakKiB() - before) / 1024;
+        QVERIFY2(grownMiB < 32, qPrintable(QStringLiteral("%1 MiB").arg(grownMiB)));
+        QVERIFY(storedRow("dorvel_utilisateur", "u-morceaux").is_null());
+        const std::string row = Json{{"uuid", "u-morceaux"}, {"id", 1}, {"telephone", "+243810000077"}}.dump();
+        const std::string chunks = head(kDorvel + "/utilisateur", std::string(),
+                                        "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n")
+            + "a;nom=valeur\r\n" + row.substr(0, 10) + "\r\n" + QByteArray::number(qulonglong(row.size() - 10), 16).toStdString()
+            + "\r\n" + row.substr(10) + "\r\n0\r\n\r\n";
+        QCOMPARE(statusOfRaw(chunks), 200);
+        QVERIFY(storedRow("dorvel_utilisateur", "u-morceaux")["telephone"] == "+243810000077");
+    }
+
+    // The server starts as one plain process bearing its program's name: found by it, and not
+    // started again with an environment of its own.
+    void startsAsOneProcessOfItsName()
+    {
+        const QString pid = QString::number(m_process.processId());
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        QVERIFY(comm.open(QIODevice::ReadOnly));
+        // The kernel keeps the first 15 bytes of a program's name.
+        QCOMPARE(comm.readAll().trimmed(), QFileInfo(QStringLiteral(DORVEL_DEV_SERVER)).fileName().left(15).toUtf8());
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        QVERIFY(environ.open(QIODevice::ReadOnly));
+        QByteArray tunables;
+        for (const QByteArray& variable : environ.readAll().split('\0'))
+            if (variable.startsWith("GLIBC_TUNABLES="))
+                tunables = variable.mid(15);
+        QCOMPARE(tunables, qgetenv("GLIBC_TUNABLES"));
+        QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath(),
+                 QFileInfo(QStringLiteral(DORVEL_DEV_SERVER)).canonicalFilePath());
+    }
+
     // Each request costs what it asks, whatever the server holds: a list of 5,000 assignments, the
     // photo of a pupil enrolled 10,000 times, a pull naming a table 100 times, a family's pull of
     // wide marks, a row of wide objects and registrations of 1 MiB, kept and read again at a
@@ -2610,36 +2805,90 @@ private Q_SLOTS:
         QCOMPARE(post(kDorvel + "/ecole", Json{{"uuid", kEcole}, {"id", 1}, {"nom", "Saint-Éloi"}}, m_admin).status, 200);
     }
 
+    // The README's requests, from a registration to a pull, a bulk and one's own assignments,
+    // work as written: its curl examples run against the server, each answered ok.
+    void theReadmesRequestsWorkAsWritten()
+    {
+        QFile readme(QStringLiteral(DORVEL_DEV_SERVER_README));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readme.readAll());
+        const qsizetype section = text.indexOf(QLatin1String("\n## Trying it with curl\n"));
+        QVERIFY(section >= 0);
+        const qsizetype start = text.indexOf(QLatin1String("\n```sh\n"), section);
+        const qsizetype end = text.indexOf(QLatin1String("\n```\n"), start + 1);
+        QVERIFY(start >= 0 && end > start);
+        const QString script = text.mid(start + 7, end - start - 7);
+        QVERIFY(!QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty());
+
+        QProcess server;
+        const int port = LocalTestServer::portForAServer();
+        auto stop = qScopeGuard([&] { stopProcess(server); });
+        startInMemory(server, port);
+
+        QProcess shell;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SERVER"), QStringLiteral("http://127.0.0.1:%1").arg(port));
+        shell.setProcessEnvironment(environment);
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-e"), QStringLiteral("-c"), script});
+        QVERIFY(shell.waitForFinished(60000));
+        const QByteArray errors = shell.readAllStandardError();
+        QVERIFY2(shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0, errors.constData());
+        std::vector<Json> answers;
+        for (const QByteArray& line : shell.readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                answers.push_back(Json::parse(line.toStdString(), nullptr, false));
+        // Registration, school, assignment, bulk, pull, own assignments (the token is kept aside).
+        QCOMPARE(answers.size(), std::size_t(6));
+        for (const Json& answer : answers)
+            QVERIFY2(answer.value("status", std::string()) == "ok", answer.dump().c_str());
+        QCOMPARE(uuidsOf(answers[4]["data"]["dorvel_salle"]), std::set<std::string>{"salle-essai"});
+        QCOMPARE(uuidsOf(answers[5]["data"]), std::set<std::string>{"aff-essai"});
+    }
+
     // Every request the server answers has its line on standard output, whatever answered it:
     // the routes, the check of its headers, or the reading of its body.
     void everyAnswerHasItsLine()
     {
         QProcess server;
         const int port = LocalTestServer::portForAServer();
-        server.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
-        server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--memory")});
-        server.start();
-        QVERIFY(server.waitForStarted(5000));
-        auto stop = qScopeGuard([&] {
-            server.terminate();
-            if (!server.waitForFinished(5000))
-                server.kill();
-        });
+        auto stop = qScopeGuard([&] { stopProcess(server); });
+        startInMemory(server, port);
         httplib::Client c("127.0.0.1", port);
         c.set_read_timeout(20, 0);
-        while (!c.Get(kDorvel + "/get_reference_data") && server.state() == QProcess::Running)
-            QTest::qWait(20);
         QCOMPARE(c.Get(kDorvel + "/get_reference_data?x=1")->status, 200);
         QCOMPARE(c.Post(kApi + "/salle/bulk", "[]", "application/json")->status, 401);
         const httplib::Result inflated = c.Post(kDorvel + "/utilisateur", httplib::Headers{{"Content-Encoding", "gzip"}},
                                                 compressedZeros(4 * 1024 * 1024, true), "application/json");
         QVERIFY(inflated);
         QCOMPARE(inflated->status, 413);
+        // Refused for its head as it came, or for a chunk line past its bound.
+        const auto answerOfRaw = [&](const std::string& sent) {
+            const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            std::string answer(16, '\0');
+            if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                ::send(socket, sent.data(), sent.size(), MSG_NOSIGNAL);
+                answer.resize(std::size_t(std::max<ssize_t>(0, ::recv(socket, answer.data(), answer.size(), 0))));
+            }
+            ::close(socket);
+            return answer;
+        };
+        std::string flood = "GET " + kDorvel + "/get_reference_data?flot=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        for (int i = 0; i < 200; ++i)
+            flood += "X: 1\r\n";
+        QVERIFY(answerOfRaw(flood).rfind("HTTP/1.1 431", 0) == 0);
+        const std::string endless = head(kDorvel + "/utilisateur", std::string(), "Transfer-Encoding: chunked\r\n") + "5;e="
+            + std::string(8 * 1024, 'e');
+        QVERIFY(answerOfRaw(endless).rfind("HTTP/1.1 400", 0) == 0);
         server.terminate();
         QVERIFY(server.waitForFinished(5000));
         const QString printed = QString::fromUtf8(server.readAllStandardOutput());
         for (const char* line : {" GET /demo/dorvel/get_reference_data?x=1 -> 200\n", " POST /demo/api/salle/bulk -> 401\n",
-                                 " POST /demo/dorvel/utilisateur -> 413\n"})
+                                 " POST /demo/dorvel/utilisateur -> 413\n", " GET /demo/dorvel/get_reference_data?flot=1 -> 431\n",
+                                 " POST /demo/dorvel/utilisateur -> 400\n"})
             QVERIFY2(printed.contains(QLatin1String(line)), qPrintable(printed));
     }
 };

@@ -2,6 +2,12 @@
 
 #include "services/json_member_bound.h"
 
+#include <sodium.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -15,6 +21,24 @@ using Json = DevJsonReader::Json;
 using Fault = DevJsonReader::Fault;
 using Members = std::vector<std::pair<std::string, Json>>;
 
+// A name's hash under a key drawn once a process: names chosen to share their hashes, so that
+// an index of them costs the square of their number, cannot be chosen without the key.
+std::size_t keyedHash(const std::string& name)
+{
+    static const std::array<unsigned char, crypto_shorthash_KEYBYTES> key = [] {
+        std::array<unsigned char, crypto_shorthash_KEYBYTES> drawn{};
+        if (sodium_init() < 0)
+            std::abort();
+        randombytes_buf(drawn.data(), drawn.size());
+        return drawn;
+    }();
+    unsigned char hash[crypto_shorthash_BYTES];
+    crypto_shorthash(hash, reinterpret_cast<const unsigned char*>(name.data()), name.size(), key.data());
+    std::size_t value = 0;
+    std::memcpy(&value, hash, std::min(sizeof value, sizeof hash));
+    return value;
+}
+
 // The places of a wide object's members by their names, in one table of slots: each keeps its
 // name's hash, so that the table grows without hashing a name again, and no member costs an
 // allocation of its own (an object may have thousands).
@@ -25,7 +49,7 @@ public:
     {
         if (2 * (m_count + 1) > m_slots.size())
             grow();
-        const std::size_t hash = std::hash<std::string>{}(members[place].first);
+        const std::size_t hash = keyedHash(members[place].first);
         for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
             Slot& slot = m_slots[at];
             if (slot.place == kEmpty) {
@@ -129,7 +153,7 @@ public:
         leaveList();
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) override { return false; }
 
 private:
     bool refuse(Fault fault)
@@ -269,6 +293,43 @@ private:
     bool m_inListKey = false;
 };
 
+// How deep a text nests, up to a bound, building nothing.
+class DepthProbe : public nlohmann::json_sax<Json> {
+public:
+    explicit DepthProbe(std::size_t most) : m_most(most) {}
+    bool tooDeep() const { return m_tooDeep; }
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return open(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) override { return false; }
+
+private:
+    bool open()
+    {
+        m_tooDeep = ++m_depth > m_most;
+        return !m_tooDeep;
+    }
+    bool close()
+    {
+        --m_depth;
+        return true;
+    }
+
+    std::size_t m_most;
+    std::size_t m_depth = 0;
+    bool m_tooDeep = false;
+};
+
 DevJsonReader::Body read(const char* begin, const char* end, DevJsonReader::Width width, const DevJsonReader::BodyBounds& bounds)
 {
     Builder builder(width, bounds);
@@ -281,7 +342,7 @@ DevJsonReader::Body read(const char* begin, const char* end, DevJsonReader::Widt
 
 DevJsonReader::Json DevJsonReader::parse(const char* begin, const char* end, Width width)
 {
-    return read(begin, end, width, BodyBounds{}).value;
+    return read(begin, end, width, BodyBounds{std::string(), std::numeric_limits<std::size_t>::max(), kMaxReadDepth}).value;
 }
 
 DevJsonReader::Body DevJsonReader::readBody(const char* begin, const char* end, const BodyBounds& bounds)
@@ -292,4 +353,15 @@ DevJsonReader::Body DevJsonReader::readBody(const char* begin, const char* end, 
 DevJsonReader::Json DevJsonReader::parse(const std::string& text, Width width)
 {
     return parse(text.data(), text.data() + text.size(), width);
+}
+
+bool DevJsonReader::nestsDeeperThan(const std::string& text, std::size_t depth)
+{
+    // Most texts a row holds are no JSON: a text that opens no object or list is passed at once.
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || (text[first] != '{' && text[first] != '['))
+        return false;
+    DepthProbe probe(depth);
+    Json::sax_parse(text.data(), text.data() + text.size(), &probe);
+    return probe.tooDeep();
 }

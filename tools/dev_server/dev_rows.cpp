@@ -1,7 +1,11 @@
 #include "dev_rows.h"
 
+#include "dev_json_reader.h"
+
 #include <QString>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -16,6 +20,38 @@ qint64 integerOf(const Json& value)
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>()).toLongLong();
     return 0;
+}
+
+namespace {
+
+// Whether the value, when it is a number, is one a 64-bit integer holds. A number past them
+// reads as an unsigned integer up to 2^64, and as a double from there.
+bool holdsAs64BitInteger(const Json& value)
+{
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max());
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        // -2^63 is the smallest; 2^63 itself is past the largest.
+        return number >= -9223372036854775808.0 && number < 9223372036854775808.0;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> refusalOfValues(const Json& row)
+{
+    if (!row.is_object())
+        return std::nullopt;
+    for (const char* key : {"id", "sync"})
+        if (const auto value = row.find(key); value != row.end() && !holdsAs64BitInteger(*value))
+            return "Ligne refusée : son " + std::string(key) + " dépasse les entiers de 64 bits.";
+    for (auto column = row.begin(); column != row.end(); ++column)
+        if (column->is_string() && DevJsonReader::nestsDeeperThan(column->get_ref<const std::string&>(), DevJsonReader::kMaxBodyDepth))
+            return "Ligne refusée : le texte JSON de sa colonne " + column.key() + " est imbriqué sur plus de "
+                + std::to_string(DevJsonReader::kMaxBodyDepth) + " niveaux.";
+    return std::nullopt;
 }
 
 std::string textOf(const Json& object, const char* key)

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -18,6 +19,10 @@ using Rows = std::map<std::string, Json>;     // uuid -> row
 using Tables = std::map<std::string, Rows>;   // table -> rows
 
 qint64 integerOf(const Json& value);
+// Why a row sent is not kept for what its values hold, or nothing: an id or a stamp no 64-bit
+// integer holds (read past that, it would be kept as a rounded number), or a column's JSON text
+// nested deeper than a body may be (a family's pull reads and writes the marks text again).
+std::optional<std::string> refusalOfValues(const Json& row);
 std::string textOf(const Json& object, const char* key);
 // Dated, not revoked and not a tombstone.
 bool isApproved(const Json& affectation);

@@ -56,9 +56,6 @@ Json withAction(Json row)
     return row;
 }
 
-// Deeper than any body of the protocol (lists of rows whose marks may be an object): a deeper
-// body is refused as it is read, so that nothing written from it can exhaust a thread's stack.
-constexpr std::size_t kMaxJsonDepth = 32;
 // About the length of one row's answer in a bulk, its uuid and numbers included.
 constexpr std::size_t kAnsweredBytesPerRow = 80;
 
@@ -185,6 +182,9 @@ constexpr std::chrono::milliseconds kBodyReadLimit{15000};
 // more is refused as it comes, before it is kept.
 constexpr std::size_t kMaxHeadLines = 100;
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
+// A chunk's size line holds a few digits and seldom an extension: one that never ends would
+// otherwise be kept whole, uncounted by the head's bound and the body's.
+constexpr std::size_t kMaxChunkLineBytes = 4 * 1024;
 // The most rows one installation means at once on each route: its own account (and on a new
 // server those of the members it pulled), the schools it created, the requests it approves or
 // refuses, a whole school's pupils or marks entered offline, the statistics of the sheets it
@@ -370,7 +370,11 @@ void DevServer::install(LocalTestServer& server)
     server.setRequestReadLimits(kHeadReadLimit, kBodyReadLimit);
     server.setHeadBound(kMaxHeadLines, kMaxHeadBytes,
                         refused(431, "Requête refusée : ses en-têtes dépassent " + std::to_string(kMaxHeadLines) + " lignes ou "
-                                         + std::to_string(kMaxHeadBytes / 1024) + " Kio."));
+                                         + std::to_string(kMaxHeadBytes / 1024) + " Kio."),
+                        kMaxChunkLineBytes);
+    server.setUnreadableBody(refused(400, "Requête refusée : son corps ne se lit pas jusqu’au bout (morceaux mal formés, ligne de "
+                                              "morceau de plus de " + std::to_string(kMaxChunkLineBytes / 1024)
+                                              + " Kio, ou compression invalide)."));
     server.setHeadersCheck([this](const LocalTestServer::Request& request) { return refusedBeforeBody(request); });
     // Whatever answered it: the headers check, the reading of the body, or the routes.
     server.setAnswerLog(printAnswer);
@@ -433,7 +437,7 @@ Answer DevServer::route(const QString& method, const QString& path, const LocalT
         DevJsonReader::Body read = DevJsonReader::readBody(
             request.body.cbegin(), request.body.cend(),
             DevJsonReader::BodyBounds{list ? list->key : std::string(),
-                                      list ? list->most : std::numeric_limits<std::size_t>::max(), kMaxJsonDepth});
+                                      list ? list->most : std::numeric_limits<std::size_t>::max(), DevJsonReader::kMaxBodyDepth});
         // Open to anyone, a registration is one account.
         const bool registration = path == QLatin1String("/utilisateur") && !withToken;
         if (std::optional<Answer> refusedAnswer = refusalOfBody(read.fault, list ? list->most : 0, registration))
@@ -560,10 +564,9 @@ void DevServer::storeRows(const std::string& table, Json rows, QByteArray& answe
     const qsizetype listStart = answer.size();
     answer.reserve(answer.size() + qsizetype(rows.size() * kAnsweredBytesPerRow));
     m_writes.reserve(rows.size());
-    nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char, QByteArray>(answer), ' ');
     const auto member = [&](const char* name, const Json& value) {
         answer += name;
-        writer.dump(value, false, false, 0);
+        answer += value.dump();
     };
     const auto number = [&](const char* name, qint64 value) {
         answer += name;
@@ -666,6 +669,8 @@ std::variant<DevServer::Json, Answer> DevServer::admitted(const std::optional<st
                                                           const std::optional<DevWriteRules>& rulesOfUser,
                                                           const std::string& table, const Json& row) const
 {
+    if (std::optional<std::string> why = DevRows::refusalOfValues(row))
+        return json(403, refusal(*why));
     if (table == "dorvel_utilisateur") {
         // Registration is open; an account once verified changes at its owner's hands only.
         const std::string uuid = textOf(row, "uuid");
@@ -1292,6 +1297,8 @@ Answer DevServer::brouillon(const LocalTestServer::Request& request, const Json&
         return *refusedAnswer;
     if (const auto refusedAnswer = refusedOwnerOfSheet(*user, body))
         return *refusedAnswer;
+    if (std::optional<std::string> why = DevRows::refusalOfValues(body))
+        return json(403, refusal(*why));
     // A device sends one sheet at a time; the drafts it never committed make way for new ones.
     std::vector<std::pair<qint64, std::string>> drafts;
     if (const auto held = m_tables.find(kDrafts); held != m_tables.end())
@@ -1370,6 +1377,8 @@ Answer DevServer::statistiquesBulk(const LocalTestServer::Request& request, cons
         for (const std::string& sheet : sheets)
             if (const auto refusedAnswer = refusedForSheet(user, sheet))
                 return *refusedAnswer;
+        if (std::optional<std::string> why = DevRows::refusalOfValues(row))
+            return json(403, refusal(*why));
         if (integerOf(row.value("id", Json())) < 0)
             continue;
         if (table == "info_ecole") {

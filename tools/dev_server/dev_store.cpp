@@ -139,7 +139,8 @@ void DevStore::forEachRow(const std::function<void(const std::string&, const std
     Statement rows(m_db, "SELECT nom_table, uuid, contenu FROM ligne");
     while (sqlite3_step(rows.get()) == SQLITE_ROW) {
         Json row = DevJsonReader::parse(columnText(rows.get(), 2), DevJsonReader::Width::whole);
-        // A row that no longer reads as an object is left out rather than stopping the start.
+        // A row that no longer reads as an object, or nests deeper than the server reads, is left
+        // out rather than stopping the start.
         if (row.is_object())
             visit(columnText(rows.get(), 0), columnText(rows.get(), 1), std::move(row));
     }
@@ -160,9 +161,8 @@ void DevStore::save(const std::string& table, const std::string& uuid, const Jso
 {
     bindText(m_upsert, 1, table);
     bindText(m_upsert, 2, uuid);
-    m_text.clear();
-    m_writer.dump(row, false, false, 0);
-    bindText(m_upsert, 3, m_text);
+    const std::string text = row.dump();
+    bindText(m_upsert, 3, text);
     step(m_upsert);
 }
 

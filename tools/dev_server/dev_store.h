@@ -62,8 +62,4 @@ private:
     sqlite3_stmt* m_erase = nullptr;
     sqlite3_stmt* m_stamp = nullptr;
     std::unique_ptr<DevCheckpointer> m_checkpointer;
-    // The text of the row being saved, its room kept from one row to the next, and its writer,
-    // made once: each one made sets up its locale and room of its own.
-    std::string m_text;
-    nlohmann::detail::serializer<Json> m_writer{nlohmann::detail::output_adapter<char>(m_text), ' '};
 };

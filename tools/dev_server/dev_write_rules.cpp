@@ -322,6 +322,10 @@ DevWriteRules::Admission DevWriteRules::admission(const std::string& table, cons
             return admitted;
         }
     }
+    if (std::optional<std::string> why = DevRows::refusalOfValues(row)) {
+        admitted.refusal = std::move(why);
+        return admitted;
+    }
     if (DevRows::integerOf(row.value("id", Json())) == std::numeric_limits<qint64>::min()) {
         admitted.refusal = std::string(kIdWithoutOpposite);
         return admitted;

@@ -14,10 +14,7 @@
 #include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <optional>
-#include <string>
 
 namespace {
 
@@ -35,33 +32,10 @@ bool portAnswers(int port)
     return answers;
 }
 
-// The rows the server keeps take hundreds of bytes each, faulted in 4 KiB at a time: on a
-// virtual machine the faults of a large bulk cost about as much as its reading. glibc lays its
-// heap in huge pages when asked, but reads that only from the environment as a program starts:
-// the server starts itself once more with it, unless it already was, or cannot be.
-void startWithHugePages(char** argv)
-{
-    const char* const option = "glibc.malloc.hugetlb=1";
-    const char* given = std::getenv("GLIBC_TUNABLES");
-    if (given && std::strstr(given, "glibc.malloc.hugetlb"))
-        return;
-    const std::optional<std::string> before = given ? std::optional<std::string>(given) : std::nullopt;
-    const std::string asked = before && !before->empty() ? *before + ':' + option : std::string(option);
-    if (::setenv("GLIBC_TUNABLES", asked.c_str(), 1) != 0)
-        return;
-    ::execv("/proc/self/exe", argv);
-    // Not started again: it goes on as it is, with the environment it was given.
-    if (before)
-        ::setenv("GLIBC_TUNABLES", before->c_str(), 1);
-    else
-        ::unsetenv("GLIBC_TUNABLES");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    startWithHugePages(argv);
     // One arena for every thread: requests are answered one at a time under the server's lock,
     // and the memory one frees is then taken again by the next, not new pages in another
     // thread's arena (a bulk of rows spent more time faulting pages in than storing them).
