@@ -569,7 +569,11 @@ private Q_SLOTS:
         nom->selectAll();
         QTest::keyClicks(nom, "Mme Kanku");
         QTest::keyClick(nom, Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return modifications == 1 && !dialog; }));
+        const bool saved = waitUntil([&] { return modifications == 1 && !dialog; });
+        // A dialog left open would hold the file's coroutine past the test.
+        if (dialog)
+            dialog->reject();
+        QVERIFY(saved);
         QCOMPARE(query("SELECT nom_professeur FROM dorvel_cours_salle_annee").first().text("nom_professeur"),
                  std::optional<QString>("Mme Kanku"));
         QCOMPARE(enseignant->value(), QStringLiteral("Mme Kanku"));
