@@ -41,6 +41,7 @@ private:
     QString bola;
     std::unique_ptr<MyApp> root;
     QList<SnackBarMessage> messages;
+    QPointer<CoursDetailPage> file;
 
     bool teacherApproved()
     {
@@ -78,9 +79,9 @@ private:
             && countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) == (marked ? 1 : 0);
     }
 
-    // On the installation in use: the course file, its evaluations, the evaluation's form; the
-    // pupil's mark typed over in the marks grid and saved.
-    bool typeMark(const QString& pupil, const QString& mark)
+    // On the installation in use: the course file, its evaluations, the evaluation's form open
+    // through its button; none when one of them does not show.
+    NouvelleEvaluationPage* openEvaluationForm()
     {
         CoursItem item;
         item.nom = QStringLiteral("Mathématiques");
@@ -89,24 +90,35 @@ private:
         item.anneeUuid = school.annee;
         item.ecoleUuid = school.ecole;
         item.salleUuid = school.salle;
-        auto* file = new CoursDetailPage(item, false, [] {}, [] {});
+        file = new CoursDetailPage(item, false, [] {}, [] {});
         showRoot(root, file, {1280, 860}, messages);
-        const auto evaluationsShown = [file] {
+        const auto evaluationsShown = [this] {
             return file->isPeriodesChargees() && file->tabEvaluations() && !file->tabEvaluations()->isChargement();
         };
         if (!waitUntil(evaluationsShown))
-            return false;
+            return nullptr;
         QTest::mouseClick(file->sectionButtons().at(1), Qt::LeftButton);
         if (!waitUntil([&] { return evaluationsShown() && file->tabEvaluations()->evaluations().size() == 1; }))
-            return false;
+            return nullptr;
         QTest::mouseClick(file->tabEvaluations()->findChild<QToolButton*>(QStringLiteral("modifierEvaluation")), Qt::LeftButton);
         if (!waitUntil([&] { return file->formulaireEvaluation() && !file->formulaireEvaluation()->isChargement(); }))
-            return false;
-        const QPointer<NouvelleEvaluationPage> form = file->formulaireEvaluation();
-        QLineEdit* input = nullptr;
+            return nullptr;
+        return file->formulaireEvaluation();
+    }
+
+    static QLineEdit* markInput(NouvelleEvaluationPage* form, const QString& pupil)
+    {
         for (CoteField* field : form->grille()->fields())
             if (field->eleve().uuid == pupil)
-                input = field->field()->input();
+                return field->field()->input();
+        return nullptr;
+    }
+
+    // The pupil's mark typed over in the evaluation's marks grid (cleared when none) and saved.
+    bool typeMark(const QString& pupil, const QString& mark)
+    {
+        const QPointer<NouvelleEvaluationPage> form = openEvaluationForm();
+        QLineEdit* input = form ? markInput(form, pupil) : nullptr;
         if (!input)
             return false;
         input->selectAll();
@@ -115,10 +127,25 @@ private:
         else
             QTest::keyClicks(input, mark);
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-        const bool saved = waitUntil([&] { return !form && evaluationsShown(); });
+        const bool saved = waitUntil([&] {
+            return !form && file && file->tabEvaluations() && !file->tabEvaluations()->isChargement();
+        });
         root.reset();
         runFor(20);
         return saved;
+    }
+
+    // Amisi's and Bola's marks as the evaluation's form shows them on the installation in use.
+    QStringList shownMarks()
+    {
+        QStringList shown;
+        if (NouvelleEvaluationPage* form = openEvaluationForm())
+            for (const QString& pupil : {amisi, bola})
+                if (QLineEdit* input = markInput(form, pupil))
+                    shown << input->text();
+        root.reset();
+        runFor(20);
+        return shown;
     }
 
     // The marks of the evaluation as the store in use gives them to its screens, by pupil.
@@ -177,33 +204,6 @@ private:
         const QString high = QStringLiteral("ffffffff-ffff-4fff-bfff-ffffffffffff");
         QTest::newRow("the administrator's row first") << low << high;
         QTest::newRow("the teacher's row first") << high << low;
-    }
-
-    // The marks in the evaluation's form on the installation in use, by pupil, as shown.
-    QStringList shownMarks()
-    {
-        CoursItem item;
-        item.nom = QStringLiteral("Mathématiques");
-        item.coursUuid = cours;
-        item.classeUuid = school.classe;
-        item.anneeUuid = school.annee;
-        item.ecoleUuid = school.ecole;
-        item.salleUuid = school.salle;
-        auto* file = new CoursDetailPage(item, false, [] {}, [] {});
-        showRoot(root, file, {1280, 860}, messages);
-        QStringList shown;
-        if (waitUntil([file] { return file->isPeriodesChargees() && file->tabEvaluations()
-                                      && file->tabEvaluations()->evaluations().size() == 1; })) {
-            file->_ouvrirModificationEvaluationIntegre(file->tabEvaluations()->evaluations().first());
-            if (waitUntil([&] { return file->formulaireEvaluation() && !file->formulaireEvaluation()->isChargement(); }))
-                for (const QString& pupil : {amisi, bola})
-                    for (CoteField* field : file->formulaireEvaluation()->grille()->fields())
-                        if (field->eleve().uuid == pupil)
-                            shown << field->text();
-        }
-        root.reset();
-        runFor(20);
-        return shown;
     }
 
     // The marks on the server and, after one more cycle, on both installations, every marks row

@@ -132,6 +132,15 @@ private:
         return qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
     }
 
+    // The record's payments section, read and still without a fee; none otherwise.
+    static TabFraisEleve* showPayments(EcoleDetailPage* page, EleveDetailPage* dossier)
+    {
+        dossier->sectionButton(EleveDetailPage::paiements)->click();
+        TabFraisEleve* paiements = dossier->tabFrais();
+        return waitUntil([&] { return !paiements->isLoading() && settled(page); }) && paiements->frais().isEmpty() ? paiements
+                                                                                                                   : nullptr;
+    }
+
     static QString shown(EleveDetailPage* dossier, TabInfos::Champ champ)
     {
         return dossier->tabInfos()->field(champ)->text();
@@ -175,10 +184,8 @@ private Q_SLOTS:
         QVERIFY(page);
         EleveDetailPage* dossier = openRecord(page);
         QVERIFY(dossier);
-        dossier->sectionButton(EleveDetailPage::paiements)->click();
-        TabFraisEleve* paiements = dossier->tabFrais();
-        QVERIFY(waitUntil([&] { return !paiements->isLoading() && settled(page); }));
-        QVERIFY(paiements->frais().isEmpty());
+        TabFraisEleve* paiements = showPayments(page, dossier);
+        QVERIFY(paiements);
 
         await(store.insertFrais({.anneeScolaireUuid = kAnnee, .classeUuid = kClasse, .cout = 150, .ecoleUuid = kEcole,
                                  .nom = QStringLiteral("Minerval"), .sectionUuid = kSection,
@@ -201,10 +208,8 @@ private Q_SLOTS:
         QVERIFY(page);
         EleveDetailPage* dossier = openRecord(page);
         QVERIFY(dossier);
-        dossier->sectionButton(EleveDetailPage::paiements)->click();
-        TabFraisEleve* paiements = dossier->tabFrais();
-        QVERIFY(waitUntil([&] { return !paiements->isLoading() && settled(page); }));
-        QVERIFY(paiements->frais().isEmpty());
+        TabFraisEleve* paiements = showPayments(page, dossier);
+        QVERIFY(paiements);
 
         QTest::mouseClick(page->panel()->tabEntries().at(int(OngletConfig::Onglet::frais)), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return page->tabFrais() && settled(page); }));
