@@ -391,6 +391,8 @@ private Q_SLOTS:
         TabUtilisateurs* tab = page->tabUtilisateurs();
         QVERIFY(waitUntil([&] { return tab && tab->grille() && tab->grille()->builtCount() > 0; }));
         QPointer<LazyCardGrid> grid = tab->grille();
+        // The place is taken once the grid stands beside the side panel, at its width.
+        QVERIFY(waitUntil([&] { return grid->mapTo(grid->window(), QPoint()).x() >= page->panel()->width(); }));
         const int place = 4 * 204;
         grid->verticalScrollBar()->setValue(place);
         const int index = 5 * grid->columns() + 1;
@@ -402,9 +404,10 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !grid && tab->grille() && tab->utilisateurs().size() == usersAfter
                                        && tab->grille()->cardAt(index); }));
         grid = tab->grille();
+        // Once the new grid is laid out at the tab's width.
+        QVERIFY(waitUntil([&] { return grid->cardAt(index) && grid->cardAt(index)->geometry() == where; }));
         QCOMPARE(grid->verticalScrollBar()->value(), place);
         QWidget* card = grid->cardAt(index);
-        QCOMPARE(card->geometry(), where);
         // Approved, the same request stays under the pointer; refused, the next one takes its place.
         QCOMPARE(card->property("affectationUuid").toString() == decided, usersAfter == 30);
         if (usersAfter == 30)
