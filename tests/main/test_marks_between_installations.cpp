@@ -196,6 +196,18 @@ private:
         return cycle();
     }
 
+    // The administrator sends, the teacher sends and receives, the administrator receives: each
+    // installation holds both marks rows, stamped by the server.
+    bool bothRowsReachEveryone()
+    {
+        for (Installation* installation : {&admin, &teacher, &admin}) {
+            use(*installation);
+            if (!cycle())
+                return false;
+        }
+        return countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ? AND sync > 0"), {evaluation}) == 2;
+    }
+
     static void bothOrdersOfTwoRows()
     {
         QTest::addColumn<QString>("adminRow");
@@ -275,13 +287,7 @@ private Q_SLOTS:
         };
         QVERIFY(firstMarks(admin, amisi, QStringLiteral("10"), adminRow));
         QVERIFY(firstMarks(teacher, bola, QStringLiteral("11"), teacherRow));
-        use(admin);
-        QVERIFY(cycle());
-        use(teacher);
-        QVERIFY(cycle());
-        use(admin);
-        QVERIFY(cycle());
-        QCOMPARE(countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ? AND sync > 0"), {evaluation}), 2);
+        QVERIFY(bothRowsReachEveryone());
 
         QVERIFY(amisiUnsentWhileBolaIsSent(QStringLiteral("14"), QStringLiteral("15")));
         expectEverywhere({{amisi.toStdString(), 14.0}, {bola.toStdString(), 15.0}});
@@ -305,12 +311,7 @@ private Q_SLOTS:
         QVERIFY(typeMark(amisi, QStringLiteral("17")));
         execute("UPDATE dorvel_cote SET uuid = ? WHERE evaluation_uuid = ? AND sync = 0", {adminRow, evaluation});
         QVERIFY(typeMark(bola, QStringLiteral("3")));
-        QVERIFY(cycle());
-        use(teacher);
-        QVERIFY(cycle());
-        use(admin);
-        QVERIFY(cycle());
-        QCOMPARE(countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ? AND sync > 0"), {evaluation}), 2);
+        QVERIFY(bothRowsReachEveryone());
         expectEverywhere({{amisi.toStdString(), 17.0}, {bola.toStdString(), 3.0}});
         for (Installation* installation : {&admin, &teacher}) {
             use(*installation);
