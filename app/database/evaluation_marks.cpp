@@ -7,6 +7,7 @@
 #include "database/sqlite_database.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 
@@ -63,6 +64,29 @@ MarksRow readRow(const SqlRow& row)
     return read;
 }
 
+// The pupils whose mark the user cleared.
+QSet<QString> clearedOf(const Cotes& given)
+{
+    QSet<QString> cleared;
+    for (const auto& [pupil, mark] : given)
+        if (!mark)
+            cleared.insert(pupil);
+    return cleared;
+}
+
+// The cleared pupils a row gives a mark, each as none: a cleared mark left in a later row would
+// come back to every reader once the first row holds none.
+Cotes markedAmong(const MarksText::Read& marks, const QSet<QString>& cleared)
+{
+    Cotes clearing;
+    if (cleared.isEmpty())
+        return clearing;
+    for (const MarksText::Member& member : marks.members)
+        if (member.isMark() && member.mark && cleared.contains(member.pupil))
+            clearing.append({member.pupil, std::nullopt});
+    return clearing;
+}
+
 // True when every expression holds a JSON object; none is asked its type before all are known
 // to be JSON.
 QString allObjects(std::initializer_list<QString> values)
@@ -97,14 +121,21 @@ const QString& EvaluationMarks::column()
 Cotes EvaluationMarks::readNow(SqliteDatabase& db, const QString& evaluationUuid)
 {
     Cotes marks;
-    QSet<QString> pupils;
+    // Where each pupil stands in marks, and whether a row gave it a mark yet: an empty entry of
+    // one row never hides the mark a later row holds.
+    QHash<QString, qsizetype> at;
     for (const SqlRow& row : rowsOf(db, evaluationUuid)) {
         const MarksRow read = readRow(row);
-        for (const MarksText::Member& member : read.marks.members)
-            if (!pupils.contains(member.pupil)) {
-                pupils.insert(member.pupil);
-                marks.append({member.pupil, member.isMark() ? member.mark : std::nullopt});
+        for (const MarksText::Member& member : read.marks.members) {
+            const std::optional<double> mark = member.isMark() ? member.mark : std::nullopt;
+            const auto found = at.constFind(member.pupil);
+            if (found == at.constEnd()) {
+                at.insert(member.pupil, marks.size());
+                marks.append({member.pupil, mark});
+            } else if (!marks.at(found.value()).second) {
+                marks[found.value()].second = mark;
             }
+        }
     }
     return marks;
 }
@@ -113,14 +144,25 @@ void EvaluationMarks::writeNow(SqliteDatabase& db, const QString& evaluationUuid
 {
     if (given.isEmpty())
         return;
-    for (const SqlRow& row : rowsOf(db, evaluationUuid)) {
-        const MarksRow read = readRow(row);
-        if (!read.marks.readable())
-            continue;
-        ReceivedRowEdit::writeNow(db, table(), read.uuid, {{column(), MarksText::withMarks(read.marks, given)}});
+    MarksText::requireFinite(given);
+    std::vector<MarksRow> readable;
+    for (const SqlRow& row : rowsOf(db, evaluationUuid))
+        if (MarksRow read = readRow(row); read.marks.readable())
+            readable.push_back(std::move(read));
+    if (readable.empty()) {
+        AppDatabase::insertNewRowNow(db, table(), {{QStringLiteral("evaluation_uuid"), evaluationUuid}, {column(), MarksText::encode(given)}});
         return;
     }
-    AppDatabase::insertNewRowNow(db, table(), {{QStringLiteral("evaluation_uuid"), evaluationUuid}, {column(), MarksText::encode(given)}});
+    // Each row's text is made before any is written, so that a refused one leaves all as they were.
+    const QSet<QString> cleared = clearedOf(given);
+    std::vector<std::pair<QString, QString>> texts;
+    for (std::size_t i = 0; i < readable.size(); ++i) {
+        const Cotes changes = i == 0 ? given : markedAmong(readable[i].marks, cleared);
+        if (!changes.isEmpty())
+            texts.emplace_back(readable[i].uuid, MarksText::withMarks(readable[i].marks, changes));
+    }
+    for (const auto& [uuid, text] : texts)
+        ReceivedRowEdit::writeNow(db, table(), uuid, {{column(), text}});
 }
 
 bool EvaluationMarks::pulledWithinBound(const std::string& utf8)

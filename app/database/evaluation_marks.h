@@ -17,16 +17,19 @@ public:
     static const QString& table();
     static const QString& column();
 
-    // Every pupil's mark, as the first row by uuid holding the pupil has it, in that order. A row
-    // that cannot be read is passed over and a value that is neither a number nor null reads as
-    // no mark, each said once in the log: nothing else of the evaluation is lost.
+    // Every pupil's mark, as the first row by uuid that gives the pupil a mark has it, pupils in
+    // the order the rows first name them; an empty entry hides no other row's mark. A row that
+    // cannot be read is passed over and a value that is neither a number nor null reads as no
+    // mark, each said once in the log: nothing else of the evaluation is lost.
     static Cotes readNow(SqliteDatabase& db, const QString& evaluationUuid);
 
     // Writes the given marks (none given writes nothing) into the first row by uuid that can be
     // read, over that row's own marks only, and marks it for the push; without such a row, into a
-    // new one. Marks another row holds are never copied: a pull would take them for marks typed
-    // here and keep them over the newer ones another installation sent. Fails with a
-    // FormatError before any write for a mark that is not a finite number or too many pupils.
+    // new one. A mark cleared is cleared as well in every later row that gives the pupil one, so
+    // that every reader finds it cleared. Marks another row holds are never copied: a pull would
+    // take them for marks typed here and keep them over the newer ones another installation
+    // sent. Fails with a FormatError before any write for a mark that is not a finite number or
+    // too many pupils.
     static void writeNow(SqliteDatabase& db, const QString& evaluationUuid, const Cotes& given);
 
     // Whether a pulled text of marks stays within the bound the store reads and writes.

@@ -124,7 +124,8 @@ private Q_SLOTS:
         QCOMPARE(await(store().getCotesByEvaluation("ev1")), expected);
     }
 
-    // One row holding a value that is no mark, another that is no JSON: the other marks are read,
+    // One row holding a value that is no mark, another that is no JSON: the other marks are read
+    // (the value hiding none of them),
     // a new one is saved into the first row that reads, the value kept as received, and each
     // row is said once in the log.
     void anUnreadableMarksRowHarmsNothingElse()
@@ -133,7 +134,7 @@ private Q_SLOTS:
                    ('c0', 1, 4, 'ev1', 'pas du JSON'), ('c1', 2, 5, 'ev1', '{"a":{"sur":20},"b":12}'),
                    ('c2', 3, 6, 'ev1', '{"a":9.0,"c":11.0}'))");
         const Warnings warnings;
-        QCOMPARE(await(store().getCotesByEvaluation("ev1")), Cotes({{"a", std::nullopt}, {"b", 12.0}, {"c", 11.0}}));
+        QCOMPARE(await(store().getCotesByEvaluation("ev1")), Cotes({{"a", 9.0}, {"b", 12.0}, {"c", 11.0}}));
         QCOMPARE(warnings.lines().size(), 2);
         QVERIFY2(warnings.lines().at(0).contains("« c0 » ignorées"), qPrintable(warnings.lines().join('\n')));
         QVERIFY2(warnings.lines().at(1).contains("« c1 » : 1 valeur(s) ni nombre ni null"), qPrintable(warnings.lines().at(1)));
@@ -144,7 +145,7 @@ private Q_SLOTS:
                  QStringLiteral(R"({"a":{"sur":20},"b":12.0,"d":8.0})"));
         QCOMPARE(query("SELECT sync FROM dorvel_cote WHERE uuid = 'c1'").first().integer("sync"), -5);
         QCOMPARE(await(store().getCotesByEvaluation("ev1")),
-                 Cotes({{"a", std::nullopt}, {"b", 12.0}, {"d", 8.0}, {"c", 11.0}}));
+                 Cotes({{"a", 9.0}, {"b", 12.0}, {"d", 8.0}, {"c", 11.0}}));
         // c1 holds a new text: said once more, c0 not again.
         QCOMPARE(warnings.lines().size(), 3);
 
@@ -273,6 +274,42 @@ private Q_SLOTS:
         QCOMPARE(query("SELECT cotes FROM dorvel_cote WHERE uuid = 'c2'").first().text("cotes"),
                  QStringLiteral(R"({"b":14.0,"a":9.0})"));
         QCOMPARE(await(store().getCotesByEvaluation("ev1")), Cotes({{"a", 12.0}, {"c", 8.0}, {"b", 14.0}}));
+    }
+
+    // One row holds no mark for two pupils whose marks the other holds (17 and 3): those marks
+    // are read whichever row is first by uuid. A mark typed then goes into the first row, and a
+    // mark cleared is cleared in every row that gives one, so that each reader finds what the
+    // user saved; a row with nothing to change keeps its version.
+    void anEmptyEntryHidesNoOtherRowsMark_data()
+    {
+        QTest::addColumn<QString>("emptyRow");
+        QTest::addColumn<QString>("markedRow");
+        QTest::addColumn<QString>("emptyAfter");
+        QTest::addColumn<QString>("markedAfter");
+        QTest::addColumn<qint64>("emptySyncAfter");
+        QTest::newRow("the empty entries' row first") << "c1" << "c2" << R"({"a":15.0,"b":null,"c":12.0})"
+                                                      << R"({"a":17.0,"b":null})" << qint64(-5);
+        QTest::newRow("the marks' row first") << "c2" << "c1" << R"({"a":null,"b":null,"c":12.0})"
+                                              << R"({"a":15.0,"b":null})" << qint64(5);
+    }
+
+    void anEmptyEntryHidesNoOtherRowsMark()
+    {
+        QFETCH(QString, emptyRow);
+        QFETCH(QString, markedRow);
+        execute("INSERT INTO dorvel_cote (uuid, id, sync, evaluation_uuid, cotes) VALUES "
+                "(?, 1, 5, 'ev1', '{\"a\":null,\"b\":null,\"c\":12.0}'), (?, 2, 6, 'ev1', '{\"a\":17.0,\"b\":3.0}')",
+                {emptyRow, markedRow});
+        QCOMPARE(await(store().getCotesByEvaluation("ev1")), Cotes({{"a", 17.0}, {"b", 3.0}, {"c", 12.0}}));
+
+        await(store().updateEvaluation({.cotes = {{"a", 15.0}, {"b", std::nullopt}}, .evaluationUuid = "ev1"}));
+        QCOMPARE(await(store().getCotesByEvaluation("ev1")), Cotes({{"a", 15.0}, {"b", std::nullopt}, {"c", 12.0}}));
+        const SqlRow empty = query("SELECT cotes, sync FROM dorvel_cote WHERE uuid = ?", {emptyRow}).first();
+        const SqlRow marked = query("SELECT cotes, sync FROM dorvel_cote WHERE uuid = ?", {markedRow}).first();
+        QTEST(empty.textOr("cotes"), "emptyAfter");
+        QTEST(marked.textOr("cotes"), "markedAfter");
+        QTEST(*empty.integer("sync"), "emptySyncAfter");
+        QCOMPARE(marked.integer("sync"), -6);
     }
 
     void updateAddsAMissingMarksRow()

@@ -41,6 +41,7 @@ private:
     QString bola;
     std::unique_ptr<MyApp> root;
     QList<SnackBarMessage> messages;
+    QPointer<CoursDetailPage> file;
 
     bool teacherApproved()
     {
@@ -78,9 +79,9 @@ private:
             && countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}) == (marked ? 1 : 0);
     }
 
-    // On the installation in use: the course file, its evaluations, the evaluation's form; the
-    // pupil's mark typed over in the marks grid and saved.
-    bool typeMark(const QString& pupil, const QString& mark)
+    // On the installation in use: the course file, its evaluations, the evaluation's form open
+    // through its button; none when one of them does not show.
+    NouvelleEvaluationPage* openEvaluationForm()
     {
         CoursItem item;
         item.nom = QStringLiteral("Mathématiques");
@@ -89,33 +90,62 @@ private:
         item.anneeUuid = school.annee;
         item.ecoleUuid = school.ecole;
         item.salleUuid = school.salle;
-        auto* file = new CoursDetailPage(item, false, [] {}, [] {});
+        file = new CoursDetailPage(item, false, [] {}, [] {});
         showRoot(root, file, {1280, 860}, messages);
-        const auto evaluationsShown = [file] {
+        const auto evaluationsShown = [this] {
             return file->isPeriodesChargees() && file->tabEvaluations() && !file->tabEvaluations()->isChargement();
         };
         if (!waitUntil(evaluationsShown))
-            return false;
+            return nullptr;
         QTest::mouseClick(file->sectionButtons().at(1), Qt::LeftButton);
         if (!waitUntil([&] { return evaluationsShown() && file->tabEvaluations()->evaluations().size() == 1; }))
-            return false;
+            return nullptr;
         QTest::mouseClick(file->tabEvaluations()->findChild<QToolButton*>(QStringLiteral("modifierEvaluation")), Qt::LeftButton);
         if (!waitUntil([&] { return file->formulaireEvaluation() && !file->formulaireEvaluation()->isChargement(); }))
-            return false;
-        const QPointer<NouvelleEvaluationPage> form = file->formulaireEvaluation();
-        QLineEdit* input = nullptr;
+            return nullptr;
+        return file->formulaireEvaluation();
+    }
+
+    static QLineEdit* markInput(NouvelleEvaluationPage* form, const QString& pupil)
+    {
         for (CoteField* field : form->grille()->fields())
             if (field->eleve().uuid == pupil)
-                input = field->field()->input();
+                return field->field()->input();
+        return nullptr;
+    }
+
+    // The pupil's mark typed over in the evaluation's marks grid (cleared when none) and saved.
+    bool typeMark(const QString& pupil, const QString& mark)
+    {
+        const QPointer<NouvelleEvaluationPage> form = openEvaluationForm();
+        QLineEdit* input = form ? markInput(form, pupil) : nullptr;
         if (!input)
             return false;
         input->selectAll();
-        QTest::keyClicks(input, mark);
+        if (mark.isEmpty())
+            QTest::keyClick(input, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(input, mark);
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-        const bool saved = waitUntil([&] { return !form && evaluationsShown(); });
+        const bool saved = waitUntil([&] {
+            return !form && file && file->tabEvaluations() && !file->tabEvaluations()->isChargement();
+        });
         root.reset();
         runFor(20);
         return saved;
+    }
+
+    // Amisi's and Bola's marks as the evaluation's form shows them on the installation in use.
+    QStringList shownMarks()
+    {
+        QStringList shown;
+        if (NouvelleEvaluationPage* form = openEvaluationForm())
+            for (const QString& pupil : {amisi, bola})
+                if (QLineEdit* input = markInput(form, pupil))
+                    shown << input->text();
+        root.reset();
+        runFor(20);
+        return shown;
     }
 
     // The marks of the evaluation as the store in use gives them to its screens, by pupil.
@@ -127,7 +157,8 @@ private:
         return marks;
     }
 
-    // The marks the server holds, by pupil, from each of its marks rows of the evaluation.
+    // The marks the server holds, by pupil, as every installation reads them from its marks rows
+    // of the evaluation: the first row by uuid giving the pupil a mark, an empty entry hiding none.
     nlohmann::json serverMarks() const
     {
         SqliteDatabase file(env->path(QStringLiteral("serveur/dev_server.db")));
@@ -137,7 +168,7 @@ private:
             const nlohmann::json row = nlohmann::json::parse(stored.textOr(QStringLiteral("contenu")).toStdString());
             const nlohmann::json rowMarks = nlohmann::json::parse(row.value("cotes", std::string("{}")));
             for (const auto& [pupil, mark] : rowMarks.items())
-                if (!marks.contains(pupil))
+                if (!marks.contains(pupil) || marks[pupil].is_null())
                     marks[pupil] = mark;
         }
         return marks;
@@ -163,6 +194,28 @@ private:
             return false;
         use(admin);
         return cycle();
+    }
+
+    // The administrator sends, the teacher sends and receives, the administrator receives: each
+    // installation holds both marks rows, stamped by the server.
+    bool bothRowsReachEveryone()
+    {
+        for (Installation* installation : {&admin, &teacher, &admin}) {
+            use(*installation);
+            if (!cycle())
+                return false;
+        }
+        return countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ? AND sync > 0"), {evaluation}) == 2;
+    }
+
+    static void bothOrdersOfTwoRows()
+    {
+        QTest::addColumn<QString>("adminRow");
+        QTest::addColumn<QString>("teacherRow");
+        const QString low = QStringLiteral("00000000-0000-4000-8000-000000000001");
+        const QString high = QStringLiteral("ffffffff-ffff-4fff-bfff-ffffffffffff");
+        QTest::newRow("the administrator's row first") << low << high;
+        QTest::newRow("the teacher's row first") << high << low;
     }
 
     // The marks on the server and, after one more cycle, on both installations, every marks row
@@ -217,15 +270,7 @@ private Q_SLOTS:
     // into a row of its own, so that it holds two rows everywhere. Then the teacher changes
     // Amisi's mark unsent while the administrator changes Bola's, from 11 to 15, and sends first:
     // both marks end everywhere, whichever row is first by uuid.
-    void marksOfAnEvaluationHeldInTwoRowsAreAllKept_data()
-    {
-        QTest::addColumn<QString>("adminRow");
-        QTest::addColumn<QString>("teacherRow");
-        const QString low = QStringLiteral("00000000-0000-4000-8000-000000000001");
-        const QString high = QStringLiteral("ffffffff-ffff-4fff-bfff-ffffffffffff");
-        QTest::newRow("the administrator's row first") << low << high;
-        QTest::newRow("the teacher's row first") << high << low;
-    }
+    void marksOfAnEvaluationHeldInTwoRowsAreAllKept_data() { bothOrdersOfTwoRows(); }
 
     void marksOfAnEvaluationHeldInTwoRowsAreAllKept()
     {
@@ -242,17 +287,44 @@ private Q_SLOTS:
         };
         QVERIFY(firstMarks(admin, amisi, QStringLiteral("10"), adminRow));
         QVERIFY(firstMarks(teacher, bola, QStringLiteral("11"), teacherRow));
-        use(admin);
-        QVERIFY(cycle());
-        use(teacher);
-        QVERIFY(cycle());
-        use(admin);
-        QVERIFY(cycle());
-        QCOMPARE(countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ? AND sync > 0"), {evaluation}), 2);
+        QVERIFY(bothRowsReachEveryone());
 
         QVERIFY(amisiUnsentWhileBolaIsSent(QStringLiteral("14"), QStringLiteral("15")));
         expectEverywhere({{amisi.toStdString(), 14.0}, {bola.toStdString(), 15.0}});
         QCOMPARE(countOf(QStringLiteral("SELECT COUNT(*) FROM dorvel_cote WHERE evaluation_uuid = ?"), {evaluation}), 2);
+    }
+
+    // The teacher's marks row, whose first sending failed, holds no mark for Amisi and Bola; the
+    // administrator's gives them 17 and 3. Both rows reach everyone: both forms show 17 and 3,
+    // whichever row is first by uuid, and Bola's mark cleared by the teacher is cleared for all.
+    void anEmptyEntryHidesNoMarkOnAnyInstallation_data() { bothOrdersOfTwoRows(); }
+
+    void anEmptyEntryHidesNoMarkOnAnyInstallation()
+    {
+        QFETCH(QString, adminRow);
+        QFETCH(QString, teacherRow);
+        QVERIFY(evaluationOfTwo(false));
+        use(teacher);
+        execute("INSERT INTO dorvel_cote (uuid, id, sync, evaluation_uuid, cotes) VALUES (?, 1, 0, ?, ?)",
+                {teacherRow, evaluation, QStringLiteral(R"({"%1":null,"%2":null})").arg(amisi, bola)});
+        use(admin);
+        QVERIFY(typeMark(amisi, QStringLiteral("17")));
+        execute("UPDATE dorvel_cote SET uuid = ? WHERE evaluation_uuid = ? AND sync = 0", {adminRow, evaluation});
+        QVERIFY(typeMark(bola, QStringLiteral("3")));
+        QVERIFY(bothRowsReachEveryone());
+        expectEverywhere({{amisi.toStdString(), 17.0}, {bola.toStdString(), 3.0}});
+        for (Installation* installation : {&admin, &teacher}) {
+            use(*installation);
+            QCOMPARE(shownMarks(), (QStringList{"17", "3"}));
+        }
+
+        use(teacher);
+        QVERIFY(typeMark(bola, QString()));
+        QVERIFY(cycle());
+        use(admin);
+        QVERIFY(cycle());
+        expectEverywhere({{amisi.toStdString(), 17.0}, {bola.toStdString(), nullptr}});
+        QCOMPARE(shownMarks(), (QStringList{"17", ""}));
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -46,6 +47,11 @@ void CourseDialogFrame::addButtons(bool acceptsOnSave)
     QObject::connect(cancel, &QPushButton::clicked, m_dialog, &QDialog::reject);
     if (acceptsOnSave)
         QObject::connect(m_save, &QPushButton::clicked, m_dialog, &QDialog::accept);
+}
+
+void CourseDialogFrame::saveOnReturn(QLineEdit* field)
+{
+    QObject::connect(field, &QLineEdit::returnPressed, m_save, &QPushButton::click);
 }
 
 QCoro::Task<std::optional<int>> CourseDialogFrame::openFollowed(QWidget* first, LoadedForm& charge, const Ouvert& ouvert)

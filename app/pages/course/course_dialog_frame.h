@@ -8,6 +8,7 @@
 #include <optional>
 
 class LoadedForm;
+class QLineEdit;
 class QDialog;
 class QPushButton;
 class QVBoxLayout;
@@ -29,6 +30,8 @@ public:
     // By default "Enregistrer" accepts the dialog; a given check may keep it open.
     void addButtons(bool acceptsOnSave = true);
     QPushButton* saveButton() const { return m_save; }
+    // Return in the field presses "Enregistrer", as in every other dialog's last field.
+    void saveOnReturn(QLineEdit* field);
 
     // Opens the dialog with the keyboard in first and, while it is open, hands the opener the
     // form it loaded so that the opener can show the store's values in untouched fields.

@@ -18,6 +18,7 @@ QCoro::Task<std::optional<ModifierEnseignantDialog::Reponse>> ModifierEnseignant
     field->setText(enseignant);
     frame.addContent(field);
     frame.addButtons();
+    frame.saveOnReturn(field->input());
     QPointer<QDialog> dialog = frame.dialog();
     LoadedForm charge;
     charge.add(LoadedForm::of(field));

@@ -113,6 +113,7 @@ EcoleDetailPage::EcoleDetailPage(EcoleAvecRole ecole, QWidget* parent)
     fabrique.voulu = [this](OngletConfig::Onglet onglet) { return contenuVoulu(onglet); };
     fabrique.construire = [this](OngletConfig::Onglet onglet, Contenu contenu) { return construireContenu(onglet, contenu); };
     fabrique.mettreAJour = [this](QWidget* vue, Contenu contenu) { mettreAJourContenu(vue, contenu); };
+    fabrique.revenir = [](QWidget* vue, Contenu) { suivreLeStore(vue); };
     m_tabArea = new TabArea(_ongletConfigs(), std::move(fabrique), body);
     m_enTete->addWidget(m_barDivider);
     m_grid->addWidget(m_panelDivider, 2, 1);
@@ -418,8 +419,16 @@ void EcoleDetailPage::relireApresSynchronisation()
     // fees. An open course file follows the store itself.
     if (TabUtilisateurs* utilisateurs = tabUtilisateurs())
         utilisateurs->_charger();
-    if (auto* dossier = m_eleveSelectionne ? qobject_cast<EleveDetailPage*>(contenu(OngletConfig::Onglet::eleves)) : nullptr)
+    if (m_eleveSelectionne)
+        suivreLeStore(contenu(OngletConfig::Onglet::eleves));
+}
+
+void EcoleDetailPage::suivreLeStore(QWidget* vue)
+{
+    if (auto* dossier = qobject_cast<EleveDetailPage*>(vue))
         dossier->relireSections();
+    else if (auto* cours = qobject_cast<CoursDetailPage*>(vue))
+        cours->suivreLeStore();
 }
 
 QCoro::Task<void> EcoleDetailPage::_synchroniserDepuisPanneau()

@@ -156,6 +156,8 @@ private:
     void suivreFraisOuvert();
     // Everything shown read again from the store, after a cycle that may have stored rows.
     void relireApresSynchronisation();
+    // A record or course file kept in a tab shows what the store holds, but for what is typed.
+    static void suivreLeStore(QWidget* vue);
     TabEleves::Config configEleves();
     TabCours::Config configCours();
     TabFrais::Config configFrais();

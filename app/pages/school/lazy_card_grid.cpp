@@ -32,6 +32,7 @@ LazyCardGrid::LazyCardGrid(int count, int cardHeight, ColumnsFor columnsFor, Bui
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(kScrollStep);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_startAt = -1; });
     // The grid shows the tab area's colour behind its cards.
     viewport()->setAutoFillBackground(false);
     // The cards take the keyboard: Tab goes past the grid to them.
@@ -80,6 +81,7 @@ QList<QWidget*> LazyCardGrid::tabStops(QWidget* card)
 
 void LazyCardGrid::scrollToCard(int index)
 {
+    m_startAt = -1;
     const int viewHeight = viewport()->height();
     const qint64 top = rowTop(index / qMax(1, m_columns));
     const qint64 bottom = top + m_cardHeight;
@@ -171,6 +173,12 @@ void LazyCardGrid::scrollContentsBy(int, int)
     refresh();
 }
 
+void LazyCardGrid::startAt(int scrollValue)
+{
+    m_startAt = scrollValue > 0 ? scrollValue : -1;
+    refresh();
+}
+
 void LazyCardGrid::focusCard(int index)
 {
     if (index < 0 || index >= m_count)
@@ -193,6 +201,13 @@ void LazyCardGrid::refresh()
     bar->setPageStep(viewHeight);
     // Setting the range may move the value, which comes back here: the rest reads it afresh.
     bar->setRange(0, static_cast<int>(qMin<qint64>(maximum, std::numeric_limits<int>::max())));
+    if (m_startAt >= 0) {
+        // Taken before the move, which comes back here.
+        const int wanted = std::exchange(m_startAt, -1);
+        bar->setValue(qMin(wanted, bar->maximum()));
+        if (bar->maximum() < wanted)
+            m_startAt = wanted;
+    }
 
     const qint64 top = bar->value();
     const qint64 bottom = top + viewHeight;

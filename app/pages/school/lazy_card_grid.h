@@ -33,6 +33,9 @@ public:
     void refresh();
     // Gives the keyboard to the card at that position, brought into view, once the grid is laid out.
     void focusCard(int index);
+    // Opens scrolled to that place, once the grid is laid out tall enough for it, unless the
+    // user or the keyboard scrolls first: a list built again keeps the place the user left.
+    void startAt(int scrollValue);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,5 +60,6 @@ private:
     Builder m_builder;
     int m_columns = 1;
     int m_focusPending = -1;
+    int m_startAt = -1;
     QHash<int, QWidget*> m_cards;
 };

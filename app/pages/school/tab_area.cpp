@@ -33,11 +33,15 @@ TabArea::TabArea(const QList<OngletConfig>& onglets, Fabrique fabrique, QWidget*
 
 void TabArea::montrer(int index)
 {
+    const bool revient = currentIndex() != index;
     for (int place = 0; place < m_emplacements.size(); ++place) {
-        if (place == index)
-            mettreAJour(m_emplacements[place]);
-        else
-            suivreHorsDeVue(m_emplacements[place]);
+        Emplacement& emplacement = m_emplacements[place];
+        if (place != index) {
+            suivreHorsDeVue(emplacement);
+            continue;
+        }
+        if (mettreAJour(emplacement) && revient && emplacement.contenu != Contenu::liste && m_fabrique.revenir)
+            m_fabrique.revenir(emplacement.vue, emplacement.contenu);
     }
     if (currentIndex() != index)
         setCurrentIndex(index);
@@ -52,17 +56,18 @@ void TabArea::liberer(int index)
         retirer(quitte);
 }
 
-void TabArea::mettreAJour(Emplacement& emplacement)
+bool TabArea::mettreAJour(Emplacement& emplacement)
 {
     const Contenu voulu = m_fabrique.voulu(emplacement.onglet);
     if (emplacement.vue && emplacement.contenu == voulu) {
         m_fabrique.mettreAJour(emplacement.vue, voulu);
-        return;
+        return true;
     }
     retirer(emplacement);
     emplacement.vue = m_fabrique.construire(emplacement.onglet, voulu);
     emplacement.contenu = voulu;
     emplacement.hote->layout()->addWidget(emplacement.vue);
+    return false;
 }
 
 void TabArea::suivreHorsDeVue(Emplacement& emplacement)

@@ -11,7 +11,8 @@
 // Where the school page's tabs show: one place per tab, the current one holding its list or a
 // screen shown in the list's place. A view is built again only when what its tab shows changes
 // kind; otherwise it takes the page's new arguments. A screen shown in a list's place stays,
-// out of sight, while another tab is shown, and follows the page there as it does in sight.
+// out of sight, while another tab is shown, follows the page there as it does in sight, and
+// reads the store again when its tab comes back.
 class TabArea : public QStackedWidget {
     Q_OBJECT
 
@@ -21,6 +22,9 @@ public:
         std::function<Contenu(OngletConfig::Onglet)> voulu;
         std::function<QWidget*(OngletConfig::Onglet, Contenu)> construire;
         std::function<void(QWidget*, Contenu)> mettreAJour;
+        // A kept screen comes back into sight: it reads again what the store holds, which a
+        // write made meanwhile on another tab may have changed.
+        std::function<void(QWidget*, Contenu)> revenir;
     };
 
     TabArea(const QList<OngletConfig>& onglets, Fabrique fabrique, QWidget* parent = nullptr);
@@ -41,7 +45,8 @@ private:
         Contenu contenu = Contenu::aucun;
     };
 
-    void mettreAJour(Emplacement& emplacement);
+    // Whether the view was kept, taking the page's new arguments, rather than built anew.
+    bool mettreAJour(Emplacement& emplacement);
     // A screen kept out of sight takes the page's new arguments, or goes once the page closed it.
     void suivreHorsDeVue(Emplacement& emplacement);
     void retirer(Emplacement& emplacement);

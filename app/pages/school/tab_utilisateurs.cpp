@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <map>
@@ -129,15 +130,26 @@ QCoro::Task<void> TabUtilisateurs::afficher()
 {
     const StillShown shown(this);
     QCoro::Task<SqlRows> chargement = AppDatabase::instance().getUtilisateursByEcole(m_ecoleUuid);
+    // A list read again (after a decision or a cycle) stays as it is until the rows come, then
+    // keeps its place: the next click lands on the card the user aims at.
     m_chargement = true;
-    redraw();
+    if (!grille())
+        redraw();
     const auto rows = co_await m_loads.load(std::move(chargement));
     if (!shown || !rows)
         co_return;
+    const int place = grille() ? grille()->verticalScrollBar()->value() : 0;
     m_utilisateurs = rows->value;
     m_echec = rows->failure ? std::optional<QString>(errorText(rows->failure)) : std::nullopt;
     m_chargement = false;
     redraw();
+    if (LazyCardGrid* grid = grille())
+        grid->startAt(place);
+}
+
+LazyCardGrid* TabUtilisateurs::grille() const
+{
+    return m_body ? m_body->findChild<LazyCardGrid*>() : nullptr;
 }
 
 QCoro::Task<void> TabUtilisateurs::_approuver(QString affectationUuid)

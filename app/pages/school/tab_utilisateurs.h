@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class LazyCardGrid;
 class QVBoxLayout;
 
 // The users tab: the users assigned to the school with their role and whether it is approved;
@@ -36,6 +37,8 @@ public:
     bool enChargement() const { return m_chargement; }
     const SqlRows& utilisateurs() const { return m_utilisateurs; }
     QWidget* body() const { return m_body; }
+    // The list of cards, none while there is no user to show.
+    LazyCardGrid* grille() const;
 
 private:
     QCoro::Task<void> afficher();

@@ -25,6 +25,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -551,6 +552,31 @@ private Q_SLOTS:
         QCOMPARE(rows.first().integer("sync"), std::optional<qint64>(0));
         QCOMPARE(enseignant->value(), QStringLiteral("Mme Kanku"));
         QCOMPARE(page->resumeCard()->chips().at(0)->text(), QStringLiteral("Mme Kanku"));
+    }
+
+    // Return in the name field saves, as "Enregistrer" does.
+    void returnInTheTeacherFieldSaves()
+    {
+        seedCourse();
+        CoursDetailPage* page = showPage();
+        QVERIFY(page);
+        QTest::mouseClick(page->sectionButtons().at(CoursDetailPage::informations), Qt::LeftButton);
+        InfoTile* enseignant = page->tabInfoCours()->tiles().at(0);
+        QTest::mouseClick(enseignant->editButton(), Qt::LeftButton);
+        QPointer<QDialog> dialog = shownDialog("modifierEnseignantDialog", 3000);
+        QVERIFY(dialog);
+        QLineEdit* nom = dialog->findChild<TextFormField*>("nomEnseignant")->input();
+        nom->selectAll();
+        QTest::keyClicks(nom, "Mme Kanku");
+        QTest::keyClick(nom, Qt::Key_Return);
+        const bool saved = waitUntil([&] { return modifications == 1 && !dialog; });
+        // A dialog left open would hold the file's coroutine past the test.
+        if (dialog)
+            dialog->reject();
+        QVERIFY(saved);
+        QCOMPARE(query("SELECT nom_professeur FROM dorvel_cours_salle_annee").first().text("nom_professeur"),
+                 std::optional<QString>("Mme Kanku"));
+        QCOMPARE(enseignant->value(), QStringLiteral("Mme Kanku"));
     }
 
     // The period filter and the three section buttons, each at its full width, fit on one line

@@ -536,6 +536,31 @@ private Q_SLOTS:
                  std::optional<QString>("pas du JSON"));
     }
 
+    // The marks row first by uuid holds no mark for two pupils whose marks another row holds:
+    // the form shows 17 and 3, and a mark cleared there stays cleared for every reader.
+    void anEmptyEntryOfOneRowHidesNoMarkOfAnother()
+    {
+        seedTypes();
+        seedStudents();
+        execute("INSERT INTO dorvel_evaluation (uuid, id, sync, type_evaluation_uuid, cours_uuid, annee_scolaire_uuid, "
+                "maximum, matiere) VALUES ('ev1', 1, 3, 't-exam', 'math', 'a1', 20, 'Algèbre')");
+        execute("INSERT INTO dorvel_cote (uuid, id, sync, evaluation_uuid, cotes) VALUES "
+                "('c1', 1, 3, 'ev1', '{\"s-a\":null,\"s-b\":null}'), ('c2', 2, 4, 'ev1', '{\"s-a\":17.0,\"s-b\":3.0}')");
+        NouvelleEvaluationPage* form =
+            showForm(EvaluationItem{.typeNom = "Examen", .maximum = 20, .matiere = "Algèbre", .uuid = "ev1"});
+        QVERIFY(!form->isChargement());
+        QCOMPARE(fieldTexts(form), (QStringList{"17", "3"}));
+        QLineEdit* mbala = form->grille()->fields().at(1)->field()->input();
+        mbala->selectAll();
+        QTest::keyClick(mbala, Qt::Key_Backspace);
+        save(form);
+        QVERIFY(waitUntil([&] { return saved.size() == 1; }));
+        QCOMPARE(await(AppDatabase::instance().getCotesByEvaluation(QStringLiteral("ev1"))),
+                 (Cotes{{"s-a", 17.0}, {"s-b", std::nullopt}}));
+        QCOMPARE(query("SELECT cotes FROM dorvel_cote WHERE uuid = 'c2'").first().text("cotes"),
+                 std::optional<QString>(R"({"s-a":17.0,"s-b":null})"));
+    }
+
     void failedLoadAndSaveShowRedMessages()
     {
         seedTypes();

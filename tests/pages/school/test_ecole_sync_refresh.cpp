@@ -1,8 +1,10 @@
 #include "school_fixture.h"
 
+#include "pages/school/ajout_frais_dialog.h"
 #include "pages/school/desktop_selection_panel.h"
 #include "pages/school/eleve_card.h"
 #include "pages/school/lazy_card_grid.h"
+#include "pages/school/tab_frais.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_utilisateurs.h"
 #include "pages/student/detail_section_button.h"
@@ -130,6 +132,15 @@ private:
         return qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
     }
 
+    // The record's payments section, read and still without a fee; none otherwise.
+    static TabFraisEleve* showPayments(EcoleDetailPage* page, EleveDetailPage* dossier)
+    {
+        dossier->sectionButton(EleveDetailPage::paiements)->click();
+        TabFraisEleve* paiements = dossier->tabFrais();
+        return waitUntil([&] { return !paiements->isLoading() && settled(page); }) && paiements->frais().isEmpty() ? paiements
+                                                                                                                   : nullptr;
+    }
+
     static QString shown(EleveDetailPage* dossier, TabInfos::Champ champ)
     {
         return dossier->tabInfos()->field(champ)->text();
@@ -173,10 +184,8 @@ private Q_SLOTS:
         QVERIFY(page);
         EleveDetailPage* dossier = openRecord(page);
         QVERIFY(dossier);
-        dossier->sectionButton(EleveDetailPage::paiements)->click();
-        TabFraisEleve* paiements = dossier->tabFrais();
-        QVERIFY(waitUntil([&] { return !paiements->isLoading() && settled(page); }));
-        QVERIFY(paiements->frais().isEmpty());
+        TabFraisEleve* paiements = showPayments(page, dossier);
+        QVERIFY(paiements);
 
         await(store.insertFrais({.anneeScolaireUuid = kAnnee, .classeUuid = kClasse, .cout = 150, .ecoleUuid = kEcole,
                                  .nom = QStringLiteral("Minerval"), .sectionUuid = kSection,
@@ -189,6 +198,35 @@ private Q_SLOTS:
         QCOMPARE(paiements->paiementsParFrais().value(frais).size(), 1);
         QCOMPARE(dossier->sectionActive(), int(EleveDetailPage::paiements));
         QCOMPARE(dossier->tabFrais(), paiements);
+    }
+
+    // A record kept behind "Frais" while the class's first fee is added there through its
+    // dialog shows that fee once the pupils' option is chosen again, as after a cycle.
+    void aKeptRecordShowsAFeeAddedMeanwhile()
+    {
+        EcoleDetailPage* page = showPage(1280);
+        QVERIFY(page);
+        EleveDetailPage* dossier = openRecord(page);
+        QVERIFY(dossier);
+        TabFraisEleve* paiements = showPayments(page, dossier);
+        QVERIFY(paiements);
+
+        QTest::mouseClick(page->panel()->tabEntries().at(int(OngletConfig::Onglet::frais)), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->tabFrais() && settled(page); }));
+        QTest::mouseClick(page->tabFrais()->ajouterButton(), Qt::LeftButton);
+        auto* dialog = waitForDialog<AjoutFraisDialog>();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->nomField()->input(), QStringLiteral("Minerval"));
+        QTest::keyClicks(dialog->coutField()->input(), QStringLiteral("150"));
+        QTest::keyClicks(dialog->sigleField()->input(), QStringLiteral("USD"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->frais().size() == 1 && settled(page); }));
+
+        QTest::mouseClick(page->panel()->tabEntries().at(int(OngletConfig::Onglet::eleves)), Qt::LeftButton);
+        QCOMPARE(page->contenu(OngletConfig::Onglet::eleves), dossier);
+        QVERIFY(waitUntil([&] { return !paiements->isLoading() && paiements->frais().size() == 1; }));
+        QCOMPARE(paiements->frais().first().textOr(QStringLiteral("nom")), QStringLiteral("Minerval"));
+        QCOMPARE(dossier->sectionActive(), int(EleveDetailPage::paiements));
     }
 
     void openRecordTakesTheNewValuesButKeepsWhatIsTyped_data()

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -365,6 +366,52 @@ private Q_SLOTS:
         QCOMPARE(refused.integer("id"), std::optional<qint64>(-4));
         QCOMPARE(refused.integer("sync"), std::optional<qint64>(-9));
         QCOMPARE(tab->body()->findChild<QLabel*>(QStringLiteral("utilisateursCompte"))->text(), QStringLiteral("2 utilisateurs"));
+    }
+
+    void usersListKeepsItsPlaceAfterADecision_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("usersAfter");
+        QTest::newRow("approval") << "approuverButton" << 30;
+        QTest::newRow("refusal") << "refuserButton" << 29;
+    }
+
+    // Thirty pending requests, the list scrolled down: a decision leaves it where it was, each
+    // card at its place on screen, so the next click lands where the user aims.
+    void usersListKeepsItsPlaceAfterADecision()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, usersAfter);
+        for (int i = 1; i <= 30; ++i)
+            addUser(QStringLiteral("u-%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Parent %1").arg(i, 2, 10, QLatin1Char('0')),
+                    QStringLiteral("Enseignant"), QVariant());
+        EcoleDetailPage* page = showPage();
+        QVERIFY(page);
+        page->choisirOnglet(3);
+        TabUtilisateurs* tab = page->tabUtilisateurs();
+        QVERIFY(waitUntil([&] { return tab && tab->grille() && tab->grille()->builtCount() > 0; }));
+        QPointer<LazyCardGrid> grid = tab->grille();
+        // The place is taken once the grid stands beside the side panel, at its width.
+        QVERIFY(waitUntil([&] { return grid->mapTo(grid->window(), QPoint()).x() >= page->panel()->width(); }));
+        const int place = 4 * 204;
+        grid->verticalScrollBar()->setValue(place);
+        const int index = 5 * grid->columns() + 1;
+        QVERIFY(waitUntil([&] { return grid->cardAt(index) && grid->cardAt(index)->isVisible(); }));
+        const QRect where = grid->cardAt(index)->geometry();
+        const QString decided = grid->cardAt(index)->property("affectationUuid").toString();
+
+        QTest::mouseClick(grid->cardAt(index)->findChild<QPushButton*>(button), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !grid && tab->grille() && tab->utilisateurs().size() == usersAfter
+                                       && tab->grille()->cardAt(index); }));
+        grid = tab->grille();
+        // Once the new grid is laid out at the tab's width.
+        QVERIFY(waitUntil([&] { return grid->cardAt(index) && grid->cardAt(index)->geometry() == where; }));
+        QCOMPARE(grid->verticalScrollBar()->value(), place);
+        QWidget* card = grid->cardAt(index);
+        // Approved, the same request stays under the pointer; refused, the next one takes its place.
+        QCOMPARE(card->property("affectationUuid").toString() == decided, usersAfter == 30);
+        if (usersAfter == 30)
+            QCOMPARE(card->findChild<QLabel*>(QStringLiteral("statutPill"))->text(), QStringLiteral("Rôle approuvé"));
     }
 
     // One parent asking for two children (and for a pupil this store does not hold): each card
