@@ -2,11 +2,12 @@
 
 #include <QtGlobal>
 
+#include <limits>
 #include <string>
 #include <string_view>
 
 // How a decoded JSON value is stored in SQLite, whichever JSON type holds it: null stays NULL,
-// booleans become 0 and 1, numbers stay numbers, text stays text, objects and lists become their
+// booleans become 0 and 1, numbers stay numbers (beyond the integers, decimals), text stays text, objects and lists become their
 // JSON text. The sink takes null(), integer(qint64), real(double), text(std::string_view) for
 // text held by the value, and spelled(std::string) for the JSON text made here.
 template <typename JsonValue, typename Sink>
@@ -25,7 +26,12 @@ void writeSqlValue(const JsonValue& value, Sink&& sink)
         sink.integer(value.template get<qint64>());
         return;
     case Type::number_unsigned:
-        sink.integer(static_cast<qint64>(value.template get<quint64>()));
+        // Beyond the integers a number is kept as a decimal, as SQLite keeps such a literal,
+        // never turned into a negative integer.
+        if (const quint64 unsigned_ = value.template get<quint64>(); unsigned_ > quint64(std::numeric_limits<qint64>::max()))
+            sink.real(static_cast<double>(unsigned_));
+        else
+            sink.integer(static_cast<qint64>(unsigned_));
         return;
     case Type::number_float:
         sink.real(value.template get<double>());

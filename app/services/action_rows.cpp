@@ -168,7 +168,7 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
         const auto stamp = parts.size() >= 2 ? parseInteger(parts.at(1)) : std::nullopt;
         if (!stamp)
             return;
-        if (AbsoluteValue::lacking(*stamp)) {
+        if (AbsoluteValue::refused(*stamp)) {
             ++m_refused;
             return;
         }
@@ -183,7 +183,7 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
         const auto stamp = parts.size() >= 3 ? parseInteger(parts.at(2)) : std::nullopt;
         if (!id || !stamp)
             return;
-        if (AbsoluteValue::lacking(*id) || AbsoluteValue::lacking(*stamp)) {
+        if (AbsoluteValue::refused(*id) || AbsoluteValue::refused(*stamp)) {
             ++m_refused;
             return;
         }

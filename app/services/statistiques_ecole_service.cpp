@@ -51,7 +51,7 @@ std::optional<qint64> numberOf(const Json& object, const char* key)
 // no next id): logged, and the row stays waiting.
 bool refusedAnswer(const QString& table, std::optional<qint64> stamp, std::optional<qint64> id)
 {
-    if (!(stamp && AbsoluteValue::lacking(*stamp)) && !(id && AbsoluteValue::refusedId(*id)))
+    if (!(stamp && AbsoluteValue::refused(*stamp)) && !(id && AbsoluteValue::refused(*id)))
         return false;
     SyncLogger::logStep(AbsoluteValue::refusalLine(table, 1));
     return true;
@@ -345,7 +345,7 @@ QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QS
                         continue;
                     // Such a stamp cannot be stored (it would end the whole write-back): the row
                     // stays waiting.
-                    if (AbsoluteValue::lacking(*confirmation.newSync)) {
+                    if (AbsoluteValue::refused(*confirmation.newSync)) {
                         ++refused;
                         continue;
                     }

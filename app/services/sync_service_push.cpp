@@ -307,7 +307,7 @@ QCoro::Task<void> SyncService::_pushElevePhotos(Connection connection)
         if (!stamp || !photoUuid)
             continue;
         std::optional<qint64> photoId = SyncJson::number(*data, "id");
-        if (AbsoluteValue::lacking(*stamp) || (photoId && AbsoluteValue::refusedId(*photoId))) {
+        if (AbsoluteValue::refused(*stamp) || (photoId && AbsoluteValue::refused(*photoId))) {
             _leaveBehind(QStringLiteral("dorvel_photo_eleve"), 1);
             continue;
         }
