@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 class SqliteDatabase;
 
@@ -16,6 +17,9 @@ class EvaluationMarks {
 public:
     static const QString& table();
     static const QString& column();
+    // Whether the column of the table is the marks column.
+    static bool holdsMarks(const QString& table, const QString& column);
+    static bool holdsMarks(const QString& table, std::string_view column);
 
     // Every pupil's mark, as the first row by uuid holding the pupil has it, in that order. A row
     // that cannot be read is passed over and a value that is neither a number nor null reads as

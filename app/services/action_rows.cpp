@@ -110,9 +110,8 @@ bool ActionRows::holdsMarksBeyondBound() const
 {
     if (m_table != EvaluationMarks::table())
         return false;
-    const std::string column = EvaluationMarks::column().toStdString();
     for (const Member& member : m_members)
-        if (*member.key == column && member.value->is_string())
+        if (EvaluationMarks::holdsMarks(m_table, *member.key) && member.value->is_string())
             return !EvaluationMarks::pulledWithinBound(member.value->get_ref<const std::string&>());
     return false;
 }
