@@ -5,11 +5,11 @@
 #include "database/sqlite_database.h"
 #include "database/sqlite_error.h"
 #include "database/sqlite_statement.h"
+#include "database/unsent_change.h"
 #include "services/group_merge.h"
 #include "services/json.h"
 #include "services/kept_rows_tally.h"
 #include "services/sync_logger.h"
-#include "services/unsent_change.h"
 
 #include <QHash>
 
