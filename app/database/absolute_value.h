@@ -64,7 +64,7 @@ bool AbsoluteValue::refusedValue(const JsonValue& value)
         // Beyond the integers SQLite keeps it as a decimal, which no successor follows.
         void real(double v) { refused = AbsoluteValue::refusedReal(v); }
         void text(std::string_view utf8) { refused = AbsoluteValue::textRefused(utf8); }
-        void spelled(const std::string&) {}
+        void spelled(const std::string& json) { text(json); }
     } sink;
     writeSqlValue(value, sink);
     return sink.refused;

@@ -7,9 +7,10 @@
 #include <string_view>
 
 // How a decoded JSON value is stored in SQLite, whichever JSON type holds it: null stays NULL,
-// booleans become 0 and 1, numbers stay numbers (beyond the integers, decimals), text stays text, objects and lists become their
-// JSON text. The sink takes null(), integer(qint64), real(double), text(std::string_view) for
-// text held by the value, and spelled(std::string) for the JSON text made here.
+// booleans become 0 and 1, numbers stay numbers (beyond the integers, their digits), text stays
+// text, objects and lists become their JSON text. The sink takes null(), integer(qint64),
+// real(double), text(std::string_view) for text held by the value, and spelled(std::string) for
+// the JSON text made here.
 template <typename JsonValue, typename Sink>
 void writeSqlValue(const JsonValue& value, Sink&& sink)
 {
@@ -26,10 +27,10 @@ void writeSqlValue(const JsonValue& value, Sink&& sink)
         sink.integer(value.template get<qint64>());
         return;
     case Type::number_unsigned:
-        // Beyond the integers a number is kept as a decimal, as SQLite keeps such a literal,
-        // never turned into a negative integer.
+        // Beyond the integers a number keeps its digits, which SQLite reads into a number column
+        // as the decimal it is: never a negative integer.
         if (const quint64 unsigned_ = value.template get<quint64>(); unsigned_ > quint64(std::numeric_limits<qint64>::max()))
-            sink.real(static_cast<double>(unsigned_));
+            sink.spelled(value.dump());
         else
             sink.integer(static_cast<qint64>(unsigned_));
         return;
