@@ -13,27 +13,26 @@
 // The id and sync of every synchronised table are indexed by their absolute value, which the
 // smallest 64-bit integer lacks: SQLite fails any write of it into such a table ("integer
 // overflow"), and the whole transaction with it. A received row that would store one is refused
-// alone, so that the rows around it are stored. So is a row whose id has no successor (the
-// largest integer, either sign, or a number beyond the integers): the store numbers its new rows
-// one above the largest absolute id.
+// alone, so that the rows around it are stored. So is a row whose id or stamp has no successor
+// (the largest integer, either sign, or a number beyond the integers): the store numbers its new
+// rows one above the largest absolute id, and a pull asks for the rows stamped above the highest
+// stamp it stored, which no row follows past the last integer.
 class AbsoluteValue {
 public:
     static constexpr qint64 kLacking = std::numeric_limits<qint64>::min();
     static constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+    // The highest id or stamp a row may hold: one that a successor follows.
+    static constexpr qint64 kHighest = kLast - 1;
 
-    static bool lacking(qint64 value) { return value == kLacking; }
-    static bool refusedId(qint64 id) { return id == kLacking || id == kLast || id == -kLast; }
-    // Whether SQLite reads the text into an integer column as that integer: blanks around it,
-    // then its sign, leading zeros and digits.
-    static bool textLacking(std::string_view text);
-    // The same for an id: that integer, or the largest one of either sign.
-    static bool textRefusedId(std::string_view text);
-    // Whether the value, stored as the store stores a received one, lacks it.
+    // Whether an id or a stamp lacks an absolute value or has no successor.
+    static bool refused(qint64 value) { return value == kLacking || value == kLast || value == -kLast; }
+    // The same for a decimal, which no integer holds beyond the integers.
+    static bool refusedReal(double value) { return !cut(value); }
+    // The same for a text, read as SQLite reads it into an integer column (SqlTextNumber).
+    static bool textRefused(std::string_view text);
+    // Whether the value, stored as the store stores a received one, is so refused.
     template <typename JsonValue>
-    static bool lacking(const JsonValue& value);
-    // Whether the value, stored so as an id, lacks it or has no successor.
-    template <typename JsonValue>
-    static bool refusedIdValue(const JsonValue& value);
+    static bool refusedValue(const JsonValue& value);
     // Whether the "id" or "sync" of a row, given as its members (a key and a value each), is refused.
     template <typename Members>
     static bool refusesMembers(const Members& members);
@@ -43,44 +42,29 @@ public:
     // The log line of count rows of table refused so (without the log's prefix).
     static QString refusalLine(const QString& table, int count);
 
-    // The absolute value of a received stamp: an integer, a decimal cut, or a text read as an
-    // integer; none when it is none of these or has no absolute value.
+    // The absolute value of a received stamp: an integer, a decimal cut, or a text read as a
+    // number; none when it is none of these or is refused.
     template <typename JsonValue>
     static std::optional<qint64> of(const JsonValue& value);
     // A decimal cut to an integer, as long as an integer holds it.
     static std::optional<qint64> cut(double value);
 
 private:
-    // The integer a text spells, blanks around it allowed.
-    static std::optional<qint64> integerOf(std::string_view utf8);
+    // The absolute value of a text read as SQLite reads it, when it is a number not refused.
+    static std::optional<qint64> textOf(std::string_view utf8);
 };
 
 template <typename JsonValue>
-bool AbsoluteValue::lacking(const JsonValue& value)
-{
-    struct Sink {
-        bool lacks = false;
-        void null() {}
-        void integer(qint64 v) { lacks = AbsoluteValue::lacking(v); }
-        void real(double) {}
-        void text(std::string_view utf8) { lacks = AbsoluteValue::textLacking(utf8); }
-        void spelled(const std::string&) {}
-    } sink;
-    writeSqlValue(value, sink);
-    return sink.lacks;
-}
-
-template <typename JsonValue>
-bool AbsoluteValue::refusedIdValue(const JsonValue& value)
+bool AbsoluteValue::refusedValue(const JsonValue& value)
 {
     struct Sink {
         bool refused = false;
         void null() {}
-        void integer(qint64 v) { refused = AbsoluteValue::refusedId(v); }
-        // Beyond the integers SQLite keeps it as a decimal, which no next id follows.
-        void real(double v) { refused = !AbsoluteValue::cut(v); }
-        void text(std::string_view utf8) { refused = AbsoluteValue::textRefusedId(utf8); }
-        void spelled(const std::string&) {}
+        void integer(qint64 v) { refused = AbsoluteValue::refused(v); }
+        // Beyond the integers SQLite keeps it as a decimal, which no successor follows.
+        void real(double v) { refused = AbsoluteValue::refusedReal(v); }
+        void text(std::string_view utf8) { refused = AbsoluteValue::textRefused(utf8); }
+        void spelled(const std::string& json) { text(json); }
     } sink;
     writeSqlValue(value, sink);
     return sink.refused;
@@ -89,12 +73,9 @@ bool AbsoluteValue::refusedIdValue(const JsonValue& value)
 template <typename Members>
 bool AbsoluteValue::refusesMembers(const Members& members)
 {
-    for (const auto& member : members) {
-        if (*member.key == "id" && refusedIdValue(*member.value))
+    for (const auto& member : members)
+        if ((*member.key == "id" || *member.key == "sync") && refusedValue(*member.value))
             return true;
-        if (*member.key == "sync" && lacking(*member.value))
-            return true;
-    }
     return false;
 }
 
@@ -103,21 +84,24 @@ bool AbsoluteValue::refusesRow(const JsonObject& row)
 {
     if (!row.is_object())
         return false;
-    if (const auto id = row.find("id"); id != row.end() && refusedIdValue(*id))
+    if (const auto id = row.find("id"); id != row.end() && refusedValue(*id))
         return true;
     const auto sync = row.find("sync");
-    return sync != row.end() && lacking(*sync);
+    return sync != row.end() && refusedValue(*sync);
 }
 
 template <typename JsonValue>
 std::optional<qint64> AbsoluteValue::of(const JsonValue& value)
 {
     std::optional<qint64> integer;
-    if (value.is_number_integer())
+    if (value.is_number_integer() && !value.is_number_unsigned())
         integer = value.template get<qint64>();
+    else if (value.is_number_unsigned())
+        integer = value.template get<quint64>() <= quint64(kLast) ? std::optional<qint64>(value.template get<qint64>())
+                                                                : std::nullopt;
     else if (value.is_number())
         integer = cut(value.template get<double>());
     else if (value.is_string())
-        integer = integerOf(value.template get_ref<const std::string&>());
-    return integer && !lacking(*integer) ? std::optional<qint64>(qAbs(*integer)) : std::nullopt;
+        return textOf(value.template get_ref<const std::string&>());
+    return integer && !refused(*integer) ? std::optional<qint64>(qAbs(*integer)) : std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "database/app_database.h"
 
+#include "database/absolute_value.h"
 #include "database/database_factory.h"
 #include "database/database_platform.h"
 #include "database/state_error.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QPromise>
 #include <QUuid>
+
+#include <algorithm>
 
 #include <qcoro/qcorofuture.h>
 
@@ -186,16 +189,70 @@ QString AppDatabase::newUuid()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+namespace {
+
+// An id a row may be compared by: none of the ones without an absolute value (their ABS fails).
+QString countedId(const QString& column)
+{
+    return column + QStringLiteral(" <> -9223372036854775808");
+}
+
+QString highestId()
+{
+    return QString::number(AbsoluteValue::kHighest);
+}
+
+} // namespace
+
 QString AppDatabase::nextIdQuery(const QString& table)
 {
-    return QStringLiteral("SELECT COALESCE(MAX(ABS(id)), 0) + 1 AS next_id FROM ") + SqliteDatabase::quoteIdentifier(table)
-        + QStringLiteral(" WHERE id <> -9223372036854775808 AND ABS(id) < 9223372036854775807");
+    const QString quoted = SqliteDatabase::quoteIdentifier(table);
+    const QString highest = highestId();
+    // One above every id when that one is free to take; otherwise one above the highest id
+    // that has a free one above it (a run of planted ids near the last integer is read down to
+    // its foot, each once); otherwise 1; none when every id is held.
+    const QString aboveAll = QStringLiteral("(SELECT CAST(MAX(ABS(id)) AS INTEGER) + 1 FROM ") + quoted
+        + QStringLiteral(" WHERE ") + countedId(QStringLiteral("id")) + QStringLiteral(" AND ABS(id) < 9223372036854775807")
+        + QStringLiteral(" HAVING MAX(ABS(id)) < ") + highest + QLatin1Char(')');
+    const QString belowPlanted = QStringLiteral("(SELECT CAST(ABS(h.id) AS INTEGER) + 1 FROM ") + quoted
+        + QStringLiteral(" AS h WHERE ") + countedId(QStringLiteral("h.id")) + QStringLiteral(" AND ABS(h.id) < ") + highest
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + quoted + QStringLiteral(" AS u WHERE ")
+        + countedId(QStringLiteral("u.id"))
+        + QStringLiteral(" AND ABS(u.id) = CAST(ABS(h.id) AS INTEGER) + 1) ORDER BY ABS(h.id) DESC LIMIT 1)");
+    const QString first = QStringLiteral("(SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM ") + quoted + QStringLiteral(" WHERE ")
+        + countedId(QStringLiteral("id")) + QStringLiteral(" AND ABS(id) = 1))");
+    return QStringLiteral("SELECT COALESCE(") + aboveAll + QStringLiteral(", ") + belowPlanted + QStringLiteral(", ") + first
+        + QStringLiteral(") AS next_id");
+}
+
+std::optional<qint64> AppDatabase::freeId(SqliteDatabase& db, const QString& table)
+{
+    const SqlRows rows = db.query(nextIdQuery(table));
+    return rows.isEmpty() ? std::nullopt : rows.first().integer(QStringLiteral("next_id"));
 }
 
 qint64 AppDatabase::nextId(SqliteDatabase& db, const QString& table)
 {
-    const SqlRows rows = db.query(nextIdQuery(table));
-    return rows.isEmpty() ? 1 : rows.first().integer(QStringLiteral("next_id")).value_or(1);
+    if (const std::optional<qint64> id = freeId(db, table))
+        return *id;
+    throw AppError(noFreeIdText(table));
+}
+
+AppDatabase::FreeIds AppDatabase::nextIds(SqliteDatabase& db, const QString& table)
+{
+    const qint64 first = nextId(db, table);
+    const QString quoted = SqliteDatabase::quoteIdentifier(table);
+    const SqlRows above = db.query(QStringLiteral("SELECT MIN(ABS(id)) - 1 AS last FROM ") + quoted + QStringLiteral(" WHERE ")
+                                       + countedId(QStringLiteral("id")) + QStringLiteral(" AND ABS(id) > ?"),
+                                   {first});
+    const std::optional<qint64> last = above.isEmpty() ? std::nullopt : above.first().integer(QStringLiteral("last"));
+    return {first, last ? std::min(*last, AbsoluteValue::kHighest) : AbsoluteValue::kHighest};
+}
+
+QString AppDatabase::noFreeIdText(const QString& table)
+{
+    return QStringLiteral("Enregistrement impossible : la table ") + table
+        + QStringLiteral(" n'a plus aucun numéro libre pour une nouvelle ligne. Rien n'a été enregistré.");
 }
 
 AppDatabase::NewRow AppDatabase::insertNewRowNow(SqliteDatabase& db, const QString& table, SqlRow values)

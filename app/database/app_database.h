@@ -43,7 +43,7 @@ public:
     static QCoro::Task<void> _markRowPendingSync(SqlExecutor& executor, QString table, QString uuid);
     static void markRowPendingSyncNow(SqliteDatabase& db, const QString& table, const QString& uuid);
 
-    // A locally created row: new v4 uuid, next id (one above the largest absolute id), sync 0.
+    // A locally created row: new v4 uuid, next id (nextId), sync 0.
     struct NewRow {
         QString uuid;
         qint64 id = 0;
@@ -52,11 +52,22 @@ public:
     // Worker side: the id is read and the row written in the same job, so two inserts never
     // share an id.
     static NewRow insertNewRowNow(SqliteDatabase& db, const QString& table, SqlRow values);
+    // The next id of a new row: one that no row of the table holds and that every installation
+    // takes (it has an absolute value and a successor). Throws AppError (noFreeIdText) when
+    // none is left.
     static qint64 nextId(SqliteDatabase& db, const QString& table);
-    // The SELECT of that next id, as next_id. An id without successor or without absolute value
-    // (written before the pull refused them) is passed over, so that the next id never
-    // overflows nor fails.
+    // The same, none when no id is left.
+    static std::optional<qint64> freeId(SqliteDatabase& db, const QString& table);
+    // The SELECT of that next id, as next_id (NULL when none is left). An id without successor
+    // or without absolute value (written before the pull refused them) is passed over.
     static QString nextIdQuery(const QString& table);
+    // The run of free ids that starts at the next id, for a writer that numbers many rows.
+    struct FreeIds {
+        qint64 first = 0;
+        qint64 last = 0;
+    };
+    static FreeIds nextIds(SqliteDatabase& db, const QString& table);
+    static QString noFreeIdText(const QString& table);
     static QString newUuid();
 
     // Credential columns never hold a plain value.

@@ -329,9 +329,11 @@ QCoro::Task<SqlRows> AppDatabase::getTypesEvaluationByEcole(std::optional<QStrin
 QCoro::Task<void> AppDatabase::insertTypeEvaluation(QString ecoleUuid, QString nom)
 {
     auto db = co_await database();
-    co_await db->execute(QStringLiteral("INSERT INTO dorvel_type_evaluation (id, uuid, ecole_uuid, nom) VALUES ((")
-                             + nextIdQuery(QStringLiteral("dorvel_type_evaluation")) + QStringLiteral("), ?, ?, ?)"),
-                         {newUuid(), ecoleUuid, nom});
+    co_await db->run([uuid = newUuid(), ecoleUuid, nom](SqliteDatabase& d) {
+        const QString table = QStringLiteral("dorvel_type_evaluation");
+        d.execute(QStringLiteral("INSERT INTO dorvel_type_evaluation (id, uuid, ecole_uuid, nom) VALUES (?, ?, ?, ?)"),
+                  {nextId(d, table), uuid, ecoleUuid, nom});
+    });
 }
 
 QCoro::Task<QString> AppDatabase::insertEvaluation(NouvelleEvaluation evaluation)

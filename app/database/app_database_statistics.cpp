@@ -5,6 +5,7 @@
 #include "database/sqlite_statement.h"
 #include "database/state_error.h"
 #include "database/sync_cursors.h"
+#include "database/unsent_change.h"
 
 #include <nlohmann/json.hpp>
 
@@ -319,7 +320,7 @@ class PendingLocally {
 public:
     PendingLocally(SqliteDatabase& d, const QString& table)
         : m_statement(d, QStringLiteral("UPDATE ") + table
-                             + QStringLiteral(" SET uuid = uuid WHERE uuid = ? AND (sync IS NULL OR sync <= 0 OR id < 0)"))
+                             + QStringLiteral(" SET uuid = uuid WHERE uuid = ? AND ") + UnsentChange::held())
     {
     }
 

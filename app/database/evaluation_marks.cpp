@@ -6,12 +6,13 @@
 #include "database/received_versions.h"
 #include "database/sqlite_database.h"
 
-#include <QDebug>
 #include <QHash>
-#include <QMutex>
+#include <QLoggingCategory>
 #include <QSet>
 
 namespace {
+
+constexpr char kMarksColumn[] = "cotes";
 
 // A marks row of the evaluation, its text read.
 struct MarksRow {
@@ -19,17 +20,18 @@ struct MarksRow {
     MarksText::Read marks;
 };
 
+Q_LOGGING_CATEGORY(marksLog, "dorvel.cotes")
+
 // What was said of a row, by the row and its text: a row is said once, and again once its text
-// changes.
+// changes. Marks are read on the store's worker alone, which keeps its own memory of them.
 bool firstTimeSaid(const QString& uuid, const std::optional<QString>& text)
 {
-    static QMutex mutex;
-    static QSet<QString> said;
-    const QString key = uuid + QLatin1Char(' ') + QString::number(qHash(text.value_or(QString())));
-    const QMutexLocker lock(&mutex);
-    if (said.contains(key))
+    thread_local QHash<QString, std::size_t> said;
+    const std::size_t textHash = qHash(text.value_or(QString()));
+    const auto found = said.constFind(uuid);
+    if (found != said.cend() && *found == textHash)
         return false;
-    said.insert(key);
+    said.insert(uuid, textHash);
     return true;
 }
 
@@ -39,10 +41,10 @@ void sayOnce(const QString& uuid, const std::optional<QString>& text, const Mark
     if ((marks.readable() && others == 0) || !firstTimeSaid(uuid, text))
         return;
     if (!marks.readable())
-        qWarning().noquote() << QStringLiteral("Cotes de la ligne « %1 » ignorées : elles %2.")
+        qCWarning(marksLog).noquote() << QStringLiteral("Cotes de la ligne « %1 » ignorées : elles %2.")
                                     .arg(uuid, MarksText::faultText(marks.fault));
     else
-        qWarning().noquote() << QStringLiteral("Cotes de la ligne « %1 » : %2 valeur(s) ni nombre ni null, gardée(s) telle(s) "
+        qCWarning(marksLog).noquote() << QStringLiteral("Cotes de la ligne « %1 » : %2 valeur(s) ni nombre ni null, gardée(s) telle(s) "
                                                "que reçue(s) et lue(s) comme sans cote.")
                                     .arg(uuid)
                                     .arg(others);
@@ -114,8 +116,18 @@ const QString& EvaluationMarks::table()
 
 const QString& EvaluationMarks::column()
 {
-    static const QString name = QStringLiteral("cotes");
+    static const QString name = QString::fromLatin1(kMarksColumn);
     return name;
+}
+
+bool EvaluationMarks::holdsMarks(const QString& table, const QString& column)
+{
+    return table == EvaluationMarks::table() && column == EvaluationMarks::column();
+}
+
+bool EvaluationMarks::holdsMarks(const QString& table, std::string_view column)
+{
+    return table == EvaluationMarks::table() && column == kMarksColumn;
 }
 
 Cotes EvaluationMarks::readNow(SqliteDatabase& db, const QString& evaluationUuid)
@@ -201,14 +213,18 @@ QString EvaluationMarks::againstReceived(const QString& local, const QString& re
     const QString pupils = QStringLiteral("SELECT key, max(side = 0) AS here, max(side = 1) AS kept, "
                                           "max(side = 2) AS came, ")
         + of(0, "type") + QStringLiteral(" AS here_type, ") + of(0, "value") + QStringLiteral(" AS here_value, ")
-        + of(1, "value") + QStringLiteral(" AS kept_value, ")
+        + of(1, "type") + QStringLiteral(" AS kept_type, ") + of(1, "value") + QStringLiteral(" AS kept_value, ")
         + of(2, "type") + QStringLiteral(" AS came_type, ") + of(2, "value") + QStringLiteral(" AS came_value, ")
         + QStringLiteral("min(CASE WHEN side = 0 THEN id END) AS here_at, min(CASE WHEN side = 2 THEN id END) AS came_at "
                          "FROM (")
         + sides + QStringLiteral(") GROUP BY key");
-    // A mark as received, whatever form of number it is written in (12 or 12.0).
-    const QString unchanged =
-        QStringLiteral("(kept AND ") + ReceivedVersions::unchangedHere(QStringLiteral("kept_value"), QStringLiteral("here_value"))
+    // A mark as received, whatever form of number it is written in (12 or 12.0); of another JSON
+    // type it is a change, though its value reads the same (true and 1).
+    const auto kind = [](const char* type) {
+        return QStringLiteral("(CASE WHEN %1 IN ('integer', 'real') THEN 'number' ELSE %1 END)").arg(QLatin1String(type));
+    };
+    const QString unchanged = QStringLiteral("(kept AND ") + kind("kept_type") + QStringLiteral(" IS ") + kind("here_type")
+        + QStringLiteral(" AND ") + ReceivedVersions::unchangedHere(QStringLiteral("kept_value"), QStringLiteral("here_value"))
         + QLatin1Char(')');
     const QString takesPulled = QStringLiteral("came AND NOT (here AND NOT ") + unchanged + QLatin1Char(')');
     const QString chosen = QStringLiteral("SELECT key, CASE WHEN ") + takesPulled

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 class SqliteDatabase;
 
@@ -16,6 +17,9 @@ class EvaluationMarks {
 public:
     static const QString& table();
     static const QString& column();
+    // Whether the column of the table is the marks column.
+    static bool holdsMarks(const QString& table, const QString& column);
+    static bool holdsMarks(const QString& table, std::string_view column);
 
     // Every pupil's mark, as the first row by uuid that gives the pupil a mark has it, pupils in
     // the order the rows first name them; an empty entry hides no other row's mark. A row that

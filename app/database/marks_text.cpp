@@ -1,7 +1,7 @@
 #include "database/marks_text.h"
 
 #include "database/format_error.h"
-#include "services/json_member_bound.h"
+#include "platform/core/json_member_bound.h"
 
 #include <QHash>
 

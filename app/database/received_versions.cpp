@@ -1,6 +1,7 @@
 #include "database/received_versions.h"
 
 #include "database/sqlite_database.h"
+#include "database/unsent_change.h"
 
 #include <QStringList>
 
@@ -111,5 +112,6 @@ void ReceivedVersions::replaceNow(SqliteDatabase& db, const QString& table, cons
 QString ReceivedVersions::dropWhenSentStatement(const QString& table)
 {
     return QStringLiteral("DELETE FROM version_recue WHERE nom_table = ? AND uuid = ? AND NOT EXISTS (SELECT 1 FROM ")
-        + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" WHERE uuid = ? AND sync <= 0)");
+        + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" WHERE uuid = ? AND ") + UnsentChange::held()
+        + QLatin1Char(')');
 }

@@ -71,7 +71,7 @@ void StudentImport::refresh()
 {
     m_studentRowsByName.clear();
     m_enrolmentRowsByStudent.reset();
-    m_nextIds.clear();
+    m_freeIds.clear();
     // A piece at a time: the students already stored are never all held as rows.
     SqliteRowReader reader(*m_db, QStringLiteral("SELECT rowid, nom, postnom, prenom FROM dorvel_eleve ORDER BY rowid"),
                            {});
@@ -196,15 +196,12 @@ bool StudentImport::isEnrolled(const QString& studentUuid)
 
 qint64 StudentImport::takeId(const QString& table)
 {
-    // Nothing else writes meanwhile: the next number is one above the last one given.
-    auto it = m_nextIds.find(table);
-    if (it == m_nextIds.end())
-        it = m_nextIds.insert(table, AppDatabase::nextId(*m_db, table));
-    const qint64 id = it.value();
-    // At the last integer the next rows share it rather than overflow.
-    if (id < std::numeric_limits<qint64>::max())
-        ++it.value();
-    return id;
+    // Nothing else writes meanwhile: the ids of a free run are given in turn, and the next run
+    // is looked for once this one is spent.
+    auto it = m_freeIds.find(table);
+    if (it == m_freeIds.end() || it->first > it->last)
+        it = m_freeIds.insert(table, AppDatabase::nextIds(*m_db, table));
+    return it->first++;
 }
 
 QString StudentImport::insertSql(const QString& table, const QStringList& columns)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/app_database.h"
 #include "database/import_eleves_result.h"
 #include "database/sql_row.h"
 #include "database/sqlite_statement.h"
@@ -65,7 +66,7 @@ private:
     // By a hash of the three names: a class of hundreds of thousands costs a few words a student.
     std::unordered_multimap<std::size_t, qint64> m_studentRowsByName;
     std::optional<QHash<QString, QList<qint64>>> m_enrolmentRowsByStudent;
-    QHash<QString, qint64> m_nextIds;
+    QHash<QString, AppDatabase::FreeIds> m_freeIds;
     std::optional<qint64> m_changesSeen;
     // Prepared once for a run and dropped at its end, on the worker: the rows of a batch only bind.
     QHash<quint32, std::shared_ptr<SqliteStatement>> m_studentInserts;

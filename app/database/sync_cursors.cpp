@@ -1,5 +1,6 @@
 #include "database/sync_cursors.h"
 
+#include "database/absolute_value.h"
 #include "database/sqlite_database.h"
 
 #include <algorithm>
@@ -68,7 +69,10 @@ QString SyncCursors::statisticsScope(const QString& table, const QString& infoEc
 qint64 SyncCursors::readNow(SqliteDatabase& db, const QString& scope)
 {
     const SqlRows rows = db.query(QStringLiteral("SELECT sync FROM curseur_sync WHERE portee = ?"), {scope});
-    return rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("sync")).value_or(0);
+    const qint64 stamp = rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("sync")).value_or(0);
+    // Only a stamp now refused took a cursor past the highest one a successor follows, and no
+    // row would come after it again: that scope is pulled anew from its start.
+    return stamp > AbsoluteValue::kHighest ? 0 : stamp;
 }
 
 QCoro::Task<QHash<QString, qint64>> SyncCursors::read(SqlExecutor& executor, QStringList scopes)
@@ -93,8 +97,10 @@ QCoro::Task<qint64> SyncCursors::lowest(SqlExecutor& executor, QStringList scope
 
 QString SyncCursors::advanceStatement()
 {
-    return QStringLiteral("INSERT INTO curseur_sync (portee, sync) VALUES (?, ?) "
-                          "ON CONFLICT(portee) DO UPDATE SET sync = MAX(sync, excluded.sync)");
+    const QString highest = QString::number(AbsoluteValue::kHighest);
+    return QStringLiteral("INSERT INTO curseur_sync (portee, sync) VALUES (?, MIN(?, ") + highest
+        + QStringLiteral(")) ON CONFLICT(portee) DO UPDATE SET sync = MAX(CASE WHEN sync > ") + highest
+        + QStringLiteral(" THEN 0 ELSE sync END, excluded.sync)");
 }
 
 void SyncCursors::advanceNow(SqliteDatabase& db, const QString& scope, qint64 stamp)

@@ -38,7 +38,8 @@ public:
     static QCoro::Task<QHash<QString, qint64>> read(SqlExecutor& executor, QStringList scopes);
     // The lowest cursor among the scopes: what a request covering all of them may ask beyond.
     static QCoro::Task<qint64> lowest(SqlExecutor& executor, QStringList scopes);
-    // Moves the scope's cursor up to stamp, never down.
+    // Moves the scope's cursor up to stamp, never down, and never past the highest stamp a
+    // successor follows.
     static QString advanceStatement();
     static void advanceNow(SqliteDatabase& db, const QString& scope, qint64 stamp);
 };

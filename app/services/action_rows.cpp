@@ -110,9 +110,8 @@ bool ActionRows::holdsMarksBeyondBound() const
 {
     if (m_table != EvaluationMarks::table())
         return false;
-    const std::string column = EvaluationMarks::column().toStdString();
     for (const Member& member : m_members)
-        if (*member.key == column && member.value->is_string())
+        if (EvaluationMarks::holdsMarks(m_table, *member.key) && member.value->is_string())
             return !EvaluationMarks::pulledWithinBound(member.value->get_ref<const std::string&>());
     return false;
 }
@@ -168,7 +167,7 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
         const auto stamp = parts.size() >= 2 ? parseInteger(parts.at(1)) : std::nullopt;
         if (!stamp)
             return;
-        if (AbsoluteValue::lacking(*stamp)) {
+        if (AbsoluteValue::refused(*stamp)) {
             ++m_refused;
             return;
         }
@@ -183,7 +182,7 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
         const auto stamp = parts.size() >= 3 ? parseInteger(parts.at(2)) : std::nullopt;
         if (!id || !stamp)
             return;
-        if (AbsoluteValue::lacking(*id) || AbsoluteValue::lacking(*stamp)) {
+        if (AbsoluteValue::refused(*id) || AbsoluteValue::refused(*stamp)) {
             ++m_refused;
             return;
         }

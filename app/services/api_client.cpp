@@ -2,8 +2,8 @@
 
 #include "config/app_mode.h"
 #include "config/server_settings.h"
+#include "platform/core/json_member_bound.h"
 #include "services/json_event_reader.h"
-#include "services/json_member_bound.h"
 #include "services/mime_signature.h"
 #include "services/network_exchange.h"
 

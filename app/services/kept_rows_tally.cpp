@@ -1,8 +1,8 @@
 #include "services/kept_rows_tally.h"
 
 #include "database/sqlite_database.h"
+#include "database/unsent_change.h"
 #include "services/sync_logger.h"
-#include "services/unsent_change.h"
 
 void KeptRowsTally::log() const
 {

@@ -1,8 +1,10 @@
 #include "services/media_path_rules.h"
 
+#include "database/absolute_value.h"
+
 #include <QDir>
 
-#include <cmath>
+#include <limits>
 
 bool MediaPathRules::isSafeComponent(const QString& component)
 {
@@ -45,14 +47,13 @@ QString MediaPathRules::fileName(const std::optional<QString>& serverPath, const
 
 std::optional<qint64> MediaPathRules::toInt(const Json& value)
 {
+    // Beyond the integers a number is none.
+    if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
     if (value.is_number_integer())
         return value.get<qint64>();
-    if (value.is_number()) {
-        const double number = value.get<double>();
-        if (!std::isfinite(number))
-            return std::nullopt;
-        return static_cast<qint64>(std::trunc(number));
-    }
+    if (value.is_number())
+        return AbsoluteValue::cut(value.get<double>());
     if (value.is_string()) {
         bool ok = false;
         const qint64 parsed = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);

@@ -32,8 +32,9 @@ QString PushWriteBack::unchangedRow(const QString& uuid, QVariantList& args) con
 
 bool PushWriteBack::setSync(SyncBatch& batch, const QString& uuid, qint64 stamp) const
 {
-    // Such a stamp cannot be stored (it would end the whole write-back): the row stays unsent.
-    if (AbsoluteValue::lacking(stamp)) {
+    // Such a stamp cannot be stored (it would end the whole write-back, or leave no stamp to
+    // pull beyond): the row stays unsent.
+    if (AbsoluteValue::refused(stamp)) {
         SyncLogger::logStep(AbsoluteValue::refusalLine(m_table, 1));
         return false;
     }

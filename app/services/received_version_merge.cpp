@@ -44,7 +44,7 @@ ReceivedVersionMerge::ReceivedVersionMerge(const QString& table, const QStringLi
             + pulled + QStringLiteral(" ELSE ") + quoted + QStringLiteral(" END");
         // The marks go pupil by pupil: those of other pupils changed elsewhere are not the change
         // made here.
-        const bool marks = table == EvaluationMarks::table() && column == EvaluationMarks::column();
+        const bool marks = EvaluationMarks::holdsMarks(table, column);
         assignments.append(quoted + QStringLiteral(" = ")
                            + (marks ? EvaluationMarks::againstReceived(
                                           SqliteDatabase::quoteIdentifier(table) + QLatin1Char('.') + quoted, kept, pulled, asColumn)

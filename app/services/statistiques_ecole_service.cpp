@@ -2,6 +2,7 @@
 
 #include "config/app_mode.h"
 #include "database/absolute_value.h"
+#include "database/unsent_change.h"
 #include "database/app_database.h"
 #include "database/format_error.h"
 #include "database/sql_connection.h"
@@ -51,7 +52,7 @@ std::optional<qint64> numberOf(const Json& object, const char* key)
 // no next id): logged, and the row stays waiting.
 bool refusedAnswer(const QString& table, std::optional<qint64> stamp, std::optional<qint64> id)
 {
-    if (!(stamp && AbsoluteValue::lacking(*stamp)) && !(id && AbsoluteValue::refusedId(*id)))
+    if (!(stamp && AbsoluteValue::refused(*stamp)) && !(id && AbsoluteValue::refused(*id)))
         return false;
     SyncLogger::logStep(AbsoluteValue::refusalLine(table, 1));
     return true;
@@ -123,8 +124,8 @@ QString pendingRowsQuery(const QString& table, bool oneSheet)
     return QStringLiteral("SELECT s.* FROM ") + table
         + QStringLiteral(" s INNER JOIN info_ecole i ON i.uuid = s.info_ecole_uuid WHERE ")
         + (oneSheet ? QStringLiteral("s.info_ecole_uuid = ? AND ") : QString())
-        + QStringLiteral("i.utilisateur_uuid = ? AND s.terminee = 1 AND (s.sync <= 0 OR s.id < 0) "
-                         "ORDER BY CASE WHEN s.id < 0 THEN 3 WHEN s.sync = 0 THEN 1 ELSE 2 END, s.id");
+        + QStringLiteral("i.utilisateur_uuid = ? AND s.terminee = 1 AND ") + UnsentChange::held(QStringLiteral("s"))
+        + QStringLiteral(" ORDER BY CASE WHEN s.id < 0 THEN 3 WHEN s.sync = 0 THEN 1 ELSE 2 END, s.id");
 }
 
 } // namespace
@@ -345,7 +346,7 @@ QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QS
                         continue;
                     // Such a stamp cannot be stored (it would end the whole write-back): the row
                     // stays waiting.
-                    if (AbsoluteValue::lacking(*confirmation.newSync)) {
+                    if (AbsoluteValue::refused(*confirmation.newSync)) {
                         ++refused;
                         continue;
                     }

@@ -5,11 +5,11 @@
 #include "database/sqlite_database.h"
 #include "database/sqlite_error.h"
 #include "database/sqlite_statement.h"
+#include "database/unsent_change.h"
 #include "services/group_merge.h"
 #include "services/json.h"
 #include "services/kept_rows_tally.h"
 #include "services/sync_logger.h"
-#include "services/unsent_change.h"
 
 #include <QHash>
 
@@ -405,8 +405,11 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
     // a row already held.
     const bool meetsHeldRows = group.kind == SyncBatch::Kind::updateBySync
         || (group.kind == SyncBatch::Kind::upsert && !info.primaryKey.isEmpty() && keyCarried);
-    const qsizetype marks =
-        rule.pupil && meetsHeldRows && group.table == EvaluationMarks::table() ? names.indexOf(EvaluationMarks::column()) : -1;
+    qsizetype marks = -1;
+    if (rule.pupil && meetsHeldRows)
+        for (qsizetype i = 0; i < names.size() && marks < 0; ++i)
+            if (EvaluationMarks::holdsMarks(group.table, names.at(i)))
+                marks = i;
     const bool allKept = kept.size() == group.columns.size();
     const auto appendKept = [&](QVariantList& args, const QVariantList& row) {
         if (allKept) {

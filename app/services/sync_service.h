@@ -189,7 +189,8 @@ private:
     using _Send = std::function<QCoro::Task<JsonResponse>()>;
     QCoro::Task<JsonResponse> _sendWithToken(_Send send, QString phase = QStringLiteral("PUSH"),
                                              _TokenCare care = _TokenCare::oncePerPhase);
-    static QCoro::Task<qint64> _nextAbsId(Connection connection);
+    // None when the table has no id left (AppDatabase::nextId).
+    static QCoro::Task<std::optional<qint64>> _nextAbsId(Connection connection);
 
     // Lesson media and student photos, each pulled as far as its school, role (and child) has
     // stored them.

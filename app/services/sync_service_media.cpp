@@ -222,6 +222,11 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
         for (const Json& row : *media) {
             if (!row.is_object() || trimmedText(row, "uuid").value_or(QString()).isEmpty())
                 continue;
+            // Such a stamp would take the room's cursor where no later medium follows it.
+            if (const auto sync = row.find("sync"); sync != row.end() && AbsoluteValue::refusedValue(*sync)) {
+                _leaveBehind(QStringLiteral("media_lecon"), 1);
+                continue;
+            }
             const QString code = trimmedText(row, "action").value_or(QStringLiteral("I")).toUpper();
             PullReach::Item item = PullReach::Item::passedOver;
             if (code.contains(QLatin1Char('D'))) {
@@ -436,7 +441,7 @@ QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection,
     const std::optional<qint64> sync = SyncJson::number(row, "sync");
     if (!uuid || !eleve)
         co_return PullReach::Item::passedOver;
-    if ((id && AbsoluteValue::refusedId(*id)) || (sync && AbsoluteValue::lacking(*sync))) {
+    if ((id && AbsoluteValue::refused(*id)) || (sync && AbsoluteValue::refused(*sync))) {
         _leaveBehind(QStringLiteral("dorvel_photo_eleve"), 1);
         co_return PullReach::Item::passedOver;
     }

@@ -307,7 +307,7 @@ QCoro::Task<void> SyncService::_pushElevePhotos(Connection connection)
         if (!stamp || !photoUuid)
             continue;
         std::optional<qint64> photoId = SyncJson::number(*data, "id");
-        if (AbsoluteValue::lacking(*stamp) || (photoId && AbsoluteValue::refusedId(*photoId))) {
+        if (AbsoluteValue::refused(*stamp) || (photoId && AbsoluteValue::refused(*photoId))) {
             _leaveBehind(QStringLiteral("dorvel_photo_eleve"), 1);
             continue;
         }
@@ -315,6 +315,11 @@ QCoro::Task<void> SyncService::_pushElevePhotos(Connection connection)
             photoId = row.integer(QStringLiteral("photo_id"));
         if (!photoId)
             photoId = co_await _nextAbsId(connection);
+        if (!photoId) {
+            _logStep(AppDatabase::noFreeIdText(QStringLiteral("dorvel_photo_eleve")));
+            _cycleTally.leaveBehind(1);
+            continue;
+        }
         co_await connection->execute(
             QStringLiteral("INSERT OR REPLACE INTO dorvel_photo_eleve (uuid, id, sync, eleve_uuid) VALUES (?, ?, ?, ?)"),
             {*photoUuid, *photoId, *stamp, *eleve});
@@ -371,8 +376,8 @@ QCoro::Task<JsonResponse> SyncService::_sendWithToken(_Send send, QString phase,
     co_return response;
 }
 
-QCoro::Task<qint64> SyncService::_nextAbsId(Connection connection)
+QCoro::Task<std::optional<qint64>> SyncService::_nextAbsId(Connection connection)
 {
     const SqlRows rows = co_await connection->query(AppDatabase::nextIdQuery(QStringLiteral("dorvel_photo_eleve")));
-    co_return rows.isEmpty() ? 1 : rows.first().integer(QStringLiteral("next_id")).value_or(1);
+    co_return rows.isEmpty() ? std::nullopt : rows.first().integer(QStringLiteral("next_id"));
 }

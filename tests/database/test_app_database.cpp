@@ -147,8 +147,8 @@ private Q_SLOTS:
         QTest::newRow("the largest integer and 7") << QVariantList{std::numeric_limits<qint64>::max(), 7} << qint64(8);
         QTest::newRow("its tombstone and 7") << QVariantList{-std::numeric_limits<qint64>::max(), 7} << qint64(8);
         QTest::newRow("a decimal beyond the integers and 7") << QVariantList{1e19, 7} << qint64(8);
-        QTest::newRow("the one below the largest") << QVariantList{std::numeric_limits<qint64>::max() - 1}
-                                                   << std::numeric_limits<qint64>::max();
+        // The one above it has no successor: no installation would take it.
+        QTest::newRow("the one below the largest") << QVariantList{std::numeric_limits<qint64>::max() - 1} << qint64(1);
     }
 
     void nextIdCountsTombstones()
@@ -178,6 +178,49 @@ private Q_SLOTS:
                 {std::numeric_limits<qint64>::min()});
         auto db = await(AppDatabase::instance().database());
         QCOMPARE(await(AppDatabase::insertNewRow(*db, QStringLiteral("dorvel_frais"), SqlRow{})).id, qint64(8));
+    }
+
+    // Every installation refuses an id no successor follows: a new row takes one above every id
+    // while one is left there, else one above the highest id that has a free one above it.
+    void nextIdIsOneEveryInstallationTakes_data()
+    {
+        QTest::addColumn<QList<qint64>>("held");
+        QTest::addColumn<qint64>("runFirst");
+        QTest::addColumn<qint64>("runLast");
+        QTest::addColumn<QList<qint64>>("next");
+        constexpr qint64 last = std::numeric_limits<qint64>::max();
+        QTest::newRow("none held") << QList<qint64>{} << qint64(1) << last - 1 << QList<qint64>{1, 2};
+        QTest::newRow("above the largest absolute id") << QList<qint64>{4, -7} << qint64(8) << last - 1
+                                                       << QList<qint64>{8, 9};
+        QTest::newRow("one planted below the last integer")
+            << QList<qint64>{3, last - 1} << qint64(4) << last - 2 << QList<qint64>{4, 5};
+        QTest::newRow("a run planted up to the last integer")
+            << QList<qint64>{3, last - 3, -(last - 2), last - 1} << qint64(4) << last - 4 << QList<qint64>{4, 5};
+        QTest::newRow("the last id a successor follows, then the first")
+            << QList<qint64>{last - 2} << last - 1 << last - 1 << QList<qint64>{last - 1, 1};
+        QTest::newRow("only a planted one") << QList<qint64>{last - 1} << qint64(1) << last - 2 << QList<qint64>{1, 2};
+        QTest::newRow("planted ones without successor passed over")
+            << QList<qint64>{2, last, -last} << qint64(3) << last - 1 << QList<qint64>{3, 4};
+    }
+
+    void nextIdIsOneEveryInstallationTakes()
+    {
+        QFETCH(QList<qint64>, held);
+        QFETCH(qint64, runFirst);
+        QFETCH(qint64, runLast);
+        QFETCH(QList<qint64>, next);
+        for (int n = 0; n < held.size(); ++n)
+            execute(QStringLiteral("INSERT INTO dorvel_salle (uuid, id, sync) VALUES (?, ?, 1)"),
+                    {QStringLiteral("planted-%1").arg(n), held.at(n)});
+        auto db = await(AppDatabase::instance().database());
+        const AppDatabase::FreeIds run = await(db->run(
+            [](SqliteDatabase& d) { return AppDatabase::nextIds(d, QStringLiteral("dorvel_salle")); }));
+        QCOMPARE(run.first, runFirst);
+        QCOMPARE(run.last, runLast);
+        QList<qint64> taken;
+        for (int n = 0; n < next.size(); ++n)
+            taken.append(await(AppDatabase::insertNewRow(*db, QStringLiteral("dorvel_salle"), SqlRow{})).id);
+        QCOMPARE(taken, next);
     }
 
     void concurrentInsertsNeverShareAnId()

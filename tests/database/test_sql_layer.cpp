@@ -1,4 +1,5 @@
 #include "database/database_factory.h"
+#include "database/sql_text_number.h"
 #include "database/sqlite_error.h"
 #include "database/sqlite_statement.h"
 #include "support/test_environment.h"
@@ -6,6 +7,8 @@
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <variant>
 
 #include <qcoro/qcorotimer.h>
 
@@ -89,6 +92,36 @@ private Q_SLOTS:
         QCOMPARE(rows.first().text("nom"), QStringLiteral("Élève"));
         QCOMPARE(rows.first().value("photo").toByteArray(), QByteArray("\x00\x01", 2));
         QVERIFY(rows.first().isNull("rien"));
+    }
+
+    // A received id or stamp written as a text is judged as SQLite stores it: each text is stored
+    // into an integer column and read back beside what the rule says of it.
+    void textsReadAsAnIntegerColumnStoresThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* text : {"12", " +0012 ", "-9223372036854775808", "9223372036854775807", "9223372036854775808",
+                                 "-9223372036854775809", "9223372036854775807.0", "12.0", "3.0e+5", "1.5", ".5", "5.",
+                                 "1e19", "-1e400", "1e-400", "1e", "abc", "12abc", "", " ", "+", "0x10", "1 2",
+                                 "-0", "9223372036854775806.0"})
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+
+    void textsReadAsAnIntegerColumnStoresThem()
+    {
+        QFETCH(QString, text);
+        await(db->execute(QStringLiteral("INSERT INTO t (uuid, id) VALUES ('a', ?)"), {text}));
+        const SqlRow stored = await(db->query(QStringLiteral("SELECT typeof(id) AS type, id FROM t"))).first();
+        const SqlTextNumber::Stored read = SqlTextNumber::read(text.toStdString());
+        const QString type = stored.textOr(QStringLiteral("type"));
+        if (const qint64* integer = std::get_if<qint64>(&read)) {
+            QCOMPARE(type, QStringLiteral("integer"));
+            QCOMPARE(stored.integer(QStringLiteral("id")), *integer);
+        } else if (const double* real = std::get_if<double>(&read)) {
+            QCOMPARE(type, QStringLiteral("real"));
+            QCOMPARE(stored.value(QStringLiteral("id")).toDouble(), *real);
+        } else {
+            QCOMPARE(type, QStringLiteral("text"));
+        }
     }
 
     // A name the query gives twice keeps its first place and takes the later value, on every row.

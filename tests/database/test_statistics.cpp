@@ -322,7 +322,7 @@ private Q_SLOTS:
         QTest::newRow("nul inside") << json(std::string("a\0b", 3)) << QVariant(QString::fromUtf8("a\0b", 3));
         QTest::newRow("empty") << json("") << QVariant(QString());
         QTest::newRow("true") << json(true) << QVariant(QStringLiteral("1"));
-        QTest::newRow("largest unsigned") << json(18446744073709551615ULL) << QVariant(QStringLiteral("-1"));
+        QTest::newRow("largest unsigned") << json(18446744073709551615ULL) << QVariant(QStringLiteral("18446744073709551615"));
         QTest::newRow("real") << json(2.5) << QVariant(QStringLiteral("2.5"));
         QTest::newRow("object") << json::parse(R"({"a": [1, "é"]})") << QVariant(QStringLiteral("{\"a\":[1,\"é\"]}"));
         QTest::newRow("null") << json(nullptr) << QVariant();

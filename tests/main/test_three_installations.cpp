@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
@@ -314,6 +316,39 @@ private Q_SLOTS:
     // The administrator and the promoter of one school, who both keep its pupils: one types a
     // pupil's telephone offline while the other sends her new address. Both edits end on the
     // server and on both installations.
+    // Any writer may send a row numbered one below the last integer, and every installation takes
+    // it; the room added after it is numbered so that every installation takes that one too.
+    void aRoomAddedAfterAPlantedIdReachesTheOtherInstallation()
+    {
+        constexpr qint64 planted = std::numeric_limits<qint64>::max() - 1;
+        QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) && cycle());
+        const QString ecole = createSchool(QStringLiteral("Complexe scolaire Saint-Éloi"), QStringLiteral("CSSE"));
+        QVERIFY(cycle());
+        QVERIFY(registerUser(staff, QStringLiteral("Promotrice Tshala"), QStringLiteral("+243830000003")) && cycle());
+        QVERIFY(requestToJoin(staff, ecole, QStringLiteral("CSSE"), QStringLiteral("Promoteur")));
+        QVERIFY(approveAll());
+
+        use(school);
+        const QString classe = firstText("SELECT classe_uuid FROM dorvel_salle WHERE ecole_uuid = ?", {ecole});
+        StoreSql::execute(QStringLiteral("INSERT INTO dorvel_salle (uuid, id, sync, ecole_uuid, classe_uuid, num_salle) "
+                                         "VALUES ('salle-plantee', ?, 0, ?, ?, 'Z')"),
+                          {planted, ecole, classe});
+        QVERIFY(cycle());
+        const QString added = await(AppDatabase::instance().insertSalle(classe, ecole, QStringLiteral("B")));
+        const qint64 addedId = countOf("SELECT id FROM dorvel_salle WHERE uuid = ?", {added});
+        QVERIFY2(addedId > 0 && addedId < planted, qPrintable(QString::number(addedId)));
+        QCOMPARE(countOf("SELECT COUNT(*) FROM dorvel_salle WHERE ABS(id) = ?", {addedId}), 1);
+        QVERIFY(cycle());
+
+        use(staff);
+        QVERIFY(cycle());
+        QCOMPARE(firstText("SELECT GROUP_CONCAT(num_salle || ':' || (sync > 0), ' ') FROM "
+                           "(SELECT num_salle, sync FROM dorvel_salle WHERE uuid IN ('salle-plantee', ?) ORDER BY num_salle)",
+                           {added}),
+                 QStringLiteral("B:1 Z:1"));
+        QCOMPARE(countOf("SELECT id FROM dorvel_salle WHERE uuid = ?", {added}), addedId);
+    }
+
     void editsOfDifferentFieldsMadeOnTwoInstallationsBothSurvive()
     {
         AppDatabase& store = AppDatabase::instance();

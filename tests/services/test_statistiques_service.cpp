@@ -35,7 +35,8 @@ QString refusalLine(const QString& table)
 {
     return QStringLiteral("[sync] Table ") + table
         + QStringLiteral(" : 1 ligne(s) reçue(s) refusée(s), id ou sync égal à -9223372036854775808, sans valeur "
-                         "absolue, ou id égal à 9223372036854775807 ou -9223372036854775807, sans successeur.");
+                         "absolue, ou égal à 9223372036854775807 ou -9223372036854775807 ou au-delà des entiers, sans "
+                         "successeur.");
 }
 
 QString describe(const StatistiquesEcoleEnvoiResult& r)
@@ -283,6 +284,12 @@ private Q_SLOTS:
                                     << QStringLiteral("info_ecole");
         QTest::newRow("sheet's id without successor") << QByteArray(R"({"new_sync":12,"id":9223372036854775807})")
                                                       << pupilSent << QStringLiteral("info_ecole");
+        QTest::newRow("sheet's stamp without successor") << QByteArray(R"({"new_sync":9223372036854775807,"id":40})")
+                                                         << pupilSent << QStringLiteral("info_ecole");
+        QTest::newRow("pupil row's stamp without successor")
+            << QByteArray(R"({"new_sync":12,"id":40})")
+            << QByteArray(R"([{"uuid":"s-a","new_sync":9223372036854775807},{"uuid":"s-b","new_sync":21}])")
+            << QStringLiteral("statistiques_ecole");
         QTest::newRow("pupil row's stamp")
             << QByteArray(R"({"new_sync":12,"id":40})")
             << QByteArray(R"([{"uuid":"s-a","new_sync":-9223372036854775808},{"uuid":"s-b","new_sync":21}])")

@@ -370,6 +370,36 @@ private Q_SLOTS:
         QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("6")});
     }
 
+    // A medium or photo whose stamp no successor follows is left behind, said, and its cursor
+    // stays below it: the next cycle asks from the last stamp stored.
+    void aStampWithoutSuccessorLeavesTheCursorBelow()
+    {
+        addEnrolledStudent(QStringLiteral("e1"), QStringLiteral("A"));
+        addEnrolledStudent(QStringLiteral("e2"), QStringLiteral("A"));
+        const Json media = Json::array({Json{{"uuid", "m1"}, {"lecon_uuid", "l1"}, {"range_media", 1}, {"sync", 4}},
+                                        Json{{"uuid", "m2"}, {"lecon_uuid", "l1"}, {"range_media", 2},
+                                             {"sync", 9223372036854775807LL}}});
+        const Json photos = Json::array({Json{{"uuid", "p1"}, {"eleve_uuid", "e1"}, {"sync", 4}},
+                                         Json{{"uuid", "p2"}, {"eleve_uuid", "e2"}, {"sync", 9223372036854775807LL}}});
+        answerListBeyondStamp(QStringLiteral("/salle/s1/media"), &media);
+        answerListBeyondStamp(QStringLiteral("/ecole/A/photos-eleves/sync"), &photos);
+        answerBytes(QStringLiteral("/media-lecon/m1/binary"), 200, QByteArray("%PDF-1"));
+        answerBytes(QStringLiteral("/media-lecon/m2/binary"), 200, QByteArray("%PDF-2"));
+        answerBytes(QStringLiteral("/eleve/e1/photo"), 200, QByteArray("UN"));
+        answerBytes(QStringLiteral("/eleve/e2/photo"), 200, QByteArray("DEUX"));
+
+        const CycleOutcome outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
+        QCOMPARE(outcome.leftBehind(), 2);
+        QCOMPARE(f.value(QStringLiteral("SELECT GROUP_CONCAT(uuid) FROM media_lecon")).toString(), QStringLiteral("m1"));
+        QCOMPARE(photoOf(QStringLiteral("e1")), QByteArray("UN"));
+        QCOMPARE(f.countTo(kPrefix + QStringLiteral("/eleve/e2/photo")), 0);
+
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+        QCOMPARE(stampsAsked(QStringLiteral("/salle/s1/media")), QStringList{QStringLiteral("4")});
+        QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("4")});
+    }
+
     void aPhotoTakenHereIsKeptAndPushed_data()
     {
         QTest::addColumn<QVariant>("markerSync");

@@ -75,6 +75,9 @@ private Q_SLOTS:
         QCOMPARE(MediaPathRules::toInt(Json("x")), std::nullopt);
         QCOMPARE(MediaPathRules::toInt(Json(nullptr)), std::nullopt);
         QCOMPARE(MediaPathRules::toInt(Json::array()), std::nullopt);
+        // Beyond the integers a number is none, never a wrapped or undefined one.
+        QCOMPARE(MediaPathRules::toInt(Json::parse("18446744073709551615")), std::nullopt);
+        QCOMPARE(MediaPathRules::toInt(Json(1e300)), std::nullopt);
     }
 };
 

@@ -403,6 +403,10 @@ private Q_SLOTS:
             row("a mark received as a whole number is not a change here")
                 << QStringLiteral(R"({"p1":10,"p2":11})") << Cotes{{QStringLiteral("p2"), 18.0}}
                 << QStringLiteral(R"({"p1":19,"p2":11})") << QStringLiteral(R"({"p1":19,"p2":18.0})");
+            // Typed as a number over a value of another type that reads the same, it is a change.
+            row("a number typed over a received true is a change here")
+                << QStringLiteral(R"({"p1":true,"p2":11.0})") << Cotes{{QStringLiteral("p1"), 1.0}}
+                << QStringLiteral(R"({"p1":15.0,"p2":11.0})") << QStringLiteral(R"({"p1":1.0,"p2":11.0})");
             // Saved again as it came, another client's value is not a change here either.
             row("a value that is no mark, kept as received, is not a change here")
                 << QStringLiteral(R"({"p1":{"sur":20},"p2":11.0})") << Cotes{{QStringLiteral("p2"), 18.0}}

@@ -371,8 +371,17 @@ private Q_SLOTS:
         QTest::newRow("id") << QByteArray(R"({"action":"I","uuid":"e2","id":-9223372036854775808,"sync":6,"nom":"B"})");
         QTest::newRow("stamp as a text read as that number")
             << QByteArray(R"({"action":"I","uuid":"e2","id":2,"sync":" -09223372036854775808 ","nom":"B"})");
-        QTest::newRow("stamp beyond the largest integer, stored as that number")
+        QTest::newRow("stamp just beyond the largest integer")
             << QByteArray(R"({"action":"I","uuid":"e2","id":2,"sync":9223372036854775808,"nom":"B"})");
+        // A stamp with no successor would leave the table's pulls nothing to ask beyond.
+        QTest::newRow("stamp at the largest integer")
+            << QByteArray(R"({"action":"I","uuid":"e2","id":2,"sync":9223372036854775807,"nom":"B"})");
+        QTest::newRow("stamp as a text at the largest integer's opposite")
+            << QByteArray(R"({"action":"I","uuid":"e2","id":2,"sync":" -9223372036854775807","nom":"B"})");
+        QTest::newRow("stamp far beyond the integers, never a negative one")
+            << QByteArray(R"({"action":"I","uuid":"e2","id":2,"sync":18446744073709551615,"nom":"B"})");
+        QTest::newRow("update to a stamp without successor") << QByteArray(R"({"action":"U|9223372036854775807","nom":"B"})");
+        QTest::newRow("deletion at a stamp without successor") << QByteArray(R"({"action":"D|4|9223372036854775807"})");
         QTest::newRow("update of that stamp") << QByteArray(R"({"action":"U|-9223372036854775808","nom":"B"})");
         QTest::newRow("deletion of that number") << QByteArray(R"({"action":"D|-9223372036854775808|4"})");
         // An id with no successor would leave the next local id beyond the integers.
@@ -384,6 +393,10 @@ private Q_SLOTS:
             << QByteArray(R"({"action":"I","uuid":"e2","id":" +09223372036854775807 ","sync":6,"nom":"B"})");
         QTest::newRow("id as a decimal beyond the integers")
             << QByteArray(R"({"action":"I","uuid":"e2","id":1e19,"sync":6,"nom":"B"})");
+        QTest::newRow("id as a decimal text SQLite reads beyond the integers")
+            << QByteArray(R"({"action":"I","uuid":"e2","id":"9223372036854775807.0","sync":6,"nom":"B"})");
+        QTest::newRow("id as an integer text too large, read as a decimal")
+            << QByteArray(R"({"action":"I","uuid":"e2","id":" 9223372036854775808 ","sync":6,"nom":"B"})");
         QTest::newRow("update giving that id") << QByteArray(R"({"action":"U|6","id":9223372036854775807,"nom":"B"})");
     }
 
@@ -424,8 +437,8 @@ private Q_SLOTS:
         QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_salle WHERE uuid = 's1'")).toLongLong(), qint64(1));
         const QStringList lines = log.split(QLatin1Char('\n'));
         const QString tail = QStringLiteral(" ligne(s) reçue(s) refusée(s), id ou sync égal à -9223372036854775808, sans "
-                                            "valeur absolue, ou id égal à 9223372036854775807 ou -9223372036854775807, sans "
-                                            "successeur.");
+                                            "valeur absolue, ou égal à 9223372036854775807 ou -9223372036854775807 ou "
+                                            "au-delà des entiers, sans successeur.");
         QVERIFY2(lines.contains(QStringLiteral("[sync] Table dorvel_eleve : 1") + tail), qPrintable(log));
         QVERIFY(lines.contains(QStringLiteral("[sync] Application dorvel_eleve: 2 action(s).")));
         // A message carries the same numbers; only one with an id or a stamp is refused.
@@ -442,6 +455,52 @@ private Q_SLOTS:
                                                            "accepte (id, tampon ou cotes).")
                                                 .arg(leftBehind)),
                  qPrintable(outcome.message()));
+    }
+
+    // A stamp no successor follows, however it is written, is refused alone: the cursor stays
+    // below it, so the room another installation adds afterwards still comes with the next cycle.
+    void aStampWithoutSuccessorLeavesTheLaterRowsToCome_data()
+    {
+        QTest::addColumn<QByteArray>("hostile");
+        QTest::newRow("largest integer") << QByteArray(R"({"action":"I","uuid":"s2","id":2,"sync":9223372036854775807})");
+        QTest::newRow("as a text") << QByteArray(R"({"action":"I","uuid":"s2","id":2,"sync":"9223372036854775807"})");
+        QTest::newRow("as a decimal text")
+            << QByteArray(R"({"action":"I","uuid":"s2","id":2,"sync":" 9223372036854775807.0 "})");
+        QTest::newRow("as a decimal") << QByteArray(R"({"action":"I","uuid":"s2","id":2,"sync":9223372036854775807.0})");
+        QTest::newRow("as an update") << QByteArray(R"({"action":"U|9223372036854775807","uuid":"s0","num_salle":"9Z"})");
+        QTest::newRow("as a deletion") << QByteArray(R"({"action":"D|1|9223372036854775807"})");
+    }
+
+    void aStampWithoutSuccessorLeavesTheLaterRowsToCome()
+    {
+        QFETCH(QByteArray, hostile);
+        f.addSchool(QStringLiteral("A"), {});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-ens"));
+        f.insert(QStringLiteral("dorvel_salle"), {{"uuid", QStringLiteral("s0")}, {"id", 1}, {"sync", 1},
+                                                  {"ecole_uuid", QStringLiteral("A")}, {"num_salle", QStringLiteral("1A")}});
+        f.answerOk(QStringLiteral("POST"), p("/sync/tables"),
+                   Json{{"dorvel_salle", Json::array({Json{{"action", "I"}, {"uuid", "s1"}, {"id", 3}, {"sync", 5},
+                                                           {"ecole_uuid", "A"}},
+                                                      Json::parse(hostile.toStdString())})}});
+        const CycleOutcome first = await(SyncService::instance().triggerAffectationSyncWithOutcome());
+        QCOMPARE(first.kind(), CycleOutcome::Kind::incomplete);
+        QCOMPARE(first.leftBehind(), 1);
+
+        f.answerOk(QStringLiteral("POST"), p("/sync/tables"),
+                   Json{{"dorvel_salle", Json::array({Json{{"action", "I"}, {"uuid", "s3"}, {"id", 4}, {"sync", 6},
+                                                           {"ecole_uuid", "A"}}})}});
+        QVERIFY(f.runCycle());
+
+        const QList<Json> asked = f.bodiesTo(p("/sync/tables"));
+        QCOMPARE(asked.size(), 2);
+        for (const Json& entry : asked.at(1)["tables"])
+            if (entry["table"] == "dorvel_salle")
+                QCOMPARE(entry["sync"].get<qint64>(), qint64(5));
+        QCOMPARE(f.value(QStringLiteral("SELECT GROUP_CONCAT(uuid || ':' || num_salle || ':' || sync, ' ') FROM "
+                                        "(SELECT uuid, COALESCE(num_salle, '-') AS num_salle, sync FROM dorvel_salle "
+                                        "ORDER BY uuid)"))
+                     .toString(),
+                 QStringLiteral("s0:1A:1 s1:-:5 s3:-:6"));
     }
 
     // Fee costs and a pending assignment come as the answer's "data" itself.

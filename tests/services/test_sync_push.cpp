@@ -166,6 +166,14 @@ private Q_SLOTS:
             << 200
             << QByteArray(R"([{"uuid":"l-new","new_sync":-9223372036854775808},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
             << qint64(0) << QVariant(qint64(31)) << 1;
+        QTest::newRow("a stamp without successor is refused alone")
+            << 200
+            << QByteArray(R"([{"uuid":"l-new","new_sync":9223372036854775807},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
+            << qint64(0) << QVariant(qint64(31)) << 1;
+        QTest::newRow("a negative stamp without successor is refused alone")
+            << 200
+            << QByteArray(R"([{"uuid":"l-new","new_sync":-9223372036854775807},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
+            << qint64(0) << QVariant(qint64(31)) << 1;
         QTest::newRow("a stamp beyond the integers is refused alone")
             << 200 << QByteArray(R"([{"uuid":"l-new","new_sync":1e300},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
             << qint64(0) << QVariant(qint64(31)) << 1;
@@ -341,6 +349,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("id without successor") << QByteArray(R"({"uuid":"pe1","id":9223372036854775807,"new_sync":8})");
         QTest::newRow("stamp without absolute value") << QByteArray(R"({"uuid":"pe1","id":3,"new_sync":-9223372036854775808})");
+        QTest::newRow("stamp without successor") << QByteArray(R"({"uuid":"pe1","id":3,"new_sync":9223372036854775807})");
     }
 
     void studentPhotoAnswerThatCannotBeStoredIsLeftBehind()

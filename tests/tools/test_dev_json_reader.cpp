@@ -1,6 +1,6 @@
 #include "dev_server/dev_json_reader.h"
 
-#include "services/json_member_bound.h"
+#include "platform/core/json_member_bound.h"
 
 #include <QTest>
 

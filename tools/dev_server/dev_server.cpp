@@ -3,7 +3,7 @@
 #include "dev_answer_encoding.h"
 #include "dev_json_reader.h"
 #include "dev_pupil_photos.h"
-#include "services/json_member_bound.h"
+#include "platform/core/json_member_bound.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "dev_write_rules.h"
 
-#include "services/json_member_bound.h"
+#include "platform/core/json_member_bound.h"
 
 #include <algorithm>
 #include <limits>

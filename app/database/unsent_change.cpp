@@ -1,4 +1,4 @@
-#include "services/unsent_change.h"
+#include "database/unsent_change.h"
 
 QString UnsentChange::noneHeld(const QString& qualifier)
 {
