@@ -41,6 +41,7 @@ QCoro::Task<std::optional<ModifierHeuresDialog::Heures>> ModifierHeuresDialog::a
     frame.addContent(semaine);
     frame.addContent(total);
     frame.addButtons();
+    frame.saveOnReturn(total->input());
     QPointer<QDialog> dialog = frame.dialog();
     LoadedForm charge;
     charge.add(LoadedForm::of(semaine));

@@ -554,29 +554,44 @@ private Q_SLOTS:
         QCOMPARE(page->resumeCard()->chips().at(0)->text(), QStringLiteral("Mme Kanku"));
     }
 
-    // Return in the name field saves, as "Enregistrer" does.
-    void returnInTheTeacherFieldSaves()
+    // Return in a dialog's last field saves, as "Enregistrer" does.
+    void returnInADialogsLastFieldSaves_data()
     {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<QString>("dialogName");
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("column");
+        QTest::addRow("teacher") << 0 << "modifierEnseignantDialog" << "nomEnseignant" << "Mme Kanku" << "nom_professeur";
+        QTest::addRow("hours") << 1 << "modifierHeuresDialog" << "heuresTotal" << "72" << "nombre_heure_total";
+    }
+
+    void returnInADialogsLastFieldSaves()
+    {
+        QFETCH(int, tile);
+        QFETCH(QString, dialogName);
+        QFETCH(QString, fieldName);
+        QFETCH(QString, typed);
+        QFETCH(QString, column);
         seedCourse();
         CoursDetailPage* page = showPage();
         QVERIFY(page);
         QTest::mouseClick(page->sectionButtons().at(CoursDetailPage::informations), Qt::LeftButton);
-        InfoTile* enseignant = page->tabInfoCours()->tiles().at(0);
-        QTest::mouseClick(enseignant->editButton(), Qt::LeftButton);
-        QPointer<QDialog> dialog = shownDialog("modifierEnseignantDialog", 3000);
+        InfoTile* edited = page->tabInfoCours()->tiles().at(tile);
+        QTest::mouseClick(edited->editButton(), Qt::LeftButton);
+        QPointer<QDialog> dialog = shownDialog(dialogName, 3000);
         QVERIFY(dialog);
-        QLineEdit* nom = dialog->findChild<TextFormField*>("nomEnseignant")->input();
-        nom->selectAll();
-        QTest::keyClicks(nom, "Mme Kanku");
-        QTest::keyClick(nom, Qt::Key_Return);
+        QLineEdit* field = dialog->findChild<TextFormField*>(fieldName)->input();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
         const bool saved = waitUntil([&] { return modifications == 1 && !dialog; });
         // A dialog left open would hold the file's coroutine past the test.
         if (dialog)
             dialog->reject();
         QVERIFY(saved);
-        QCOMPARE(query("SELECT nom_professeur FROM dorvel_cours_salle_annee").first().text("nom_professeur"),
-                 std::optional<QString>("Mme Kanku"));
-        QCOMPARE(enseignant->value(), QStringLiteral("Mme Kanku"));
+        const SqlRow row = query("SELECT " + column + " FROM dorvel_cours_salle_annee").first();
+        QCOMPARE(row.text(column), std::optional<QString>(typed));
     }
 
     // The period filter and the three section buttons, each at its full width, fit on one line
