@@ -1,15 +1,26 @@
 #include "platform/ui/theme.h"
 
 #include "platform/ui/button_keys.h"
+#include "platform/ui/combo_popup_release.h"
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/tab_passes_frames.h"
 #include "platform/ui/wheel_focus_guard.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QStyleFactory>
 
 namespace {
+
+// The style and the icons keep the pictures they drew in the toolkit's picture cache under a
+// text key that holds the widget's palette or the icon's own number. A widget given colours of
+// its own (a course file's period filter) has a palette no later widget shares, and each icon
+// built is a new one: every screen built again adds keys never found again. The cache drops
+// the pictures past its bound but, in the toolkit's version we ship, keeps their keys, so it
+// grew with every opening whatever its bound. Kept empty, it keeps nothing; the pictures are
+// drawn again instead, which costs little next to a screen's own drawing.
+constexpr int kStylePicturesKiB = 0;
 
 QFont sized(int pixelSize, QFont::Weight weight = QFont::Normal)
 {
@@ -71,7 +82,9 @@ void Theme::apply(QApplication& application)
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     application.setPalette(paletteOf(colors()));
     application.setStyleSheet(styleSheetOf(colors()));
+    QPixmapCache::setCacheLimit(kStylePicturesKiB);
     WheelFocusGuard::install(application);
+    ComboPopupRelease::install(application);
     FocusRing::installOnControls(application);
     ButtonKeys::install(application);
     TabPassesFrames::install(application);
