@@ -1,3 +1,4 @@
+#include "main/ui_wait.h"
 #include "support/child_error_log.h"
 #include "support/file_size_limit.h"
 #include "support/local_test_server.h"
@@ -137,7 +138,7 @@ private:
         m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), file});
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.start();
-        QVERIFY(m_process.waitForStarted(5000));
+        QVERIFY(m_process.waitForStarted(kHungTestMs));
         // A server that never comes ends the wait with the process.
         while (get(kDorvel + "/get_reference_data").status != 200 && m_process.state() == QProcess::Running)
             QTest::qWait(20);
@@ -147,7 +148,7 @@ private:
     void stopServer()
     {
         m_process.terminate();
-        if (!m_process.waitForFinished(5000))
+        if (!m_process.waitForFinished(kHungTestMs))
             m_process.kill();
     }
 
@@ -160,8 +161,8 @@ private:
     httplib::Client client() const
     {
         httplib::Client c("127.0.0.1", m_port);
-        c.set_read_timeout(20, 0);
-        c.set_write_timeout(20, 0);
+        c.set_read_timeout(kHungTestMs / 1000, 0);
+        c.set_write_timeout(kHungTestMs / 1000, 0);
         return c;
     }
 
@@ -2327,14 +2328,14 @@ private Q_SLOTS:
         server.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
         server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--memory")});
         server.start();
-        QVERIFY(server.waitForStarted(5000));
+        QVERIFY(server.waitForStarted(kHungTestMs));
         auto stop = qScopeGuard([&] {
             server.terminate();
-            if (!server.waitForFinished(5000))
+            if (!server.waitForFinished(kHungTestMs))
                 server.kill();
         });
         httplib::Client c("127.0.0.1", port);
-        c.set_read_timeout(20, 0);
+        c.set_read_timeout(kHungTestMs / 1000, 0);
         while (!c.Get(kDorvel + "/get_reference_data") && server.state() == QProcess::Running)
             QTest::qWait(20);
         QCOMPARE(c.Get(kDorvel + "/get_reference_data?x=1")->status, 200);
@@ -2344,7 +2345,7 @@ private Q_SLOTS:
         QVERIFY(inflated);
         QCOMPARE(inflated->status, 413);
         server.terminate();
-        QVERIFY(server.waitForFinished(5000));
+        QVERIFY(server.waitForFinished(kHungTestMs));
         const QString printed = QString::fromUtf8(server.readAllStandardOutput());
         for (const char* line : {" GET /demo/dorvel/get_reference_data?x=1 -> 200\n", " POST /demo/api/salle/bulk -> 401\n",
                                  " POST /demo/dorvel/utilisateur -> 413\n"})
