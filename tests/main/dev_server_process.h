@@ -22,13 +22,13 @@ public:
         m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), m_dataFile});
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.start();
-        if (!m_process.waitForStarted(5000))
+        if (!m_process.waitForStarted(kHungTestMs))
             return false;
         return waitUntil([this] {
             QTcpSocket probe;
             probe.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(m_port));
             return probe.waitForConnected(50);
-        }, 10000);
+        });
     }
 
     void stop()
@@ -36,9 +36,9 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.terminate();
-        if (!m_process.waitForFinished(5000))
+        if (!m_process.waitForFinished(kHungTestMs))
             m_process.kill();
-        m_process.waitForFinished(2000);
+        m_process.waitForFinished(kHungTestMs);
         m_errors.sanitizerReport();
     }
 

@@ -56,7 +56,7 @@ protected:
         if (!server->start())
             return false;
         qputenv("DORVEL_SERVER_URL", server->baseUrl().toUtf8());
-        ApiClient::instance().setTimeout(10s);
+        ApiClient::instance().setTimeout(kSilentServerMs);
         current = nullptr;
         return true;
     }

@@ -16,11 +16,11 @@ inline QDialog* visibleDialog(const QString& name)
     return nullptr;
 }
 
-// Waits for that dialog to show: null when it does not in time, or is not a D.
+// Waits for that dialog to show: null when it never does, or is not a D.
 template <class D = QDialog>
-D* shownDialog(const QString& name, int timeoutMs = 8000)
+D* shownDialog(const QString& name)
 {
     QDialog* dialog = nullptr;
-    waitUntil([&] { return (dialog = visibleDialog(name)) != nullptr; }, timeoutMs);
+    waitUntil([&] { return (dialog = visibleDialog(name)) != nullptr; });
     return qobject_cast<D*>(dialog);
 }

@@ -16,9 +16,6 @@ namespace {
 
 enum class Program { application, server };
 
-// Long enough for a start under the sanitizers on a loaded machine.
-constexpr int kStartMs = 60000;
-
 QStringList databaseFilesIn(const QString& folder, const QString& name)
 {
     return QDir(folder).entryList({name + QLatin1Char('*')}, QDir::Files | QDir::Hidden, QDir::Name);
@@ -88,16 +85,16 @@ private Q_SLOTS:
             process.start(QStringLiteral(DORVEL_DEV_SERVER),
                           {QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"),
                            QDir(folder).filePath(name)});
-            QVERIFY(process.waitForStarted());
-            QVERIFY(waitUntil([port] { return portAnswers(port); }, kStartMs));
+            QVERIFY(process.waitForStarted(kHungTestMs));
+            QVERIFY(waitUntil([port] { return portAnswers(port); }));
         }
-        QVERIFY(process.waitForStarted());
+        QVERIFY(process.waitForStarted(kHungTestMs));
         // The store is open: its journal stands beside it.
         const QString journal = QDir(folder).filePath(name + QStringLiteral("-wal"));
-        QVERIFY(waitUntil([&] { return QFileInfo::exists(journal); }, kStartMs));
+        QVERIFY(waitUntil([&] { return QFileInfo::exists(journal); }));
 
         ::kill(static_cast<pid_t>(process.processId()), stopSignal);
-        QVERIFY(process.waitForFinished(kStartMs));
+        QVERIFY(process.waitForFinished(kHungTestMs));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(databaseFilesIn(folder, name), QStringList{name});

@@ -62,7 +62,7 @@ private:
     {
         messages.clear();
         QTest::mouseClick(button, Qt::LeftButton);
-        if (!waitUntil([&] { return !messages.isEmpty() && !SyncService::instance().isSyncRunning(); }, 30000))
+        if (!waitUntil([&] { return !messages.isEmpty() && !SyncService::instance().isSyncRunning(); }))
             return QStringLiteral("<aucun message>");
         return messages.last().text;
     }
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")));
         auto* home = new ListeEcolesPage;
         showRoot(root, home, {1280, 800}, messages);
-        QVERIFY(waitUntil([&] { return !home->isLoading() && !SyncService::instance().isSyncRunning(); }, 30000));
+        QVERIFY(waitUntil([&] { return !home->isLoading() && !SyncService::instance().isSyncRunning(); }));
         const QString ecole = createSchool();
 
         QCOMPARE(messageAfterClicking(home->syncButton()), kDone);
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(registerUser(school, QStringLiteral("Directrice Mbala"), QStringLiteral("+243810000001")) && cycle());
         auto* home = new ListeEcolesPage;
         showRoot(root, home, {1280, 800}, messages);
-        QVERIFY(waitUntil([&] { return !home->isLoading() && !SyncService::instance().isSyncRunning(); }, 30000));
+        QVERIFY(waitUntil([&] { return !home->isLoading() && !SyncService::instance().isSyncRunning(); }));
 
         server->stop();
         QCOMPARE(messageAfterClicking(home->syncButton()), kFailed);
@@ -173,7 +173,7 @@ private Q_SLOTS:
 
         auto* home = new ListeEcolesPage;
         showRoot(root, home, {1280, 800}, messages);
-        QVERIFY(waitUntil([&] { return !home->isLoading() && !SyncService::instance().isSyncRunning(); }, 30000));
+        QVERIFY(waitUntil([&] { return !home->isLoading() && !SyncService::instance().isSyncRunning(); }));
         // The home draws its list again after each cycle.
         const auto dashboard = [home] { return qobject_cast<SchoolsDashboard*>(home->body()); };
         QVERIFY(dashboard() && dashboard()->cards().size() == 1);
@@ -193,7 +193,7 @@ private Q_SLOTS:
 
         QVERIFY(waitUntil([&] { return !home->isLoading() && dashboard() && dashboard()->cards().size() == 1; }));
         QTest::mouseClick(dashboard()->cards().first(), Qt::LeftButton, {}, QPoint(40, 250));
-        QVERIFY(waitUntil([&] { return qobject_cast<EcoleDetailPage*>(root->navigator()->top()); }, 5000));
+        QVERIFY(waitUntil([&] { return qobject_cast<EcoleDetailPage*>(root->navigator()->top()); }));
         auto* page = qobject_cast<EcoleDetailPage*>(root->navigator()->top());
         QVERIFY(waitUntil([&] { return page->panel() && !page->chargementFiltres(); }));
         QCOMPARE(messageAfterClicking(page->panel()->syncButton()), kFailed);

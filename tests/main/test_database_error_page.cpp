@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 #include "main/error_page.h"
 #include "main/my_app.h"
+#include "main/ui_wait.h"
 #include "support/screenshots.h"
 #include "support/test_environment.h"
 
@@ -165,7 +166,7 @@ private Q_SLOTS:
             for (const QSize size : {QSize(420, 760), QSize(1280, 720)}) {
                 page->resize(size);
                 page->show();
-                QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+                QVERIFY(QTest::qWaitForWindowExposed(page.get(), kHungTestMs));
                 page->grab().save(QStringLiteral("%1/database_error_%2_%3.png")
                                       .arg(screenshots, QString(kind).replace(QLatin1Char(' '), QLatin1Char('_')))
                                       .arg(size.width()));

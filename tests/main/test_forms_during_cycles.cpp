@@ -87,7 +87,7 @@ private:
     {
         SyncService& sync = SyncService::instance();
         sync.startAffectationBackgroundSync();
-        const bool ended = waitUntil([&] { return !sync.isSyncRunning(); }, 30000);
+        const bool ended = waitUntil([&] { return !sync.isSyncRunning(); });
         sync.stopAffectationBackgroundSync();
         return ended;
     }

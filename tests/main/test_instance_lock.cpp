@@ -75,8 +75,8 @@ private Q_SLOTS:
         TestEnvironment env;
         const QString folder = AppDatabase::databasesFolder();
         std::unique_ptr<QProcess> first = startInstance(env);
-        QVERIFY(first->waitForStarted());
-        QVERIFY(waitUntil([&] { return storeIsStamped(AppDatabase::databasePath()); }, 30000));
+        QVERIFY(first->waitForStarted(kHungTestMs));
+        QVERIFY(waitUntil([&] { return storeIsStamped(AppDatabase::databasePath()); }));
         QVERIFY(QFileInfo::exists(InstanceLock::pathIn(folder)));
         const QByteArray before = digestOf(AppDatabase::databasePath());
         const QDateTime modified = QFileInfo(AppDatabase::databasePath()).lastModified();
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QVERIFY(first->state() == QProcess::Running);
 
         first->kill();
-        QVERIFY(first->waitForFinished());
+        QVERIFY(first->waitForFinished(kHungTestMs));
         QVERIFY(QFileInfo::exists(InstanceLock::pathIn(folder)));
         InstanceLock lock(folder);
         std::unique_ptr<QWidget> home(await(ApplicationStart::homePage(lock)));

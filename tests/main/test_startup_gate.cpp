@@ -73,10 +73,10 @@ private:
     }
 
     // Waits for the gate to leave its splash; answers the page it shows then.
-    QWidget* settledPage(StartupGate* gate, int timeoutMs = 8000)
+    QWidget* settledPage(StartupGate* gate)
     {
         const bool settled = waitUntil(
-            [&] { return gate->currentPage() && !qobject_cast<SplashPage*>(gate->currentPage()); }, timeoutMs);
+            [&] { return gate->currentPage() && !qobject_cast<SplashPage*>(gate->currentPage()); });
         return settled ? gate->currentPage() : nullptr;
     }
 
@@ -361,14 +361,21 @@ private Q_SLOTS:
         auto db = await(store.database());
         await(db->execute(QStringLiteral("DROP TABLE ") + SyncService::kReferenceTables.first()));
 
-        const auto minimum = 2000ms;
+        // The failure must come before the minimum ends: a machine too slow for that starts again
+        // with a longer minimum.
+        std::chrono::milliseconds minimum = 2000ms;
         QElapsedTimer clock;
-        clock.start();
-        StartupGate* gate = startGate(minimum);
-        QVERIFY(waitUntil([&] { return bool(!env->server().requestsTo(kVerify).isEmpty()); }));
-        runFor(600);
+        StartupGate* gate = nullptr;
+        for (qsizetype starts = 1;; ++starts, minimum *= 2) {
+            QVERIFY(minimum.count() < kHungTestMs);
+            clock.start();
+            gate = startGate(minimum);
+            QVERIFY(waitUntil([&] { return env->server().requestsTo(kVerify).size() == starts; }));
+            runFor(600);
+            if (clock.elapsed() < minimum.count())
+                break;
+        }
         // The sequence has failed by now, and the splash is still shown.
-        QVERIFY(clock.elapsed() < minimum.count());
         QVERIFY(qobject_cast<SplashPage*>(gate->currentPage()));
         auto* error = qobject_cast<ErrorPage*>(settledPage(gate));
         QVERIFY(error);

@@ -144,7 +144,7 @@ private Q_SLOTS:
                                                       .periodeNom = QStringLiteral("1re période")}));
         QVERIFY(waitUntil([&] { return !form->isChargement(); }));
         QTest::mouseClick(form->findChild<QToolButton*>("ajouterType"), Qt::LeftButton);
-        QDialog* dialog = shownDialog("ajoutTypeEvaluationDialog", 3000);
+        QDialog* dialog = shownDialog("ajoutTypeEvaluationDialog");
         QVERIFY(dialog);
         dialog->findChild<TextFormField*>("nomType")->setText("Interrogation");
         auto* hold = new StoreHold;

@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "database/sql_connection.h"
+#include "main/ui_wait.h"
 #include "services/json.h"
 #include "services/statistiques_ecole_service.h"
 #include "support/server_test_environment.h"
@@ -185,7 +186,7 @@ private Q_SLOTS:
                                {"uuid":"s-del","id":-3},{"uuid":"s-del-kept","id":4},{"uuid":"ghost","new_sync":1}])")};
                              });
         auto sending = service.envoyerEnAttente();
-        QTRY_VERIFY(received);
+        QVERIFY(waitUntil([&] { return bool(received); }));
         exec(QStringLiteral("UPDATE statistiques_ecole SET sync = 30 WHERE uuid = 's-changed'"));
         release.dismiss();
         edited.set_value();

@@ -1,6 +1,7 @@
 #include "test_sync_pull_fixture.h"
 
 #include "database/error_text.h"
+#include "main/ui_wait.h"
 #include "services/api_client.h"
 #include "support/event_loop_watch.h"
 #include "support/wide_json.h"
@@ -789,7 +790,7 @@ private Q_SLOTS:
         f.env->server().answerJson(QStringLiteral("POST"), p("/sync/tables"), 200, R"({"status":"ok","data":{}})", 400ms);
         SyncService& service = SyncService::instance();
         service.startAffectationBackgroundSync();
-        QTRY_VERIFY_WITH_TIMEOUT(f.countTo(p("/sync/tables")) == 0 && service.isSyncRunning(), 2000);
+        QVERIFY(waitUntil([&] { return f.countTo(p("/sync/tables")) == 0 && service.isSyncRunning(); }));
         await(service.stopAffectationBackgroundSyncAndWait());
         QVERIFY(!service.isSyncRunning());
         QVERIFY(!service.isBackgroundSyncStarted());

@@ -2,6 +2,7 @@
 #include "database/format_error.h"
 #include "database/sql_connection.h"
 #include "database/sqlite_error.h"
+#include "main/ui_wait.h"
 #include "platform/core/credential_protector.h"
 #include "services/api_client.h"
 #include "services/sync_logger.h"
@@ -86,7 +87,7 @@ private:
 
     void waitUntilIdle()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!sync.isSyncRunning(), 5000);
+        QVERIFY(waitUntil([&] { return !sync.isSyncRunning(); }));
     }
 
     // A local user already sent, with nothing to pull nor push: a cycle is its token check,
@@ -432,8 +433,8 @@ private Q_SLOTS:
         sync.setDurations(1000ms, 150ms);
         StdoutCapture output;
         sync.startAffectationBackgroundSync();
-        QTRY_VERIFY_WITH_TIMEOUT(output.lines().count("[sync] Cycle de synchronisation arrière-plan terminé.") >= 3,
-                                 5000);
+        QVERIFY(waitUntil(
+            [&] { return output.lines().count("[sync] Cycle de synchronisation arrière-plan terminé.") >= 3; }));
         sync.stopAffectationBackgroundSync();
         waitUntilIdle();
         const auto ended = output.lines().count("[sync] Cycle de synchronisation arrière-plan terminé.");

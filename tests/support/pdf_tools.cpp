@@ -1,5 +1,7 @@
 #include "support/pdf_tools.h"
 
+#include "main/ui_wait.h"
+
 #include <QDir>
 #include <QMap>
 #include <QProcess>
@@ -21,7 +23,7 @@ QString PdfTools::run(const QString& program, QStringList arguments, const QByte
         argument.replace(QStringLiteral("{pdf}"), path);
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(kHungTestMs) || process.exitCode() != 0)
         throw std::runtime_error((program + QStringLiteral(" failed: ") +
                                   QString::fromUtf8(process.readAllStandardError())).toStdString());
     return QString::fromUtf8(process.readAllStandardOutput());

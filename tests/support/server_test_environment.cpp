@@ -1,6 +1,7 @@
 #include "support/server_test_environment.h"
 
 #include "config/app_mode.h"
+#include "main/ui_wait.h"
 #include "services/api_client.h"
 
 using namespace std::chrono_literals;
@@ -10,8 +11,7 @@ ServerTestEnvironment::ServerTestEnvironment()
     qputenv("DORVEL_SERVER_URL", m_server.baseUrl().toUtf8());
     AppMode::instance().resetForTests();
     ApiClient::instance().token.reset();
-    // Short enough that a test waiting on a silent server fails quickly.
-    ApiClient::instance().setTimeout(5s);
+    ApiClient::instance().setTimeout(kSilentServerMs);
 }
 
 ServerTestEnvironment::~ServerTestEnvironment()

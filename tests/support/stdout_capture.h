@@ -6,7 +6,8 @@
 #include <memory>
 
 // Catches everything written to standard output (file descriptor 1) while it lives, so a test
-// can read what a user of the terminal would see.
+// can read what a user of the terminal would see. What the test framework writes meanwhile about
+// a failed check still reaches the real output when the capture ends.
 class StdoutCapture {
 public:
     StdoutCapture();

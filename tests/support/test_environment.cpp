@@ -18,10 +18,6 @@ void useSettingsFolder(const QString& folder)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
-// Long enough for any honest leftover on a loaded machine; work still running after it is the
-// test's own fault.
-constexpr int kStoreSettleMs = 30000;
-
 } // namespace
 
 TestEnvironment::TestEnvironment() : m_dir(std::make_unique<QTemporaryDir>()), m_previousDir(QDir::currentPath())
@@ -46,7 +42,7 @@ TestEnvironment::~TestEnvironment()
     // into the closed file; work that never ends fails the test that left it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    if (!waitUntil([] { return !SqlWorker::instance().hasWork(); }, kStoreSettleMs)
+    if (!waitUntil([] { return !SqlWorker::instance().hasWork(); })
         && QTest::currentTestFunction())
         QTest::qFail("the test left store work running", __FILE__, __LINE__);
     QCoro::waitFor(AppDatabase::instance().fermerEtRenommer());

@@ -1,5 +1,7 @@
 #include "support/child_error_log.h"
 
+#include "main/ui_wait.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -15,7 +17,7 @@ private:
         process.setProgram(QStringLiteral("/bin/sh"));
         process.setArguments({QStringLiteral("-c"), QStringLiteral("printf '%s' \"$0\" >&2"), text});
         process.start();
-        QVERIFY(process.waitForFinished(10000));
+        QVERIFY(process.waitForFinished(kHungTestMs));
     }
 
 private Q_SLOTS:

@@ -1,5 +1,6 @@
 #include "dev_server/dev_server.h"
 
+#include "main/ui_wait.h"
 #include "services/role_tables.h"
 
 #include <QFile>
@@ -387,7 +388,7 @@ private Q_SLOTS:
             }
             return read;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(rowsOfTheFileAlone(), std::size_t(kSends * kRowsPerSend), 20000);
+        QVERIFY(waitUntil([&] { return rowsOfTheFileAlone() == std::size_t(kSends * kRowsPerSend); }));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "main/ui_wait.h"
 #include "support/child_error_log.h"
 #include "support/file_size_limit.h"
 #include "support/local_test_server.h"
@@ -144,7 +145,7 @@ private:
         m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), file});
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.start();
-        QVERIFY(m_process.waitForStarted(5000));
+        QVERIFY(m_process.waitForStarted(kHungTestMs));
         // A server that never comes ends the wait with the process.
         while (get(kDorvel + "/get_reference_data").status != 200 && m_process.state() == QProcess::Running)
             QTest::qWait(20);
@@ -154,7 +155,7 @@ private:
     void stopServer()
     {
         m_process.terminate();
-        if (!m_process.waitForFinished(5000))
+        if (!m_process.waitForFinished(kHungTestMs))
             m_process.kill();
     }
 
@@ -167,8 +168,8 @@ private:
     httplib::Client client() const
     {
         httplib::Client c("127.0.0.1", m_port);
-        c.set_read_timeout(20, 0);
-        c.set_write_timeout(20, 0);
+        c.set_read_timeout(kHungTestMs / 1000, 0);
+        c.set_write_timeout(kHungTestMs / 1000, 0);
         return c;
     }
 
@@ -359,7 +360,7 @@ private:
         server.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
         server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--memory")});
         server.start();
-        QVERIFY(server.waitForStarted(5000));
+        QVERIFY(server.waitForStarted(kHungTestMs));
         httplib::Client c("127.0.0.1", port);
         while (!c.Get(kDorvel + "/get_reference_data") && server.state() == QProcess::Running)
             QTest::qWait(20);
@@ -368,7 +369,7 @@ private:
     static void stopProcess(QProcess& server)
     {
         server.terminate();
-        if (!server.waitForFinished(5000))
+        if (!server.waitForFinished(kHungTestMs))
             server.kill();
     }
 
@@ -2854,7 +2855,7 @@ private Q_SLOTS:
         auto stop = qScopeGuard([&] { stopProcess(server); });
         startInMemory(server, port);
         httplib::Client c("127.0.0.1", port);
-        c.set_read_timeout(20, 0);
+        c.set_read_timeout(kHungTestMs / 1000, 0);
         QCOMPARE(c.Get(kDorvel + "/get_reference_data?x=1")->status, 200);
         QCOMPARE(c.Post(kApi + "/salle/bulk", "[]", "application/json")->status, 401);
         const httplib::Result inflated = c.Post(kDorvel + "/utilisateur", httplib::Headers{{"Content-Encoding", "gzip"}},
@@ -2884,7 +2885,7 @@ private Q_SLOTS:
             + std::string(8 * 1024, 'e');
         QVERIFY(answerOfRaw(endless).rfind("HTTP/1.1 400", 0) == 0);
         server.terminate();
-        QVERIFY(server.waitForFinished(5000));
+        QVERIFY(server.waitForFinished(kHungTestMs));
         const QString printed = QString::fromUtf8(server.readAllStandardOutput());
         for (const char* line : {" GET /demo/dorvel/get_reference_data?x=1 -> 200\n", " POST /demo/api/salle/bulk -> 401\n",
                                  " POST /demo/dorvel/utilisateur -> 413\n", " GET /demo/dorvel/get_reference_data?flot=1 -> 431\n",

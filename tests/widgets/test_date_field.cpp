@@ -2,6 +2,7 @@
 // colour, and wears no button ring over its label.
 
 #include "main/my_app.h"
+#include "main/ui_wait.h"
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/theme.h"
 #include "support/focus_ring_check.h"
@@ -60,7 +61,7 @@ private Q_SLOTS:
         window.resize(320, 160);
         window.show();
         QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kHungTestMs));
         before->setFocus(Qt::OtherFocusReason);
         const QImage without = field->grab().toImage();
         QTest::keyClick(before, Qt::Key_Tab);

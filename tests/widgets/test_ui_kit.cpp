@@ -1,3 +1,4 @@
+#include "main/ui_wait.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/cross_fade.h"
@@ -74,12 +75,13 @@ private Q_SLOTS:
         QCOMPARE(messenger->geometry().left(), 16);
         QCOMPARE(messenger->geometry().bottom(), 600 - 16 - 1);
 
-        QTRY_COMPARE(shown, QList<QString>({"premier", "<b>second</b>"}));
+        QVERIFY(waitUntil([&] { return shown.size() == 2; }));
+        QCOMPARE(shown, QList<QString>({"premier", "<b>second</b>"}));
         QCOMPARE(messenger->geometry().left(), 0);
         // Markup is shown as typed.
         auto* text = messenger->findChild<QLabel*>(QStringLiteral("snackBarText"));
         QCOMPARE(text->textFormat(), Qt::PlainText);
-        QTRY_VERIFY(!messenger->current());
+        QVERIFY(waitUntil([&] { return !messenger->current(); }));
         QVERIFY(!messenger->isVisible());
     }
 
@@ -96,7 +98,7 @@ private Q_SLOTS:
         runSlow();
         runFast();
         QVERIFY(list.isPending());
-        QTRY_VERIFY(slow.has_value());
+        QVERIFY(waitUntil([&] { return slow.has_value(); }));
         QCOMPARE(*fast, std::optional<QStringList>(QStringList{"récent"}));
         QCOMPARE(*slow, std::optional<QStringList>());
         QVERIFY(!list.isPending());
@@ -175,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(cancel->text(), QStringLiteral("Annuler"));
         QVERIFY(cancel->mapTo(dialog, QPoint()).x() < confirm->mapTo(dialog, QPoint()).x());
         dialog->findChild<QPushButton*>(pressed)->click();
-        QTRY_VERIFY(result.has_value());
+        QVERIFY(waitUntil([&] { return result.has_value(); }));
         QCOMPARE(*result, answer);
     }
 
@@ -226,7 +228,7 @@ private Q_SLOTS:
         const qreal pictureOpacity = static_cast<QGraphicsOpacityEffect*>(picture->graphicsEffect())->opacity();
         QVERIFY(std::abs(pictureOpacity + effect->opacity() - 1) < 0.15);
         animation->resume();
-        QTRY_VERIFY(!window.findChild<QLabel*>(QStringLiteral("crossFadePicture")));
+        QVERIFY(waitUntil([&] { return !window.findChild<QLabel*>(QStringLiteral("crossFadePicture")); }));
         QVERIFY(!entering->graphicsEffect());
     }
 
@@ -241,7 +243,7 @@ private Q_SLOTS:
         CrossFade(hidden, &window).into(entering, 50);
         QVERIFY(!window.findChild<QLabel*>(QStringLiteral("crossFadePicture")));
         QVERIFY(entering->graphicsEffect());
-        QTRY_VERIFY(!entering->graphicsEffect());
+        QVERIFY(waitUntil([&] { return !entering->graphicsEffect(); }));
     }
 
     void pickedPictureIsScaledAndEncoded()
@@ -281,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(Navigator::of(page), navigator);
         QVERIFY(!closed);
         QVERIFY(navigator->pop());
-        QTRY_VERIFY(closed);
+        QVERIFY(waitUntil([&] { return bool(closed); }));
         QVERIFY(!navigator->pop());
         QCOMPARE(navigator->top(), root);
     }

@@ -439,7 +439,7 @@ private Q_SLOTS:
         QCOMPARE(tiles.at(3)->value(), QStringLiteral("MA"));
 
         QTest::mouseClick(tiles.at(1)->editButton(), Qt::LeftButton);
-        QDialog* dialog = shownDialog("modifierHeuresDialog", 3000);
+        QDialog* dialog = shownDialog("modifierHeuresDialog");
         QVERIFY(dialog);
         auto* semaine = dialog->findChild<TextFormField*>("heuresSemaine");
         auto* total = dialog->findChild<TextFormField*>("heuresTotal");
@@ -461,7 +461,7 @@ private Q_SLOTS:
 
         // Weekly hours 0 open the dialog with an empty first field; "Annuler" changes nothing.
         QTest::mouseClick(tiles.at(1)->editButton(), Qt::LeftButton);
-        dialog = shownDialog("modifierHeuresDialog", 3000);
+        dialog = shownDialog("modifierHeuresDialog");
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<TextFormField*>("heuresSemaine")->text(), QString());
         QTest::mouseClick(dialog->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
@@ -479,13 +479,13 @@ private Q_SLOTS:
         QVERIFY(page);
         QTest::mouseClick(page->sectionButtons().at(CoursDetailPage::informations), Qt::LeftButton);
         QTest::mouseClick(page->tabInfoCours()->tiles().at(0)->editButton(), Qt::LeftButton);
-        QDialog* dialog = shownDialog("modifierEnseignantDialog", 3000);
+        QDialog* dialog = shownDialog("modifierEnseignantDialog");
         QVERIFY(dialog);
         dialog->findChild<TextFormField*>("nomEnseignant")->setText("Mme Kanku");
         QTest::mouseClick(dialog->findChild<QPushButton*>("saveButton"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return modifications == 1; }));
         QTest::mouseClick(page->tabInfoCours()->tiles().at(1)->editButton(), Qt::LeftButton);
-        dialog = shownDialog("modifierHeuresDialog", 3000);
+        dialog = shownDialog("modifierHeuresDialog");
         QVERIFY(dialog);
         QLineEdit* semaine = dialog->findChild<TextFormField*>("heuresSemaine")->input();
         semaine->selectAll();
@@ -511,7 +511,7 @@ private Q_SLOTS:
         QCOMPARE(tiles.at(1)->value(), QStringLiteral("6 h/semaine"));
         QCOMPARE(tiles.at(2)->value(), QStringLiteral("80 h"));
         QTest::mouseClick(tiles.at(1)->editButton(), Qt::LeftButton);
-        dialog = shownDialog("modifierHeuresDialog", 3000);
+        dialog = shownDialog("modifierHeuresDialog");
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<TextFormField*>("heuresSemaine")->text(), QStringLiteral("6"));
         QCOMPARE(dialog->findChild<TextFormField*>("heuresTotal")->text(), QStringLiteral("80"));
@@ -530,7 +530,7 @@ private Q_SLOTS:
 
         // A blank name changes nothing.
         QTest::mouseClick(enseignant->editButton(), Qt::LeftButton);
-        QDialog* dialog = shownDialog("modifierEnseignantDialog", 3000);
+        QDialog* dialog = shownDialog("modifierEnseignantDialog");
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<TextFormField*>("nomEnseignant")->text(), QStringLiteral("M. Ilunga"));
         dialog->findChild<TextFormField*>("nomEnseignant")->setText("   ");
@@ -540,7 +540,7 @@ private Q_SLOTS:
         QVERIFY(query("SELECT uuid FROM dorvel_cours_salle_annee").isEmpty());
 
         QTest::mouseClick(enseignant->editButton(), Qt::LeftButton);
-        dialog = shownDialog("modifierEnseignantDialog", 3000);
+        dialog = shownDialog("modifierEnseignantDialog");
         QVERIFY(dialog);
         dialog->findChild<TextFormField*>("nomEnseignant")->setText("  Mme Kanku ");
         QTest::mouseClick(dialog->findChild<QPushButton*>("saveButton"), Qt::LeftButton);

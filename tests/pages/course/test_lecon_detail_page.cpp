@@ -1,5 +1,6 @@
 #include "course_fixture.h"
 
+#include "main/ui_wait.h"
 #include "widgets/column_grid_layout.h"
 #include "pages/course/cours_detail_page.h"
 #include "pages/course/lecon_detail_page.h"
@@ -292,7 +293,7 @@ private Q_SLOTS:
         auto* page = new CoursDetailPage(cours(), true, [&retours] { ++retours; }, [] {});
         showRoot(root, page, {900, 700}, messages);
         QApplication::setActiveWindow(root.get());
-        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(QTest::qWaitForWindowActive(root.get(), kHungTestMs));
         QVERIFY(waitUntil([&] { return page->isPeriodesChargees() && page->tabLecons()->rows().size() == 2; }));
         TabLecons* tab = page->tabLecons();
         QWidget* row = tab->rows().at(1);

@@ -393,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(form->typeNom(), std::optional<QString>("Devoir"));
         const auto openTypeDialog = [&] {
             QTest::mouseClick(form->findChild<QToolButton*>("ajouterType"), Qt::LeftButton);
-            return shownDialog("ajoutTypeEvaluationDialog", 3000);
+            return shownDialog("ajoutTypeEvaluationDialog");
         };
         QDialog* dialog = openTypeDialog();
         QVERIFY(dialog);

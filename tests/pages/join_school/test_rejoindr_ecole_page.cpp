@@ -61,7 +61,7 @@ private:
         showRoot(root, new QWidget, {width, 760}, messages);
         page = new RejoindrEcolePage;
         root->navigator()->push(page);
-        QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(root.get(), kHungTestMs));
     }
 
     void seedStore(const QStringList& roles = {"Parent", "Tuteur", "Enseignant"})
@@ -80,7 +80,7 @@ private:
     View* stepView()
     {
         View* view = nullptr;
-        waitUntil([&] { return (view = qobject_cast<View*>(page->currentStepView())) != nullptr; }, 2000);
+        waitUntil([&] { return (view = qobject_cast<View*>(page->currentStepView())) != nullptr; });
         return view;
     }
 

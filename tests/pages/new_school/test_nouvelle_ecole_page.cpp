@@ -105,7 +105,7 @@ private:
     {
         const int before = page->etape();
         clickMain(page);
-        return waitUntil([&] { return page->etape() == before + 1; }, 3000);
+        return waitUntil([&] { return page->etape() == before + 1; });
     }
 
     static void tick(NouvelleEcolePage* page, const QString& sectionUuid)
@@ -509,7 +509,7 @@ private Q_SLOTS:
         QVERIFY(goForward(page));
         QVERIFY(fadingPicture());
         QVERIFY(qobject_cast<QGraphicsOpacityEffect*>(stepViewOf(page)->graphicsEffect()));
-        QVERIFY(waitUntil([&] { return !fadingPicture() && !stepViewOf(page)->graphicsEffect(); }, 2000));
+        QVERIFY(waitUntil([&] { return !fadingPicture() && !stepViewOf(page)->graphicsEffect(); }));
 
         tick(page, kPrimaire);
         QVERIFY(!fadingPicture());
@@ -530,7 +530,7 @@ private Q_SLOTS:
         QVERIFY(tile->isChecked());
         QVERIFY(tile->lookProgress() < 1.0);
         QVERIFY(tileFor(page, kMaternelle)->lookProgress() == 0.0);
-        QVERIFY(waitUntil([&] { return tileFor(page, kPrimaire)->lookProgress() == 1.0; }, 1000));
+        QVERIFY(waitUntil([&] { return tileFor(page, kPrimaire)->lookProgress() == 1.0; }));
         QCOMPARE(tileFor(page, kPrimaire)->backgroundColor(), Theme::colors().secondaryContainer);
 
         clickBack(page);

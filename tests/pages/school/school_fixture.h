@@ -70,7 +70,7 @@ protected:
     bool activate()
     {
         QApplication::setActiveWindow(root.get());
-        return QTest::qWaitForWindowActive(root.get());
+        return QTest::qWaitForWindowActive(root.get(), kHungTestMs);
     }
 
     static bool settled(const EcoleDetailPage* page)

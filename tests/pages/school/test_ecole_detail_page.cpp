@@ -220,7 +220,7 @@ private:
         await(screen->_choisirFichier());
         FilePicker::setChooser({});
         QTest::mouseClick(screen->importButton(), Qt::LeftButton);
-        if (!waitUntil([&] { return screen->finishButton()->isVisible(); }, 60000))
+        if (!waitUntil([&] { return screen->finishButton()->isVisible(); }))
             return false;
         QTest::mouseClick(screen->finishButton(), Qt::LeftButton);
         return waitUntil([&] { return !page->importElevesOuvert() && settled(page) && page->tabEleves(); });
@@ -354,7 +354,7 @@ private:
     static bool answerSettingsDialog(QToolButton* edit, const QString& dialogName, const QList<std::pair<QString, QString>>& typed)
     {
         QTest::mouseClick(edit, Qt::LeftButton);
-        QDialog* dialog = shownDialog(dialogName, 3000);
+        QDialog* dialog = shownDialog(dialogName);
         if (!dialog)
             return false;
         for (const auto& [name, text] : typed) {
@@ -1147,7 +1147,7 @@ private Q_SLOTS:
         QCOMPARE(page->contenu(OngletConfig::Onglet::eleves), dossier);
         // The offscreen platform gives the window no activation back, as a desktop does.
         root->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(QTest::qWaitForWindowActive(root.get(), kHungTestMs));
 
         dossier->editionButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(dossier->editionButton(), Qt::Key_Return);
@@ -1447,7 +1447,7 @@ private Q_SLOTS:
         QCOMPARE(tiles().at(1)->value(), QStringLiteral("6 h/semaine"));
         QCOMPARE(tiles().at(2)->value(), QStringLiteral("80 h"));
         QTest::mouseClick(tiles().at(1)->editButton(), Qt::LeftButton);
-        QDialog* dialog = shownDialog(QStringLiteral("modifierHeuresDialog"), 3000);
+        QDialog* dialog = shownDialog(QStringLiteral("modifierHeuresDialog"));
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<TextFormField*>(QStringLiteral("heuresSemaine"))->text(), QStringLiteral("6"));
         QCOMPARE(dialog->findChild<TextFormField*>(QStringLiteral("heuresTotal"))->text(), QStringLiteral("80"));
@@ -1780,7 +1780,7 @@ private Q_SLOTS:
         addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
         showRoot(root, new QWidget, {1280, 860}, messages);
         // Focus only follows a click once the new window is active; under load that comes late.
-        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(QTest::qWaitForWindowActive(root.get(), kHungTestMs));
         auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
         auto pushed = root->navigator()->push(page);
         Q_UNUSED(pushed);
@@ -1805,7 +1805,7 @@ private Q_SLOTS:
     void panelRedrawKeepsTheFocusOnItsControl()
     {
         showRoot(root, new QWidget, {1280, 860}, messages);
-        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(QTest::qWaitForWindowActive(root.get(), kHungTestMs));
         auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
         auto pushed = root->navigator()->push(page);
         QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page) && page->panel(); }));
@@ -1843,7 +1843,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page->panel() != nullptr; }));
         QCOMPARE(page->panel()->syncButton()->text(), QStringLiteral("Synchronisation..."));
         QVERIFY(!page->panel()->syncButton()->isEnabled());
-        QVERIFY(waitUntil([&] { return !page->synchronisationEnCours() && !messages.isEmpty(); }, 20000));
+        QVERIFY(waitUntil([&] { return !page->synchronisationEnCours() && !messages.isEmpty(); }));
         const SnackBarMessage& message = messages.last();
         QVERIFY(message.floating);
         QCOMPARE(message.durationMs, 3000);

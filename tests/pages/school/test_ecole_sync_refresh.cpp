@@ -115,7 +115,7 @@ private:
     {
         messages.clear();
         QTest::mouseClick(page->panel()->syncButton(), Qt::LeftButton);
-        return waitUntil([&] { return !page->synchronisationEnCours() && !messages.isEmpty() && settled(page); }, 20000)
+        return waitUntil([&] { return !page->synchronisationEnCours() && !messages.isEmpty() && settled(page); })
             && messages.last().text == QStringLiteral("Synchronisation terminée.");
     }
 

@@ -2,6 +2,7 @@
 // loop, shows what the list's own search finds, and a newer text or a new list drops a scan
 // still running.
 
+#include "main/ui_wait.h"
 #include "pages/school/eleve_card.h"
 #include "pages/school/lazy_card_grid.h"
 #include "pages/school/liste_eleves.h"
@@ -135,7 +136,7 @@ private Q_SLOTS:
             QCOMPARE(tab.grid(), before);
             QCOMPARE(tab.shown().size(), eleves.size());
         }
-        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }, kHungTestMs));
         QCOMPARE(tab.shown(), eleves.filtrer(QStringLiteral("eleve 1")));
         QCOMPARE(tab.grid()->count(), tab.shown().size());
         for (const QString& text : {QStringLiteral("élève 12"), QStringLiteral("eleve 1"), QStringLiteral("élève 1999")}) {
@@ -167,11 +168,11 @@ private Q_SLOTS:
         tab.resize(width, 700);
         tab.show();
         QApplication::setActiveWindow(&tab);
-        QVERIFY(QTest::qWaitForWindowActive(&tab));
+        QVERIFY(QTest::qWaitForWindowActive(&tab, kHungTestMs));
         LazyCardGrid* grid = tab.grid();
         QVERIFY(grid);
         auto hasButton = [&](int index) { return avecSalle == 0 || index % avecSalle != avecSalle - 1; };
-        QVERIFY(QTest::qWaitFor([&] { return grid->cardAt(0) != nullptr; }));
+        QVERIFY(QTest::qWaitFor([&] { return grid->cardAt(0) != nullptr; }, kHungTestMs));
         grid->cardAt(0)->findChild<QPushButton*>(QStringLiteral("affecterSalleButton"))->setFocus(Qt::TabFocusReason);
         int expected = 0;
         bool onCard = false;
@@ -217,7 +218,7 @@ private Q_SLOTS:
         tab.resize(700, 700);
         tab.show();
         QApplication::setActiveWindow(&tab);
-        QVERIFY(QTest::qWaitForWindowActive(&tab));
+        QVERIFY(QTest::qWaitForWindowActive(&tab, kHungTestMs));
         LazyCardGrid* grid = tab.grid();
         QVERIFY(grid);
         grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
@@ -239,7 +240,7 @@ private Q_SLOTS:
         search->setText(QStringLiteral("Nom2"));
         search->setText(QStringLiteral("Nom3"));
         pool.release();
-        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }, kHungTestMs));
         QCOMPARE(search->text(), QStringLiteral("Nom3"));
         QCOMPARE(tab.shown(), eleves.filtrer(QStringLiteral("Nom3")));
     }
@@ -274,7 +275,7 @@ private Q_SLOTS:
         TabEleves tab(configuration);
         tab.resize(1000, 800);
         tab.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QVERIFY(QTest::qWaitForWindowExposed(&tab, kHungTestMs));
         auto* card = qobject_cast<EleveCard*>(tab.grid()->cardAt(0));
         QVERIFY(card);
         QVERIFY(card->eleve().nom.size() <= 4 * EleveCard::longestShown);
@@ -289,7 +290,7 @@ private Q_SLOTS:
             search->setText(QStringLiteral("x1"));
             QVERIFY(tab.rechercheEnCours());
         }
-        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }, kHungTestMs));
         QCOMPARE(tab.shown(), QList<qsizetype>{1});
         QCOMPARE(tab.shown(), eleves.filtrer(QStringLiteral("x1")));
     }

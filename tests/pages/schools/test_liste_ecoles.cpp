@@ -159,7 +159,7 @@ private:
     {
         messages.clear();
         QTest::mouseClick(button, Qt::LeftButton);
-        if (!waitUntil([&] { return !messages.isEmpty() && !sync.isSyncRunning(); }, 30000))
+        if (!waitUntil([&] { return !messages.isEmpty() && !sync.isSyncRunning(); }))
             return QStringLiteral("<aucun message>");
         return messages.last().text;
     }
@@ -364,7 +364,7 @@ private Q_SLOTS:
         QVERIFY(card);
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(40, 250));
         if (opened == "pendingRequestDialog") {
-            QDialog* dialog = shownDialog("pendingRequestDialog", 3000);
+            QDialog* dialog = shownDialog("pendingRequestDialog");
             QVERIFY(dialog);
             QCOMPARE(dialog->findChild<PlainLabel*>("dialogTitle")->text(), QStringLiteral("Demande en attente"));
             QCOMPARE(dialog->findChild<PlainLabel*>("dialogText")->text(),
@@ -375,7 +375,7 @@ private Q_SLOTS:
             QVERIFY(waitUntil([] { return !visibleDialog("pendingRequestDialog"); }));
             return;
         }
-        QVERIFY(waitUntil([&] { return root->navigator()->top()->objectName() == opened; }, 3000));
+        QVERIFY(waitUntil([&] { return root->navigator()->top()->objectName() == opened; }));
         QWidget* space = root->navigator()->top();
         QCOMPARE(space->findChild<PlainLabel*>("ecoleNom")->text(), QStringLiteral("Athénée"));
         // Returning from a school's space leaves the shown list as it was.
@@ -631,7 +631,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] {
             ring = ring || page->isLoading();
             return names(page).size() == 4;
-        }, 10000));
+        }));
         QVERIFY(!ring);
         QCOMPARE(names(page).last(), QStringLiteral("Daring"));
         QVERIFY(cardNamed(page, QStringLiteral("Daring")));
@@ -664,7 +664,7 @@ private Q_SLOTS:
             entries << item->text();
         QCOMPARE(entries, QStringList({"Nouvelle école", "Rejoindre école", "Statistiques école"}));
         menu->findChild<QAction*>(action)->trigger();
-        QVERIFY(waitUntil([&] { return root->navigator()->top() != page; }, 3000));
+        QVERIFY(waitUntil([&] { return root->navigator()->top() != page; }));
         QWidget* opened = root->navigator()->top();
         if (action == "_MenuAction.nouvelle")
             QVERIFY(qobject_cast<NouvelleEcolePage*>(opened));
@@ -674,9 +674,13 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<StatistiquesEcolePage*>(opened));
         addEcole("e-d", "Daring", "Enseignant", "2024-01-01");
         root->navigator()->pop();
+        if (reloads) {
+            QVERIFY(waitUntil([&] { return loaded(page) && names(page).size() == 4; }));
+            return;
+        }
         QVERIFY(waitUntil([&] { return loaded(page); }));
         runFor(100);
-        QCOMPARE(names(page).size(), reloads ? 4 : 3);
+        QCOMPARE(names(page).size(), 3);
     }
 
     // The menu opens under its button, right edges aligned, inside the window, which here stands
@@ -734,7 +738,7 @@ private Q_SLOTS:
         QVERIFY(!visibleDialog("productionSwitchDialog"));
         QTest::mouseClick(page->title(), Qt::LeftButton);
         QCOMPARE(page->titleTapCount(), 0);
-        QDialog* dialog = shownDialog("productionSwitchDialog", 3000);
+        QDialog* dialog = shownDialog("productionSwitchDialog");
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<PlainLabel*>("dialogTitle")->text(), QStringLiteral("Attention — action irréversible"));
         // Only the buttons close it.

@@ -85,7 +85,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         probe.setProcessEnvironment(environment);
         probe.start(probePath(), {});
-        QVERIFY(probe.waitForFinished(30000));
+        QVERIFY(probe.waitForFinished(kHungTestMs));
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 0);
         QVERIFY(!env->server().requests().isEmpty());
@@ -117,7 +117,7 @@ private Q_SLOTS:
         auto* gate = qobject_cast<StartupGate*>(root->navigator()->top());
         QVERIFY(gate);
         const bool identification =
-            waitUntil([&] { return qobject_cast<IdentificationPage*>(gate->currentPage()) != nullptr; }, 10000);
+            waitUntil([&] { return qobject_cast<IdentificationPage*>(gate->currentPage()) != nullptr; });
         const QString shown = gate->currentPage() ? gate->currentPage()->metaObject()->className() : QStringLiteral("none");
         root.reset();
         runFor(300);

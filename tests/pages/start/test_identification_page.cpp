@@ -54,7 +54,7 @@ private:
 
     CodeValidationPage* pushedCodePage()
     {
-        const bool pushed = waitUntil([&] { return qobject_cast<CodeValidationPage*>(root->navigator()->top()); }, 5000);
+        const bool pushed = waitUntil([&] { return qobject_cast<CodeValidationPage*>(root->navigator()->top()); });
         return pushed ? qobject_cast<CodeValidationPage*>(root->navigator()->top()) : nullptr;
     }
 

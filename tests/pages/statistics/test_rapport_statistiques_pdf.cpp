@@ -279,7 +279,7 @@ private Q_SLOTS:
         opening();
         QVERIFY(waitUntil([] { return shownDialog() != nullptr; }));
         auto* preview = shownDialog()->findChild<PrintPreview*>();
-        QVERIFY(waitUntil([preview] { return !preview->isLoading(); }, 15000));
+        QVERIFY(waitUntil([preview] { return !preview->isLoading(); }));
         QCOMPARE(preview->errorText(), QString());
         QTest::mouseClick(shownDialog()->findChild<QToolButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return closed; }));

@@ -71,7 +71,7 @@ private:
     // Waits for the coherence warning and answers it; gives its text.
     QString answer(bool continuer)
     {
-        QDialog* d = shownDialog("confirmDialog", 3000);
+        QDialog* d = shownDialog("confirmDialog");
         if (!d)
             return QStringLiteral("<pas de dialogue>");
         const QString text = d->findChild<PlainLabel*>("message")->text();
@@ -525,9 +525,12 @@ private Q_SLOTS:
         QCOMPARE(page->_niveauxAEnregistrer(),
                  QStringList({"Enseignement primaire", "Cycle d'Orientation", "Latin-Grec", "Scientifique"}));
         page->stepper()->entete(2)->click();
-        runFor(20);
-        QVERIFY(page->findChild<QCheckBox*>("Latin-Grec"));
-        QVERIFY(page->findChild<QCheckBox*>("Latin-Grec")->isChecked());
+        QVERIFY(waitUntil([&] { return page->etape() == 2; }));
+        // The step's boxes are built again from what was chosen, once the previous step's are gone.
+        QVERIFY(waitUntil([&] {
+            const auto* box = page->findChild<QCheckBox*>("Latin-Grec");
+            return box && box->isChecked();
+        }));
         saveShortcut(page);
         QVERIFY(waitUntil([&] { return closed(page); }));
         const SqlRow saved = row("SELECT * FROM info_ecole");
@@ -577,8 +580,7 @@ private Q_SLOTS:
         page->champ("nom_etablissement")->setText("Lycée du Fleuve");
         page->_changerSelection("Enseignement primaire", true);
         page->stepper()->entete(2)->click();
-        runFor(20);
-        QCOMPARE(page->etape(), 2);
+        QVERIFY(waitUntil([&] { return page->etape() == 2; }));
 
         QTest::mouseClick(page->suivantBouton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return page->etape() == 0; }));

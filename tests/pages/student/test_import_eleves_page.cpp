@@ -165,7 +165,7 @@ private:
     void importNow()
     {
         QTest::mouseClick(page->importButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return !page->isImporting(); }, 20000));
+        QVERIFY(waitUntil([&] { return !page->isImporting(); }));
     }
 
 private Q_SLOTS:
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QVERIFY(!page->chooseButton()->isEnabled());
         QVERIFY(!page->importButton()->isEnabled());
         QCOMPARE(page->importButton()->text(), QStringLiteral("Importation..."));
-        QVERIFY(waitUntil([&] { return !page->isImporting(); }, 20000));
+        QVERIFY(waitUntil([&] { return !page->isImporting(); }));
         QVERIFY(slowDone);
 
         QCOMPARE(page->result()->inseres, 50);

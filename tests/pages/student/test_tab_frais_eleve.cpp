@@ -254,7 +254,7 @@ private Q_SLOTS:
         QDialog* preview = shownDialog(QStringLiteral("printPreviewDialog"));
         QVERIFY(preview);
         auto* ticket = preview->findChild<PrintPreview*>();
-        QVERIFY(waitUntil([&] { return !ticket->isLoading(); }, 15000));
+        QVERIFY(waitUntil([&] { return !ticket->isLoading(); }));
         const QStringList lines = PdfTools::lines(ticket->documentBytes());
         QVERIFY2(lines.contains(QStringLiteral("Montant 60.50 USD")), qPrintable(lines.join('|')));
         QVERIFY2(lines.contains(QStringLiteral("Total frais 150 USD")), qPrintable(lines.join('|')));
@@ -1062,7 +1062,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         auto* preview = dialog->findChild<PrintPreview*>();
         QVERIFY(preview);
-        QVERIFY(waitUntil([&] { return !preview->isLoading(); }, 15000));
+        QVERIFY(waitUntil([&] { return !preview->isLoading(); }));
         const QByteArray pdf = preview->documentBytes();
         QCOMPARE(PdfTools::pageSizes(pdf), QStringList{QStringLiteral("226.77 x 595.28")});
         const QStringList lines = PdfTools::lines(pdf);
@@ -1187,7 +1187,7 @@ private Q_SLOTS:
         QDialog* preview = shownDialog(QStringLiteral("printPreviewDialog"));
         QVERIFY(preview);
         auto* ticket = preview->findChild<PrintPreview*>();
-        QVERIFY(waitUntil([&] { return !ticket->isLoading(); }, 15000));
+        QVERIFY(waitUntil([&] { return !ticket->isLoading(); }));
         runFor(200);
         preview->grab().save(QStringLiteral("%1/frais_%2_recu.png").arg(folder).arg(width));
         preview->reject();

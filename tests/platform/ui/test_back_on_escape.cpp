@@ -3,6 +3,7 @@
 // out of use.
 
 #include "main/my_app.h"
+#include "main/ui_wait.h"
 #include "platform/ui/back_on_escape.h"
 
 #include <QApplication>
@@ -80,7 +81,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, from);
         Frame frame;
-        QVERIFY(QTest::qWaitForWindowActive(frame.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(frame.window.get(), kHungTestMs));
         QWidget* start = from == QLatin1String("lesson") ? static_cast<QWidget*>(frame.lesson.field)
                          : from == QLatin1String("file") ? static_cast<QWidget*>(frame.file.field)
                                                          : static_cast<QWidget*>(frame.panel);
@@ -111,7 +112,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, hidden);
         Frame frame;
-        QVERIFY(QTest::qWaitForWindowActive(frame.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(frame.window.get(), kHungTestMs));
         if (hidden)
             frame.lesson.back->hide();
         else
@@ -128,7 +129,7 @@ private Q_SLOTS:
     void anOpenListTakesEscapeForItself()
     {
         Frame frame;
-        QVERIFY(QTest::qWaitForWindowActive(frame.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(frame.window.get(), kHungTestMs));
         frame.box->setFocus(Qt::OtherFocusReason);
         frame.box->showPopup();
         QWidget* popup = QApplication::activePopupWidget();

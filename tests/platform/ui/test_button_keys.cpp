@@ -2,6 +2,7 @@
 // look, and Return and Enter press it as Space does.
 
 #include "main/my_app.h"
+#include "main/ui_wait.h"
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/theme.h"
 #include "support/focus_ring_check.h"
@@ -83,7 +84,7 @@ private Q_SLOTS:
     void everyButtonReachedShowsTheRing()
     {
         Screen screen;
-        QVERIFY(QTest::qWaitForWindowActive(screen.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), kHungTestMs));
         screen.before->setFocus(Qt::OtherFocusReason);
         const QList<int> radii{Theme::buttonRadius, 20, 20, 12, 4};
         for (int i = 0; i < screen.buttons.size(); ++i) {
@@ -121,7 +122,7 @@ private Q_SLOTS:
         QFETCH(bool, focused);
         QFETCH(int, clicked);
         Screen screen;
-        QVERIFY(QTest::qWaitForWindowActive(screen.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), kHungTestMs));
         for (int i = 0; i < screen.buttons.size(); ++i) {
             QAbstractButton* button = screen.buttons[i];
             QWidget* target = focused ? static_cast<QWidget*>(button) : screen.before;
@@ -137,7 +138,7 @@ private Q_SLOTS:
     void aHeldKeyPressesOnceOnRelease()
     {
         Screen screen;
-        QVERIFY(QTest::qWaitForWindowActive(screen.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), kHungTestMs));
         QAbstractButton* button = screen.buttons[2];
         button->setFocus(Qt::TabFocusReason);
         sendKey(button, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, false);
@@ -177,7 +178,7 @@ private Q_SLOTS:
         connect(save, &QPushButton::clicked, &dialog, [&] { ++saved; });
         dialog.show();
         QApplication::setActiveWindow(&dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog, kHungTestMs));
         other->setFocus(Qt::TabFocusReason);
         QTest::keyClick(other, Qt::Key_Return);
         QCOMPARE(chosen, 1);

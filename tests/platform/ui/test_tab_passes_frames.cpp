@@ -3,6 +3,7 @@
 // its own, and kept when it is the only way to scroll what it shows.
 
 #include "main/my_app.h"
+#include "main/ui_wait.h"
 #include "platform/ui/tab_passes_frames.h"
 
 #include <QApplication>
@@ -114,7 +115,7 @@ private Q_SLOTS:
         QFETCH(Inside, inside);
         QFETCH(Stop, stop);
         Screen screen(frame, inside);
-        QVERIFY(QTest::qWaitForWindowActive(screen.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), kHungTestMs));
         screen.before->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(screen.before, Qt::Key_Tab);
         QWidget* expected = screen.stop(stop);
@@ -129,14 +130,14 @@ private Q_SLOTS:
     void aFrameKeepsItsOwnKeys()
     {
         Screen text(Frame::scrollArea, Inside::tallText);
-        QVERIFY(QTest::qWaitForWindowActive(text.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(text.window.get(), kHungTestMs));
         text.before->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(text.before, Qt::Key_Tab);
         QTest::keyClick(text.frame, Qt::Key_Down);
         QVERIFY(static_cast<QScrollArea*>(text.frame)->verticalScrollBar()->value() > 0);
 
         Screen marked(Frame::markedFrame, Inside::field);
-        QVERIFY(QTest::qWaitForWindowActive(marked.window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(marked.window.get(), kHungTestMs));
         marked.frame->setFocus(Qt::ActiveWindowFocusReason);
         QCOMPARE(QApplication::focusWidget(), marked.frame);
     }
