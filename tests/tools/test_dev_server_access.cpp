@@ -2831,7 +2831,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("SERVER"), QStringLiteral("http://127.0.0.1:%1").arg(port));
         shell.setProcessEnvironment(environment);
         shell.start(QStringLiteral("sh"), {QStringLiteral("-e"), QStringLiteral("-c"), script});
-        QVERIFY(shell.waitForFinished(60000));
+        QVERIFY(shell.waitForFinished(kHungTestMs));
         const QByteArray errors = shell.readAllStandardError();
         QVERIFY2(shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0, errors.constData());
         std::vector<Json> answers;

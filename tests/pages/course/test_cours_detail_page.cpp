@@ -579,7 +579,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->sectionButtons().at(CoursDetailPage::informations), Qt::LeftButton);
         InfoTile* edited = page->tabInfoCours()->tiles().at(tile);
         QTest::mouseClick(edited->editButton(), Qt::LeftButton);
-        QPointer<QDialog> dialog = shownDialog(dialogName, 3000);
+        QPointer<QDialog> dialog = shownDialog(dialogName);
         QVERIFY(dialog);
         QLineEdit* field = dialog->findChild<TextFormField*>(fieldName)->input();
         field->selectAll();
