@@ -1,7 +1,7 @@
+#include "dev_server/local_test_server.h"
 #include "main/ui_wait.h"
 #include "support/child_error_log.h"
 #include "support/file_size_limit.h"
-#include "support/local_test_server.h"
 #include "support/small_file_system.h"
 #include "support/wide_json.h"
 
