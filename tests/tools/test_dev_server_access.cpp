@@ -1,3 +1,4 @@
+#include "database/schema_definition.h"
 #include "dev_server/local_test_server.h"
 #include "main/ui_wait.h"
 #include "support/child_error_log.h"
@@ -581,14 +582,20 @@ private Q_SLOTS:
         QCOMPARE(post(kDorvel + "/sync/tables", tables, second).status, 403);
     }
 
-    // A token only for the telephone registered with the uuid; a parent pulls its own assignments.
+    // A token only for the accepted code and the telephone registered with the uuid; a parent
+    // pulls its own assignments.
     void verifyChecksTheTelephone()
     {
-        const Reply forged = post(kDorvel + "/utilisateur/verify",
-                                  Json{{"uuid", "u-admin"}, {"telephone", "0999999999"}, {"code_validation", "DORVEL1"}});
-        QCOMPARE(forged.status, 200);
-        QVERIFY(forged.body["data"]["verified"] == false);
-        QVERIFY(!forged.body["data"].contains("token"));
+        // Another telephone, or another code, is no error: 200, "ok", and no token.
+        for (const auto& [telephone, code] : {std::pair{"0999999999", "DORVEL1"}, std::pair{"+243810000001", "FAUX123"}}) {
+            const Reply forged = post(kDorvel + "/utilisateur/verify",
+                                      Json{{"uuid", "u-admin"}, {"telephone", telephone}, {"code_validation", code}});
+            QCOMPARE(forged.status, 200);
+            QCOMPARE(QString::fromStdString(forged.body.value("status", std::string())), QStringLiteral("ok"));
+            QCOMPARE(QString::fromStdString(forged.body.value("message", std::string())), QStringLiteral("Code de validation incorrect."));
+            QVERIFY(forged.body["data"]["verified"] == false);
+            QVERIFY(!forged.body["data"].contains("token"));
+        }
         QVERIFY(!tokenOf("u-admin", "+243810000001").empty());
         // An account whose row never came keeps the telephone it was first verified with.
         QVERIFY(!tokenOf("u-unregistered", "+243860000006").empty());
@@ -2927,7 +2934,8 @@ private Q_SLOTS:
     }
 
     // The README's requests, from a registration to a pull, a bulk and one's own assignments,
-    // work as written: its curl examples run against the server, each answered ok.
+    // work as written: its curl examples run against the server, each answered ok, its room sent
+    // as the application sends rooms.
     void theReadmesRequestsWorkAsWritten()
     {
         QFile readme(QStringLiteral(DORVEL_DEV_SERVER_README));
@@ -2964,6 +2972,15 @@ private Q_SLOTS:
             QVERIFY2(answer.value("status", std::string()) == "ok", answer.dump().c_str());
         QCOMPARE(uuidsOf(answers[4]["data"]["dorvel_salle"]), std::set<std::string>{"salle-essai"});
         QCOMPARE(uuidsOf(answers[5]["data"]), std::set<std::string>{"aff-essai"});
+        // Its room is sent as the application sends rooms: every column of its table of rooms, a
+        // class of the reference lists.
+        const Json room = answers[4]["data"]["dorvel_salle"][0];
+        for (const QString& column : SchemaDefinition::table(QStringLiteral("dorvel_salle")).columnNames())
+            QVERIFY2(room.contains(column.toStdString()), qPrintable(column));
+        httplib::Client c("127.0.0.1", port);
+        const httplib::Result reference = c.Get(kDorvel + "/get_reference_data");
+        QVERIFY(reference);
+        QVERIFY(uuidsOf(Json::parse(reference->body)["data"]["dorvel_classe"]).count(room.value("classe_uuid", std::string())));
     }
 
     // Every request the server answers has its line on standard output, whatever answered it:
