@@ -4,11 +4,11 @@
 #include "database/app_database.h"
 #include "database/error_text.h"
 #include "database/sql_connection.h"
+#include "dev_server/local_test_server.h"
 #include "services/api_client.h"
 #include "services/statistiques_ecole_service.h"
 #include "services/sync_logger.h"
 #include "services/sync_service.h"
-#include "support/local_test_server.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "common/bench_dev_server.h"
 
-#include "support/local_test_server.h"
+#include "dev_server/local_test_server.h"
 
 #include <QThread>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dev_server/local_test_server.h"
 #include "services/json.h"
-#include "support/local_test_server.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "common/bench_dev_server.h"
 #include "common/bench_environment.h"
 #include "common/stopwatch.h"
-#include "support/local_test_server.h"
+#include "dev_server/local_test_server.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -8,12 +8,12 @@
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
 #include "database/sync_cursors.h"
+#include "dev_server/local_test_server.h"
 #include "services/api_client.h"
 #include "services/json.h"
 #include "services/pulled_lists_reader.h"
 #include "services/sync_batch.h"
 #include "services/sync_service.h"
-#include "support/local_test_server.h"
 
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 #include "common/event_loop_pauses.h"
 #include "common/stopwatch.h"
 #include "config/app_mode.h"
+#include "dev_server/local_test_server.h"
 #include "services/api_client.h"
 #include "services/pulled_lists_reader.h"
 #include "services/sync_batch.h"
-#include "support/local_test_server.h"
 #include "support/wide_json.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dev_server/local_test_server.h"
 #include "main/ui_wait.h"
 #include "support/child_error_log.h"
-#include "support/local_test_server.h"
 
 #include <QProcess>
 #include <QTcpSocket>

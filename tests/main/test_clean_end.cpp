@@ -1,6 +1,6 @@
+#include "dev_server/local_test_server.h"
 #include "main/ui_wait.h"
 #include "support/child_error_log.h"
-#include "support/local_test_server.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "config/app_mode.h"
 #include "database/app_database.h"
 #include "database/error_text.h"
+#include "dev_server/local_test_server.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/installations_test.h"
@@ -12,7 +13,6 @@
 #include "services/api_client.h"
 #include "services/statistiques_ecole_service.h"
 #include "services/sync_service.h"
-#include "support/local_test_server.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/local_test_server.h"
+#include "dev_server/local_test_server.h"
 #include "support/test_environment.h"
 
 // A test environment whose REST server is a fresh local test server, with the API client

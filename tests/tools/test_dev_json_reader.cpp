@@ -1,10 +1,12 @@
 #include "dev_server/dev_json_reader.h"
+#include "dev_server/dev_name_index.h"
 
 #include "platform/core/json_member_bound.h"
 
 #include <QTest>
 
 #include <functional>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -117,6 +119,27 @@ private Q_SLOTS:
         QVERIFY(read == Json::parse(text.toStdString()));
         // The order of members too: ordered values compare their members in order.
         QCOMPARE(read.dump(), Json::parse(text.toStdString()).dump());
+    }
+
+    // A wide object's names are placed by SipHash-2-4 under a key, as its published vectors give
+    // it for the key 00..0f, and the key of a process is drawn: the standard library's hash, or
+    // a key anyone knows, would let a caller choose names that crowd one place.
+    void namesAreIndexedUnderADrawnKey()
+    {
+        DevNameIndex::Key key{};
+        std::iota(key.begin(), key.end(), 0);
+        const DevNameIndex known(key);
+        std::string fifteenBytes;
+        for (char byte = 0; byte < 15; ++byte)
+            fifteenBytes.push_back(byte);
+        QCOMPARE(known.hashOf(std::string()), std::size_t(0x726fdb47dd0e0e31));
+        QCOMPARE(known.hashOf(fifteenBytes), std::size_t(0xa129ca6149be45e5));
+        const DevNameIndex drawn;
+        for (const std::string name : {"n0", "uuid", ""}) {
+            QVERIFY(drawn.hashOf(name) != std::hash<std::string>{}(name));
+            QVERIFY(drawn.hashOf(name) != known.hashOf(name));
+            QVERIFY(drawn.hashOf(name) != DevNameIndex(DevNameIndex::Key{}).hashOf(name));
+        }
     }
 
     // What the server reads of its own (its file, a row's marks text) nests no deeper than its

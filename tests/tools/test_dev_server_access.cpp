@@ -1,7 +1,8 @@
+#include "database/schema_definition.h"
+#include "dev_server/local_test_server.h"
 #include "main/ui_wait.h"
 #include "support/child_error_log.h"
 #include "support/file_size_limit.h"
-#include "support/local_test_server.h"
 #include "support/small_file_system.h"
 #include "support/wide_json.h"
 
@@ -581,14 +582,20 @@ private Q_SLOTS:
         QCOMPARE(post(kDorvel + "/sync/tables", tables, second).status, 403);
     }
 
-    // A token only for the telephone registered with the uuid; a parent pulls its own assignments.
+    // A token only for the accepted code and the telephone registered with the uuid; a parent
+    // pulls its own assignments.
     void verifyChecksTheTelephone()
     {
-        const Reply forged = post(kDorvel + "/utilisateur/verify",
-                                  Json{{"uuid", "u-admin"}, {"telephone", "0999999999"}, {"code_validation", "DORVEL1"}});
-        QCOMPARE(forged.status, 200);
-        QVERIFY(forged.body["data"]["verified"] == false);
-        QVERIFY(!forged.body["data"].contains("token"));
+        // Another telephone, or another code, is no error: 200, "ok", and no token.
+        for (const auto& [telephone, code] : {std::pair{"0999999999", "DORVEL1"}, std::pair{"+243810000001", "FAUX123"}}) {
+            const Reply forged = post(kDorvel + "/utilisateur/verify",
+                                      Json{{"uuid", "u-admin"}, {"telephone", telephone}, {"code_validation", code}});
+            QCOMPARE(forged.status, 200);
+            QCOMPARE(QString::fromStdString(forged.body.value("status", std::string())), QStringLiteral("ok"));
+            QCOMPARE(QString::fromStdString(forged.body.value("message", std::string())), QStringLiteral("Code de validation incorrect."));
+            QVERIFY(forged.body["data"]["verified"] == false);
+            QVERIFY(!forged.body["data"].contains("token"));
+        }
         QVERIFY(!tokenOf("u-admin", "+243810000001").empty());
         // An account whose row never came keeps the telephone it was first verified with.
         QVERIFY(!tokenOf("u-unregistered", "+243860000006").empty());
@@ -1234,6 +1241,99 @@ private Q_SLOTS:
             const Json there = pull(outsider, tables, Json{{"ecole_uuid", school}});
             QVERIFY(uuidsOf(there["dorvel_cours_classe"]).count(link));
             QVERIFY(uuidsOf(there["dorvel_cours_salle_annee"]).count("csa-dehors"));
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+    // One who administers two schools moves no row from one to the other: not a room, a fee, a
+    // payment to the other school's fee (its pupil enrolled in both), nor a removed section sent
+    // again in the other school. Each stays where it was, in the file and in both schools'
+    // pulls, before and after a restart.
+    void aRowStaysInItsSchoolForWhoWritesInBoth()
+    {
+        const TwoSchools two = administratorOfTwoSchools("deplace", "+24381560001");
+        const std::vector<std::pair<const char*, Json>> rows{
+            {"salle", Json{{"uuid", "salle-deplace"}, {"id", 1}, {"ecole_uuid", two.first}, {"classe_uuid", "c"}, {"num_salle", "A"}}},
+            {"frais", Json{{"uuid", "frais-deplace-a"}, {"id", 1}, {"ecole_uuid", two.first}}},
+            {"frais", Json{{"uuid", "frais-deplace-b"}, {"id", 1}, {"ecole_uuid", two.second}}},
+            {"paiement", Json{{"uuid", "pay-deplace"}, {"id", 1}, {"eleve_uuid", two.pupil}, {"frais_uuid", "frais-deplace-a"},
+                              {"montant", 10.0}}},
+            {"section-ecole", Json{{"uuid", "se-deplace"}, {"id", 1}, {"ecole_uuid", two.first}}},
+            {"section-ecole", Json{{"uuid", "se-deplace"}, {"id", -1}, {"sync", -1}}},
+        };
+        for (const auto& [resource, row] : rows)
+            QVERIFY2(bulk(resource, Json::array({row}), two.token).status == 200, row.dump().c_str());
+        const std::vector<Attack> moves{
+            {"moves a room", "salle",
+             Json{{"uuid", "salle-deplace"}, {"id", 1}, {"ecole_uuid", two.second}, {"classe_uuid", "c"}, {"num_salle", "A"}}},
+            {"moves a fee", "frais", Json{{"uuid", "frais-deplace-a"}, {"id", 1}, {"ecole_uuid", two.second}}},
+            {"moves a payment to the other school's fee", "paiement",
+             Json{{"uuid", "pay-deplace"}, {"id", 1}, {"eleve_uuid", two.pupil}, {"frais_uuid", "frais-deplace-b"}, {"montant", 10.0}}},
+            {"sends a removed section again in the other school", "section-ecole",
+             Json{{"uuid", "se-deplace"}, {"id", 1}, {"ecole_uuid", two.second}}},
+        };
+        const std::vector<std::string> tables{"dorvel_salle", "dorvel_frais", "dorvel_paiement", "dorvel_section_ecole"};
+        auto pulled = [&](const std::string& school) {
+            Actions actions;
+            const Json pulledRows = pull(two.token, tables, Json{{"ecole_uuid", school}});
+            for (const auto& [table, rowsOfTable] : pulledRows.items())
+                actions.merge(actionsOf(rowsOfTable));
+            return actions;
+        };
+        for (int run = 0; run < 2; ++run) {
+            for (const Attack& move : moves) {
+                const std::string table = tableOf(move.resource);
+                const Json before = storedRow(table, move.row["uuid"].get<std::string>());
+                const Reply reply = bulk(move.resource.c_str(), Json::array({move.row}), two.token);
+                QVERIFY2(reply.status == 403, move.what);
+                QCOMPARE(QString::fromStdString(reply.body.value("message", std::string())),
+                         QStringLiteral("Modification refusée : une ligne ne change pas d’école, même supprimée."));
+                QVERIFY2(storedRow(table, move.row["uuid"].get<std::string>()) == before, move.what);
+            }
+            const Actions first = pulled(two.first);
+            const Actions second = pulled(two.second);
+            for (const char* uuid : {"salle-deplace", "frais-deplace-a", "pay-deplace"}) {
+                QVERIFY2(first.count({uuid, 'I'}), uuid);
+                QVERIFY2(!second.count({uuid, 'I'}), uuid);
+            }
+            QVERIFY(first.count({"se-deplace", 'D'}));
+            QVERIFY(!second.count({"se-deplace", 'I'}) && !second.count({"se-deplace", 'D'}));
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+    // A row whose parents lead to two schools is its first parent's: a reduction of one school's
+    // fee for a reason of the other, course settings of one school's room on a course link of the
+    // other's. Written by one who administers both, each reaches the pulls of its fee's or its
+    // room's school only, before and after a restart.
+    void aRowOfTwoSchoolsIsItsFirstParentsAlone()
+    {
+        const TwoSchools two = administratorOfTwoSchools("deux-parents", "+24381560002");
+        const std::vector<std::pair<const char*, Json>> rows{
+            {"frais", Json{{"uuid", "frais-deux-parents"}, {"id", 1}, {"ecole_uuid", two.first}}},
+            {"raison-reduction", Json{{"uuid", "rr-deux-parents"}, {"id", 1}, {"ecole_uuid", two.second}, {"nom", "Orphelin"}}},
+            {"reduction", Json{{"uuid", "red-deux-parents"}, {"id", 1}, {"eleve_uuid", two.pupil}, {"frais_uuid", "frais-deux-parents"},
+                               {"raison_reduction_uuid", "rr-deux-parents"}, {"montant", 5.0}}},
+            {"salle", Json{{"uuid", "salle-deux-parents-a"}, {"id", 1}, {"ecole_uuid", two.first}, {"classe_uuid", "c"}}},
+            {"salle", Json{{"uuid", "salle-deux-parents-b"}, {"id", 1}, {"ecole_uuid", two.second}, {"classe_uuid", "c"}}},
+            {"cours-classe", Json{{"uuid", "cc-deux-parents"}, {"id", 1}, {"salle_uuid", "salle-deux-parents-b"}, {"coefficient", 2.0}}},
+            {"cours-salle-annee", Json{{"uuid", "csa-deux-parents"}, {"id", 1}, {"salle_uuid", "salle-deux-parents-a"},
+                                       {"cours_classe_uuid", "cc-deux-parents"}, {"nombre_heure_semaine", 4}}},
+        };
+        for (const auto& [resource, row] : rows)
+            QVERIFY2(bulk(resource, Json::array({row}), two.token).status == 200, row.dump().c_str());
+        const std::vector<std::string> tables{"dorvel_reduction", "dorvel_cours_salle_annee"};
+        for (int run = 0; run < 2; ++run) {
+            const Json first = pull(two.token, tables, Json{{"ecole_uuid", two.first}});
+            QVERIFY(first.is_object());
+            QVERIFY(uuidsOf(first["dorvel_reduction"]).count("red-deux-parents"));
+            QVERIFY(uuidsOf(first["dorvel_cours_salle_annee"]).count("csa-deux-parents"));
+            const Json second = pull(two.token, tables, Json{{"ecole_uuid", two.second}});
+            QVERIFY(second.is_object());
+            QVERIFY(!uuidsOf(second["dorvel_reduction"]).count("red-deux-parents"));
+            QVERIFY(!uuidsOf(second["dorvel_cours_salle_annee"]).count("csa-deux-parents"));
             if (run == 0)
                 restartServer();
         }
@@ -2178,6 +2278,33 @@ private:
         return token;
     }
 
+    // A user who founded two schools, ecole-<name>-a and -b, and so administers both, with a
+    // pupil eleve-<name> enrolled in each.
+    struct TwoSchools {
+        std::string token;
+        std::string first;
+        std::string second;
+        std::string pupil;
+    };
+    TwoSchools administratorOfTwoSchools(const std::string& name, const std::string& telephone)
+    {
+        const std::string user = "u-" + name;
+        TwoSchools two{registered(user, telephone), "ecole-" + name + "-a", "ecole-" + name + "-b", "eleve-" + name};
+        [&] {
+            foundSchool(two.token, user, two.first, "École " + name + " A", "aff-" + name + "-a");
+            foundSchool(two.token, user, two.second, "École " + name + " B", "aff-" + name + "-b");
+            QCOMPARE(bulk("eleve", Json::array({Json{{"uuid", two.pupil}, {"id", 1}, {"nom", "Deux"}}}), two.token).status, 200);
+            for (const std::string& school : {two.first, two.second})
+                QCOMPARE(bulk("eleve-salle-annee",
+                              Json::array({Json{{"uuid", "esa-" + school}, {"id", 1}, {"ecole_uuid", school}, {"eleve_uuid", two.pupil},
+                                                {"classe_uuid", "c"}}}),
+                              two.token)
+                             .status,
+                         200);
+        }();
+        return two;
+    }
+
 private:
     int connectedSocket() const
     {
@@ -2807,7 +2934,8 @@ private Q_SLOTS:
     }
 
     // The README's requests, from a registration to a pull, a bulk and one's own assignments,
-    // work as written: its curl examples run against the server, each answered ok.
+    // work as written: its curl examples run against the server, each answered ok, its room sent
+    // as the application sends rooms.
     void theReadmesRequestsWorkAsWritten()
     {
         QFile readme(QStringLiteral(DORVEL_DEV_SERVER_README));
@@ -2844,6 +2972,15 @@ private Q_SLOTS:
             QVERIFY2(answer.value("status", std::string()) == "ok", answer.dump().c_str());
         QCOMPARE(uuidsOf(answers[4]["data"]["dorvel_salle"]), std::set<std::string>{"salle-essai"});
         QCOMPARE(uuidsOf(answers[5]["data"]), std::set<std::string>{"aff-essai"});
+        // Its room is sent as the application sends rooms: every column of its table of rooms, a
+        // class of the reference lists.
+        const Json room = answers[4]["data"]["dorvel_salle"][0];
+        for (const QString& column : SchemaDefinition::table(QStringLiteral("dorvel_salle")).columnNames())
+            QVERIFY2(room.contains(column.toStdString()), qPrintable(column));
+        httplib::Client c("127.0.0.1", port);
+        const httplib::Result reference = c.Get(kDorvel + "/get_reference_data");
+        QVERIFY(reference);
+        QVERIFY(uuidsOf(Json::parse(reference->body)["data"]["dorvel_classe"]).count(room.value("classe_uuid", std::string())));
     }
 
     // Every request the server answers has its line on standard output, whatever answered it:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/local_test_server.h"
+#include "local_test_server.h"
 
 #include <QByteArray>
 

@@ -1,13 +1,9 @@
 #include "dev_json_reader.h"
 
+#include "dev_name_index.h"
 #include "platform/core/json_member_bound.h"
 
-#include <sodium.h>
-
 #include <algorithm>
-#include <array>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -19,74 +15,7 @@ namespace {
 using Json = DevJsonReader::Json;
 
 using Fault = DevJsonReader::Fault;
-using Members = std::vector<std::pair<std::string, Json>>;
-
-// A name's hash under a key drawn once a process: names chosen to share their hashes, so that
-// an index of them costs the square of their number, cannot be chosen without the key.
-std::size_t keyedHash(const std::string& name)
-{
-    static const std::array<unsigned char, crypto_shorthash_KEYBYTES> key = [] {
-        std::array<unsigned char, crypto_shorthash_KEYBYTES> drawn{};
-        if (sodium_init() < 0)
-            std::abort();
-        randombytes_buf(drawn.data(), drawn.size());
-        return drawn;
-    }();
-    unsigned char hash[crypto_shorthash_BYTES];
-    crypto_shorthash(hash, reinterpret_cast<const unsigned char*>(name.data()), name.size(), key.data());
-    std::size_t value = 0;
-    std::memcpy(&value, hash, std::min(sizeof value, sizeof hash));
-    return value;
-}
-
-// The places of a wide object's members by their names, in one table of slots: each keeps its
-// name's hash, so that the table grows without hashing a name again, and no member costs an
-// allocation of its own (an object may have thousands).
-class NameIndex {
-public:
-    // The place of the member named as the one at place, which is taken in when none is.
-    std::size_t placeOf(const Members& members, std::size_t place)
-    {
-        if (2 * (m_count + 1) > m_slots.size())
-            grow();
-        const std::size_t hash = keyedHash(members[place].first);
-        for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
-            Slot& slot = m_slots[at];
-            if (slot.place == kEmpty) {
-                slot = Slot{hash, place};
-                ++m_count;
-                return place;
-            }
-            if (slot.hash == hash && members[slot.place].first == members[place].first)
-                return slot.place;
-        }
-    }
-
-private:
-    static constexpr std::size_t kEmpty = std::numeric_limits<std::size_t>::max();
-    static constexpr std::size_t kFirstSlots = 128;
-    struct Slot {
-        std::size_t hash = 0;
-        std::size_t place = kEmpty;
-    };
-
-    std::size_t mask() const { return m_slots.size() - 1; }
-    void grow()
-    {
-        std::vector<Slot> held = std::move(m_slots);
-        m_slots.assign(held.empty() ? kFirstSlots : 2 * held.size(), Slot{});
-        for (const Slot& slot : held)
-            if (slot.place != kEmpty) {
-                std::size_t at = slot.hash & mask();
-                while (m_slots[at].place != kEmpty)
-                    at = (at + 1) & mask();
-                m_slots[at] = slot;
-            }
-    }
-
-    std::vector<Slot> m_slots;
-    std::size_t m_count = 0;
-};
+using Members = DevNameIndex::Members;
 
 class Builder : public nlohmann::json_sax<Json> {
 public:
@@ -186,7 +115,7 @@ private:
         // A wide object's members until it closes, and their names once it is wider still.
         bool wide = false;
         Members members;
-        std::optional<NameIndex> names;
+        std::optional<DevNameIndex> names;
     };
 
     bool place(Json value)

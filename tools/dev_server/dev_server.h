@@ -7,7 +7,7 @@
 #include "dev_store.h"
 #include "dev_write_batch.h"
 #include "dev_write_rules.h"
-#include "support/local_test_server.h"
+#include "local_test_server.h"
 
 #include <nlohmann/json.hpp>
 

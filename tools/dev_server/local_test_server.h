@@ -21,7 +21,8 @@ struct Response;
 class TimedHttpServer;
 
 // A real HTTP server on this machine that plays the REST server: scripted answers per method
-// and path, optional delays, handlers for dynamic answers, and a record of every request.
+// and path, optional delays, handlers for dynamic answers, and a record of every request. The
+// development server runs on it, its routes as the fallback, and the tests script it.
 class LocalTestServer {
 public:
     struct Answer {
