@@ -285,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(page);
         auto* dashboard = qobject_cast<SchoolsDashboard*>(page->body());
         QVERIFY(dashboard);
-        // A blank approval date is pending: the counters count entries.
+        // A blank approval date is pending.
         QCOMPARE(dashboard->header()->findChildren<MetricChip*>().size(), 3);
         {
             auto db = await(store.database());
