@@ -313,7 +313,8 @@ QCoro::Task<SqlRows> AppDatabase::getEvaluationsByCours(EvaluationFiltres filtre
         sql += QStringLiteral(" AND e.periode_uuid = ?");
         args.append(*filtres.periodeUuid);
     }
-    sql += QStringLiteral(" ORDER BY e.date_evaluation");
+    // Undated evaluations, or two of a day, stand in the same order on every installation.
+    sql += QStringLiteral(" ORDER BY e.date_evaluation, e.uuid");
     co_return co_await db->query(sql, args);
 }
 

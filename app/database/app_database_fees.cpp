@@ -125,7 +125,7 @@ const QString kResultatsEleve = QStringLiteral(
     "LEFT JOIN dorvel_type_evaluation te ON te.uuid = ev.type_evaluation_uuid "
     "WHERE esa.eleve_uuid = ? AND esa.annee_scolaire_uuid = ? "
     "GROUP BY ev.uuid, ev.maximum, ev.matiere, ev.date_evaluation, te.nom "
-    "ORDER BY ev.date_evaluation DESC, ev.id DESC");
+    "ORDER BY ev.date_evaluation DESC, ev.id DESC, ev.uuid");
 
 } // namespace
 

@@ -55,7 +55,8 @@ public:
     // the list would be, so that it never reads as an empty one.
     static PlainLabel* failure(const QString& text, QWidget* parent = nullptr);
     // Puts `frame` in `host` (with that stretch) in place of `current`, which is out of sight at
-    // once and deleted later (the caller may be one of its own slots).
+    // once and deleted later (the caller may be one of its own slots); the focus it held stays
+    // with host's widget.
     static void replace(QVBoxLayout* host, QPointer<QWidget>& current, QWidget* frame, int stretch = 0);
 
 private:

@@ -351,6 +351,46 @@ private Q_SLOTS:
             {.anneeScolaireUuid = "a1", .coursUuid = "math", .periodeUuid = QStringLiteral("p1")}));
         QCOMPARE(ofPeriod.size(), 1);
     }
+
+    // Two installations hold the same evaluations, received in different orders: undated ones,
+    // and two of one day, are listed in the same order on both, in the course's list and in a
+    // child's results.
+    void evaluationsOfOneDateStandInTheSameOrderEverywhere()
+    {
+        const QList<std::pair<QString, QVariant>> evaluations{
+            {"ev-c", QVariant()}, {"ev-a", QVariant()}, {"ev-e", "2024-10-07"}, {"ev-b", QVariant()}, {"ev-d", "2024-10-07"}};
+        const auto fill = [](const QList<std::pair<QString, QVariant>>& rows) {
+            execute("INSERT INTO dorvel_eleve_salle_annee (uuid, id, sync, eleve_uuid, annee_scolaire_uuid, classe_uuid) "
+                    "VALUES ('esa', 1, 1, 'el', 'a1', 'cl')");
+            execute("INSERT INTO dorvel_cours_classe (uuid, id, sync, cours_uuid, classe_uuid, annee_scolaire_uuid) "
+                    "VALUES ('cc', 1, 1, 'math', 'cl', 'a1')");
+            // The same id on each: the store has given every row it received the server's.
+            for (const auto& [uuid, date] : rows)
+                execute("INSERT INTO dorvel_evaluation (uuid, id, sync, cours_uuid, annee_scolaire_uuid, date_evaluation, "
+                        "maximum, matiere) VALUES (?, 7, 1, 'math', 'a1', ?, 20, 'Fractions')",
+                        {uuid, date});
+        };
+        const auto listed = [] {
+            QStringList cours;
+            for (const SqlRow& row : await(store().getEvaluationsByCours({.anneeScolaireUuid = "a1", .coursUuid = "math"})))
+                cours << row.textOr("uuid");
+            QStringList resultats;
+            for (const SqlRow& row : await(store().getResultatsEleveByAnnee({.anneeScolaireUuid = "a1", .eleveUuid = "el"})))
+                resultats << row.textOr("evaluation_uuid");
+            return std::pair{cours, resultats};
+        };
+        fill(evaluations);
+        const auto first = listed();
+        env.reset();
+        env = std::make_unique<TestEnvironment>();
+        QList<std::pair<QString, QVariant>> reversed(evaluations.rbegin(), evaluations.rend());
+        fill(reversed);
+        const auto second = listed();
+        QCOMPARE(first.first, QStringList({"ev-a", "ev-b", "ev-c", "ev-d", "ev-e"}));
+        QCOMPARE(second.first, first.first);
+        QCOMPARE(first.second, QStringList({"ev-d", "ev-e", "ev-a", "ev-b", "ev-c"}));
+        QCOMPARE(second.second, first.second);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEvaluations)

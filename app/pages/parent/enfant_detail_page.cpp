@@ -20,6 +20,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "platform/ui/unsaved_typing.h"
 #include "services/stored_rows_notice.h"
 #include "widgets/eleve_avatar.h"
 #include "widgets/responsive_scaffold.h"
@@ -93,6 +94,8 @@ EnfantDetailPage::EnfantDetailPage(EleveItem eleve, QString ecoleUuid, std::opti
 {
     setObjectName(QStringLiteral("enfantDetailPage"));
     m_host->setContentsMargins(0, 0, 0, 0);
+    // The form stands over the window, out of the page, yet goes with it.
+    UnsavedTyping::declare(this, [this] { return m_sheet ? m_sheet->saisieEnCours() : std::nullopt; });
     redraw();
     // What a cycle stored shows on the tab the parent is reading.
     connect(&StoredRowsNotice::instance(), &StoredRowsNotice::rowsStored, this, [this] {

@@ -6,9 +6,12 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/unawaited_task.h"
+#include "platform/ui/unsaved_typing.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -123,6 +126,38 @@ void MessageEcoleSheet::fermer()
     hide();
     Q_EMIT closed();
     deleteLater();
+}
+
+std::optional<QString> MessageEcoleSheet::saisieEnCours() const
+{
+    if (m_objet->text().trimmed().isEmpty() && m_message->toPlainText().trimmed().isEmpty())
+        return std::nullopt;
+    return QStringLiteral("du message à l'école");
+}
+
+void MessageEcoleSheet::dismiss()
+{
+    // A tap beside the panel is easily made by mistake: a typed message goes only once agreed.
+    if (!m_questionPosee)
+        UnawaitedTask::start(fermerApresAccord());
+}
+
+QCoro::Task<void> MessageEcoleSheet::fermerApresAccord()
+{
+    const std::optional<QString> saisie = saisieEnCours();
+    if (!saisie) {
+        fermer();
+        co_return;
+    }
+    const QPointer<MessageEcoleSheet> sheet(this);
+    m_questionPosee = true;
+    const bool abandonner =
+        co_await UnsavedTyping::mayDiscard(this, QStringList{*saisie}, QStringLiteral("Fermer le formulaire les abandonne."));
+    if (!sheet)
+        co_return;
+    m_questionPosee = false;
+    if (abandonner)
+        fermer();
 }
 
 bool MessageEcoleSheet::validate()

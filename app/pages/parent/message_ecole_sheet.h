@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 class BusyButton;
 class PlainLabel;
 class QPlainTextEdit;
@@ -13,7 +15,8 @@ class QPushButton;
 class TextFormField;
 
 // The form of a parent's message to the school, rising from the bottom of the window over a
-// scrim; tapping outside, Escape or "Annuler" closes it.
+// scrim; "Annuler" closes it, and so do a tap outside and Escape once the user agrees to drop
+// what is typed.
 class MessageEcoleSheet : public BottomSheet {
     Q_OBJECT
 
@@ -23,6 +26,8 @@ public:
     void open();
     // Closes and goes; the typed texts go with it.
     void fermer();
+    // What closing would lose, as it follows "Les modifications "; none while nothing is typed.
+    std::optional<QString> saisieEnCours() const;
 
     // Shows each field's message; answers whether both hold text.
     bool validate();
@@ -47,9 +52,10 @@ Q_SIGNALS:
 
 protected:
     int wantedHeight(int width) const override;
-    void dismiss() override { fermer(); }
+    void dismiss() override;
 
 private:
+    QCoro::Task<void> fermerApresAccord();
     void setMessageErreur(const std::optional<QString>& erreur);
 
     TextFormField* m_objet;
@@ -60,4 +66,5 @@ private:
     BusyButton* m_envoyer;
     bool m_envoiEnCours = false;
     bool m_ferme = false;
+    bool m_questionPosee = false;
 };

@@ -201,23 +201,24 @@ FilterState EcoleDetailPage::filterState()
 {
     FilterState state = m_filtres.state();
     const QPointer<EcoleDetailPage> page(this);
-    // A filter change closes the open record: typed changes go only once the user agrees.
+    // A filter change closes the open record: typed changes go only once the user agrees. The
+    // option already shown, chosen again, changes nothing and closes nothing.
     state.onAnneeChanged = [page](std::optional<QString> uuid) {
-        if (page)
+        if (page && uuid != page->m_filtres.anneeUuid())
             UnawaitedTask::start(page->apresAbandonDesModifications([page, uuid] { page->_onAnneeChanged(uuid); }));
     };
     state.onSectionChanged = [page](std::optional<QString> uuid) {
-        if (page)
+        if (page && uuid != page->m_filtres.sectionUuid())
             UnawaitedTask::start(page->apresAbandonDesModifications(
                 [page, uuid] { UnawaitedTask::start(page->_onSectionChanged(uuid)); }));
     };
     state.onClasseChanged = [page](std::optional<QString> uuid) {
-        if (page)
+        if (page && uuid != page->m_filtres.classeUuid())
             UnawaitedTask::start(page->apresAbandonDesModifications(
                 [page, uuid] { UnawaitedTask::start(page->_onClasseChanged(uuid)); }));
     };
     state.onSalleChanged = [page](std::optional<QString> uuid) {
-        if (page)
+        if (page && uuid != page->m_filtres.salleUuid())
             UnawaitedTask::start(page->apresAbandonDesModifications([page, uuid] { page->_onSalleChanged(uuid); }));
     };
     state.onAjouterSalle = [page] {

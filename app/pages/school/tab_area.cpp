@@ -1,20 +1,8 @@
 #include "pages/school/tab_area.h"
 
-#include <QApplication>
+#include "platform/ui/focus_path.h"
+
 #include <QVBoxLayout>
-
-namespace {
-
-// Hiding the focused widget hands the focus on to the next one in the chain, often the app
-// bar's back button, which then wears its focus circle; the tab's place keeps it instead.
-void garderFocus(QWidget* quitte, QWidget* place)
-{
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && (focused == quitte || quitte->isAncestorOf(focused)))
-        place->setFocus(Qt::OtherFocusReason);
-}
-
-} // namespace
 
 TabArea::TabArea(const QList<OngletConfig>& onglets, Fabrique fabrique, QWidget* parent)
     : QStackedWidget(parent), m_fabrique(std::move(fabrique))
@@ -84,7 +72,8 @@ void TabArea::suivreHorsDeVue(Emplacement& emplacement)
 void TabArea::retirer(Emplacement& emplacement)
 {
     if (emplacement.vue) {
-        garderFocus(emplacement.vue, emplacement.hote);
+        // The tab's place keeps the focus, rather than the back arrow.
+        FocusPath::keepWith(emplacement.hote, emplacement.vue);
         emplacement.vue->hide();
         emplacement.hote->layout()->removeWidget(emplacement.vue);
         // Later: the button that closes a view may be one of its own.

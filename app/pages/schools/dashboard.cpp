@@ -3,6 +3,7 @@
 #include "pages/schools/ecole_card.h"
 
 #include <QGridLayout>
+#include <QSet>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -46,10 +47,18 @@ int SchoolsDashboard::sideMarginFor(int width)
 
 SchoolsHeader::Counts SchoolsDashboard::countsOf(const QList<EcoleAvecRole>& ecoles)
 {
+    // Schools are counted, not cards: one school may show once for each of the user's roles.
+    QSet<QString> toutes;
+    QSet<QString> approuvees;
+    QSet<QString> enAttente;
+    for (const EcoleAvecRole& ecole : ecoles) {
+        toutes.insert(ecole.uuid);
+        (ecole.approuve ? approuvees : enAttente).insert(ecole.uuid);
+    }
     SchoolsHeader::Counts counts;
-    counts.total = static_cast<int>(ecoles.size());
-    counts.approuvees = static_cast<int>(std::count_if(ecoles.begin(), ecoles.end(), [](const EcoleAvecRole& e) { return e.approuve; }));
-    counts.enAttente = counts.total - counts.approuvees;
+    counts.total = static_cast<int>(toutes.size());
+    counts.approuvees = static_cast<int>(approuvees.size());
+    counts.enAttente = static_cast<int>(enAttente.size());
     return counts;
 }
 

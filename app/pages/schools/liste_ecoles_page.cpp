@@ -33,6 +33,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -233,8 +234,21 @@ QCoro::Task<QList<EcoleAvecRole>> ListeEcolesPage::_chargerEcoles()
     const SqlRows rows = co_await AppDatabase::instance().getEcolesAvecRole();
     QList<EcoleAvecRole> ecoles;
     ecoles.reserve(rows.size());
-    for (const SqlRow& row : rows)
-        ecoles << ecoleFromRow(row);
+    for (const SqlRow& row : rows) {
+        EcoleAvecRole ecole = ecoleFromRow(row);
+        // A parent of two children, or a school with two photos, gives a row each: the school
+        // shows once for a role, approved when one of its assignments is.
+        const auto meme = std::find_if(ecoles.begin(), ecoles.end(), [&ecole](const EcoleAvecRole& vue) {
+            return vue.uuid == ecole.uuid && vue.role == ecole.role;
+        });
+        if (meme == ecoles.end()) {
+            ecoles << std::move(ecole);
+            continue;
+        }
+        meme->approuve = meme->approuve || ecole.approuve;
+        if (!meme->cheminPhoto)
+            meme->cheminPhoto = ecole.cheminPhoto;
+    }
     co_return ecoles;
 }
 

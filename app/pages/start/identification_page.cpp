@@ -17,12 +17,15 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "platform/ui/unsaved_typing.h"
 #include "services/api_client.h"
 #include "services/type_error.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -114,6 +117,21 @@ IdentificationPage::IdentificationPage(AppDatabase& database, std::function<void
     m_submit->setObjectName(QStringLiteral("submitButton"));
     column->addWidget(m_submit);
     connect(m_submit, &QPushButton::clicked, this, [this] { UnawaitedTask::start(_submit()); });
+    UnsavedTyping::declare(this, [this]() -> std::optional<QString> {
+        const QStringList typed = saisie();
+        const bool rienTape = std::all_of(typed.begin(), typed.end(), [](const QString& text) { return text.isEmpty(); });
+        if (m_ecrit ? (typed == *m_ecrit && m_photo == m_photoEcrite) : (rienTape && !m_photo))
+            return std::nullopt;
+        return QStringLiteral("de l'identification");
+    });
+}
+
+QStringList IdentificationPage::saisie() const
+{
+    QStringList typed;
+    for (const TextFormField* field : {m_nom, m_adresse, m_telephone, m_email})
+        typed << field->text().trimmed();
+    return typed;
 }
 
 std::optional<QString> IdentificationPage::_validateRequired(const QString& value, const QString& fieldName)
@@ -198,6 +216,10 @@ QCoro::Task<void> IdentificationPage::_submit()
     const std::optional<QByteArray> photo = m_photo;
     try {
         const InsertUtilisateurResult result = co_await database.insertUtilisateur({nom, adresse, telephone, email, photo});
+        if (alive) {
+            m_ecrit = QStringList{nom, adresse, telephone, email};
+            m_photoEcrite = photo;
+        }
 
         Json body = Json::object();
         body["uuid"] = result.uuid.toStdString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -39,6 +40,7 @@ public:
 
 private:
     bool validateForm();
+    QStringList saisie() const;
     void setSubmitting(bool submitting);
     void showMessage(const QString& text, const QColor& color, int durationMs);
 
@@ -52,4 +54,7 @@ private:
     BusyButton* m_submit;
     std::optional<QByteArray> m_photo;
     bool m_submitting = false;
+    // What the store holds of this form since its last write; none before.
+    std::optional<QStringList> m_ecrit;
+    std::optional<QByteArray> m_photoEcrite;
 };

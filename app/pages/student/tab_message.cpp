@@ -12,6 +12,7 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "platform/ui/unsaved_typing.h"
 #include "widgets/state_frame.h"
 #include "widgets/two_line_elider.h"
 
@@ -154,6 +155,12 @@ TabMessage::TabMessage(EleveItem eleve, QWidget* parent) : QScrollArea(parent), 
     column->addWidget(m_history);
     column->addStretch(1);
     setWidget(body);
+    UnsavedTyping::declare(this, [this]() -> std::optional<QString> {
+        // Once sent, the texts are written: only a message still being typed would be lost.
+        if (m_envoi || (m_objet->text().trimmed().isEmpty() && m_message->toPlainText().trimmed().isEmpty()))
+            return std::nullopt;
+        return QStringLiteral("du message au parent de %1").arg(m_eleve.nomComplet());
+    });
     redrawHistory();
     UnawaitedTask::start(_charger());
 }

@@ -33,7 +33,11 @@ QString UnsavedTyping::question(const QStringList& lost, const QString& conseque
 
 QCoro::Task<bool> UnsavedTyping::mayDiscard(QWidget* parent, QPointer<QWidget> root, QString consequence)
 {
-    const QStringList lost = within(root);
+    co_return co_await mayDiscard(parent, within(root), std::move(consequence));
+}
+
+QCoro::Task<bool> UnsavedTyping::mayDiscard(QWidget* parent, QStringList lost, QString consequence)
+{
     if (lost.isEmpty())
         co_return true;
     co_return co_await ConfirmDialog::ask(

@@ -30,6 +30,8 @@ public:
     // enregistrées.", then the consequence ("Changer de filtre les abandonne."). Answers true at
     // once when nothing would, else whether the user chose to drop it.
     static QCoro::Task<bool> mayDiscard(QWidget* parent, QPointer<QWidget> root, QString consequence);
+    // The same for what one screen alone would lose, when only that screen goes.
+    static QCoro::Task<bool> mayDiscard(QWidget* parent, QStringList lost, QString consequence);
     // The question's text for what would be lost.
     static QString question(const QStringList& lost, const QString& consequence);
 

@@ -312,6 +312,25 @@ private Q_SLOTS:
         QCOMPARE(nom->text(), typed);
     }
 
+    // The window's closing asks as well, naming the school; staying keeps the window and the text.
+    void windowCloseAsksAboutTheTypedSchool()
+    {
+        NouvelleEcolePage* page = showPage();
+        QVERIFY(page);
+        QLineEdit* nom = page->nomField()->input();
+        QTest::keyClicks(nom, QStringLiteral("Institut Wima"));
+        root->close();
+        QDialog* question = shownDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(question);
+        QCOMPARE(question->findChild<QLabel*>(QStringLiteral("message"))->text(),
+                 QStringLiteral("Les modifications de la nouvelle école « Institut Wima » ne sont pas enregistrées. "
+                                "Fermer la fenêtre les abandonne."));
+        QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !visibleDialog(QStringLiteral("confirmDialog")); }));
+        QVERIFY(root->isVisible());
+        QCOMPARE(nom->text(), QStringLiteral("Institut Wima"));
+    }
+
     void cascadeClearsLowerChoices()
     {
         NouvelleEcolePage* page = showPage();

@@ -1,5 +1,7 @@
 #include "database/app_database.h"
+#include "main/back_arrow.h"
 #include "main/my_app.h"
+#include "main/shown_dialog.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
 #include "pages/parent/enfant_detail_page.h"
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -689,6 +692,71 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !page->sheet(); }));
         runFor(20);
         QCOMPARE(messageCount(), 3);
+    }
+
+    // A typed message is asked about before a tap beside the form, Escape, the back arrow or the
+    // window's closing throws it away: "Annuler" keeps the form and its text, "Abandonner" goes
+    // on. The form's own "Annuler" closes it without a question.
+    void typedMessageIsAskedAboutAtEveryExit_data()
+    {
+        QTest::addColumn<QString>("sortie");
+        QTest::addColumn<bool>("quitter");
+        for (const char* sortie : {"tap beside", "Escape", "back arrow", "window close"})
+            for (const bool quitter : {false, true})
+                QTest::newRow(QByteArray(sortie) + (quitter ? ", leave" : ", stay")) << QString::fromLatin1(sortie) << quitter;
+    }
+
+    void typedMessageIsAskedAboutAtEveryExit()
+    {
+        QFETCH(QString, sortie);
+        QFETCH(bool, quitter);
+        addRichChild();
+        EnfantDetailPage* page = showPage(enfant(), QStringLiteral("an-2024"), "2024-2025", 1280);
+        QVERIFY(page);
+        const QPointer<MessageEcoleSheet> sheet = openSheet(page);
+        QVERIFY(sheet);
+        QTest::keyClicks(sheet->objetField()->input(), QStringLiteral("Frais de mars"));
+        if (sortie == QStringLiteral("tap beside"))
+            QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));
+        else if (sortie == QStringLiteral("Escape"))
+            QTest::keyClick(sheet->objetField()->input(), Qt::Key_Escape);
+        else if (sortie == QStringLiteral("back arrow"))
+            QTest::mouseClick(backArrow(page), Qt::LeftButton);
+        else
+            root->close();
+        const QString consequence = sortie == QStringLiteral("back arrow")     ? QStringLiteral("Quitter cette page")
+                                    : sortie == QStringLiteral("window close") ? QStringLiteral("Fermer la fenêtre")
+                                                                               : QStringLiteral("Fermer le formulaire");
+        QDialog* question = shownDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(question);
+        QCOMPARE(question->windowTitle(), QStringLiteral("Modifications non enregistrées"));
+        QCOMPARE(question->findChild<QLabel*>(QStringLiteral("message"))->text(),
+                 QStringLiteral("Les modifications du message à l'école ne sont pas enregistrées. %1 les abandonne.").arg(consequence));
+        QTest::mouseClick(question->findChild<QPushButton*>(quitter ? QStringLiteral("confirmButton") : QStringLiteral("cancelButton")),
+                          Qt::LeftButton);
+        if (quitter) {
+            if (sortie == QStringLiteral("window close")) {
+                QVERIFY(waitUntil([&] { return !root->isVisible(); }));
+            } else {
+                QVERIFY(waitUntil([&] { return !sheet; }));
+                if (sortie == QStringLiteral("back arrow"))
+                    QVERIFY(waitUntil([&] { return root->navigator()->top() != page; }));
+            }
+            QCOMPARE(messageCount(), 3);
+            return;
+        }
+        QVERIFY(waitUntil([&] { return !visibleDialog(QStringLiteral("confirmDialog")); }));
+        runFor(50);
+        QVERIFY(root->isVisible());
+        QCOMPARE(root->navigator()->top(), page);
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(page->sheet(), sheet.data());
+        QCOMPARE(sheet->objet(), QStringLiteral("Frais de mars"));
+
+        // The form's own button closes it at once, as asked.
+        sheet->annulerButton()->click();
+        QVERIFY(waitUntil([&] { return !page->sheet(); }));
+        QVERIFY(!visibleDialog(QStringLiteral("confirmDialog")));
     }
 };
 

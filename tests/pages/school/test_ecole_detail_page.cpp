@@ -1,5 +1,6 @@
 #include "school_fixture.h"
 #include "main/back_arrow.h"
+#include "pages/student/tab_message.h"
 #include "main/shown_dialog.h"
 #include "main/wheel_notch.h"
 
@@ -86,7 +87,10 @@ const QString kSalle12A = QStringLiteral("r-12a");
 const QString kSalle12B = QStringLiteral("r-12b");
 
 // The screens where the user types, each shown in place of a tab's list.
-enum class Saisie { nouvelEleve, dossierEleve, lecon, evaluation };
+enum class Saisie { nouvelEleve, dossierEleve, message, lecon, evaluation };
+
+// How the user leaves the screens the page holds.
+enum class Sortie { filtre, retour, fenetre };
 
 EcoleAvecRole ecoleAvec(RoleUtilisateur role)
 {
@@ -271,13 +275,19 @@ private:
             input = form->field(NouvelElevePage::Champ::nom)->input();
             break;
         }
-        case Saisie::dossierEleve: {
+        case Saisie::dossierEleve:
+        case Saisie::message: {
             if (!waitUntil([&] { return page->tabEleves()->grid() && page->tabEleves()->grid()->builtCount() == 1; }))
                 return nullptr;
             QTest::mouseClick(page->tabEleves()->grid()->cardAt(0), Qt::LeftButton, {}, QPoint(20, 20));
             EleveDetailPage* dossier = nullptr;
             if (!waitUntil([&] { return (dossier = qobject_cast<EleveDetailPage*>(page->contenu(onglet))) && dossier->isVisible(); }))
                 return nullptr;
+            if (saisie == Saisie::message) {
+                QTest::mouseClick(dossier->sectionButton(EleveDetailPage::messages), Qt::LeftButton);
+                input = dossier->tabMessage()->objetField()->input();
+                break;
+            }
             QTest::mouseClick(dossier->editionButton(), Qt::LeftButton);
             if (!dossier->modeEdition())
                 return nullptr;
@@ -1476,6 +1486,7 @@ private Q_SLOTS:
             QTest::newRow("new-pupil form" + layout) << int(Saisie::nouvelEleve) << QStringLiteral("Kasongo") << width;
             QTest::newRow("pupil record in edit mode" + layout)
                 << int(Saisie::dossierEleve) << QStringLiteral("Avenue Kasa-Vubu 3") << width;
+            QTest::newRow("record's message" + layout) << int(Saisie::message) << QStringLiteral("Absence") << width;
             QTest::newRow("lesson form" + layout) << int(Saisie::lecon) << QStringLiteral("Les fractions") << width;
             QTest::newRow("evaluation form, a mark" + layout) << int(Saisie::evaluation) << QStringLiteral("14.5") << width;
         }
@@ -1517,28 +1528,33 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<EleveDetailPage*>(screen.data())->modificationsNonEnregistrees());
     }
 
-    // Typing kept behind another option is asked about before a filter change or the back arrow
-    // throws it away, naming it: staying keeps the text, the filter and the page; leaving goes
-    // on. Nothing typed, nothing is asked.
+    // Typing kept behind another option is asked about before a filter change, the back arrow or
+    // the window's closing throws it away, naming it: staying keeps the text, the filter, the
+    // page and the window; leaving goes on. Nothing typed, nothing is asked.
     void typingKeptBehindAnotherOptionIsAskedAbout_data()
     {
         QTest::addColumn<int>("saisie");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("retour");
+        QTest::addColumn<int>("sortie");
         QTest::addColumn<bool>("quitter");
         QTest::addColumn<QString>("named");
         const QList<std::tuple<Saisie, QByteArray, QString, QString>> saisies{
             {Saisie::nouvelEleve, "new pupil", QStringLiteral("Kasongo"), QStringLiteral("de la fiche du nouvel élève Kasongo")},
             {Saisie::dossierEleve, "record", QStringLiteral("Avenue 3"), QStringLiteral("de la fiche de Kabila Po Amani")},
+            {Saisie::message, "record's message", QStringLiteral("Absence de lundi"),
+             QStringLiteral("du message au parent de Kabila Po Amani")},
             {Saisie::lecon, "lesson", QStringLiteral("Les fractions"), QStringLiteral("de la leçon « Les fractions »")},
             {Saisie::evaluation, "marks", QStringLiteral("14.5"), QStringLiteral("de la nouvelle évaluation")}};
-        for (const bool retour : {false, true}) {
-            const QByteArray how = retour ? "back arrow, " : "filter change, ";
+        const QList<std::pair<Sortie, QByteArray>> sorties{
+            {Sortie::filtre, "filter change, "}, {Sortie::retour, "back arrow, "}, {Sortie::fenetre, "window close, "}};
+        for (const auto& [sortie, how] : sorties) {
             for (const auto& [saisie, name, typed, named] : saisies)
                 for (const bool quitter : {false, true})
                     QTest::newRow(how + name + (quitter ? ", leave" : ", stay"))
-                        << int(saisie) << typed << retour << quitter << named;
-            QTest::newRow(how + "lesson, nothing typed") << int(Saisie::lecon) << QString() << retour << true << QString();
+                        << int(saisie) << typed << int(sortie) << quitter << named;
+            QTest::newRow(how + "lesson, nothing typed") << int(Saisie::lecon) << QString() << int(sortie) << true << QString();
+            QTest::newRow(how + "record's message, nothing typed")
+                << int(Saisie::message) << QString() << int(sortie) << true << QString();
         }
     }
 
@@ -1546,7 +1562,7 @@ private Q_SLOTS:
     {
         QFETCH(int, saisie);
         QFETCH(QString, typed);
-        QFETCH(bool, retour);
+        QFETCH(int, sortie);
         QFETCH(bool, quitter);
         QFETCH(QString, named);
         addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
@@ -1570,34 +1586,51 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return screen && !screen->isVisible(); }));
 
         const auto salle = [page] { return page->panel()->findChild<FilterDropdown*>(QStringLiteral("filtre_Salle")); };
-        if (retour)
-            QTest::mouseClick(backArrow(page), Qt::LeftButton);
-        else
+        const auto partie = [&] {
+            switch (Sortie(sortie)) {
+            case Sortie::filtre:
+                return page->salleUuid() == kSalle12B && settled(page) && !screen;
+            case Sortie::retour:
+                return root->navigator()->top() != page;
+            case Sortie::fenetre:
+                return !root->isVisible();
+            }
+            return false;
+        };
+        switch (Sortie(sortie)) {
+        case Sortie::filtre:
             salle()->choose(salle()->combo()->findData(kSalle12B));
+            break;
+        case Sortie::retour:
+            QTest::mouseClick(backArrow(page), Qt::LeftButton);
+            break;
+        case Sortie::fenetre:
+            root->close();
+            break;
+        }
         if (typed.isEmpty()) {
-            QVERIFY(waitUntil([&] { return retour ? root->navigator()->top() != page : page->salleUuid() == kSalle12B; }));
+            QVERIFY(waitUntil(partie));
             QVERIFY(!visibleDialog(QStringLiteral("confirmDialog")));
             return;
         }
         QDialog* question = shownDialog(QStringLiteral("confirmDialog"));
         QVERIFY(question);
         QCOMPARE(question->windowTitle(), QStringLiteral("Modifications non enregistrées"));
+        const QString consequence = Sortie(sortie) == Sortie::filtre   ? QStringLiteral("Changer de filtre")
+                                    : Sortie(sortie) == Sortie::retour ? QStringLiteral("Quitter cette page")
+                                                                       : QStringLiteral("Fermer la fenêtre");
         QCOMPARE(question->findChild<PlainLabel*>(QStringLiteral("message"))->text(),
-                 QStringLiteral("Les modifications %1 ne sont pas enregistrées. %2 les abandonne.")
-                     .arg(named, retour ? QStringLiteral("Quitter cette page") : QStringLiteral("Changer de filtre")));
+                 QStringLiteral("Les modifications %1 ne sont pas enregistrées. %2 les abandonne.").arg(named, consequence));
         if (quitter) {
             QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
-            if (retour) {
-                QVERIFY(waitUntil([&] { return root->navigator()->top() != page; }));
-            } else {
-                QVERIFY(waitUntil([&] { return page->salleUuid() == kSalle12B && settled(page) && !screen; }));
-            }
+            QVERIFY(waitUntil(partie));
             return;
         }
         // Escape answers "Annuler".
         QTest::keyClick(question, Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !visibleDialog(QStringLiteral("confirmDialog")); }));
         runFor(50);
+        QVERIFY(root->isVisible());
         QCOMPARE(root->navigator()->top(), page);
         QCOMPARE(page->salleUuid(), std::optional<QString>(kSalle12A));
         QVERIFY(waitUntil([&] { return salle(); }));
@@ -1607,6 +1640,88 @@ private Q_SLOTS:
         QCOMPARE(page->contenu(onglet), screen.data());
         QVERIFY(field && field->isVisible());
         QCOMPARE(field->text(), typed);
+    }
+
+    // The record saved by the keyboard: the save button goes, the focus stays in the record,
+    // not on the app bar's back arrow, where Space would leave the page.
+    void focusStaysInTheRecordAfterASave()
+    {
+        addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
+        showRoot(root, new QWidget, {1280, 860}, messages);
+        auto pushed = root->navigator()->push(page);
+        Q_UNUSED(pushed);
+        QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page); }));
+        QVERIFY(activate());
+        QVERIFY(choose(page, kSalle12A));
+        QVERIFY(typeInto(page, Saisie::dossierEleve, QStringLiteral("Avenue 3")));
+        auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
+        QVERIFY(dossier);
+        auto* enregistrer = dossier->findChild<QPushButton*>(QStringLiteral("enregistrerInfosButton"));
+        QVERIFY(enregistrer && enregistrer->isVisible());
+        enregistrer->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(enregistrer, Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return !dossier->modeEdition() && settled(page); }));
+        runFor(100);
+        // The window's focus: where the keys go once it is active (a closed dialog gives it back).
+        QWidget* focused = root->focusWidget();
+        QVERIFY(focused);
+        QVERIFY(focused != backArrow(page));
+        QVERIFY2(dossier->isAncestorOf(focused), qPrintable(focused->objectName()));
+        QTest::keyClick(focused, Qt::Key_Space);
+        runFor(50);
+        QCOMPARE(root->navigator()->top(), page);
+    }
+
+    // The room, class, section or year already shown, chosen again in the side panel or the
+    // filter bar, is no filter change: nothing is asked, the form stays open with its text, also
+    // an empty one.
+    void choosingTheShownFilterAgainChangesNothing_data()
+    {
+        QTest::addColumn<QString>("filtre");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("width");
+        for (const int width : {1280, 700}) {
+            const QByteArray layout = width == 1280 ? " (side panel)" : " (filter bar)";
+            for (const char* filtre : {"Salle", "Classe"}) {
+                QTest::newRow(QByteArray(filtre) + ", empty form" + layout) << QString::fromLatin1(filtre) << QString() << width;
+                QTest::newRow(QByteArray(filtre) + ", typed form" + layout)
+                    << QString::fromLatin1(filtre) << QStringLiteral("Kasongo") << width;
+            }
+        }
+        QTest::newRow("Section, typed form (side panel)") << QStringLiteral("Section") << QStringLiteral("Kasongo") << 1280;
+        QTest::newRow("Année scolaire, typed form (side panel)")
+            << QStringLiteral("Année scolaire") << QStringLiteral("Kasongo") << 1280;
+    }
+
+    void choosingTheShownFilterAgainChangesNothing()
+    {
+        QFETCH(QString, filtre);
+        QFETCH(QString, typed);
+        QFETCH(int, width);
+        EcoleDetailPage* page = showPage(RoleUtilisateur::administrateur, width);
+        QVERIFY(page);
+        QVERIFY(choose(page, kSalle12A));
+        const QPointer<QLineEdit> field = typeInto(page, Saisie::nouvelEleve, typed);
+        QVERIFY(field);
+        const QPointer<QWidget> form = page->contenu(OngletConfig::Onglet::eleves);
+        // The filter bar names the year "Année".
+        const QString label = width == 1280 || filtre != QStringLiteral("Année scolaire") ? filtre : QStringLiteral("Année");
+        QWidget* filters = width == 1280 ? static_cast<QWidget*>(page->panel()) : static_cast<QWidget*>(page->filtresBar());
+        QVERIFY(filters);
+        auto* dropdown = filters->findChild<FilterDropdown*>(QStringLiteral("filtre_") + label);
+        QVERIFY(dropdown);
+        QVERIFY(dropdown->value());
+        dropdown->choose(dropdown->combo()->findData(*dropdown->value()));
+        runFor(100);
+        QVERIFY(!visibleDialog(QStringLiteral("confirmDialog")));
+        QVERIFY(page->ajoutEleveOuvert());
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(page->contenu(OngletConfig::Onglet::eleves), form.data());
+        QVERIFY(field);
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(page->salleUuid(), std::optional<QString>(kSalle12A));
+        QCOMPARE(page->classeUuid(), std::optional<QString>(kClasse1));
     }
 
     // One filter change closes the forms of both options: one question names both, the one out

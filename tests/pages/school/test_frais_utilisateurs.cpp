@@ -1,5 +1,7 @@
 #include "school_fixture.h"
 
+#include "main/back_arrow.h"
+
 #include "pages/school/ajout_frais_dialog.h"
 #include "pages/school/ajout_salle_dialog.h"
 #include "pages/school/desktop_selection_panel.h"
@@ -9,6 +11,7 @@
 #include "pages/school/modif_frais_dialog.h"
 #include "pages/school/tab_frais.h"
 #include "pages/school/tab_utilisateurs.h"
+#include "platform/ui/navigator.h"
 #include "platform/ui/material_colors.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/text_form_field.h"
@@ -49,6 +52,22 @@ private:
         auto* page = new EcoleDetailPage(ecole);
         showRoot(root, page, {1280, 860}, messages);
         if (!waitUntil([&] { return !page->chargementFiltres() && settled(page); }))
+            return nullptr;
+        return page;
+    }
+
+    // The page opened from the schools home, as the back arrow needs.
+    EcoleDetailPage* pushPage()
+    {
+        EcoleAvecRole ecole;
+        ecole.uuid = kEcole;
+        ecole.nom = QStringLiteral("Institut Umoja");
+        ecole.role = RoleUtilisateur::administrateur;
+        auto* page = new EcoleDetailPage(ecole);
+        showRoot(root, new QWidget, {1280, 860}, messages);
+        auto pushed = root->navigator()->push(page);
+        Q_UNUSED(pushed);
+        if (!waitUntil([&] { return !page->chargementFiltres() && settled(page) && backArrow(page); }))
             return nullptr;
         return page;
     }
@@ -366,6 +385,61 @@ private Q_SLOTS:
         QCOMPARE(refused.integer("id"), std::optional<qint64>(-4));
         QCOMPARE(refused.integer("sync"), std::optional<qint64>(-9));
         QCOMPARE(tab->body()->findChild<QLabel*>(QStringLiteral("utilisateursCompte"))->text(), QStringLiteral("2 utilisateurs"));
+    }
+
+    // After "Approuver" or a fee saved, both by the keyboard, the focus stays in the tab it was
+    // in, not on the app bar's back arrow: Space there again leaves nothing.
+    void focusStaysInTheContentAfterADecisionOrASave_data()
+    {
+        QTest::addColumn<bool>("approval");
+        QTest::newRow("approval") << true;
+        QTest::newRow("fee saved") << false;
+    }
+
+    void focusStaysInTheContentAfterADecisionOrASave()
+    {
+        QFETCH(bool, approval);
+        addUser(QStringLiteral("u-b"), QStringLiteral("Bijou"), QStringLiteral("Enseignant"), QVariant());
+        row(QStringLiteral("dorvel_frais"), {{"uuid", "f-1"}, {"id", 1}, {"sync", 4}, {"ecole_uuid", kEcole}, {"nom", "Minerval"}});
+        EcoleDetailPage* page = pushPage();
+        QVERIFY(page);
+        QVERIFY(activate());
+        QWidget* content = nullptr;
+        if (approval) {
+            page->choisirOnglet(3);
+            TabUtilisateurs* tab = page->tabUtilisateurs();
+            QVERIFY(waitUntil([&] { return tab && tab->grille() && tab->grille()->builtCount() == 1; }));
+            auto* approve = tab->grille()->cardAt(0)->findChild<QPushButton*>(QStringLiteral("approuverButton"));
+            approve->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(approve, Qt::Key_Space);
+            QVERIFY(waitUntil([&] { return !tab->enChargement() && !tab->utilisateurs().first().isNull("date_affectation")
+                                           && tab->grille() && tab->grille()->builtCount() == 1; }));
+            content = tab;
+        } else {
+            const QPointer<LazyCardGrid> grid = feesOfTheClass(page, 1);
+            QVERIFY(grid);
+            QToolButton* modifier = qobject_cast<FraisCard*>(grid->cardAt(0))->modifierButton();
+            modifier->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(modifier, Qt::Key_Space);
+            QPointer<ModifFraisDialog> dialog = waitForDialog<ModifFraisDialog>();
+            QVERIFY(dialog);
+            dialog->coutField()->input()->clear();
+            QTest::keyClicks(dialog->coutField()->input(), QStringLiteral("1600"));
+            QTest::keyClick(dialog->sigleField()->input(), Qt::Key_Return);
+            QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+            QVERIFY(waitUntil([&] { return settled(page) && !grid && page->tabFrais()->grid()
+                                           && page->tabFrais()->grid()->builtCount() == 1; }));
+            content = page->tabFrais();
+        }
+        runFor(100);
+        // The window's focus: where the keys go once it is active (a closed dialog gives it back).
+        QWidget* focused = root->focusWidget();
+        QVERIFY(focused);
+        QVERIFY(focused != backArrow(page));
+        QVERIFY2(focused == content || content->isAncestorOf(focused), qPrintable(focused->objectName()));
+        QTest::keyClick(focused, Qt::Key_Space);
+        runFor(50);
+        QCOMPARE(root->navigator()->top(), page);
     }
 
     void usersListKeepsItsPlaceAfterADecision_data()

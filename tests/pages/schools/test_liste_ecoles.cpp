@@ -285,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(page);
         auto* dashboard = qobject_cast<SchoolsDashboard*>(page->body());
         QVERIFY(dashboard);
-        // A blank approval date is pending: the counters count entries.
+        // A blank approval date is pending.
         QCOMPARE(dashboard->header()->findChildren<MetricChip*>().size(), 3);
         {
             auto db = await(store.database());
@@ -298,6 +298,47 @@ private Q_SLOTS:
         for (MetricChip* chip : dashboard->header()->findChildren<MetricChip*>())
             labels << chip->label() + "=" + chip->value();
         QCOMPARE(labels, QStringList({"Écoles=3", "Approuvées=3"}));
+    }
+
+    // A parent of two children in one school, the school holding two photos: one "Parent" card,
+    // approved when one of the requests is; another role there has its own card. The counters
+    // count schools: each school once, approved when one of its cards is, waiting when one is.
+    void aSchoolShowsOnceForEachRole()
+    {
+        addMe();
+        addEcole("e-a", "Athénée", "Parent", "2024-01-02");
+        auto db = await(store.database());
+        await(db->insert(QStringLiteral("dorvel_affectation"),
+                         SqlRow{{"uuid", "a-e-a-2"}, {"id", 2}, {"sync", 0}, {"ecole_uuid", "e-a"}, {"droit_uuid", "d-e-a"},
+                                {"utilisateur_uuid", kMe}, {"date_affectation", QVariant()}, {"code", "el-2"}}));
+        for (const char* photo : {"p-1", "p-2"})
+            await(db->insert(QStringLiteral("dorvel_photo_ecole"),
+                             SqlRow{{"uuid", photo}, {"ecole_uuid", "e-a"}, {"chemin_photo", env->path(QString::fromLatin1(photo))}}));
+        ListeEcolesPage* page = showLoadedHome();
+        QVERIFY(page);
+        QCOMPARE(names(page), QStringList({"Athénée"}));
+        QVERIFY(page->ecoles().first().approuve);
+        QCOMPARE(page->ecoles().first().role, RoleUtilisateur::parent);
+        const auto chips = [&] {
+            QStringList labels;
+            for (MetricChip* chip : qobject_cast<SchoolsDashboard*>(page->body())->header()->findChildren<MetricChip*>())
+                labels << chip->label() + "=" + chip->value();
+            return labels;
+        };
+        QCOMPARE(chips(), QStringList({"Écoles=1", "Approuvées=1"}));
+        QCOMPARE(qobject_cast<SchoolsDashboard*>(page->body())->cards().size(), 1);
+
+        // A pending request for another role there: a second card, still one school.
+        await(db->insert(QStringLiteral("dorvel_droit"), SqlRow{{"uuid", "d-ens"}, {"id", 2}, {"nom", "Enseignant"}}));
+        await(db->insert(QStringLiteral("dorvel_affectation"),
+                         SqlRow{{"uuid", "a-e-a-3"}, {"id", 3}, {"sync", 0}, {"ecole_uuid", "e-a"}, {"droit_uuid", "d-ens"},
+                                {"utilisateur_uuid", kMe}, {"date_affectation", QVariant()}}));
+        root.reset();
+        page = showLoadedHome();
+        QVERIFY(page);
+        QCOMPARE(names(page), QStringList({"Athénée", "Athénée"}));
+        QCOMPARE(qobject_cast<SchoolsDashboard*>(page->body())->cards().size(), 2);
+        QCOMPARE(chips(), QStringList({"Écoles=1", "Approuvées=1", "En attente=1"}));
     }
 
     void emptyOrFailedLoadShowsTheEmptyView()

@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
+#include "main/shown_dialog.h"
 #include "pages/start/code_validation_page.h"
 #include "pages/start/identification_page.h"
 #include "platform/ui/busy_button.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -253,6 +255,69 @@ private Q_SLOTS:
         QVERIFY(!root->navigator()->canPop());
         QVERIFY(page->submitButton()->isEnabled());
         QCOMPARE(users().size(), 1);
+    }
+
+    // The window's closing asks before typed identification goes, and not once the store holds
+    // what is typed (the server may have refused it: the next start finds the user there); typed
+    // over since, it asks again. "Annuler" keeps the window and the text.
+    void typingIsAskedAboutWhenTheWindowCloses_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("typedOver");
+        QTest::addColumn<bool>("quitter");
+        QTest::newRow("nothing typed") << false << false << QString() << true;
+        QTest::newRow("typed, stay") << true << false << QString() << false;
+        QTest::newRow("typed, leave") << true << false << QString() << true;
+        QTest::newRow("written") << true << true << QString() << true;
+        QTest::newRow("written, then typed over, stay") << true << true << QStringLiteral("Limete 14") << false;
+    }
+
+    void typingIsAskedAboutWhenTheWindowCloses()
+    {
+        QFETCH(bool, typed);
+        QFETCH(bool, written);
+        QFETCH(QString, typedOver);
+        QFETCH(bool, quitter);
+        env->server().answerJson(QStringLiteral("POST"), kUsers, 500, R"({"message":"Panne"})");
+        IdentificationPage* page = showPage();
+        QVERIFY(QTest::qWaitForWindowExposed(root.get()));
+        if (typed)
+            QTest::keyClicks(page->nomField()->input(), QStringLiteral("Mbuyi Jean"));
+        if (written) {
+            fill(page);
+            page->submitButton()->click();
+            QVERIFY(waitUntil([&] { return !page->isSubmitting(); }));
+            QCOMPARE(users().size(), 1);
+        }
+        if (!typedOver.isEmpty()) {
+            page->adresseField()->input()->clear();
+            QTest::keyClicks(page->adresseField()->input(), typedOver);
+        }
+        root->close();
+        const bool asked = typed && (!written || !typedOver.isEmpty());
+        if (!asked) {
+            QVERIFY(waitUntil([&] { return !root->isVisible(); }));
+            QVERIFY(!visibleDialog(QStringLiteral("confirmDialog")));
+            return;
+        }
+        QDialog* question = shownDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(question);
+        QCOMPARE(question->findChild<QLabel*>(QStringLiteral("message"))->text(),
+                 QStringLiteral("Les modifications de l'identification ne sont pas enregistrées. Fermer la fenêtre les abandonne."));
+        QTest::mouseClick(question->findChild<QPushButton*>(quitter ? QStringLiteral("confirmButton") : QStringLiteral("cancelButton")),
+                          Qt::LeftButton);
+        if (quitter) {
+            QVERIFY(waitUntil([&] { return !root->isVisible(); }));
+            return;
+        }
+        QVERIFY(waitUntil([&] { return !visibleDialog(QStringLiteral("confirmDialog")); }));
+        runFor(50);
+        QVERIFY(root->isVisible());
+        if (typedOver.isEmpty())
+            QCOMPARE(page->nomField()->text(), QStringLiteral("Mbuyi Jean"));
+        else
+            QCOMPARE(page->adresseField()->text(), typedOver);
     }
 
     void repeatedSubmissionReusesTheLocalUser()
