@@ -320,7 +320,7 @@ class PendingLocally {
 public:
     PendingLocally(SqliteDatabase& d, const QString& table)
         : m_statement(d, QStringLiteral("UPDATE ") + table
-                             + QStringLiteral(" SET uuid = uuid WHERE uuid = ? AND ") + UnsentChange::held())
+                             + QStringLiteral(" SET uuid = uuid WHERE uuid = ? AND ") + UnsentChange::held(table))
     {
     }
 

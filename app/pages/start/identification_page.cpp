@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/error_text.h"
+#include "database/received_number.h"
 #include "pages/start/code_validation_page.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
@@ -39,15 +40,14 @@ std::optional<Json> dataObject(const std::optional<Json>& answer)
     return *data;
 }
 
-// A stamp member: nothing when absent; a member that is not a number is malformed.
+// A stamp member: nothing when absent, or when no row may hold it (the row stays unsent); a
+// member that is no number is malformed.
 std::optional<qint64> stampOf(const Json& data, const char* key)
 {
-    const auto value = data.find(key);
-    if (value == data.end() || value->is_null())
-        return std::nullopt;
-    if (!value->is_number())
-        throw TypeError::notA(*value, QStringLiteral("num?"));
-    return value->is_number_float() ? static_cast<qint64>(value->get<double>()) : value->get<qint64>();
+    const ReceivedNumber stamp = ReceivedNumber::member(data, key);
+    if (stamp.kind() == ReceivedNumber::Kind::text)
+        throw TypeError::notA(data.at(key), QStringLiteral("num?"));
+    return stamp.storableAsKey() ? stamp.integer() : std::nullopt;
 }
 
 QString withErrorText(const QString& head, const JsonResponse& response)
