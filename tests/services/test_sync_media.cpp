@@ -400,6 +400,31 @@ private Q_SLOTS:
         QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("4")});
     }
 
+    // A cursor an earlier version left past the highest stamp a successor follows would ask
+    // beyond every row for good: the scope is pulled from its start, and its cursor then follows
+    // the rows it stores again.
+    void aCursorLeftPastItsBoundStartsItsScopeOver()
+    {
+        addEnrolledStudent(QStringLiteral("e1"), QStringLiteral("A"));
+        addEnrolledStudent(QStringLiteral("e2"), QStringLiteral("A"));
+        Json photos = Json::array({Json{{"uuid", "p1"}, {"eleve_uuid", "e1"}, {"sync", 4}}});
+        answerListBeyondStamp(QStringLiteral("/ecole/A/photos-eleves/sync"), &photos);
+        answerBytes(QStringLiteral("/eleve/e1/photo"), 200, QByteArray("UN"));
+        answerBytes(QStringLiteral("/eleve/e2/photo"), 200, QByteArray("DEUX"));
+        QVERIFY(f.runCycle());
+        f.exec(QStringLiteral("UPDATE curseur_sync SET sync = 9223372036854775807 WHERE portee LIKE 'dorvel_photo_eleve/%'"));
+        photos.push_back(Json{{"uuid", "p2"}, {"eleve_uuid", "e2"}, {"sync", 7}});
+
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+        QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("0")});
+        QCOMPARE(photoOf(QStringLiteral("e2")), QByteArray("DEUX"));
+
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+        QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("7")});
+    }
+
     // A photo row that cannot be stored as it came (a stamp or id that is no number or lies
     // beyond the integers, a uuid that is not a text) is left behind alone and said: the photos
     // after it are stored, the push goes on, and the cursor moves past the good rows.
