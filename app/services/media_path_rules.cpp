@@ -45,8 +45,9 @@ std::optional<QString> MediaPathRules::textOf(const Json& value)
 {
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
+    // An integer keeps its digits, an unsigned one beyond the 64-bit integers too.
     if (value.is_number_integer())
-        return QString::number(value.get<qint64>());
+        return QString::fromStdString(value.dump());
     if (value.is_number())
         return QString::number(value.get<double>());
     if (value.is_boolean())

@@ -63,8 +63,9 @@ std::optional<QString> textOf(const Json& object, const char* key)
         return std::nullopt;
     if (it->is_string())
         return QString::fromStdString(it->get<std::string>());
+    // An integer keeps its digits, an unsigned one beyond the 64-bit integers too.
     if (it->is_number_integer())
-        return QString::number(it->get<qint64>());
+        return QString::fromStdString(it->dump());
     if (it->is_number())
         return QString::number(it->get<double>());
     return QString::fromStdString(it->dump());

@@ -40,14 +40,19 @@ std::optional<Json> dataObject(const std::optional<Json>& answer)
     return *data;
 }
 
-// A stamp member: nothing when absent, or when no row may hold it (the row stays unsent); a
-// member that is no number is malformed.
-std::optional<qint64> stampOf(const Json& data, const char* key)
+// The answered stamp, the first of keys present: nothing when none is, or when no row may hold
+// it (the row stays unsent); a member that is no number is malformed.
+std::optional<qint64> stampOf(const Json& data, std::initializer_list<const char*> keys)
 {
-    const ReceivedNumber stamp = ReceivedNumber::member(data, key);
-    if (stamp.kind() == ReceivedNumber::Kind::text)
-        throw TypeError::notA(data.at(key), QStringLiteral("num?"));
-    return stamp.storableAsKey() ? stamp.integer() : std::nullopt;
+    for (const char* key : keys) {
+        const ReceivedNumber stamp = ReceivedNumber::member(data, key);
+        if (stamp.absent())
+            continue;
+        if (stamp.kind() == ReceivedNumber::Kind::text)
+            throw TypeError::notA(data.at(key), QStringLiteral("num?"));
+        return stamp.storableAsKey() ? stamp.integer() : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 QString withErrorText(const QString& head, const JsonResponse& response)
@@ -212,7 +217,7 @@ QCoro::Task<void> IdentificationPage::_submit()
         const JsonResponse response = co_await ApiClient::instance().post(QStringLiteral("/utilisateur"), body);
         if (response.isHttpSuccess()) {
             if (const std::optional<Json> data = dataObject(response.data)) {
-                if (const std::optional<qint64> sync = stampOf(*data, "sync"))
+                if (const std::optional<qint64> sync = stampOf(*data, {"sync"}))
                     co_await database.updateUtilisateurSync(result.uuid, *sync);
             }
         } else if (response.statusCode == 409) {
@@ -248,10 +253,7 @@ QCoro::Task<void> IdentificationPage::_submit()
                     showMessage(withErrorText(QStringLiteral("Avertissement : échec envoi photo (HTTP %1)").arg(sent.statusCode), sent),
                                 MeaningColors::warning(), 6000);
             } else if (const std::optional<Json> data = dataObject(sent.data)) {
-                std::optional<qint64> stamp = stampOf(*data, "new_sync");
-                if (!stamp)
-                    stamp = stampOf(*data, "sync");
-                if (stamp)
+                if (const std::optional<qint64> stamp = stampOf(*data, {"new_sync", "sync"}))
                     co_await database.updatePhotoUtilisateurSync(*result.photoUuid, *stamp);
             }
         }
