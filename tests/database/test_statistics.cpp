@@ -425,6 +425,11 @@ private Q_SLOTS:
         QTest::newRow("null") << "null" << QVariant();
         QTest::newRow("number") << "42" << QVariant();
         QTest::newRow("byte list") << "[104, 105]" << QVariant(QByteArray("hi"));
+        // Read as every received number is, an element beyond a byte is never wrapped into one.
+        QTest::newRow("byte list, written as numbers") << R"(["104", 105.0])" << QVariant(QByteArray("hi"));
+        QTest::newRow("list beyond a byte") << "[104, 361]" << QVariant();
+        QTest::newRow("list past 64 bits") << "[104, 18446744073709551615]" << QVariant();
+        QTest::newRow("list of words") << R"([104, "i"])" << QVariant();
     }
 
     void base64BlobDecoding()
