@@ -1,9 +1,9 @@
 #include "services/sync_service.h"
 
 #include "database/absolute_value.h"
-#include "database/received_number.h"
 #include "database/app_database.h"
 #include "database/format_error.h"
+#include "database/received_number.h"
 #include "database/schema_definition.h"
 #include "database/sql_connection.h"
 #include "database/sync_cursors.h"
