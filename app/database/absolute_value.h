@@ -1,14 +1,12 @@
 #pragma once
 
-#include "database/json_sql_value.h"
+#include "database/received_number.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <limits>
 #include <optional>
-#include <string>
-#include <string_view>
 
 // The id and sync of every synchronised table are indexed by their absolute value, which the
 // smallest 64-bit integer lacks: SQLite fails any write of it into such a table ("integer
@@ -26,13 +24,9 @@ public:
 
     // Whether an id or a stamp lacks an absolute value or has no successor.
     static bool refused(qint64 value) { return value == kLacking || value == kLast || value == -kLast; }
-    // The same for a decimal, which no integer holds beyond the integers.
-    static bool refusedReal(double value) { return !cut(value); }
-    // The same for a text, read as SQLite reads it into an integer column (SqlTextNumber).
-    static bool textRefused(std::string_view text);
-    // Whether the value, stored as the store stores a received one, is so refused.
+    // Whether the value, read as every received number is (ReceivedNumber), is so refused.
     template <typename JsonValue>
-    static bool refusedValue(const JsonValue& value);
+    static bool refusedValue(const JsonValue& value) { return ReceivedNumber::of(value).refusedAsKey(); }
     // Whether the "id" or "sync" of a row, given as its members (a key and a value each), is refused.
     template <typename Members>
     static bool refusesMembers(const Members& members);
@@ -42,33 +36,11 @@ public:
     // The log line of count rows of table refused so (without the log's prefix).
     static QString refusalLine(const QString& table, int count);
 
-    // The absolute value of a received stamp: an integer, a decimal cut, or a text read as a
-    // number; none when it is none of these or is refused.
+    // The absolute value of a received stamp, read as every received number is; none when it is
+    // no number or is refused.
     template <typename JsonValue>
     static std::optional<qint64> of(const JsonValue& value);
-    // A decimal cut to an integer, as long as an integer holds it.
-    static std::optional<qint64> cut(double value);
-
-private:
-    // The absolute value of a text read as SQLite reads it, when it is a number not refused.
-    static std::optional<qint64> textOf(std::string_view utf8);
 };
-
-template <typename JsonValue>
-bool AbsoluteValue::refusedValue(const JsonValue& value)
-{
-    struct Sink {
-        bool refused = false;
-        void null() {}
-        void integer(qint64 v) { refused = AbsoluteValue::refused(v); }
-        // Beyond the integers SQLite keeps it as a decimal, which no successor follows.
-        void real(double v) { refused = AbsoluteValue::refusedReal(v); }
-        void text(std::string_view utf8) { refused = AbsoluteValue::textRefused(utf8); }
-        void spelled(const std::string& json) { text(json); }
-    } sink;
-    writeSqlValue(value, sink);
-    return sink.refused;
-}
 
 template <typename Members>
 bool AbsoluteValue::refusesMembers(const Members& members)
@@ -82,26 +54,12 @@ bool AbsoluteValue::refusesMembers(const Members& members)
 template <typename JsonObject>
 bool AbsoluteValue::refusesRow(const JsonObject& row)
 {
-    if (!row.is_object())
-        return false;
-    if (const auto id = row.find("id"); id != row.end() && refusedValue(*id))
-        return true;
-    const auto sync = row.find("sync");
-    return sync != row.end() && refusedValue(*sync);
+    return ReceivedNumber::member(row, "id").refusedAsKey() || ReceivedNumber::member(row, "sync").refusedAsKey();
 }
 
 template <typename JsonValue>
 std::optional<qint64> AbsoluteValue::of(const JsonValue& value)
 {
-    std::optional<qint64> integer;
-    if (value.is_number_integer() && !value.is_number_unsigned())
-        integer = value.template get<qint64>();
-    else if (value.is_number_unsigned())
-        integer = value.template get<quint64>() <= quint64(kLast) ? std::optional<qint64>(value.template get<qint64>())
-                                                                : std::nullopt;
-    else if (value.is_number())
-        integer = cut(value.template get<double>());
-    else if (value.is_string())
-        return textOf(value.template get_ref<const std::string&>());
+    const std::optional<qint64> integer = ReceivedNumber::of(value).integer();
     return integer && !refused(*integer) ? std::optional<qint64>(qAbs(*integer)) : std::nullopt;
 }

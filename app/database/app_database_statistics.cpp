@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 
 #include "database/absolute_value.h"
+#include "database/received_number.h"
 #include "database/json_sql_value.h"
 #include "database/sqlite_statement.h"
 #include "database/state_error.h"
@@ -320,7 +321,7 @@ class PendingLocally {
 public:
     PendingLocally(SqliteDatabase& d, const QString& table)
         : m_statement(d, QStringLiteral("UPDATE ") + table
-                             + QStringLiteral(" SET uuid = uuid WHERE uuid = ? AND ") + UnsentChange::held())
+                             + QStringLiteral(" SET uuid = uuid WHERE uuid = ? AND ") + UnsentChange::held(table))
     {
     }
 
@@ -681,8 +682,13 @@ QVariant AppDatabase::_decodeBase64Blob(const nlohmann::json& value)
     if (value.is_array()) {
         QByteArray bytes;
         bytes.reserve(static_cast<qsizetype>(value.size()));
-        for (const nlohmann::json& byte : value)
-            bytes.append(static_cast<char>(byte.get<int>()));
+        // Only a list of byte values is a picture: any other element makes it none.
+        for (const nlohmann::json& byte : value) {
+            const std::optional<qint64> read = ReceivedNumber::of(byte).integer();
+            if (!read || *read < 0 || *read > 255)
+                return {};
+            bytes.append(static_cast<char>(*read));
+        }
         return bytes;
     }
     if (!value.is_string())

@@ -112,6 +112,6 @@ void ReceivedVersions::replaceNow(SqliteDatabase& db, const QString& table, cons
 QString ReceivedVersions::dropWhenSentStatement(const QString& table)
 {
     return QStringLiteral("DELETE FROM version_recue WHERE nom_table = ? AND uuid = ? AND NOT EXISTS (SELECT 1 FROM ")
-        + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" WHERE uuid = ? AND ") + UnsentChange::held()
+        + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" WHERE uuid = ? AND ") + UnsentChange::held(table)
         + QLatin1Char(')');
 }

@@ -1,13 +1,63 @@
 #include "database/unsent_change.h"
 
-QString UnsentChange::noneHeld(const QString& qualifier)
+#include "database/schema_definition.h"
+
+#include <cmath>
+
+namespace {
+
+// How a stored value compares with 0 in SQL: a number as itself, a text or bytes above every
+// number (SQLite orders them so), NULL as the given default.
+int signOf(const QVariant& value, int null)
 {
-    const QString q = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
-    return QStringLiteral("(") + q + QStringLiteral("sync IS NULL OR (") + q + QStringLiteral("sync > 0 AND COALESCE(")
-        + q + QStringLiteral("id, 0) >= 0))");
+    if (value.isNull() || !value.isValid())
+        return null;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Bool: {
+        const qint64 number = value.toLongLong();
+        return number > 0 ? 1 : number < 0 ? -1 : 0;
+    }
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        return number > 0 ? 1 : number < 0 ? -1 : 0;
+    }
+    default:
+        return 1;
+    }
 }
 
-QString UnsentChange::held(const QString& qualifier)
+} // namespace
+
+bool UnsentChange::nullIsUnsent(const QString& table)
 {
-    return QStringLiteral("NOT ") + noneHeld(qualifier);
+    for (const SchemaDefinition::Table& t : SchemaDefinition::tables())
+        if (t.name == table)
+            for (const SchemaDefinition::Column& column : t.columns)
+                if (column.name == QLatin1String("sync"))
+                    return !column.declaration.contains(QLatin1String("DEFAULT"), Qt::CaseInsensitive);
+    return false;
+}
+
+QString UnsentChange::noneHeld(const QString& table, const QString& qualifier)
+{
+    const QString q = qualifier.isEmpty() ? QString() : qualifier + QLatin1Char('.');
+    const QString sent = QStringLiteral("(") + q + QStringLiteral("sync > 0 AND COALESCE(") + q + QStringLiteral("id, 0) >= 0)");
+    if (nullIsUnsent(table))
+        return QStringLiteral("(") + q + QStringLiteral("sync IS NOT NULL AND ") + sent + QLatin1Char(')');
+    return QStringLiteral("(") + q + QStringLiteral("sync IS NULL OR ") + sent + QLatin1Char(')');
+}
+
+QString UnsentChange::held(const QString& table, const QString& qualifier)
+{
+    return QStringLiteral("NOT ") + noneHeld(table, qualifier);
+}
+
+bool UnsentChange::heldBy(const QString& table, const SqlRow& row)
+{
+    const QVariant sync = row.value(QStringLiteral("sync"));
+    if (sync.isNull() || !sync.isValid())
+        return nullIsUnsent(table);
+    return !(signOf(sync, 0) > 0 && signOf(row.value(QStringLiteral("id")), 0) >= 0);
 }

@@ -1,14 +1,26 @@
 #pragma once
 
+#include "database/sql_row.h"
+
 #include <QString>
 
-// Whether a local row holds a change waiting for the push, as SQL conditions over its columns
-// (qualified by the given table or alias, when one is given). A row holds none when it has a
-// server stamp (sync > 0) and no local deletion (id not negative); a row without a stamp holds
-// none either: every change here writes 0 or a negative stamp, and the push never sends it.
-// Such a row takes a pulled version whole; the others are kept for the push.
+// Whether a local row holds a change waiting for the push: the one rule of "unsent", as SQL
+// conditions over its columns (qualified by the given table or alias, when one is given) and as a
+// test of a row read from the store. A row holds none when it has a server stamp (sync > 0) and
+// no local deletion (id not negative). A row without a stamp (NULL) means what a new row of its
+// table means: where the table's new rows take 0 by the column's default, every change here
+// writes 0 or a negative stamp and such a row was received, holding none; where the column has no
+// default (the statistics sheets and their rows), a row written here without naming its stamp
+// holds NULL and was never sent. A row that holds none takes a pulled version whole; the others
+// are kept for the push.
 class UnsentChange {
 public:
-    static QString noneHeld(const QString& qualifier = {});
-    static QString held(const QString& qualifier = {});
+    static QString noneHeld(const QString& table, const QString& qualifier = {});
+    static QString held(const QString& table, const QString& qualifier = {});
+    // The same rule for a row of the table as the store returned it (its "sync" and "id").
+    static bool heldBy(const QString& table, const SqlRow& row);
+
+private:
+    // Whether a row of the table without a stamp was never sent.
+    static bool nullIsUnsent(const QString& table);
 };

@@ -5,6 +5,7 @@
 #include "database/evaluation_marks.h"
 #include "database/format_error.h"
 #include "database/json_sql_value.h"
+#include "database/received_number.h"
 #include "services/sync_batch.h"
 #include "services/sync_json.h"
 
@@ -13,11 +14,9 @@
 
 namespace {
 
-std::optional<qint64> parseInteger(const QString& text)
+ReceivedNumber codePart(const QStringList& parts, qsizetype index)
 {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return ReceivedNumber::ofText(parts.at(index).toStdString());
 }
 
 // The value as the store's own protection of credentials leaves it, kept as packed bytes.
@@ -164,13 +163,14 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
     const QStringList parts = SyncJson::text(code).trimmed().split(QLatin1Char('|'));
     const QString operation = parts.first().toUpper();
     if (operation.contains(QLatin1Char('U'))) {
-        const auto stamp = parts.size() >= 2 ? parseInteger(parts.at(1)) : std::nullopt;
-        if (!stamp)
-            return;
-        if (AbsoluteValue::refused(*stamp)) {
+        const std::optional<ReceivedNumber> received = parts.size() >= 2 ? std::optional(codePart(parts, 1)) : std::nullopt;
+        if (received && received->refusedAsKey()) {
             ++m_refused;
             return;
         }
+        const std::optional<qint64> stamp = received ? received->integer() : std::nullopt;
+        if (!stamp)
+            return;
         requireMembers();
         PackedRows& rows = batch.updateBySyncRow(m_table, columns);
         packMembers(rows, columns);
@@ -178,14 +178,18 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
         const std::optional<qint64> carried = stampOf(m_members);
         reachStamp(carried ? carried : qAbs(*stamp));
     } else if (operation.contains(QLatin1Char('D'))) {
-        const auto id = parts.size() >= 3 ? parseInteger(parts.at(1)) : std::nullopt;
-        const auto stamp = parts.size() >= 3 ? parseInteger(parts.at(2)) : std::nullopt;
-        if (!id || !stamp)
+        if (parts.size() < 3)
             return;
-        if (AbsoluteValue::refused(*id) || AbsoluteValue::refused(*stamp)) {
+        const ReceivedNumber receivedId = codePart(parts, 1);
+        const ReceivedNumber receivedStamp = codePart(parts, 2);
+        if (receivedId.refusedAsKey() || receivedStamp.refusedAsKey()) {
             ++m_refused;
             return;
         }
+        const std::optional<qint64> id = receivedId.integer();
+        const std::optional<qint64> stamp = receivedStamp.integer();
+        if (!id || !stamp)
+            return;
         batch.deleteByIdAndSync(m_table, qAbs(*id), qAbs(*stamp));
         reachStamp(qAbs(*stamp));
     }

@@ -6,13 +6,13 @@ MergeableRows& GroupMerge::rowsOf(SqliteDatabase& db, Tables& tables, const QStr
 {
     auto found = tables.find(table);
     if (found == tables.end())
-        found = tables.try_emplace(table, MergeableRows::readNow(db, table, UnsentChange::held(QStringLiteral("t")), pulledRows))
+        found = tables.try_emplace(table, MergeableRows::readNow(db, table, UnsentChange::held(table, QStringLiteral("t")), pulledRows))
                     .first;
     return found->second;
 }
 
 GroupMerge::GroupMerge(MergeableRows& rows, const QString& table, const QStringList& columns)
-    : m_rows(rows), m_columns(columns), m_merge(table, columns, UnsentChange::held())
+    : m_rows(rows), m_columns(columns), m_merge(table, columns, UnsentChange::held(table))
 {
 }
 

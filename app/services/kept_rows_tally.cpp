@@ -17,7 +17,7 @@ int KeptRowsTally::matching(SqliteDatabase& db, const QString& table, const QStr
 {
     const SqlRows rows = db.query(QStringLiteral("SELECT COUNT(*) AS n FROM ") + SqliteDatabase::quoteIdentifier(table)
                                       + QStringLiteral(" WHERE (") + condition + QStringLiteral(") AND ")
-                                      + UnsentChange::held(),
+                                      + UnsentChange::held(table),
                                   args);
     return rows.isEmpty() ? 0 : static_cast<int>(rows.first().integer(QStringLiteral("n")).value_or(0));
 }
@@ -26,7 +26,7 @@ int KeptRowsTally::met(SqliteDatabase& db, const QString& table, const QString& 
 {
     const SqlRows rows = db.query(QStringLiteral("SELECT COUNT(*) AS n FROM json_each(?) j CROSS JOIN ")
                                       + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" t ON ") + met
-                                      + QStringLiteral(" WHERE ") + UnsentChange::held(QStringLiteral("t")),
+                                      + QStringLiteral(" WHERE ") + UnsentChange::held(table, QStringLiteral("t")),
                                   {QString::fromStdString(keys.dump())});
     return rows.isEmpty() ? 0 : static_cast<int>(rows.first().integer(QStringLiteral("n")).value_or(0));
 }

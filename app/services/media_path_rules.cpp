@@ -1,10 +1,6 @@
 #include "services/media_path_rules.h"
 
-#include "database/absolute_value.h"
-
 #include <QDir>
-
-#include <limits>
 
 bool MediaPathRules::isSafeComponent(const QString& component)
 {
@@ -45,29 +41,13 @@ QString MediaPathRules::fileName(const std::optional<QString>& serverPath, const
     return isSafeComponent(last) ? last : fallback;
 }
 
-std::optional<qint64> MediaPathRules::toInt(const Json& value)
-{
-    // Beyond the integers a number is none.
-    if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
-        return std::nullopt;
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number())
-        return AbsoluteValue::cut(value.get<double>());
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 parsed = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
-        return ok ? std::optional<qint64>(parsed) : std::nullopt;
-    }
-    return std::nullopt;
-}
-
 std::optional<QString> MediaPathRules::textOf(const Json& value)
 {
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
+    // An integer keeps its digits, an unsigned one beyond the 64-bit integers too.
     if (value.is_number_integer())
-        return QString::number(value.get<qint64>());
+        return QString::fromStdString(value.dump());
     if (value.is_number())
         return QString::number(value.get<double>());
     if (value.is_boolean())

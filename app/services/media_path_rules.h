@@ -22,8 +22,6 @@ public:
     // The last segment of the server's path ("\" read as "/"), else the medium's uuid.
     static QString fileName(const std::optional<QString>& serverPath, const QString& mediaUuid);
 
-    // A number gives its integer part, a text reads as an integer; anything else gives none.
-    static std::optional<qint64> toInt(const Json& value);
     // The value as text, for members that may arrive as text or number; none for null/absent.
     static std::optional<QString> textOf(const Json& value);
 };

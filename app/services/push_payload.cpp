@@ -98,18 +98,3 @@ Json PushPayload::bulkRow(const SqlRow& row, const ColumnKinds& kinds)
     }
     return object;
 }
-
-QVariant PushPayload::jsonToValue(const Json& value)
-{
-    if (value.is_null())
-        return QVariant();
-    if (value.is_boolean())
-        return QVariant(static_cast<qint64>(value.get<bool>() ? 1 : 0));
-    if (value.is_number_integer())
-        return QVariant(value.get<qint64>());
-    if (value.is_number())
-        return QVariant(value.get<double>());
-    if (value.is_string())
-        return QVariant(QString::fromStdString(value.get<std::string>()));
-    return QVariant(QString::fromStdString(value.dump()));
-}

@@ -29,7 +29,4 @@ public:
     static Json rowsToJson(const SqlRows& rows);
     // Photos do not travel in bulk, and a full date-time goes as its calendar date.
     static Json bulkRow(const SqlRow& row, const ColumnKinds& kinds);
-
-    // A JSON scalar as a store value (objects and lists as their JSON text).
-    static QVariant jsonToValue(const Json& value);
 };

@@ -1,10 +1,8 @@
 #include "services/push_write_back.h"
 
-#include "database/absolute_value.h"
 #include "database/received_versions.h"
 #include "database/sqlite_database.h"
 #include "services/sync_batch.h"
-#include "services/sync_logger.h"
 
 PushWriteBack::PushWriteBack(const QString& table, const SqlRows& sentRows)
     : m_table(table), m_quoted(SqliteDatabase::quoteIdentifier(table))
@@ -30,19 +28,12 @@ QString PushWriteBack::unchangedRow(const QString& uuid, QVariantList& args) con
     return condition;
 }
 
-bool PushWriteBack::setSync(SyncBatch& batch, const QString& uuid, qint64 stamp) const
+void PushWriteBack::setSync(SyncBatch& batch, const QString& uuid, qint64 stamp) const
 {
-    // Such a stamp cannot be stored (it would end the whole write-back, or leave no stamp to
-    // pull beyond): the row stays unsent.
-    if (AbsoluteValue::refused(stamp)) {
-        SyncLogger::logStep(AbsoluteValue::refusalLine(m_table, 1));
-        return false;
-    }
     QVariantList args{stamp};
     const QString where = unchangedRow(uuid, args);
     batch.execute(QStringLiteral("UPDATE ") + m_quoted + QStringLiteral(" SET sync = ? WHERE ") + where, args);
     dropReceivedVersion(batch, uuid);
-    return true;
 }
 
 void PushWriteBack::remove(SyncBatch& batch, const QString& uuid) const

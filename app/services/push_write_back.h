@@ -15,8 +15,8 @@ class PushWriteBack {
 public:
     PushWriteBack(const QString& table, const SqlRows& sentRows);
 
-    // False, with its log line, when the stamp cannot be stored: the row stays unsent.
-    bool setSync(SyncBatch& batch, const QString& uuid, qint64 stamp) const;
+    // The stamp is one the answer's reader found storable (ReceivedNumber::storableAsKey).
+    void setSync(SyncBatch& batch, const QString& uuid, qint64 stamp) const;
     void remove(SyncBatch& batch, const QString& uuid) const;
 
 private:

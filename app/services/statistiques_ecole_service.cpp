@@ -2,6 +2,7 @@
 
 #include "config/app_mode.h"
 #include "database/absolute_value.h"
+#include "database/received_number.h"
 #include "database/unsent_change.h"
 #include "database/app_database.h"
 #include "database/format_error.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+const QString kInfoEcole = QStringLiteral("info_ecole");
 const QStringList kPhotoColumns = {QStringLiteral("photo_1"), QStringLiteral("photo_2"), QStringLiteral("photo_3")};
 
 QString statusText(const JsonResponse& response)
@@ -36,26 +38,16 @@ std::optional<Json> dataList(JsonResponse& response)
     return std::exchange(*data, Json());
 }
 
-std::optional<qint64> numberOf(const Json& object, const char* key)
-{
-    const auto it = object.find(key);
-    if (it == object.end())
-        return std::nullopt;
-    if (it->is_number_integer())
-        return it->get<qint64>();
-    if (it->is_number())
-        return AbsoluteValue::cut(it->get<double>());
-    return std::nullopt;
-}
-
 // A stamp or an id the server answered that cannot be stored (it would end the write, or leave
-// no next id): logged, and the row stays waiting.
-bool refusedAnswer(const QString& table, std::optional<qint64> stamp, std::optional<qint64> id)
+// no next id, or it is no number): logged, and the row stays waiting.
+bool refusedAnswer(const QString& table, const ReceivedNumber& stamp, const ReceivedNumber& id)
 {
-    if (!(stamp && AbsoluteValue::refused(*stamp)) && !(id && AbsoluteValue::refused(*id)))
-        return false;
-    SyncLogger::logStep(AbsoluteValue::refusalLine(table, 1));
-    return true;
+    for (const ReceivedNumber* number : {&stamp, &id})
+        if (!number->storableAsKey()) {
+            SyncLogger::logStep(number->leftBehindLine(table, 1));
+            return true;
+        }
+    return false;
 }
 
 void logRefused(const QString& table, int refused)
@@ -71,8 +63,9 @@ std::optional<QString> textOf(const Json& object, const char* key)
         return std::nullopt;
     if (it->is_string())
         return QString::fromStdString(it->get<std::string>());
+    // An integer keeps its digits, an unsigned one beyond the 64-bit integers too.
     if (it->is_number_integer())
-        return QString::number(it->get<qint64>());
+        return QString::fromStdString(it->dump());
     if (it->is_number())
         return QString::number(it->get<double>());
     return QString::fromStdString(it->dump());
@@ -124,7 +117,7 @@ QString pendingRowsQuery(const QString& table, bool oneSheet)
     return QStringLiteral("SELECT s.* FROM ") + table
         + QStringLiteral(" s INNER JOIN info_ecole i ON i.uuid = s.info_ecole_uuid WHERE ")
         + (oneSheet ? QStringLiteral("s.info_ecole_uuid = ? AND ") : QString())
-        + QStringLiteral("i.utilisateur_uuid = ? AND s.terminee = 1 AND ") + UnsentChange::held(QStringLiteral("s"))
+        + QStringLiteral("i.utilisateur_uuid = ? AND s.terminee = 1 AND ") + UnsentChange::held(table, QStringLiteral("s"))
         + QStringLiteral(" ORDER BY CASE WHEN s.id < 0 THEN 3 WHEN s.sync = 0 THEN 1 ELSE 2 END, s.id");
 }
 
@@ -206,7 +199,7 @@ QCoro::Task<StatistiquesEcoleService::LignesEnAttente> StatistiquesEcoleService:
     }
     LignesEnAttente lignes;
     lignes.fiches = co_await connection->query(
-        QStringLiteral("SELECT * FROM info_ecole WHERE utilisateur_uuid = ? AND id >= 0 AND sync <= 0")
+        QStringLiteral("SELECT * FROM info_ecole WHERE utilisateur_uuid = ? AND id >= 0 AND ") + UnsentChange::held(kInfoEcole)
             + (oneSheet ? QStringLiteral(" AND uuid = ?") : QString()) + QStringLiteral(" ORDER BY id"),
         sheetArgs);
     lignes.eleves = co_await connection->query(pendingRowsQuery(QStringLiteral("statistiques_ecole"), oneSheet), rowArgs);
@@ -276,10 +269,12 @@ QCoro::Task<bool> StatistiquesEcoleService::_marquerInfoEcoleSynchronisee(Connec
 {
     if (!answer.is_object())
         co_return false;
-    const std::optional<qint64> newSync = numberOf(answer, "new_sync");
-    const std::optional<qint64> id = numberOf(answer, "id");
-    if (refusedAnswer(QStringLiteral("info_ecole"), newSync, id))
+    const ReceivedNumber answeredSync = ReceivedNumber::member(answer, "new_sync");
+    const ReceivedNumber answeredId = ReceivedNumber::member(answer, "id");
+    if (refusedAnswer(kInfoEcole, answeredSync, answeredId))
         co_return false;
+    const std::optional<qint64> newSync = answeredSync.integer();
+    const std::optional<qint64> id = answeredId.integer();
     QStringList assignments;
     QVariantList args;
     if (newSync) {
@@ -295,7 +290,7 @@ QCoro::Task<bool> StatistiquesEcoleService::_marquerInfoEcoleSynchronisee(Connec
     args.append(infoEcoleUuid);
     const int changed = co_await connection->executeChanges(
         QStringLiteral("UPDATE info_ecole SET ") + assignments.join(QStringLiteral(", "))
-            + QStringLiteral(" WHERE uuid = ? AND sync <= 0"),
+            + QStringLiteral(" WHERE uuid = ? AND ") + UnsentChange::held(kInfoEcole),
         args);
     co_return newSync.has_value() && changed > 0;
 }
@@ -315,8 +310,8 @@ QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QS
 
     struct Confirmation {
         QString uuid;
-        std::optional<qint64> id;
-        std::optional<qint64> newSync;
+        ReceivedNumber id;
+        ReceivedNumber newSync;
     };
     QList<Confirmation> confirmations;
     for (const Json& element : *answered) {
@@ -325,10 +320,10 @@ QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QS
         const std::optional<QString> uuid = textOf(element, "uuid");
         if (!uuid)
             continue;
-        confirmations.append({*uuid, numberOf(element, "id"), numberOf(element, "new_sync")});
+        confirmations.append({*uuid, ReceivedNumber::member(element, "id"), ReceivedNumber::member(element, "new_sync")});
     }
 
-    int refused = 0;
+    QList<ReceivedNumber> refused;
     const int confirmed = co_await connection->run([table, confirmations, &refused](SqliteDatabase& db) {
         int count = 0;
         const QString quoted = SqliteDatabase::quoteIdentifier(table);
@@ -340,21 +335,20 @@ QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QS
                 if (local.isEmpty())
                     continue;
                 const qint64 localId = local.first().integer(QStringLiteral("id")).value_or(0);
-                const qint64 localSync = local.first().integer(QStringLiteral("sync")).value_or(0);
                 if (localId >= 0) {
-                    if (localSync > 0 || !confirmation.newSync)
+                    if (!UnsentChange::heldBy(table, local.first()) || confirmation.newSync.absent())
                         continue;
-                    // Such a stamp cannot be stored (it would end the whole write-back): the row
-                    // stays waiting.
-                    if (AbsoluteValue::refused(*confirmation.newSync)) {
-                        ++refused;
+                    // Such a stamp cannot be stored (it would end the whole write-back, or it is
+                    // no number): the row stays waiting.
+                    if (!confirmation.newSync.storableAsKey()) {
+                        refused.append(confirmation.newSync);
                         continue;
                     }
-                    db.execute(QStringLiteral("UPDATE ") + quoted
-                                   + QStringLiteral(" SET sync = ? WHERE uuid = ? AND (sync IS NULL OR sync <= 0)"),
-                               {*confirmation.newSync, confirmation.uuid});
+                    db.execute(QStringLiteral("UPDATE ") + quoted + QStringLiteral(" SET sync = ? WHERE uuid = ? AND ")
+                                   + UnsentChange::held(table),
+                               {*confirmation.newSync.integer(), confirmation.uuid});
                     ++count;
-                } else if (confirmation.id == localId) {
+                } else if (confirmation.id.integer() == localId) {
                     db.execute(QStringLiteral("DELETE FROM ") + quoted + QStringLiteral(" WHERE uuid = ?"),
                                {confirmation.uuid});
                     ++count;
@@ -363,7 +357,8 @@ QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QS
         });
         return count;
     });
-    logRefused(table, refused);
+    for (const ReceivedNumber& stamp : refused)
+        SyncLogger::logStep(stamp.leftBehindLine(table, 1));
     co_return confirmed;
 }
 

@@ -105,7 +105,7 @@ QString groupStatement(const SyncBatch::Group& group, const GroupStatement& shap
         }
         return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + joined(assignments)
             + QStringLiteral(" WHERE ABS(sync) = ?")
-            + (shape.guarded ? QStringLiteral(" AND ") + UnsentChange::noneHeld() : QString());
+            + (shape.guarded ? QStringLiteral(" AND ") + UnsentChange::noneHeld(group.table) : QString());
     }
     QStringList marks;
     for (qsizetype i = 0; i < quoted.size(); ++i)
@@ -129,7 +129,7 @@ QString groupStatement(const SyncBatch::Group& group, const GroupStatement& shap
     }
     return QStringLiteral("INSERT INTO ") + table + values + QStringLiteral(" ON CONFLICT(")
         + SqliteDatabase::quoteIdentifier(shape.primaryKey) + QStringLiteral(") DO UPDATE SET ") + joined(assignments)
-        + (shape.guarded ? QStringLiteral(" WHERE ") + UnsentChange::noneHeld(table) : QString());
+        + (shape.guarded ? QStringLiteral(" WHERE ") + UnsentChange::noneHeld(group.table, table) : QString());
 }
 
 QVariant variantOf(const PackedRows::Value& value)
@@ -357,7 +357,7 @@ void applyGroup(SqliteDatabase& db, const SyncBatch::Group& group, QHash<QString
         QString sql = QStringLiteral("DELETE FROM ") + SqliteDatabase::quoteIdentifier(group.table)
             + QStringLiteral(" WHERE ") + group.sql;
         if (guarded)
-            sql += QStringLiteral(" AND ") + UnsentChange::noneHeld();
+            sql += QStringLiteral(" AND ") + UnsentChange::noneHeld(group.table);
         // A deletion by id and stamp also meets a row changed here that lost the stamp it received.
         const bool byStamp = guarded && hasKey && group.sql == kByIdAndSync;
         // A guarded deletion removes only rows that hold no unsent change: those it leaves are

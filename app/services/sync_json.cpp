@@ -1,11 +1,6 @@
 #include "services/sync_json.h"
 
-#include "database/absolute_value.h"
-#include "database/format_error.h"
 #include "database/json_sql_value.h"
-
-#include <cstdint>
-#include <limits>
 
 QVariant SyncJson::toVariant(const Json& value)
 {
@@ -82,26 +77,4 @@ QString SyncJson::textForm(const Json& value)
     if (value.is_string())
         return text(value.get_ref<const std::string&>());
     return text(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
-
-std::optional<qint64> SyncJson::number(const Json& object, const char* key)
-{
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return std::nullopt;
-    // A number no 64-bit integer holds is no stamp nor id: refused as a text would be.
-    const auto outOfRange = [key] {
-        return FormatError(QStringLiteral("Valeur hors limites pour « ") + QString::fromLatin1(key) + QStringLiteral(" »."));
-    };
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
-        throw outOfRange();
-    if (it->is_number_integer())
-        return it->get<qint64>();
-    if (it->is_number()) {
-        if (const std::optional<qint64> cut = AbsoluteValue::cut(it->get<double>()))
-            return cut;
-        throw outOfRange();
-    }
-    throw FormatError(QStringLiteral("Valeur numérique attendue pour « ") + QString::fromLatin1(key)
-                      + QStringLiteral(" »."));
 }

@@ -23,9 +23,6 @@ public:
     {
         return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     }
-    // A member that must be a number when present (a decimal is cut); none when missing or null,
-    // a FormatError naming it when it has another type.
-    static std::optional<qint64> number(const Json& object, const char* key);
     // Text form of a value as a log or a message shows it ("null" when missing).
     static QString textForm(const Json& value);
 };

@@ -116,6 +116,15 @@ void SyncService::_leaveBehind(const QString& table, int rows)
     _cycleTally.leaveBehind(rows);
 }
 
+bool SyncService::_leftBehindFor(const QString& table, const ReceivedNumber& number)
+{
+    if (number.storableAsKey())
+        return false;
+    _logStep(number.leftBehindLine(table, 1));
+    _cycleTally.leaveBehind(1);
+    return true;
+}
+
 // ---- Start-up download ----
 
 QCoro::Task<void> SyncService::syncIfNeeded(TextCallback onError, Callback onNoInternet, TextCallback onProgress)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/received_number.h"
 #include "services/api_response.h"
 #include "services/cycle_outcome.h"
 #include "services/cycle_tally.h"
@@ -87,6 +88,8 @@ private:
     // Rows of table the cycle leaves where they are, their id or stamp refused: logged once,
     // and counted so the cycle says it is incomplete.
     void _leaveBehind(const QString& table, int rows);
+    // Whether a received id or stamp cannot be stored; if so its row is left behind so.
+    bool _leftBehindFor(const QString& table, const ReceivedNumber& number);
 
     // Log steps.
     static void _logStep(const QString& text) { SyncLogger::logStep(text); }
@@ -162,7 +165,8 @@ private:
     };
     static const QList<_PushTableSpec>& _pushTableSpecs();
     static QString _modeLabel(_PushMode mode);
-    static std::optional<qint64> _responseSync(const Json& row);
+    // The answered stamp: "new_sync", else "sync".
+    static ReceivedNumber _responseSync(const Json& row);
     static std::optional<Json> _responseData(const JsonResponse& response);
     QCoro::Task<void> _pushBucket(Connection connection, _PushMode mode, _PushTableSpec spec, QString filter);
     QCoro::Task<void> _pushBulkTables(Connection connection);

@@ -3,6 +3,7 @@
 #include "database/absolute_value.h"
 #include "database/app_database.h"
 #include "database/format_error.h"
+#include "database/received_number.h"
 #include "database/schema_definition.h"
 #include "database/sql_connection.h"
 #include "database/sync_cursors.h"
@@ -46,20 +47,29 @@ std::optional<QString> trimmedText(const Json& row, const char* key)
 
 std::optional<qint64> intMember(const Json& row, const char* key)
 {
-    const auto it = row.find(key);
-    return it == row.end() ? std::nullopt : MediaPathRules::toInt(*it);
+    return ReceivedNumber::member(row, key).integer();
 }
 
-// For photo rows: a text when present, an error when present with another type.
-std::optional<QString> strictText(const Json& row, const char* key)
+// A member of a photo row that must be a text when present.
+struct PhotoText {
+    std::optional<QString> text;
+    bool wrongType = false;
+};
+
+PhotoText photoText(const Json& row, const char* key)
 {
     const auto it = row.find(key);
     if (it == row.end() || it->is_null())
-        return std::nullopt;
+        return {};
     if (!it->is_string())
-        throw FormatError(QStringLiteral("Valeur texte attendue pour « ") + QString::fromLatin1(key)
-                          + QStringLiteral(" »."));
-    return SyncJson::text(it->get<std::string>());
+        return {std::nullopt, true};
+    return {SyncJson::text(it->get<std::string>())};
+}
+
+QString notATextLine(const QString& table, const char* key)
+{
+    return QStringLiteral("Table ") + table + QStringLiteral(" : 1 ligne(s) reçue(s) refusée(s), « ")
+        + QString::fromLatin1(key) + QStringLiteral(" » n’est pas un texte.");
 }
 
 QVariant orNull(const std::optional<qint64>& value)
@@ -223,7 +233,7 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
             if (!row.is_object() || trimmedText(row, "uuid").value_or(QString()).isEmpty())
                 continue;
             // Such a stamp would take the room's cursor where no later medium follows it.
-            if (const auto sync = row.find("sync"); sync != row.end() && AbsoluteValue::refusedValue(*sync)) {
+            if (ReceivedNumber::member(row, "sync").refusedAsKey() || ReceivedNumber::member(row, "id").refusedAsKey()) {
                 _leaveBehind(QStringLiteral("media_lecon"), 1);
                 continue;
             }
@@ -361,7 +371,7 @@ QCoro::Task<void> SyncService::_deletePulledLeconMedia(Connection connection, Js
         if (!filePath.isEmpty() && QFile::exists(filePath))
             QFile::remove(filePath);
         storedLecon = row.text(QStringLiteral("lecon_uuid"));
-        storedRange = MediaPathRules::toInt(SyncJson::fromVariant(row.value(QStringLiteral("range_media"))));
+        storedRange = ReceivedNumber::of(SyncJson::fromVariant(row.value(QStringLiteral("range_media")))).integer();
     }
     const std::optional<QString> receivedLecon = trimmedText(media, "lecon_uuid");
     const QString lecon = receivedLecon ? *receivedLecon : storedLecon.value_or(QString());
@@ -427,44 +437,54 @@ QCoro::Task<void> SyncService::_pullElevePhotosSync(Connection connection, QStri
         if (!row.is_object())
             continue;
         const PullReach::Item item = co_await _pullElevePhoto(connection, row);
-        reach.add(item, SyncJson::number(row, "sync"));
+        reach.add(item, intMember(row, "sync"));
     }
     co_await advanceCursor(connection, scope, reach);
 }
 
 QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection, Json row)
 {
-    const std::optional<QString> uuid = strictText(row, "uuid");
-    const std::optional<QString> eleve = strictText(row, "eleve_uuid");
-    const QString code = strictText(row, "action").value_or(QStringLiteral("I")).toUpper();
-    const std::optional<qint64> id = SyncJson::number(row, "id");
-    const std::optional<qint64> sync = SyncJson::number(row, "sync");
-    if (!uuid || !eleve)
+    // A row that cannot be stored as it came is left behind alone: the photos after it go on.
+    const QString table = QStringLiteral("dorvel_photo_eleve");
+    const PhotoText uuid = photoText(row, "uuid");
+    const PhotoText eleve = photoText(row, "eleve_uuid");
+    const PhotoText action = photoText(row, "action");
+    const std::pair<const char*, const PhotoText*> texts[] = {{"uuid", &uuid}, {"eleve_uuid", &eleve}, {"action", &action}};
+    for (const auto& [key, member] : texts)
+        if (member->wrongType) {
+            _logStep(notATextLine(table, key));
+            _cycleTally.leaveBehind(1);
+            co_return PullReach::Item::passedOver;
+        }
+    const ReceivedNumber receivedId = ReceivedNumber::member(row, "id");
+    const ReceivedNumber receivedSync = ReceivedNumber::member(row, "sync");
+    if (!uuid.text || !eleve.text)
         co_return PullReach::Item::passedOver;
-    if ((id && AbsoluteValue::refused(*id)) || (sync && AbsoluteValue::refused(*sync))) {
-        _leaveBehind(QStringLiteral("dorvel_photo_eleve"), 1);
+    if (_leftBehindFor(table, receivedId) || _leftBehindFor(table, receivedSync))
         co_return PullReach::Item::passedOver;
-    }
+    const QString code = action.text.value_or(QStringLiteral("I")).toUpper();
+    const std::optional<qint64> id = receivedId.integer();
+    const std::optional<qint64> sync = receivedSync.integer();
     const LocalPhoto local = co_await connection->run(
-        [eleve = *eleve, uuid = *uuid, sync](SqliteDatabase& db) { return localPhotoNow(db, eleve, uuid, sync); });
+        [eleve = *eleve.text, uuid = *uuid.text, sync](SqliteDatabase& db) { return localPhotoNow(db, eleve, uuid, sync); });
     // A photo taken here and not yet sent is the newer one: the push sends it over the server's.
     if (local == LocalPhoto::unsent) {
-        _logStep(QStringLiteral("Photo élève ") + *eleve + kPhotoKept);
+        _logStep(QStringLiteral("Photo élève ") + *eleve.text + kPhotoKept);
         co_return PullReach::Item::stored;
     }
     if (code.contains(QLatin1Char('D'))) {
         const bool kept = co_await writeUnlessUnsent(
-            connection, *eleve,
-            {{QStringLiteral("DELETE FROM dorvel_photo_eleve WHERE uuid = ?"), {*uuid}},
-             {QStringLiteral("UPDATE dorvel_eleve SET photo = NULL WHERE uuid = ?"), {*eleve}}});
-        _logStep(QStringLiteral("Photo élève ") + *eleve + (kept ? kPhotoKept : QStringLiteral(" supprimée localement.")));
+            connection, *eleve.text,
+            {{QStringLiteral("DELETE FROM dorvel_photo_eleve WHERE uuid = ?"), {*uuid.text}},
+             {QStringLiteral("UPDATE dorvel_eleve SET photo = NULL WHERE uuid = ?"), {*eleve.text}}});
+        _logStep(QStringLiteral("Photo élève ") + *eleve.text + (kept ? kPhotoKept : QStringLiteral(" supprimée localement.")));
         co_return PullReach::Item::stored;
     }
     if (local == LocalPhoto::current)
         co_return PullReach::Item::stored;
-    const std::optional<QString> eleveSegment = RequestPathSegment::encode(*eleve);
+    const std::optional<QString> eleveSegment = RequestPathSegment::encode(*eleve.text);
     if (!eleveSegment) {
-        RequestPathSegment::logUnusable(*eleve);
+        RequestPathSegment::logUnusable(*eleve.text);
         co_return PullReach::Item::passedOver;
     }
     const QString photoPath = QStringLiteral("/eleve/") + *eleveSegment + QStringLiteral("/photo");
@@ -475,10 +495,10 @@ QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection,
     if (!hasBytes(picture))
         co_return PullReach::Item::failed;
     const bool kept = co_await writeUnlessUnsent(
-        connection, *eleve,
+        connection, *eleve.text,
         {{QStringLiteral("INSERT OR REPLACE INTO dorvel_photo_eleve (uuid, id, sync, eleve_uuid) VALUES (?, ?, ?, ?)"),
-          {*uuid, orNull(id), sync.value_or(0), *eleve}},
-         {QStringLiteral("UPDATE dorvel_eleve SET photo = ? WHERE uuid = ?"), {*picture.data, *eleve}}});
-    _logStep(QStringLiteral("Photo élève ") + *eleve + (kept ? kPhotoKept : QStringLiteral(" enregistrée localement.")));
+          {*uuid.text, orNull(id), sync.value_or(0), *eleve.text}},
+         {QStringLiteral("UPDATE dorvel_eleve SET photo = ? WHERE uuid = ?"), {*picture.data, *eleve.text}}});
+    _logStep(QStringLiteral("Photo élève ") + *eleve.text + (kept ? kPhotoKept : QStringLiteral(" enregistrée localement.")));
     co_return PullReach::Item::stored;
 }

@@ -585,7 +585,7 @@ QCoro::Task<void> SyncService::_pullMessagesSync(Connection connection, QString 
             co_return;
         std::optional<qint64> announced;
         if (const auto count = answer.find("count"); count != answer.end() && count->is_number())
-            announced = count->get<qint64>();
+            announced = ReceivedNumber::of(*count).integer();
         if (messages.refused() > 0)
             _leaveBehind(QStringLiteral("dorvel_message"), messages.refused());
         SyncBatch batch;

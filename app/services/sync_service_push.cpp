@@ -66,11 +66,10 @@ QString SyncService::_modeLabel(_PushMode mode)
     return mode == _PushMode::updateSync ? QStringLiteral("création/modification") : QStringLiteral("suppression");
 }
 
-std::optional<qint64> SyncService::_responseSync(const Json& row)
+ReceivedNumber SyncService::_responseSync(const Json& row)
 {
-    if (const auto stamp = SyncJson::number(row, "new_sync"))
-        return stamp;
-    return SyncJson::number(row, "sync");
+    const ReceivedNumber stamp = ReceivedNumber::member(row, "new_sync");
+    return stamp.absent() ? ReceivedNumber::member(row, "sync") : stamp;
 }
 
 std::optional<Json> SyncService::_responseData(const JsonResponse& response)
@@ -136,11 +135,13 @@ QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode
         const std::optional<QString> uuid = textMember(row, "uuid");
         if (!uuid)
             continue;
-        if (mode == _PushMode::deleteAfterOk)
+        if (mode == _PushMode::deleteAfterOk) {
             writeBack.remove(batch, *uuid);
-        else if (const std::optional<qint64> stamp = _responseSync(row);
-                 stamp && !writeBack.setSync(batch, *uuid, *stamp))
-            _cycleTally.leaveBehind(1);
+            continue;
+        }
+        const ReceivedNumber stamp = _responseSync(row);
+        if (!stamp.absent() && !_leftBehindFor(spec.table, stamp))
+            writeBack.setSync(batch, *uuid, *stamp.integer());
     }
     co_await batch.commit(connection);
     _logStep(QStringLiteral("PUSH ") + spec.table + QStringLiteral(" (") + label
@@ -194,20 +195,18 @@ QCoro::Task<void> SyncService::_pushBulk(Connection connection, QString table)
         const std::optional<QString> uuid = textMember(row, "uuid");
         if (!uuid)
             continue;
-        try {
-            const qint64 id = SyncJson::number(row, "id").value_or(0);
-            const qint64 sync = SyncJson::number(row, "sync").value_or(0);
-            if (id < 0 && sync < 0)
-                writeBack.remove(batch, *uuid);  // the server has taken the deletion: the tombstone can go
-            else if (const std::optional<qint64> stamp = SyncJson::number(row, "new_sync");
-                     stamp && !writeBack.setSync(batch, *uuid, *stamp))
-                _cycleTally.leaveBehind(1);
-        } catch (const FormatError& error) {
-            // One unreadable answer leaves its own row unsent, not the others.
-            _logStep(QStringLiteral("PUSH bulk ") + table + QStringLiteral(" : réponse ignorée pour ") + *uuid
-                     + QStringLiteral(", ") + error.message());
-            _cycleTally.leaveBehind(1);
+        const ReceivedNumber id = ReceivedNumber::member(row, "id");
+        const ReceivedNumber sync = ReceivedNumber::member(row, "sync");
+        // An answer that cannot be stored leaves its own row unsent, not the others.
+        if (_leftBehindFor(table, id) || _leftBehindFor(table, sync))
+            continue;
+        if (id.integer().value_or(0) < 0 && sync.integer().value_or(0) < 0) {
+            writeBack.remove(batch, *uuid); // the server has taken the deletion: the tombstone can go
+            continue;
         }
+        const ReceivedNumber stamp = ReceivedNumber::member(row, "new_sync");
+        if (!stamp.absent() && !_leftBehindFor(table, stamp))
+            writeBack.setSync(batch, *uuid, *stamp.integer());
     }
     co_await batch.commit(connection);
     _logStep(QStringLiteral("PUSH bulk ") + table + QStringLiteral(" appliqué localement."));
@@ -260,14 +259,12 @@ QCoro::Task<void> SyncService::_pushFilePhotos(Connection connection, QString ta
         const QByteArray bytes = file.readAll();
         const JsonResponse response = co_await _postPhotoMultipart(bytes, ownerPath + *segment + QStringLiteral("/photo"),
                                                                    ownerField, *owner, row);
-        const std::optional<Json> data = _responseData(response);
-        const std::optional<qint64> stamp = data ? _responseSync(*data) : std::nullopt;
-        _note(response, stamp.has_value());
-        if (!stamp)
+        const ReceivedNumber stamp = _responseSync(_responseData(response).value_or(Json()));
+        _note(response, !stamp.absent());
+        if (stamp.absent() || _leftBehindFor(table, stamp))
             continue;
         SyncBatch batch;
-        if (!PushWriteBack(table, {row}).setSync(batch, row.textOr(QStringLiteral("uuid")), *stamp))
-            _cycleTally.leaveBehind(1);
+        PushWriteBack(table, {row}).setSync(batch, row.textOr(QStringLiteral("uuid")), *stamp.integer());
         co_await batch.commit(connection);
     }
 }
@@ -298,19 +295,19 @@ QCoro::Task<void> SyncService::_pushElevePhotos(Connection connection)
             bytes, QStringLiteral("/eleve/") + *segment + QStringLiteral("/photo"), QStringLiteral("eleve_uuid"), *eleve,
             marker);
         const std::optional<Json> data = _responseData(response);
-        _note(response, data && _responseSync(*data));
+        const ReceivedNumber stamp = _responseSync(data.value_or(Json()));
+        _note(response, !stamp.absent());
         if (!data)
             continue;
-        const std::optional<qint64> stamp = _responseSync(*data);
         const std::optional<QString> photoUuid =
             textMember(*data, "uuid") ? textMember(*data, "uuid") : nonEmptyText(row, QStringLiteral("photo_uuid"));
-        if (!stamp || !photoUuid)
+        if (stamp.absent() || !photoUuid)
             continue;
-        std::optional<qint64> photoId = SyncJson::number(*data, "id");
-        if (AbsoluteValue::refused(*stamp) || (photoId && AbsoluteValue::refused(*photoId))) {
-            _leaveBehind(QStringLiteral("dorvel_photo_eleve"), 1);
+        const QString table = QStringLiteral("dorvel_photo_eleve");
+        const ReceivedNumber answeredId = ReceivedNumber::member(*data, "id");
+        if (_leftBehindFor(table, stamp) || _leftBehindFor(table, answeredId))
             continue;
-        }
+        std::optional<qint64> photoId = answeredId.integer();
         if (!photoId)
             photoId = row.integer(QStringLiteral("photo_id"));
         if (!photoId)
@@ -322,7 +319,7 @@ QCoro::Task<void> SyncService::_pushElevePhotos(Connection connection)
         }
         co_await connection->execute(
             QStringLiteral("INSERT OR REPLACE INTO dorvel_photo_eleve (uuid, id, sync, eleve_uuid) VALUES (?, ?, ?, ?)"),
-            {*photoUuid, *photoId, *stamp, *eleve});
+            {*photoUuid, *photoId, *stamp.integer(), *eleve});
     }
 }
 

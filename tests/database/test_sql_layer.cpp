@@ -1,13 +1,18 @@
+#include "database/absolute_value.h"
 #include "database/database_factory.h"
+#include "database/received_number.h"
 #include "database/sql_text_number.h"
 #include "database/sqlite_error.h"
 #include "database/sqlite_statement.h"
+#include "database/unsent_change.h"
+#include "services/sync_json.h"
 #include "support/test_environment.h"
 
 #include <QTest>
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <variant>
 
 #include <qcoro/qcorotimer.h>
@@ -122,6 +127,80 @@ private Q_SLOTS:
         } else {
             QCOMPARE(type, QStringLiteral("text"));
         }
+    }
+
+    // Every received number is read as the store holds the value in an integer column: each
+    // JSON value is stored as a pulled row's is and read back beside what the reader says of it.
+    void receivedNumbersReadAsTheStoreHoldsThem_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        for (const char* json : {"12", "-12", "true", "12.9", "-12.9", "1e20", "-1e20", "9223372036854775807",
+                                 "-9223372036854775808", "9223372036854775808", "18446744073709551615",
+                                 "9.2233720368547758e18", "\"250\"", "\" 30 \"", "\"12.5\"", "\"9223372036854775808\"",
+                                 "\"vingt\"", "[5]", "{}", "null"})
+            QTest::newRow(json) << QByteArray(json);
+    }
+
+    void receivedNumbersReadAsTheStoreHoldsThem()
+    {
+        QFETCH(QByteArray, json);
+        const Json value = Json::parse(json.toStdString());
+        await(db->execute(QStringLiteral("INSERT INTO t (uuid, id) VALUES ('a', ?)"), {SyncJson::toVariant(value)}));
+        const SqlRow stored = await(db->query(QStringLiteral("SELECT typeof(id) AS type, id FROM t"))).first();
+        const ReceivedNumber read = ReceivedNumber::of(value);
+        const QString type = stored.textOr(QStringLiteral("type"));
+        if (type == QLatin1String("integer")) {
+            QCOMPARE(read.integer(), stored.integer(QStringLiteral("id")));
+        } else if (type == QLatin1String("real")) {
+            const double real = stored.value(QStringLiteral("id")).toDouble();
+            if (std::abs(real) < 9223372036854775808.0)
+                QCOMPARE(read.integer(), std::optional<qint64>(static_cast<qint64>(std::trunc(real))));
+            else
+                QCOMPARE(read.kind(), ReceivedNumber::Kind::beyond);
+        } else if (type == QLatin1String("null")) {
+            QVERIFY(read.absent());
+        } else {
+            QCOMPARE(read.kind(), ReceivedNumber::Kind::text);
+        }
+        // Beyond the integers a number is refused as an id or a stamp, never taken for another.
+        QCOMPARE(read.refusedAsKey(), read.kind() == ReceivedNumber::Kind::beyond
+                                          || (read.integer() && AbsoluteValue::refused(*read.integer())));
+    }
+
+    // "Unsent" is one rule, the same in SQL and over a row read back: a NULL stamp is unsent where
+    // the table's new rows have no default stamp (the statistics), nothing pending elsewhere.
+    void unsentIsOneRuleInSqlAndOverARow_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("unsent");
+        QTest::newRow("statistics sheets") << QStringLiteral("info_ecole") << QStringLiteral("deleted new null changed");
+        QTest::newRow("pupil statistics") << QStringLiteral("statistiques_ecole")
+                                          << QStringLiteral("deleted new null changed");
+        QTest::newRow("lessons") << QStringLiteral("dorvel_lecon") << QStringLiteral("deleted new changed");
+    }
+
+    void unsentIsOneRuleInSqlAndOverARow()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, unsent);
+        await(db->execute(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (uuid TEXT, id INT, sync INT)")));
+        await(db->execute(QStringLiteral("INSERT INTO ") + table
+                          + QStringLiteral(" VALUES ('sent', 3, 5), ('deleted', -3, 5), ('new', 3, 0), ('null', 3, NULL), "
+                                           "('changed', 3, -5), ('null id', NULL, 5)")));
+        const SqlRows held = await(db->query(QStringLiteral("SELECT uuid FROM ") + table + QStringLiteral(" x WHERE ")
+                                             + UnsentChange::held(table, QStringLiteral("x")) + QStringLiteral(" ORDER BY rowid")));
+        QStringList bySql;
+        for (const SqlRow& row : held)
+            bySql.append(row.textOr(QStringLiteral("uuid")));
+        QStringList byRow;
+        for (const SqlRow& row : await(db->query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY rowid"))))
+            if (UnsentChange::heldBy(table, row))
+                byRow.append(row.textOr(QStringLiteral("uuid")));
+        QCOMPARE(bySql.join(QLatin1Char(' ')), unsent);
+        QCOMPARE(byRow, bySql);
+        const SqlRows none = await(db->query(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table + QStringLiteral(" WHERE ")
+                                             + UnsentChange::noneHeld(table)));
+        QCOMPARE(none.first().integer(QStringLiteral("n")), 6 - bySql.size());
     }
 
     // A name the query gives twice keeps its first place and takes the later value, on every row.

@@ -253,21 +253,24 @@ private Q_SLOTS:
     }
 
     // A download never replaces or removes a row whose local copy holds a change not yet sent
-    // (never sent, changed, deleted locally); the rows it keeps are counted apart.
+    // (never sent, made here without a stamp, changed, deleted locally); the rows it keeps are
+    // counted apart.
     void rowsWithUnsentChangesAreKept_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<qint64>("id");
-        QTest::addColumn<qint64>("sync");
+        QTest::addColumn<QVariant>("sync");
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("kept");
         for (const char* table : {"info_ecole", "statistiques_ecole", "statistiques_ecole_personnel"}) {
             const QString t = QLatin1String(table);
-            QTest::newRow(qPrintable(t + " changed")) << t << qint64(4) << qint64(-9) << "I" << true;
-            QTest::newRow(qPrintable(t + " never sent")) << t << qint64(4) << qint64(0) << "U|9" << true;
-            QTest::newRow(qPrintable(t + " deleted here")) << t << qint64(-4) << qint64(9) << "I" << true;
-            QTest::newRow(qPrintable(t + " changed, server deletes")) << t << qint64(4) << qint64(-9) << "D" << true;
-            QTest::newRow(qPrintable(t + " sent")) << t << qint64(4) << qint64(9) << "I" << false;
+            QTest::newRow(qPrintable(t + " changed")) << t << qint64(4) << QVariant(qint64(-9)) << "I" << true;
+            QTest::newRow(qPrintable(t + " never sent")) << t << qint64(4) << QVariant(qint64(0)) << "U|9" << true;
+            QTest::newRow(qPrintable(t + " without a stamp")) << t << qint64(4) << QVariant() << "I" << true;
+            QTest::newRow(qPrintable(t + " deleted here")) << t << qint64(-4) << QVariant(qint64(9)) << "I" << true;
+            QTest::newRow(qPrintable(t + " changed, server deletes")) << t << qint64(4) << QVariant(qint64(-9)) << "D"
+                                                                      << true;
+            QTest::newRow(qPrintable(t + " sent")) << t << qint64(4) << QVariant(qint64(9)) << "I" << false;
         }
     }
 
@@ -275,7 +278,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, table);
         QFETCH(qint64, id);
-        QFETCH(qint64, sync);
+        QFETCH(QVariant, sync);
         QFETCH(QString, action);
         QFETCH(bool, kept);
         const bool sheet = table == QLatin1String("info_ecole");
@@ -295,7 +298,8 @@ private Q_SLOTS:
         const SqlRows stored = query("SELECT * FROM " + table);
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().text(QLatin1String(column)), kept ? QStringLiteral("local") : QStringLiteral("serveur"));
-        QCOMPARE(stored.first().integer("sync"), kept ? sync : 12);
+        const std::optional<qint64> keptSync = sync.isValid() ? std::optional<qint64>(sync.toLongLong()) : std::nullopt;
+        QCOMPARE(stored.first().integer("sync"), kept ? keptSync : std::optional<qint64>(12));
     }
 
     void failedApplyRollsBackTheWholeList()
@@ -425,6 +429,11 @@ private Q_SLOTS:
         QTest::newRow("null") << "null" << QVariant();
         QTest::newRow("number") << "42" << QVariant();
         QTest::newRow("byte list") << "[104, 105]" << QVariant(QByteArray("hi"));
+        // Read as every received number is, an element beyond a byte is never wrapped into one.
+        QTest::newRow("byte list, written as numbers") << R"(["104", 105.0])" << QVariant(QByteArray("hi"));
+        QTest::newRow("list beyond a byte") << "[104, 361]" << QVariant();
+        QTest::newRow("list past 64 bits") << "[104, 18446744073709551615]" << QVariant();
+        QTest::newRow("list of words") << R"([104, "i"])" << QVariant();
     }
 
     void base64BlobDecoding()

@@ -295,6 +295,23 @@ private Q_SLOTS:
             << QByteArray(R"({"new_sync":12,"id":40})")
             << QByteArray(R"([{"uuid":"s-a","new_sync":-9223372036854775808},{"uuid":"s-b","new_sync":21}])")
             << QStringLiteral("statistiques_ecole");
+        // Beyond the 64-bit integers a number is never wrapped nor cut into one a row may hold.
+        QTest::newRow("sheet's unsigned stamp") << QByteArray(R"({"new_sync":18446744073709551615,"id":40})")
+                                                << pupilSent << QStringLiteral("info_ecole");
+        QTest::newRow("sheet's stamp past 64 bits") << QByteArray(R"({"new_sync":9223372036854775808,"id":40})")
+                                                    << pupilSent << QStringLiteral("info_ecole");
+        QTest::newRow("sheet's stamp as a large decimal") << QByteArray(R"({"new_sync":1e20,"id":40})") << pupilSent
+                                                          << QStringLiteral("info_ecole");
+        QTest::newRow("sheet's id written past 64 bits") << QByteArray(R"({"new_sync":12,"id":"9223372036854775808"})")
+                                                         << pupilSent << QStringLiteral("info_ecole");
+        QTest::newRow("pupil row's unsigned stamp")
+            << QByteArray(R"({"new_sync":12,"id":40})")
+            << QByteArray(R"([{"uuid":"s-a","new_sync":18446744073709551615},{"uuid":"s-b","new_sync":21}])")
+            << QStringLiteral("statistiques_ecole");
+        QTest::newRow("pupil row's stamp written past 64 bits")
+            << QByteArray(R"({"new_sync":12,"id":40})")
+            << QByteArray(R"([{"uuid":"s-a","new_sync":"9223372036854775808"},{"uuid":"s-b","new_sync":21}])")
+            << QStringLiteral("statistiques_ecole");
     }
 
     void answersWithoutAbsoluteValueLeaveTheirRowWaiting()
@@ -320,6 +337,50 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("s-a:0 s-b:21"));
         QVERIFY2(log.split(QLatin1Char('\n')).contains(refusalLine(refused)), qPrintable(log));
+    }
+
+    // Answered numbers are read as every received number is: a stamp written as a number is
+    // that number, one in letters leaves its row waiting with its line.
+    void answersInLettersLeaveTheirRowWaiting()
+    {
+        addSheet(QStringLiteral("f1"), 1, 0);
+        addPupilRow(QStringLiteral("s-a"), QStringLiteral("f1"), 1, 0);
+        addPupilRow(QStringLiteral("s-b"), QStringLiteral("f1"), 2, 0);
+        answer(QStringLiteral("/info-ecole/brouillons"), 200, R"({"draft_id":"d"})");
+        answer(QStringLiteral("/info-ecole/brouillons/d/commit"), 200, R"({"new_sync":"douze","id":40})");
+        answer(QStringLiteral("/statistiques-ecole/bulk"), 200,
+               R"([{"uuid":"s-a","new_sync":"vingt"},{"uuid":"s-b","new_sync":" 21 "}])");
+
+        const auto [result, log] = logged(service.envoyerEnAttente());
+
+        QCOMPARE(describe(result), QStringLiteral("(3, 1)"));
+        QCOMPARE(value(QStringLiteral("SELECT id || ':' || sync FROM info_ecole WHERE uuid = 'f1'")).toString(),
+                 QStringLiteral("1:0"));
+        QCOMPARE(value(QStringLiteral("SELECT GROUP_CONCAT(uuid || ':' || sync, ' ') FROM "
+                                      "(SELECT * FROM statistiques_ecole ORDER BY uuid)"))
+                     .toString(),
+                 QStringLiteral("s-a:0 s-b:21"));
+        for (const char* table : {"info_ecole", "statistiques_ecole"})
+            QVERIFY2(log.split(QLatin1Char('\n'))
+                         .contains(QStringLiteral("[sync] Table ") + QLatin1String(table)
+                                   + QStringLiteral(" : 1 ligne(s) reçue(s) refusée(s), id ou sync qui n’est pas un nombre.")),
+                     qPrintable(log));
+    }
+
+    // A sheet or a row written here without naming its stamp holds none: it was never sent, so
+    // it is sent, marked, and counted as waiting until then.
+    void sheetsAndRowsWithoutStampAreSent()
+    {
+        exec(QStringLiteral("INSERT INTO info_ecole (uuid, id, utilisateur_uuid, province) VALUES ('f1', 1, 'u-local', 'P')"));
+        exec(QStringLiteral("INSERT INTO statistiques_ecole (uuid, id, info_ecole_uuid, terminee) VALUES ('s-a', 1, 'f1', 1)"));
+        answer(QStringLiteral("/info-ecole/brouillons"), 200, R"({"draft_id":"d"})");
+        answer(QStringLiteral("/info-ecole/brouillons/d/commit"), 200, R"({"new_sync":12,"id":40})");
+        answer(QStringLiteral("/statistiques-ecole/bulk"), 200, R"([{"uuid":"s-a","new_sync":21}])");
+
+        QCOMPARE(describe(await(service.envoyerEnAttente())), QStringLiteral("(2, 2)"));
+        QCOMPARE(value(QStringLiteral("SELECT id || ':' || sync FROM info_ecole WHERE uuid = 'f1'")).toString(),
+                 QStringLiteral("40:12"));
+        QCOMPARE(value(QStringLiteral("SELECT sync FROM statistiques_ecole WHERE uuid = 's-a'")).toLongLong(), 21);
     }
 
     void withoutLocalUserSendsFail()

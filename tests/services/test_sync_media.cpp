@@ -400,6 +400,122 @@ private Q_SLOTS:
         QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("4")});
     }
 
+    // A cursor an earlier version left past the highest stamp a successor follows would ask
+    // beyond every row for good: the scope is pulled from its start, and its cursor then follows
+    // the rows it stores again.
+    void aCursorLeftPastItsBoundStartsItsScopeOver()
+    {
+        addEnrolledStudent(QStringLiteral("e1"), QStringLiteral("A"));
+        addEnrolledStudent(QStringLiteral("e2"), QStringLiteral("A"));
+        Json photos = Json::array({Json{{"uuid", "p1"}, {"eleve_uuid", "e1"}, {"sync", 4}}});
+        answerListBeyondStamp(QStringLiteral("/ecole/A/photos-eleves/sync"), &photos);
+        answerBytes(QStringLiteral("/eleve/e1/photo"), 200, QByteArray("UN"));
+        answerBytes(QStringLiteral("/eleve/e2/photo"), 200, QByteArray("DEUX"));
+        QVERIFY(f.runCycle());
+        f.exec(QStringLiteral("UPDATE curseur_sync SET sync = 9223372036854775807 WHERE portee LIKE 'dorvel_photo_eleve/%'"));
+        photos.push_back(Json{{"uuid", "p2"}, {"eleve_uuid", "e2"}, {"sync", 7}});
+
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+        QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("0")});
+        QCOMPARE(photoOf(QStringLiteral("e2")), QByteArray("DEUX"));
+
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+        QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("7")});
+    }
+
+    // A photo row that cannot be stored as it came (a stamp or id that is no number or lies
+    // beyond the integers, a uuid that is not a text) is left behind alone and said: the photos
+    // after it are stored, the push goes on, and the cursor moves past the good rows.
+    void aHostilePhotoRowIsLeftBehindAlone_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("line");
+        const QString refused = QStringLiteral("id ou sync égal à -9223372036854775808");
+        const QString notANumber = QStringLiteral("id ou sync qui n’est pas un nombre.");
+        QTest::newRow("stamp in letters") << QByteArray(R"({"uuid":"p2","eleve_uuid":"e2","sync":"vingt"})") << notANumber;
+        QTest::newRow("stamp past 64 bits") << QByteArray(R"({"uuid":"p2","eleve_uuid":"e2","sync":9223372036854775808})")
+                                            << refused;
+        QTest::newRow("unsigned stamp") << QByteArray(R"({"uuid":"p2","eleve_uuid":"e2","sync":18446744073709551615})")
+                                        << refused;
+        QTest::newRow("stamp as a large decimal") << QByteArray(R"({"uuid":"p2","eleve_uuid":"e2","sync":1e20})") << refused;
+        QTest::newRow("stamp written past 64 bits")
+            << QByteArray(R"({"uuid":"p2","eleve_uuid":"e2","sync":"9223372036854775808"})") << refused;
+        QTest::newRow("stamp as a list") << QByteArray(R"({"uuid":"p2","eleve_uuid":"e2","sync":[5]})") << notANumber;
+        QTest::newRow("id in letters") << QByteArray(R"({"uuid":"p2","eleve_uuid":"e2","id":"deux","sync":5})")
+                                       << notANumber;
+        QTest::newRow("id past 64 bits") << QByteArray(R"({"uuid":"p2","eleve_uuid":"e2","id":9223372036854775808,"sync":5})")
+                                         << refused;
+        QTest::newRow("pupil not a text") << QByteArray(R"({"uuid":"p2","eleve_uuid":2,"sync":5})")
+                                          << QStringLiteral("« eleve_uuid » n’est pas un texte.");
+        QTest::newRow("uuid not a text") << QByteArray(R"({"uuid":2,"eleve_uuid":"e2","sync":5})")
+                                         << QStringLiteral("« uuid » n’est pas un texte.");
+        QTest::newRow("action not a text") << QByteArray(R"({"uuid":"p2","eleve_uuid":"e2","action":1,"sync":5})")
+                                           << QStringLiteral("« action » n’est pas un texte.");
+    }
+
+    void aHostilePhotoRowIsLeftBehindAlone()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, line);
+        for (const char* eleve : {"e1", "e2", "e3"})
+            addEnrolledStudent(QString::fromLatin1(eleve), QStringLiteral("A"));
+        // A room typed here, which the push sends after the pull.
+        f.insert(QStringLiteral("dorvel_salle"), {{"uuid", QStringLiteral("s-ici")}, {"id", 7}, {"sync", 0},
+                                                  {"ecole_uuid", QStringLiteral("A")}});
+        const Json photos = Json::array({Json{{"uuid", "p1"}, {"eleve_uuid", "e1"}, {"sync", 4}},
+                                         Json::parse(row.toStdString()),
+                                         Json{{"uuid", "p3"}, {"eleve_uuid", "e3"}, {"sync", 6}}});
+        f.answerOk(QStringLiteral("GET"), kPrefix + QStringLiteral("/ecole/A/photos-eleves/sync"), photos);
+        for (const char* eleve : {"e1", "e2", "e3"})
+            answerBytes(QStringLiteral("/eleve/") + QLatin1String(eleve) + QStringLiteral("/photo"), 200,
+                        QByteArray("PHOTO-") + eleve);
+
+        CycleOutcome outcome = CycleOutcome::of(CycleOutcome::Kind::notRun);
+        QString log;
+        {
+            StdoutCapture capture;
+            outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
+            log = capture.text();
+        }
+        QVERIFY2(outcome.reachedServer(), qPrintable(outcome.message()));
+        QCOMPARE(outcome.leftBehind(), 1);
+        QVERIFY2(log.contains(QStringLiteral("[sync] Table dorvel_photo_eleve : 1 ligne(s) reçue(s) refusée(s), ") + line),
+                 qPrintable(log));
+        QCOMPARE(photoOf(QStringLiteral("e1")), QByteArray("PHOTO-e1"));
+        QCOMPARE(photoOf(QStringLiteral("e3")), QByteArray("PHOTO-e3"));
+        QCOMPARE(photoOf(QStringLiteral("e2")), QByteArray());
+        QCOMPARE(f.countTo(kPrefix + QStringLiteral("/eleve/e2/photo")), 0);
+        QCOMPARE(f.bodiesTo(QStringLiteral("/demo/api/salle/bulk")).size(), 1);
+
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+        QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("6")});
+    }
+
+    // A stamp or id written as a number is read as the store reads such a text into its column,
+    // as a pulled row's is: the photo is stored with it and the cursor follows it.
+    void aPhotoStampWrittenAsANumberIsThatNumber()
+    {
+        addEnrolledStudent(QStringLiteral("e1"), QStringLiteral("A"));
+        f.answerOk(QStringLiteral("GET"), kPrefix + QStringLiteral("/ecole/A/photos-eleves/sync"),
+                   Json::array({Json{{"uuid", "p1"}, {"eleve_uuid", "e1"}, {"id", " 3 "}, {"sync", "250"}}}));
+        answerBytes(QStringLiteral("/eleve/e1/photo"), 200, QByteArray("UN"));
+
+        const CycleOutcome outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
+        QCOMPARE(outcome.leftBehind(), 0);
+        QCOMPARE(photoOf(QStringLiteral("e1")), QByteArray("UN"));
+        const SqlRows markers = f.rows(QStringLiteral("SELECT id, sync FROM dorvel_photo_eleve WHERE uuid = 'p1'"));
+        QCOMPARE(markers.size(), 1);
+        QCOMPARE(markers.first().value("id"), QVariant(qint64(3)));
+        QCOMPARE(markers.first().value("sync"), QVariant(qint64(250)));
+
+        f.env->server().clearRequests();
+        QVERIFY(f.runCycle());
+        QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("250")});
+    }
+
     void aPhotoTakenHereIsKeptAndPushed_data()
     {
         QTest::addColumn<QVariant>("markerSync");

@@ -1,3 +1,4 @@
+#include "database/received_number.h"
 #include "services/media_path_rules.h"
 
 #include <QDir>
@@ -67,17 +68,18 @@ private Q_SLOTS:
         QCOMPARE(QDir::cleanPath(dir), QStringLiteral("/db/media/e1/_/_/l1"));
     }
 
-    void toIntReadsNumbersAndTexts()
+    void mediumNumbersReadAsEveryReceivedNumber()
     {
-        QCOMPARE(MediaPathRules::toInt(Json(3)), std::optional<qint64>(3));
-        QCOMPARE(MediaPathRules::toInt(Json(4.9)), std::optional<qint64>(4));
-        QCOMPARE(MediaPathRules::toInt(Json(" 5 ")), std::optional<qint64>(5));
-        QCOMPARE(MediaPathRules::toInt(Json("x")), std::nullopt);
-        QCOMPARE(MediaPathRules::toInt(Json(nullptr)), std::nullopt);
-        QCOMPARE(MediaPathRules::toInt(Json::array()), std::nullopt);
+        const auto toInt = [](const Json& value) { return ReceivedNumber::of(value).integer(); };
+        QCOMPARE(toInt(Json(3)), std::optional<qint64>(3));
+        QCOMPARE(toInt(Json(4.9)), std::optional<qint64>(4));
+        QCOMPARE(toInt(Json(" 5 ")), std::optional<qint64>(5));
+        QCOMPARE(toInt(Json("x")), std::nullopt);
+        QCOMPARE(toInt(Json(nullptr)), std::nullopt);
+        QCOMPARE(toInt(Json::array()), std::nullopt);
         // Beyond the integers a number is none, never a wrapped or undefined one.
-        QCOMPARE(MediaPathRules::toInt(Json::parse("18446744073709551615")), std::nullopt);
-        QCOMPARE(MediaPathRules::toInt(Json(1e300)), std::nullopt);
+        QCOMPARE(toInt(Json::parse("18446744073709551615")), std::nullopt);
+        QCOMPARE(toInt(Json(1e300)), std::nullopt);
     }
 };
 

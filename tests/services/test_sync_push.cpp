@@ -183,6 +183,22 @@ private Q_SLOTS:
         QTest::newRow("an id beyond the integers is refused alone")
             << 200 << QByteArray(R"([{"uuid":"l-del","id":18446744073709551615,"sync":-6},{"uuid":"l-new","new_sync":30}])")
             << qint64(30) << QVariant(qint64(-6)) << 1;
+        QTest::newRow("a stamp past 64 bits is refused alone")
+            << 200
+            << QByteArray(R"([{"uuid":"l-new","new_sync":9223372036854775808},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
+            << qint64(0) << QVariant(qint64(31)) << 1;
+        QTest::newRow("an unsigned stamp is not wrapped")
+            << 200
+            << QByteArray(R"([{"uuid":"l-new","new_sync":18446744073709551615},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
+            << qint64(0) << QVariant(qint64(31)) << 1;
+        QTest::newRow("a stamp written as a number past 64 bits is refused alone")
+            << 200
+            << QByteArray(R"([{"uuid":"l-new","new_sync":"9223372036854775808"},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
+            << qint64(0) << QVariant(qint64(31)) << 1;
+        // A text is read as the store reads it into the column, as a pulled row's is.
+        QTest::newRow("a stamp written as a number is that number")
+            << 200 << QByteArray(R"([{"uuid":"l-new","new_sync":" 30 "},{"uuid":"l-del","id":-4,"sync":9,"new_sync":31}])")
+            << qint64(30) << QVariant(qint64(31)) << 0;
         QTest::newRow("no uuid") << 200 << QByteArray(R"([{"new_sync":30},{"uuid":7,"new_sync":30}])") << qint64(0)
                                  << QVariant(qint64(-6)) << 0;
     }
@@ -342,14 +358,22 @@ private Q_SLOTS:
         QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_photo_eleve WHERE eleve_uuid = 'e2'")).toLongLong(), 0);
     }
 
-    // A student photo's answer whose id has no successor, or whose stamp has no absolute value,
-    // is not stored: the photo stays unsent, with its log line, and the cycle names it.
+    // A student photo's answer whose id or stamp cannot be stored (no successor, no absolute
+    // value, no number, beyond the integers) is not stored: the photo stays unsent, with its log
+    // line, the cycle names it, and the photos after it go on.
     void studentPhotoAnswerThatCannotBeStoredIsLeftBehind_data()
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("id without successor") << QByteArray(R"({"uuid":"pe1","id":9223372036854775807,"new_sync":8})");
         QTest::newRow("stamp without absolute value") << QByteArray(R"({"uuid":"pe1","id":3,"new_sync":-9223372036854775808})");
         QTest::newRow("stamp without successor") << QByteArray(R"({"uuid":"pe1","id":3,"new_sync":9223372036854775807})");
+        QTest::newRow("stamp in letters") << QByteArray(R"({"uuid":"pe1","id":3,"new_sync":"huit"})");
+        QTest::newRow("stamp written past 64 bits") << QByteArray(R"({"uuid":"pe1","id":3,"new_sync":"9223372036854775808"})");
+        QTest::newRow("stamp past 64 bits") << QByteArray(R"({"uuid":"pe1","id":3,"new_sync":9223372036854775808})");
+        QTest::newRow("unsigned stamp") << QByteArray(R"({"uuid":"pe1","id":3,"new_sync":18446744073709551615})");
+        QTest::newRow("stamp as a large decimal") << QByteArray(R"({"uuid":"pe1","id":3,"new_sync":1e20})");
+        QTest::newRow("id in letters") << QByteArray(R"({"uuid":"pe1","id":"trois","new_sync":8})");
+        QTest::newRow("id past 64 bits") << QByteArray(R"({"uuid":"pe1","id":9223372036854775808,"new_sync":8})");
     }
 
     void studentPhotoAnswerThatCannotBeStoredIsLeftBehind()
@@ -357,8 +381,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", QStringLiteral("e1")}, {"id", 1}, {"sync", 2},
                                                   {"photo", QByteArray("E1")}});
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", QStringLiteral("e2")}, {"id", 2}, {"sync", 2},
+                                                  {"photo", QByteArray("E2")}});
         f.env->server().answerJson(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/eleve/e1/photo"), 200,
                                    QByteArrayLiteral(R"({"status":"ok","data":)") + answer + '}');
+        f.env->server().answerJson(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/eleve/e2/photo"), 200,
+                                   R"({"status":"ok","data":{"uuid":"pe2","id":5,"new_sync":" 9 "}})");
 
         CycleOutcome outcome = CycleOutcome::of(CycleOutcome::Kind::notRun);
         QString log;
@@ -368,7 +396,12 @@ private Q_SLOTS:
             log = capture.text();
         }
 
-        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_photo_eleve")).toLongLong(), 0);
+        // The photo after it goes on, its stamp written as a number read as that number.
+        const SqlRows markers = f.rows(QStringLiteral("SELECT uuid, id, sync, eleve_uuid FROM dorvel_photo_eleve"));
+        QCOMPARE(markers.size(), 1);
+        QCOMPARE(markers.first().text("eleve_uuid"), QStringLiteral("e2"));
+        QCOMPARE(markers.first().integer("id"), 5);
+        QCOMPARE(markers.first().integer("sync"), 9);
         QCOMPARE(outcome.leftBehind(), 1);
         QVERIFY(!outcome.isComplete());
         QVERIFY2(log.contains(QStringLiteral("[sync] Table dorvel_photo_eleve : 1 ligne(s) reçue(s) refusée(s)")), qPrintable(log));

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/error_text.h"
+#include "database/received_number.h"
 #include "pages/join_school/bottom_bar.h"
 #include "pages/join_school/pupil_step.h"
 #include "pages/join_school/role_step.h"
@@ -74,9 +75,12 @@ QList<Stamp> stampsOf(const JsonResponse& response)
         auto stamp = element.find("new_sync");
         if (stamp == element.end() || stamp->is_null())
             stamp = element.find("sync");
-        if (stamp == element.end() || !stamp->is_number_integer())
+        if (stamp == element.end())
             continue;
-        stamps.append({QString::fromStdString(uuid->get<std::string>()), stamp->get<qint64>()});
+        const ReceivedNumber number = ReceivedNumber::of(*stamp);
+        if (!number.integer() || !number.storableAsKey())
+            continue;
+        stamps.append({QString::fromStdString(uuid->get<std::string>()), *number.integer()});
     }
     return stamps;
 }

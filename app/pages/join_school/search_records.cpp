@@ -1,10 +1,10 @@
 #include "pages/join_school/search_records.h"
 
+#include "database/received_number.h"
 #include "services/type_error.h"
 
 #include <QUrl>
 
-#include <cmath>
 
 namespace JoinWizardSearchRecords {
 
@@ -36,11 +36,11 @@ qint64 integerOf(const Json& object, const char* key)
     const Json* value = member(object, key);
     if (!value)
         return 0;
-    if (!value->is_number())
+    const ReceivedNumber number = ReceivedNumber::of(*value);
+    if (number.kind() == ReceivedNumber::Kind::text)
         throw TypeError::notA(*value, QStringLiteral("num?"));
-    if (value->is_number_float())
-        return static_cast<qint64>(std::trunc(value->get<double>()));
-    return value->get<qint64>();
+    // An id or a stamp no row may hold counts as none.
+    return number.storableAsKey() ? number.integer().value_or(0) : 0;
 }
 
 std::optional<QString> firstTextOf(const Json& object, std::initializer_list<const char*> keys)

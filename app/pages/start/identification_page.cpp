@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/error_text.h"
+#include "database/received_number.h"
 #include "pages/start/code_validation_page.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
@@ -42,15 +43,19 @@ std::optional<Json> dataObject(const std::optional<Json>& answer)
     return *data;
 }
 
-// A stamp member: nothing when absent; a member that is not a number is malformed.
-std::optional<qint64> stampOf(const Json& data, const char* key)
+// The answered stamp, the first of keys present: nothing when none is, or when no row may hold
+// it (the row stays unsent); a member that is no number is malformed.
+std::optional<qint64> stampOf(const Json& data, std::initializer_list<const char*> keys)
 {
-    const auto value = data.find(key);
-    if (value == data.end() || value->is_null())
-        return std::nullopt;
-    if (!value->is_number())
-        throw TypeError::notA(*value, QStringLiteral("num?"));
-    return value->is_number_float() ? static_cast<qint64>(value->get<double>()) : value->get<qint64>();
+    for (const char* key : keys) {
+        const ReceivedNumber stamp = ReceivedNumber::member(data, key);
+        if (stamp.absent())
+            continue;
+        if (stamp.kind() == ReceivedNumber::Kind::text)
+            throw TypeError::notA(data.at(key), QStringLiteral("num?"));
+        return stamp.storableAsKey() ? stamp.integer() : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 QString withErrorText(const QString& head, const JsonResponse& response)
@@ -234,7 +239,7 @@ QCoro::Task<void> IdentificationPage::_submit()
         const JsonResponse response = co_await ApiClient::instance().post(QStringLiteral("/utilisateur"), body);
         if (response.isHttpSuccess()) {
             if (const std::optional<Json> data = dataObject(response.data)) {
-                if (const std::optional<qint64> sync = stampOf(*data, "sync"))
+                if (const std::optional<qint64> sync = stampOf(*data, {"sync"}))
                     co_await database.updateUtilisateurSync(result.uuid, *sync);
             }
         } else if (response.statusCode == 409) {
@@ -270,10 +275,7 @@ QCoro::Task<void> IdentificationPage::_submit()
                     showMessage(withErrorText(QStringLiteral("Avertissement : échec envoi photo (HTTP %1)").arg(sent.statusCode), sent),
                                 MeaningColors::warning(), 6000);
             } else if (const std::optional<Json> data = dataObject(sent.data)) {
-                std::optional<qint64> stamp = stampOf(*data, "new_sync");
-                if (!stamp)
-                    stamp = stampOf(*data, "sync");
-                if (stamp)
+                if (const std::optional<qint64> stamp = stampOf(*data, {"new_sync", "sync"}))
                     co_await database.updatePhotoUtilisateurSync(*result.photoUuid, *stamp);
             }
         }

@@ -1,5 +1,6 @@
 #include "pages/statistics/statistique_card.h"
 
+#include "database/unsent_change.h"
 #include "pages/statistics/photos_ecole_dialog.h"
 #include "pages/statistics/statistiques_disponibles.h"
 #include "pages/statistics/statistiques_filtrage.h"
@@ -155,8 +156,7 @@ QList<QByteArray> StatistiqueCard::_photos(const SqlRow& fiche)
 
 QString StatistiqueCard::etatEnvoi(const ResumeEcole& resume)
 {
-    const bool envoyee = StatistiquesFiltrage::nombreValeur(resume.fiche.value(QStringLiteral("sync"))) >= 1
-        && !resume.statistiquesNonSynchronisees;
+    const bool envoyee = !UnsentChange::heldBy(QStringLiteral("info_ecole"), resume.fiche) && !resume.statistiquesNonSynchronisees;
     return envoyee ? QStringLiteral("Synchronisée") : QStringLiteral("En attente d’envoi");
 }
 

@@ -1,6 +1,7 @@
 #include "pages/statistics/statistiques_filtrage.h"
 
 #include "data/school_statistics_options.h"
+#include "database/unsent_change.h"
 
 #include <QLocale>
 
@@ -8,15 +9,6 @@
 #include <cmath>
 
 namespace {
-
-qint64 entierOuZero(const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return 0;
-    bool ok = false;
-    const qint64 number = value.toLongLong(&ok);
-    return ok ? number : 0;
-}
 
 bool egal(const std::optional<QString>& filtre, const SqlRow& row, const QString& column)
 {
@@ -34,20 +26,17 @@ QStringList trie(QStringList names)
 
 } // namespace
 
-bool StatistiquesFiltrage::nonEnvoyee(const SqlRow& row)
-{
-    const qint64 sync = entierOuZero(row.value(QStringLiteral("sync")));
-    if (sync <= 0)
-        return true;
-    return entierOuZero(row.value(QStringLiteral("id"))) < 0;
-}
-
 ResumeEcole StatistiquesFiltrage::_composerResumeEcole(const SqlRow& fiche, const SqlRows& statistiques,
                                                        const SqlRows& statistiquesPersonnel)
 {
     ResumeEcole resume{fiche, statistiques, statistiquesPersonnel, false};
-    resume.statistiquesNonSynchronisees = std::any_of(statistiques.begin(), statistiques.end(), nonEnvoyee)
-        || std::any_of(statistiquesPersonnel.begin(), statistiquesPersonnel.end(), nonEnvoyee);
+    const auto nonEnvoyee = [](const QString& table) {
+        return [table](const SqlRow& row) { return UnsentChange::heldBy(table, row); };
+    };
+    resume.statistiquesNonSynchronisees =
+        std::any_of(statistiques.begin(), statistiques.end(), nonEnvoyee(QStringLiteral("statistiques_ecole")))
+        || std::any_of(statistiquesPersonnel.begin(), statistiquesPersonnel.end(),
+                       nonEnvoyee(QStringLiteral("statistiques_ecole_personnel")));
     return resume;
 }
 

@@ -10,14 +10,12 @@
 
 #include <optional>
 
-// The statistics list's rules in memory: summaries, the not-yet-sent test, the period key,
+// The statistics list's rules in memory: summaries, the period key,
 // the search normalisation and the filtering. Nothing here reads the store.
 class StatistiquesFiltrage {
 public:
     static ResumeEcole _composerResumeEcole(const SqlRow& fiche, const SqlRows& statistiques,
                                             const SqlRows& statistiquesPersonnel);
-    // Sent only with a positive sync and an id that is not negative.
-    static bool nonEnvoyee(const SqlRow& row);
     static QList<ResumeEcole> _filtrerStatistiques(const QList<ResumeEcole>& resumes,
                                                    const StatistiquesSelection& selection);
     static SqlRows _filtrerParPeriode(const SqlRows& rows, const StatistiquesSelection& selection);

@@ -349,7 +349,8 @@ private Q_SLOTS:
         QTest::newRow("data not an object")
             << QByteArray(R"({"data":"oui"})")
             << QStringLiteral("Erreur enregistrement : type 'String' is not a subtype of type 'Map<String, dynamic>?'");
-        QTest::newRow("sync not a number") << QByteArray(R"({"data":{"sync":"12"}})")
+        // A stamp written as a number ("12") is read as every received number is: that number.
+        QTest::newRow("sync not a number") << QByteArray(R"({"data":{"sync":"douze"}})")
                                            << QStringLiteral("Erreur enregistrement : type 'String' is not a subtype of type 'num?'");
     }
 
@@ -378,6 +379,11 @@ private Q_SLOTS:
 
         QTest::newRow("new_sync") << 200 << QByteArray(R"({"data":{"new_sync":77,"sync":5}})") << qint64(77) << QString();
         QTest::newRow("sync only") << 200 << QByteArray(R"({"data":{"sync":5}})") << qint64(5) << QString();
+        QTest::newRow("new_sync written as a number") << 200 << QByteArray(R"({"data":{"new_sync":" 77 ","sync":5}})")
+                                                      << qint64(77) << QString();
+        // A stamp no row may hold is not written, nor the older one beside it: the photo stays unsent.
+        QTest::newRow("unsigned new_sync") << 200 << QByteArray(R"({"data":{"new_sync":18446744073709551615,"sync":5}})")
+                                           << qint64(0) << QString();
         QTest::newRow("refused") << 500 << QByteArray(R"({"message":"Trop lourd"})") << qint64(0)
                                  << QStringLiteral("Avertissement : échec envoi photo (HTTP 500) — ");
     }

@@ -1,5 +1,6 @@
 #include "database/app_database.h"
 #include "database/sql_connection.h"
+#include "database/unsent_change.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/shown_dialog.h"
@@ -184,11 +185,11 @@ private Q_SLOTS:
         QCOMPARE(StatistiquesFiltrage::_trouverStatistiquePersonnel(eleve, personnel)->textOr("uuid"), QStringLiteral("b"));
         QCOMPARE(StatistiquesFiltrage::_trouverStatistiquePersonnel(sansTrimestre, personnel)->textOr("uuid"), QStringLiteral("d"));
         QCOMPARE(StatistiquesFiltrage::_clePeriodeStatistique(SqlRow()), QString(QChar(0)));
-        QVERIFY(StatistiquesFiltrage::nonEnvoyee(SqlRow{{"sync", 0}, {"id", 3}}));
-        QVERIFY(StatistiquesFiltrage::nonEnvoyee(SqlRow{{"sync", -4}, {"id", 3}}));
-        QVERIFY(StatistiquesFiltrage::nonEnvoyee(SqlRow{{"sync", 4}, {"id", -3}}));
-        QVERIFY(StatistiquesFiltrage::nonEnvoyee(SqlRow{{"id", 3}}));
-        QVERIFY(!StatistiquesFiltrage::nonEnvoyee(SqlRow{{"sync", 4}, {"id", 3}}));
+        QVERIFY(UnsentChange::heldBy(QStringLiteral("statistiques_ecole"), SqlRow{{"sync", 0}, {"id", 3}}));
+        QVERIFY(UnsentChange::heldBy(QStringLiteral("statistiques_ecole"), SqlRow{{"sync", -4}, {"id", 3}}));
+        QVERIFY(UnsentChange::heldBy(QStringLiteral("statistiques_ecole"), SqlRow{{"sync", 4}, {"id", -3}}));
+        QVERIFY(UnsentChange::heldBy(QStringLiteral("statistiques_ecole"), SqlRow{{"id", 3}}));
+        QVERIFY(!UnsentChange::heldBy(QStringLiteral("statistiques_ecole"), SqlRow{{"sync", 4}, {"id", 3}}));
         QCOMPARE(StatistiquesFiltrage::texteValeur(12.0), QStringLiteral("12.0"));
         QCOMPARE(StatistiquesFiltrage::texteValeur(-4.3217), QStringLiteral("-4.3217"));
         QCOMPARE(StatistiquesFiltrage::texteValeur(QVariant()), QString());
