@@ -11,6 +11,7 @@
 namespace {
 
 int wakeFds[2] = {-1, -1};
+const int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void wakeEventLoop(int)
 {
@@ -38,16 +39,17 @@ QuitOnSignal::QuitOnSignal()
         return;
     m_notifier = std::make_unique<QSocketNotifier>(wakeFds[0], QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &QuitOnSignal::onSignal);
-    handle(SIGTERM, wakeEventLoop);
-    handle(SIGINT, wakeEventLoop);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { m_loopEnded = true; });
+    for (const int signal : kStopSignals)
+        handle(signal, wakeEventLoop);
 }
 
 QuitOnSignal::~QuitOnSignal()
 {
     if (!m_notifier)
         return;
-    handle(SIGTERM, SIG_DFL);
-    handle(SIGINT, SIG_DFL);
+    for (const int signal : kStopSignals)
+        handle(signal, SIG_DFL);
     m_notifier.reset();
     ::close(wakeFds[0]);
     ::close(wakeFds[1]);
@@ -59,6 +61,8 @@ void QuitOnSignal::onSignal()
     char bytes[16];
     while (::read(wakeFds[0], bytes, sizeof bytes) > 0) {
     }
+    if (m_loopEnded)
+        return;
     // The loop ends without closing the window: a signal is no user who could answer the
     // window's question about unsaved typing, and the store is closed all the same.
     QCoreApplication::exit(0);

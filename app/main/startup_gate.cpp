@@ -13,6 +13,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/unawaited_task.h"
 #include "services/api_client.h"
+#include "services/logged_request.h"
 #include "services/sync_service.h"
 #include "services/verified_token.h"
 
@@ -155,7 +156,7 @@ QCoro::Task<void> StartupGate::_recupererToken()
         body["code_validation"] = code->toStdString();
         body["telephone"] = telephone->toStdString();
         body["uuid"] = uuid->toStdString();
-        const JsonResponse response = co_await ApiClient::instance().post(QStringLiteral("/utilisateur/verify"), body);
+        const JsonResponse response = co_await LoggedRequest::post(QStringLiteral("/utilisateur/verify"), body);
         if (!answersOk(response))
             co_return;
         if (const std::optional<QString> token = VerifiedToken::_extractVerifiedToken(response.data))

@@ -189,6 +189,15 @@ void SyncLogger::rememberSecret(const QString& value)
         secrets().append(value);
 }
 
+void SyncLogger::rememberSecretsOf(const Json& payload)
+{
+    if (!payload.is_object())
+        return;
+    for (auto it = payload.begin(); it != payload.end(); ++it)
+        if (isSecretMember(it.key()) && it.value().is_string())
+            rememberSecret(QString::fromStdString(it.value().get<std::string>()));
+}
+
 QString SyncLogger::masked(QString line)
 {
     QStringList values = secrets();

@@ -33,6 +33,8 @@ public:
     static QString safeBeginning(const QString& beginning, bool decodes);
     // A secret value seen by the synchronisation: masked wherever it would appear in a line.
     static void rememberSecret(const QString& value);
+    // The text values of a payload's own secret members, remembered so.
+    static void rememberSecretsOf(const Json& payload);
 
 private:
     // "[sync] ", head and payload as one line; a payload longer than kShownCharacters, or one

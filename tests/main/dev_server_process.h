@@ -22,7 +22,7 @@ public:
         m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), m_dataFile});
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.start();
-        if (!m_process.waitForStarted(kHungTestMs))
+        if (!m_process.waitForStarted(hungWaitMs()))
             return false;
         return waitUntil([this] {
             QTcpSocket probe;
@@ -36,9 +36,9 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.terminate();
-        if (!m_process.waitForFinished(kHungTestMs))
+        if (!m_process.waitForFinished(hungWaitMs()))
             m_process.kill();
-        m_process.waitForFinished(kHungTestMs);
+        m_process.waitForFinished(hungWaitMs());
         m_errors.sanitizerReport();
     }
 

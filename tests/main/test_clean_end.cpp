@@ -32,9 +32,9 @@ bool portAnswers(int port)
 
 Q_DECLARE_METATYPE(Program)
 
-// Ended by a signal (the desktop logging out, a terminal's Ctrl+C, a script stopped), the
-// application and the development server close their store as a closed window does: the
-// journal is folded back and a single database file is left.
+// Ended by a signal (the desktop logging out, a terminal's Ctrl+C, a terminal closed, a script
+// stopped), the application and the development server close their store as a closed window
+// does: the journal is folded back and a single database file is left.
 class TestCleanEnd : public QObject {
     Q_OBJECT
 
@@ -45,6 +45,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("stopSignal");
         QTest::addRow("application, SIGTERM") << Program::application << SIGTERM;
         QTest::addRow("application, SIGINT") << Program::application << SIGINT;
+        QTest::addRow("application, SIGHUP") << Program::application << SIGHUP;
         QTest::addRow("development server, SIGTERM") << Program::server << SIGTERM;
         QTest::addRow("development server, SIGINT") << Program::server << SIGINT;
     }
@@ -85,16 +86,16 @@ private Q_SLOTS:
             process.start(QStringLiteral(DORVEL_DEV_SERVER),
                           {QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"),
                            QDir(folder).filePath(name)});
-            QVERIFY(process.waitForStarted(kHungTestMs));
+            QVERIFY(process.waitForStarted(hungWaitMs()));
             QVERIFY(waitUntil([port] { return portAnswers(port); }));
         }
-        QVERIFY(process.waitForStarted(kHungTestMs));
+        QVERIFY(process.waitForStarted(hungWaitMs()));
         // The store is open: its journal stands beside it.
         const QString journal = QDir(folder).filePath(name + QStringLiteral("-wal"));
         QVERIFY(waitUntil([&] { return QFileInfo::exists(journal); }));
 
         ::kill(static_cast<pid_t>(process.processId()), stopSignal);
-        QVERIFY(process.waitForFinished(kHungTestMs));
+        QVERIFY(process.waitForFinished(hungWaitMs()));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(databaseFilesIn(folder, name), QStringList{name});

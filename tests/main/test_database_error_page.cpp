@@ -166,7 +166,7 @@ private Q_SLOTS:
             for (const QSize size : {QSize(420, 760), QSize(1280, 720)}) {
                 page->resize(size);
                 page->show();
-                QVERIFY(QTest::qWaitForWindowExposed(page.get(), kHungTestMs));
+                QVERIFY(QTest::qWaitForWindowExposed(page.get(), hungWaitMs()));
                 page->grab().save(QStringLiteral("%1/database_error_%2_%3.png")
                                       .arg(screenshots, QString(kind).replace(QLatin1Char(' '), QLatin1Char('_')))
                                       .arg(size.width()));

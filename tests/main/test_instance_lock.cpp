@@ -75,7 +75,7 @@ private Q_SLOTS:
         TestEnvironment env;
         const QString folder = AppDatabase::databasesFolder();
         std::unique_ptr<QProcess> first = startInstance(env);
-        QVERIFY(first->waitForStarted(kHungTestMs));
+        QVERIFY(first->waitForStarted(hungWaitMs()));
         QVERIFY(waitUntil([&] { return storeIsStamped(AppDatabase::databasePath()); }));
         QVERIFY(QFileInfo::exists(InstanceLock::pathIn(folder)));
         const QByteArray before = digestOf(AppDatabase::databasePath());
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QVERIFY(first->state() == QProcess::Running);
 
         first->kill();
-        QVERIFY(first->waitForFinished(kHungTestMs));
+        QVERIFY(first->waitForFinished(hungWaitMs()));
         QVERIFY(QFileInfo::exists(InstanceLock::pathIn(folder)));
         InstanceLock lock(folder);
         std::unique_ptr<QWidget> home(await(ApplicationStart::homePage(lock)));

@@ -8,6 +8,7 @@
 #include "platform/ui/unsaved_typing.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +26,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("stopSignal");
         QTest::newRow("SIGTERM") << SIGTERM;
         QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
     }
 
     void aSignalEndsTheLoopWithoutAQuestion()
@@ -46,6 +48,28 @@ private Q_SLOTS:
         QTimer::singleShot(0, [stopSignal] { std::raise(stopSignal); });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!visibleDialog(QStringLiteral("confirmDialog")));
+    }
+
+    // Ctrl+C under scripts/run brings two signals, the terminal's SIGINT and the script's
+    // SIGTERM: the later one, come once the loop has ended, leaves the wait for the store's
+    // closing (a loop of its own) to its end.
+    void aSignalAfterTheLoopLeavesTheClosingAlone()
+    {
+        MyApp window(new QLineEdit);
+        window.show();
+        const QuitOnSignal quitOnSignal;
+        QTimer::singleShot(0, [] { std::raise(SIGINT); });
+        QCOMPARE(QApplication::exec(), 0);
+
+        QEventLoop closing;
+        QTimer::singleShot(0, &closing, [&closing] {
+            std::raise(SIGTERM);
+            // The wake-up is read here: a quit it asked for would end the closing now.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            QTimer::singleShot(0, &closing, [&closing] { closing.exit(7); });
+        });
+        QCOMPARE(closing.exec(), 7);
     }
 };
 

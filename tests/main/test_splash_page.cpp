@@ -36,14 +36,14 @@ private Q_SLOTS:
         QVERIFY(entrance);
         QCOMPARE(entrance->state(), QAbstractAnimation::Running);
         entrance->pause();
-        QVERIFY(QTest::qWaitForWindowExposed(&splash, kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowExposed(&splash, hungWaitMs()));
         entrance->setCurrentTime(SplashPage::entranceMs / 3);
         const qreal midFade = splash.fade();
         QVERIFY(midFade > 0.0 && midFade < 1.0);
         QVERIFY(splash.slide() < 0.15);
         QSignalSpy finished(entrance, &QAbstractAnimation::finished);
         entrance->resume();
-        QVERIFY(finished.wait(kHungTestMs));
+        QVERIFY(finished.wait(hungWaitMs()));
         QCOMPARE(splash.controllerValue(), 1.0);
         QCOMPARE(splash.fade(), 1.0);
         QCOMPARE(splash.scale(), 1.0);
@@ -69,7 +69,7 @@ private Q_SLOTS:
         SplashPage splash;
         splash.resize(1000, 700);
         splash.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&splash, kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowExposed(&splash, hungWaitMs()));
         QCOMPARE(splash.message(), QString());
         splash.setMessage(QStringLiteral("Authentification…"));
         QCOMPARE(splash.message(), QStringLiteral("Authentification…"));

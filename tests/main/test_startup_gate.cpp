@@ -14,6 +14,7 @@
 #include "services/sync_service.h"
 #include "main/ui_wait.h"
 #include "support/server_test_environment.h"
+#include "support/stdout_capture.h"
 #include "support/without_root_override.h"
 #include "platform/core/credential_protector.h"
 
@@ -21,6 +22,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <QScopeGuard>
+
+#include <future>
 
 #include <sys/stat.h>
 
@@ -154,6 +158,85 @@ private Q_SLOTS:
         QCOMPARE(env->server().requestsTo(kVerify).size(), 2);
         QCOMPARE(ApiClient::instance().token, std::optional<QString>(QStringLiteral("jeton-1")));
         QVERIFY(messages.isEmpty());
+    }
+
+    // Registration, the code check and the token at start are written as the cycle's requests
+    // are, and no secret with them: neither the typed code (also inside an answer's text) nor
+    // the token.
+    void startRequestsAreWrittenWithoutSecrets()
+    {
+        env->server().answerJson(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/utilisateur"), 201,
+                                 R"({"status":"ok","data":{"sync":11}})");
+        env->server().answerJson(QStringLiteral("POST"), kVerify, 200,
+                                 R"({"status":"ok","message":"Code Q7W8E9R accepté","data":{"verified":true,"token":"jeton-1"}})");
+        answerStartupListsQuietly();
+        StdoutCapture output;
+        StartupGate* gate = startGate();
+        auto* identification = qobject_cast<IdentificationPage*>(settledPage(gate));
+        QVERIFY(identification);
+        identification->nomField()->setText(QStringLiteral("Mbuyi"));
+        identification->adresseField()->setText(QStringLiteral("Limete"));
+        identification->telephoneField()->setText(QStringLiteral("0612345678"));
+        identification->emailField()->setText(QStringLiteral("m@exemple.cd"));
+        identification->submitButton()->click();
+        QVERIFY(waitUntil([&] { return qobject_cast<CodeValidationPage*>(root->navigator()->top()) != nullptr; }));
+        auto* code = qobject_cast<CodeValidationPage*>(root->navigator()->top());
+        code->codeField()->setText(QStringLiteral("q7w8e9r"));
+        code->validateButton()->click();
+        QVERIFY(waitUntil([&] { return !root->navigator()->canPop(); }));
+        QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
+        QCOMPARE(env->server().requestsTo(kVerify).size(), 2);
+
+        const QStringList lines = output.lines();
+        const QString base = env->server().baseUrl();
+        const QString registration = base + QStringLiteral("/demo/dorvel/utilisateur");
+        QVERIFY(lines.contains("[sync] → POST " + registration));
+        QVERIFY(lines.contains("[sync] ← POST " + registration + " HTTP 201"));
+        QVERIFY(lines.contains("[sync] ← POST " + registration + R"( données reçues: {"status":"ok","data":{"sync":11}})"));
+        const auto sent = std::find_if(lines.cbegin(), lines.cend(), [](const QString& line) {
+            return line.startsWith(R"([sync] → données envoyées: {"uuid":)") && line.contains(R"("nom":"Mbuyi")");
+        });
+        QVERIFY2(sent != lines.cend(), qPrintable(lines.join('\n')));
+        // The code check, then the token at start.
+        QCOMPARE(lines.count("[sync] → POST " + base + kVerify), 2);
+        QCOMPARE(lines.count("[sync] ← POST " + base + kVerify + " HTTP 200"), 2);
+        QCOMPARE(lines.count("[sync] ← POST " + base + kVerify
+                             + R"( données reçues: {"status":"ok","message":"Code *** accepté","data":{"verified":true}})"),
+                 2);
+        const QString text = output.text();
+        for (const QString& secret : {"Q7W8E9R", "q7w8e9r", "jeton-1"})
+            QVERIFY2(!text.contains(secret), qPrintable(secret));
+    }
+
+    // A server that does not answer: the token request's line is out while the splash says
+    // "Authentification…", before any answer.
+    void unansweredTokenRequestIsWrittenAtOnce()
+    {
+        const InsertUtilisateurResult user = registerLocalUser();
+        await(store.updateCodeValidation(user.uuid, QStringLiteral("0612345678"), QStringLiteral("XYZ7890")));
+        std::promise<void> answered;
+        const std::shared_future<void> release = answered.get_future().share();
+        auto releaseOnExit = qScopeGuard([&answered] { answered.set_value(); });
+        env->server().handle(QStringLiteral("POST"), kVerify, [release](const LocalTestServer::Request&) {
+            release.wait();
+            return answerOf(200, kVerified);
+        });
+        answerStartupListsQuietly();
+        StdoutCapture output;
+        StartupGate* gate = startGate();
+        auto* splash = qobject_cast<SplashPage*>(gate->currentPage());
+        QVERIFY(splash);
+        const QString request = "[sync] → POST " + env->server().baseUrl() + kVerify;
+        QVERIFY(waitUntil([&] { return output.lines().contains(request); }));
+        QCOMPARE(splash->message(), QStringLiteral("Authentification…"));
+        QVERIFY(!output.text().contains("[sync] ← POST"));
+        QVERIFY(!output.text().contains("XYZ7890"));
+
+        releaseOnExit.dismiss();
+        answered.set_value();
+        QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
+        QVERIFY(output.lines().contains("[sync] ← POST " + env->server().baseUrl() + kVerify + " HTTP 200"));
+        QVERIFY(!output.text().contains("jeton-1"));
     }
 
     void blankCodeLeadsToCodeValidation_data()
@@ -367,7 +450,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         StartupGate* gate = nullptr;
         for (qsizetype starts = 1;; ++starts, minimum *= 2) {
-            QVERIFY(minimum.count() < kHungTestMs);
+            QVERIFY(minimum.count() < hungWaitMs());
             clock.start();
             gate = startGate(minimum);
             QVERIFY(waitUntil([&] { return env->server().requestsTo(kVerify).size() == starts; }));

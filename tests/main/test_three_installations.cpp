@@ -51,7 +51,7 @@ public:
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
-            m_process.waitForFinished(kHungTestMs);
+            m_process.waitForFinished(hungWaitMs());
         }
     }
 
@@ -59,7 +59,7 @@ public:
     bool says(const QByteArray& word)
     {
         while (!m_output.contains(word)) {
-            if (!m_process.waitForReadyRead(kHungTestMs) && m_process.bytesAvailable() == 0)
+            if (!m_process.waitForReadyRead(hungWaitMs()) && m_process.bytesAvailable() == 0)
                 return false;
             m_output += m_process.readAllStandardOutput();
         }
@@ -70,12 +70,12 @@ public:
     void killHard()
     {
         m_process.kill();
-        m_process.waitForFinished(kHungTestMs);
+        m_process.waitForFinished(hungWaitMs());
     }
 
     bool finishedWell()
     {
-        return m_process.waitForFinished(kHungTestMs) && m_process.exitStatus() == QProcess::NormalExit
+        return m_process.waitForFinished(hungWaitMs()) && m_process.exitStatus() == QProcess::NormalExit
             && m_process.exitCode() == 0;
     }
 

@@ -23,7 +23,7 @@ QString PdfTools::run(const QString& program, QStringList arguments, const QByte
         argument.replace(QStringLiteral("{pdf}"), path);
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(kHungTestMs) || process.exitCode() != 0)
+    if (!process.waitForFinished(hungWaitMs()) || process.exitCode() != 0)
         throw std::runtime_error((program + QStringLiteral(" failed: ") +
                                   QString::fromUtf8(process.readAllStandardError())).toStdString());
     return QString::fromUtf8(process.readAllStandardOutput());

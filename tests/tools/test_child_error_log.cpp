@@ -17,7 +17,7 @@ private:
         process.setProgram(QStringLiteral("/bin/sh"));
         process.setArguments({QStringLiteral("-c"), QStringLiteral("printf '%s' \"$0\" >&2"), text});
         process.start();
-        QVERIFY(process.waitForFinished(kHungTestMs));
+        QVERIFY(process.waitForFinished(hungWaitMs()));
     }
 
 private Q_SLOTS:

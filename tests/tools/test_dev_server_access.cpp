@@ -146,7 +146,7 @@ private:
         m_process.setArguments({QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--data"), file});
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.start();
-        QVERIFY(m_process.waitForStarted(kHungTestMs));
+        QVERIFY(m_process.waitForStarted(hungWaitMs()));
         // A server that never comes ends the wait with the process.
         while (get(kDorvel + "/get_reference_data").status != 200 && m_process.state() == QProcess::Running)
             QTest::qWait(20);
@@ -156,7 +156,7 @@ private:
     void stopServer()
     {
         m_process.terminate();
-        if (!m_process.waitForFinished(kHungTestMs))
+        if (!m_process.waitForFinished(hungWaitMs()))
             m_process.kill();
     }
 
@@ -169,8 +169,8 @@ private:
     httplib::Client client() const
     {
         httplib::Client c("127.0.0.1", m_port);
-        c.set_read_timeout(kHungTestMs / 1000, 0);
-        c.set_write_timeout(kHungTestMs / 1000, 0);
+        c.set_read_timeout(hungWaitMs() / 1000, 0);
+        c.set_write_timeout(hungWaitMs() / 1000, 0);
         return c;
     }
 
@@ -361,7 +361,7 @@ private:
         server.setProgram(QStringLiteral(DORVEL_DEV_SERVER));
         server.setArguments({QStringLiteral("--port"), QString::number(port), QStringLiteral("--memory")});
         server.start();
-        QVERIFY(server.waitForStarted(kHungTestMs));
+        QVERIFY(server.waitForStarted(hungWaitMs()));
         httplib::Client c("127.0.0.1", port);
         while (!c.Get(kDorvel + "/get_reference_data") && server.state() == QProcess::Running)
             QTest::qWait(20);
@@ -370,7 +370,7 @@ private:
     static void stopProcess(QProcess& server)
     {
         server.terminate();
-        if (!server.waitForFinished(kHungTestMs))
+        if (!server.waitForFinished(hungWaitMs()))
             server.kill();
     }
 
@@ -2959,7 +2959,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("SERVER"), QStringLiteral("http://127.0.0.1:%1").arg(port));
         shell.setProcessEnvironment(environment);
         shell.start(QStringLiteral("sh"), {QStringLiteral("-e"), QStringLiteral("-c"), script});
-        QVERIFY(shell.waitForFinished(kHungTestMs));
+        QVERIFY(shell.waitForFinished(hungWaitMs()));
         const QByteArray errors = shell.readAllStandardError();
         QVERIFY2(shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0, errors.constData());
         std::vector<Json> answers;
@@ -2992,7 +2992,7 @@ private Q_SLOTS:
         auto stop = qScopeGuard([&] { stopProcess(server); });
         startInMemory(server, port);
         httplib::Client c("127.0.0.1", port);
-        c.set_read_timeout(kHungTestMs / 1000, 0);
+        c.set_read_timeout(hungWaitMs() / 1000, 0);
         QCOMPARE(c.Get(kDorvel + "/get_reference_data?x=1")->status, 200);
         QCOMPARE(c.Post(kApi + "/salle/bulk", "[]", "application/json")->status, 401);
         const httplib::Result inflated = c.Post(kDorvel + "/utilisateur", httplib::Headers{{"Content-Encoding", "gzip"}},
@@ -3022,7 +3022,7 @@ private Q_SLOTS:
             + std::string(8 * 1024, 'e');
         QVERIFY(answerOfRaw(endless).rfind("HTTP/1.1 400", 0) == 0);
         server.terminate();
-        QVERIFY(server.waitForFinished(kHungTestMs));
+        QVERIFY(server.waitForFinished(hungWaitMs()));
         const QString printed = QString::fromUtf8(server.readAllStandardOutput());
         for (const char* line : {" GET /demo/dorvel/get_reference_data?x=1 -> 200\n", " POST /demo/api/salle/bulk -> 401\n",
                                  " POST /demo/dorvel/utilisateur -> 413\n", " GET /demo/dorvel/get_reference_data?flot=1 -> 431\n",

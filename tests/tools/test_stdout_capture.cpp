@@ -55,7 +55,7 @@ private Q_SLOTS:
         environment.insert(QString::fromLatin1(kCaughtFailures), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(kHungTestMs));
+        QVERIFY(child.waitForFinished(hungWaitMs()));
         const QString printed = QString::fromUtf8(child.readAllStandardOutput());
 
         QCOMPARE(child.exitCode(), 2);

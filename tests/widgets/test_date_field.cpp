@@ -61,7 +61,7 @@ private Q_SLOTS:
         window.resize(320, 160);
         window.show();
         QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window, kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(&window, hungWaitMs()));
         before->setFocus(Qt::OtherFocusReason);
         const QImage without = field->grab().toImage();
         QTest::keyClick(before, Qt::Key_Tab);

@@ -47,7 +47,7 @@ private:
         window->resize(width, 600);
         scaffold->resize(width, 600);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get(), kHungTestMs))
+        if (!QTest::qWaitForWindowExposed(window.get(), hungWaitMs()))
             return nullptr;
         return scaffold;
     }
@@ -223,7 +223,7 @@ private Q_SLOTS:
         auto* centered = new CenteredContent(child, window.get());
         centered->resize(1500, 400);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), hungWaitMs()));
         QCOMPARE(child->geometry(), QRect(200, 0, 1100, 400));
         centered->resize(800, 400);
         QCOMPARE(child->geometry(), QRect(0, 0, 800, 400));
@@ -254,7 +254,7 @@ private Q_SLOTS:
         ResponsiveScaffold* scaffold = show(config, 1000);
         QVERIFY(scaffold);
         QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), hungWaitMs()));
         // No click first: the frame holds the focus from its first showing.
         QVERIFY(scaffold->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, modifiers);
@@ -272,7 +272,7 @@ private Q_SLOTS:
         scaffold->setOnSave([&] { ++saves; });
         scaffold->setOnSave({});
         QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), hungWaitMs()));
         scaffold->setFocus();
         QTest::keyClick(scaffold, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(saves, 0);
@@ -287,7 +287,7 @@ private Q_SLOTS:
         ResponsiveScaffold* scaffold = show(config, 1000);
         QVERIFY(scaffold);
         QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), hungWaitMs()));
         scaffold->setOnSave([&] { ++saves; });
         QVERIFY(scaffold->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
@@ -309,7 +309,7 @@ private Q_SLOTS:
         window->resize(1000, 600);
         window->show();
         QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), hungWaitMs()));
 
         ResponsiveScaffold::Config upper;
         upper.body = expandingBody();

@@ -15,6 +15,7 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
 #include "services/api_client.h"
+#include "services/logged_request.h"
 #include "services/type_error.h"
 #include "services/verified_token.h"
 
@@ -191,7 +192,7 @@ QCoro::Task<void> CodeValidationPage::_valider()
         body["code_validation"] = code.toStdString();
         body["telephone"] = telephone.toStdString();
         body["uuid"] = uuid.toStdString();
-        const JsonResponse response = co_await ApiClient::instance().post(QStringLiteral("/utilisateur/verify"), body);
+        const JsonResponse response = co_await LoggedRequest::post(QStringLiteral("/utilisateur/verify"), body);
         if (!alive)
             co_return;
         const std::optional<QString> token = VerifiedToken::_extractVerifiedToken(response.data);
@@ -239,7 +240,7 @@ QCoro::Task<void> CodeValidationPage::_renvoyerCode()
         body["telephone"] = telephone.toStdString();
         body["uuid"] = uuid.toStdString();
         const JsonResponse response =
-            co_await ApiClient::instance().post(QStringLiteral("/utilisateur/code_validation"), body);
+            co_await LoggedRequest::post(QStringLiteral("/utilisateur/code_validation"), body);
         if (!alive)
             co_return;
         if (answersOk(response)) {

@@ -20,6 +20,7 @@
 #include "platform/ui/unawaited_task.h"
 #include "platform/ui/unsaved_typing.h"
 #include "services/api_client.h"
+#include "services/logged_request.h"
 #include "services/type_error.h"
 
 #include <QLabel>
@@ -236,7 +237,7 @@ QCoro::Task<void> IdentificationPage::_submit()
         body["email"] = email.toStdString();
         body["type_utilisateur"] = 1;
         body["date_enregistrement"] = result.dateEnregistrement.toStdString();
-        const JsonResponse response = co_await ApiClient::instance().post(QStringLiteral("/utilisateur"), body);
+        const JsonResponse response = co_await LoggedRequest::post(QStringLiteral("/utilisateur"), body);
         if (response.isHttpSuccess()) {
             if (const std::optional<Json> data = dataObject(response.data)) {
                 if (const std::optional<qint64> sync = stampOf(*data, {"sync"}))
@@ -263,7 +264,7 @@ QCoro::Task<void> IdentificationPage::_submit()
             file.fileField = QStringLiteral("photo");
             file.fileBytes = *photo;
             file.filename = result.uuid + QStringLiteral(".jpg");
-            const JsonResponse sent = co_await ApiClient::instance().postMultipart(
+            const JsonResponse sent = co_await LoggedRequest::postMultipart(
                 QStringLiteral("/utilisateur/") + result.uuid + QStringLiteral("/photo"),
                 {{QStringLiteral("id"), QString::number(*result.photoId)},
                  {QStringLiteral("sync"), QStringLiteral("0")},

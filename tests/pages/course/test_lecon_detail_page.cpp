@@ -293,7 +293,7 @@ private Q_SLOTS:
         auto* page = new CoursDetailPage(cours(), true, [&retours] { ++retours; }, [] {});
         showRoot(root, page, {900, 700}, messages);
         QApplication::setActiveWindow(root.get());
-        QVERIFY(QTest::qWaitForWindowActive(root.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(root.get(), hungWaitMs()));
         QVERIFY(waitUntil([&] { return page->isPeriodesChargees() && page->tabLecons()->rows().size() == 2; }));
         TabLecons* tab = page->tabLecons();
         QWidget* row = tab->rows().at(1);

@@ -82,7 +82,7 @@ private Q_SLOTS:
         root->show();
         auto* page = new RejoindrEcolePage;
         root->navigator()->push(page);
-        QVERIFY(QTest::qWaitForWindowExposed(root.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowExposed(root.get(), hungWaitMs()));
         capture(page, size + QStringLiteral("-0-idle"));
 
         auto* schools = qobject_cast<JoinWizardSchoolStep*>(page->currentStepView());

@@ -61,7 +61,7 @@ private:
         showRoot(root, new QWidget, {width, 760}, messages);
         page = new RejoindrEcolePage;
         root->navigator()->push(page);
-        QVERIFY(QTest::qWaitForWindowExposed(root.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowExposed(root.get(), hungWaitMs()));
     }
 
     void seedStore(const QStringList& roles = {"Parent", "Tuteur", "Enseignant"})

@@ -70,7 +70,7 @@ protected:
     bool activate()
     {
         QApplication::setActiveWindow(root.get());
-        return QTest::qWaitForWindowActive(root.get(), kHungTestMs);
+        return QTest::qWaitForWindowActive(root.get(), hungWaitMs());
     }
 
     static bool settled(const EcoleDetailPage* page)

@@ -1157,7 +1157,7 @@ private Q_SLOTS:
         QCOMPARE(page->contenu(OngletConfig::Onglet::eleves), dossier);
         // The offscreen platform gives the window no activation back, as a desktop does.
         root->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(root.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(root.get(), hungWaitMs()));
 
         dossier->editionButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(dossier->editionButton(), Qt::Key_Return);
@@ -1895,7 +1895,7 @@ private Q_SLOTS:
         addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
         showRoot(root, new QWidget, {1280, 860}, messages);
         // Focus only follows a click once the new window is active; under load that comes late.
-        QVERIFY(QTest::qWaitForWindowActive(root.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(root.get(), hungWaitMs()));
         auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
         auto pushed = root->navigator()->push(page);
         Q_UNUSED(pushed);
@@ -1920,7 +1920,7 @@ private Q_SLOTS:
     void panelRedrawKeepsTheFocusOnItsControl()
     {
         showRoot(root, new QWidget, {1280, 860}, messages);
-        QVERIFY(QTest::qWaitForWindowActive(root.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(root.get(), hungWaitMs()));
         auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
         auto pushed = root->navigator()->push(page);
         QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page) && page->panel(); }));

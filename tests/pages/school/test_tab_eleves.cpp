@@ -136,7 +136,7 @@ private Q_SLOTS:
             QCOMPARE(tab.grid(), before);
             QCOMPARE(tab.shown().size(), eleves.size());
         }
-        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }, kHungTestMs));
+        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }, hungWaitMs()));
         QCOMPARE(tab.shown(), eleves.filtrer(QStringLiteral("eleve 1")));
         QCOMPARE(tab.grid()->count(), tab.shown().size());
         for (const QString& text : {QStringLiteral("élève 12"), QStringLiteral("eleve 1"), QStringLiteral("élève 1999")}) {
@@ -168,11 +168,11 @@ private Q_SLOTS:
         tab.resize(width, 700);
         tab.show();
         QApplication::setActiveWindow(&tab);
-        QVERIFY(QTest::qWaitForWindowActive(&tab, kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(&tab, hungWaitMs()));
         LazyCardGrid* grid = tab.grid();
         QVERIFY(grid);
         auto hasButton = [&](int index) { return avecSalle == 0 || index % avecSalle != avecSalle - 1; };
-        QVERIFY(QTest::qWaitFor([&] { return grid->cardAt(0) != nullptr; }, kHungTestMs));
+        QVERIFY(QTest::qWaitFor([&] { return grid->cardAt(0) != nullptr; }, hungWaitMs()));
         grid->cardAt(0)->findChild<QPushButton*>(QStringLiteral("affecterSalleButton"))->setFocus(Qt::TabFocusReason);
         int expected = 0;
         bool onCard = false;
@@ -218,7 +218,7 @@ private Q_SLOTS:
         tab.resize(700, 700);
         tab.show();
         QApplication::setActiveWindow(&tab);
-        QVERIFY(QTest::qWaitForWindowActive(&tab, kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(&tab, hungWaitMs()));
         LazyCardGrid* grid = tab.grid();
         QVERIFY(grid);
         grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
@@ -240,7 +240,7 @@ private Q_SLOTS:
         search->setText(QStringLiteral("Nom2"));
         search->setText(QStringLiteral("Nom3"));
         pool.release();
-        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }, kHungTestMs));
+        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }, hungWaitMs()));
         QCOMPARE(search->text(), QStringLiteral("Nom3"));
         QCOMPARE(tab.shown(), eleves.filtrer(QStringLiteral("Nom3")));
     }
@@ -275,7 +275,7 @@ private Q_SLOTS:
         TabEleves tab(configuration);
         tab.resize(1000, 800);
         tab.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tab, kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowExposed(&tab, hungWaitMs()));
         auto* card = qobject_cast<EleveCard*>(tab.grid()->cardAt(0));
         QVERIFY(card);
         QVERIFY(card->eleve().nom.size() <= 4 * EleveCard::longestShown);
@@ -290,7 +290,7 @@ private Q_SLOTS:
             search->setText(QStringLiteral("x1"));
             QVERIFY(tab.rechercheEnCours());
         }
-        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }, kHungTestMs));
+        QVERIFY(QTest::qWaitFor([&] { return !tab.rechercheEnCours(); }, hungWaitMs()));
         QCOMPARE(tab.shown(), QList<qsizetype>{1});
         QCOMPARE(tab.shown(), eleves.filtrer(QStringLiteral("x1")));
     }

@@ -85,7 +85,7 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         probe.setProcessEnvironment(environment);
         probe.start(probePath(), {});
-        QVERIFY(probe.waitForFinished(kHungTestMs));
+        QVERIFY(probe.waitForFinished(hungWaitMs()));
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 0);
         QVERIFY(!env->server().requests().isEmpty());

@@ -12,6 +12,7 @@
 #include "services/json.h"
 #include "main/ui_wait.h"
 #include "support/server_test_environment.h"
+#include "support/stdout_capture.h"
 
 #include <QDialog>
 #include <QImage>
@@ -413,10 +414,15 @@ private Q_SLOTS:
         QCOMPARE(chosen.width(), 512);
 
         fill(page);
+        StdoutCapture output;
         page->submitButton()->click();
         QVERIFY(pushedCodePage());
         const SqlRows rows = users();
         const QString uuid = rows.first().text("uuid").value();
+        // The upload is written as the other requests are, the picture left out.
+        const QString url = env->server().baseUrl() + QStringLiteral("/demo/dorvel/utilisateur/") + uuid + QStringLiteral("/photo");
+        QVERIFY(output.lines().contains("[sync] → POST " + url));
+        QVERIFY(output.lines().contains("[sync] ← POST " + url + " HTTP " + QString::number(photoStatus)));
         const auto uploads = env->server().requestsTo(QStringLiteral("/demo/dorvel/utilisateur/") + uuid + QStringLiteral("/photo"));
         QCOMPARE(uploads.size(), 1);
         const LocalTestServer::Request& upload = uploads.first();

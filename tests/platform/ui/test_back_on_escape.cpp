@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, from);
         Frame frame;
-        QVERIFY(QTest::qWaitForWindowActive(frame.window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(frame.window.get(), hungWaitMs()));
         QWidget* start = from == QLatin1String("lesson") ? static_cast<QWidget*>(frame.lesson.field)
                          : from == QLatin1String("file") ? static_cast<QWidget*>(frame.file.field)
                                                          : static_cast<QWidget*>(frame.panel);
@@ -112,7 +112,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, hidden);
         Frame frame;
-        QVERIFY(QTest::qWaitForWindowActive(frame.window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(frame.window.get(), hungWaitMs()));
         if (hidden)
             frame.lesson.back->hide();
         else
@@ -129,7 +129,7 @@ private Q_SLOTS:
     void anOpenListTakesEscapeForItself()
     {
         Frame frame;
-        QVERIFY(QTest::qWaitForWindowActive(frame.window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(frame.window.get(), hungWaitMs()));
         frame.box->setFocus(Qt::OtherFocusReason);
         frame.box->showPopup();
         QWidget* popup = QApplication::activePopupWidget();

@@ -84,7 +84,7 @@ private Q_SLOTS:
     void everyButtonReachedShowsTheRing()
     {
         Screen screen;
-        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), hungWaitMs()));
         screen.before->setFocus(Qt::OtherFocusReason);
         const QList<int> radii{Theme::buttonRadius, 20, 20, 12, 4};
         for (int i = 0; i < screen.buttons.size(); ++i) {
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QFETCH(bool, focused);
         QFETCH(int, clicked);
         Screen screen;
-        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), hungWaitMs()));
         for (int i = 0; i < screen.buttons.size(); ++i) {
             QAbstractButton* button = screen.buttons[i];
             QWidget* target = focused ? static_cast<QWidget*>(button) : screen.before;
@@ -138,7 +138,7 @@ private Q_SLOTS:
     void aHeldKeyPressesOnceOnRelease()
     {
         Screen screen;
-        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), hungWaitMs()));
         QAbstractButton* button = screen.buttons[2];
         button->setFocus(Qt::TabFocusReason);
         sendKey(button, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, false);
@@ -178,7 +178,7 @@ private Q_SLOTS:
         connect(save, &QPushButton::clicked, &dialog, [&] { ++saved; });
         dialog.show();
         QApplication::setActiveWindow(&dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&dialog, kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog, hungWaitMs()));
         other->setFocus(Qt::TabFocusReason);
         QTest::keyClick(other, Qt::Key_Return);
         QCOMPARE(chosen, 1);

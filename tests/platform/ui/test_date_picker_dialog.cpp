@@ -62,7 +62,7 @@ private Q_SLOTS:
     {
         QFETCH(int, confirm);
         OpenPicker picker(QDate(2026, 12, 16));
-        QVERIFY(QTest::qWaitForWindowExposed(picker.dialog, kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowExposed(picker.dialog, hungWaitMs()));
         picker.typeYear(QStringLiteral("1998"));
         QTest::keyClick(picker.yearField(), Qt::Key(confirm));
         QVERIFY(picker.dialog->isVisible());
@@ -83,7 +83,7 @@ private Q_SLOTS:
     void okAfterTypingTakesTheYear()
     {
         OpenPicker picker(QDate(2024, 2, 29));
-        QVERIFY(QTest::qWaitForWindowExposed(picker.dialog, kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowExposed(picker.dialog, hungWaitMs()));
         picker.typeYear(QStringLiteral("2023"));
         QPushButton* ok = nullptr;
         for (QPushButton* button : picker.dialog->findChildren<QPushButton*>())

@@ -100,7 +100,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, look);
         Screen screen(look);
-        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), hungWaitMs()));
         screen.before->setFocus(Qt::OtherFocusReason);
         QVERIFY(!ringDrawn(screen.card));
         screen.tab();
@@ -131,7 +131,7 @@ private Q_SLOTS:
         auto* passedBy = new QPushButton(QStringLiteral("Ouvrir"), screen.window.get());
         passedBy->setFocusPolicy(Qt::NoFocus);
         screen.window->layout()->addWidget(passedBy);
-        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), hungWaitMs()));
         const QList<QToolButton*> clearButtons = screen.before->findChildren<QToolButton*>();
         QVERIFY(!clearButtons.isEmpty());
         QCOMPARE(FocusRing::of(screen.inside), nullptr);
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QFETCH(int, opened);
         QFETCH(int, pressed);
         Screen screen(QStringLiteral("plain"));
-        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), hungWaitMs()));
         QWidget* target = onTheButton ? static_cast<QWidget*>(screen.inside) : screen.card;
         target->setFocus(Qt::TabFocusReason);
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -218,7 +218,7 @@ private Q_SLOTS:
         auto* label = new QLabel(QStringLiteral("Amisi Grâce"), card);
         label->move(10, 10);
         label->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowExposed(screen.window.get(), hungWaitMs()));
         QWidget* target = where == QLatin1String("label")    ? static_cast<QWidget*>(label)
                           : where == QLatin1String("button") ? static_cast<QWidget*>(screen.inside)
                                                              : card;

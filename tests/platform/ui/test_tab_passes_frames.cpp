@@ -115,7 +115,7 @@ private Q_SLOTS:
         QFETCH(Inside, inside);
         QFETCH(Stop, stop);
         Screen screen(frame, inside);
-        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(screen.window.get(), hungWaitMs()));
         screen.before->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(screen.before, Qt::Key_Tab);
         QWidget* expected = screen.stop(stop);
@@ -130,14 +130,14 @@ private Q_SLOTS:
     void aFrameKeepsItsOwnKeys()
     {
         Screen text(Frame::scrollArea, Inside::tallText);
-        QVERIFY(QTest::qWaitForWindowActive(text.window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(text.window.get(), hungWaitMs()));
         text.before->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(text.before, Qt::Key_Tab);
         QTest::keyClick(text.frame, Qt::Key_Down);
         QVERIFY(static_cast<QScrollArea*>(text.frame)->verticalScrollBar()->value() > 0);
 
         Screen marked(Frame::markedFrame, Inside::field);
-        QVERIFY(QTest::qWaitForWindowActive(marked.window.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(marked.window.get(), hungWaitMs()));
         marked.frame->setFocus(Qt::ActiveWindowFocusReason);
         QCOMPARE(QApplication::focusWidget(), marked.frame);
     }

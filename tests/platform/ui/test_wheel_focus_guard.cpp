@@ -85,7 +85,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
         ScrollingForm form(kind);
-        QVERIFY(QTest::qWaitForWindowActive(form.page.get(), kHungTestMs));
+        QVERIFY(QTest::qWaitForWindowActive(form.page.get(), hungWaitMs()));
         QCOMPARE(form.picker->focusPolicy(), Qt::StrongFocus);  // the wheel hands it no focus
         form.before->setFocus();
         QVERIFY(waitUntil([&] { return form.before->hasFocus(); }));
