@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <future>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -405,7 +406,7 @@ std::optional<Answer> DevServer::refusedBeforeBody(const LocalTestServer::Reques
     // A caller no role lets write the table anywhere has its rows refused before they are read.
     if (const auto match = bulkPath.match(path); match.hasMatch() && user) {
         const std::string table = "dorvel_" + match.captured(1).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
-        if (DevWriteRules::isBulkTable(table) && !rulesFor(*user).writesSomewhere(table))
+        if (DevRowSchools::isSchoolTable(table) && !rulesFor(*user).writesSomewhere(table))
             return json(403, refusal(kNoRoleForTable));
     }
     return std::nullopt;
@@ -602,13 +603,19 @@ void DevServer::storeRows(const std::string& table, Json rows, QByteArray& answe
 
 Json DevServer::rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keep) const
 {
+    return rowsAfter(table, stamp, keep, keep);
+}
+
+Json DevServer::rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keepHeld,
+                          const std::function<bool(const Json&)>& keepRemoved) const
+{
     Json rows = Json::array();
     if (const auto found = m_tables.find(table); found != m_tables.end())
         for (const auto& [uuid, row] : found->second)
-            if (integerOf(row.value("sync", Json())) > stamp && keep(row))
+            if (integerOf(row.value("sync", Json())) > stamp && keepHeld(row))
                 rows.push_back(withAction(row));
     // Those of a table that holds no row any more too.
-    DevRemovals::appendAfter(rows, m_tables, table, stamp, keep);
+    DevRemovals::appendAfter(rows, m_tables, table, stamp, keepRemoved);
     return rows;
 }
 
@@ -877,7 +884,7 @@ Answer DevServer::pupilPhotoBytes(const LocalTestServer::Request& request, const
     bool visible = false;
     if (const auto enrolments = m_tables.find("dorvel_eleve_salle_annee"); enrolments != m_tables.end())
         for (const auto& [uuid, enrolment] : enrolments->second) {
-            if (visible || textOf(enrolment, "eleve_uuid") != pupil)
+            if (visible || textOf(enrolment, "eleve_uuid") != pupil || integerOf(enrolment.value("id", Json())) < 0)
                 continue;
             const auto scope = scopes.find(textOf(enrolment, "ecole_uuid"));
             visible = scope != scopes.end() && (scope->second.staff || scope->second.children.count(pupil) > 0);
@@ -978,9 +985,43 @@ std::set<std::string> DevServer::studentsOf(const std::string& school) const
     std::set<std::string> students;
     if (const auto rows = m_tables.find("dorvel_eleve_salle_annee"); rows != m_tables.end())
         for (const auto& [uuid, row] : rows->second)
-            if (textOf(row, "ecole_uuid") == school)
+            if (textOf(row, "ecole_uuid") == school && integerOf(row.value("id", Json())) >= 0)
                 students.insert(textOf(row, "eleve_uuid"));
     return students;
+}
+
+// A pupil is the school's while an enrolment there is not removed. Once they all are, the school
+// pulls the pupil's version it last read, then its deletion, under the stamp of that removal, and
+// nothing newer; a later removal of the pupil reaches the schools it is still enrolled in, and
+// those whose record of its leaving, from an earlier version of the server, kept no version.
+Json DevServer::pupilsAfter(qint64 stamp, const std::string& school, const std::optional<std::string>& child) const
+{
+    const std::set<std::string> students = child ? std::set<std::string>{*child} : studentsOf(school);
+    const auto leftUnsaid = [&](const std::string& pupil) {
+        const Json* left = DevRows::find(m_tables, DevRowSchools::kRemovedEnrolments, DevRowSchools::removedEnrolmentKey(pupil, school));
+        return left && !left->contains("sync");
+    };
+    Json rows = rowsAfter(
+        "dorvel_eleve", stamp, [&](const Json& row) { return students.count(textOf(row, "uuid")) > 0; },
+        [&](const Json& row) {
+            const std::string pupil = textOf(row, "uuid");
+            return students.count(pupil) > 0 || (!child && leftUnsaid(pupil));
+        });
+    const auto left = m_tables.find(DevRowSchools::kRemovedEnrolments);
+    if (child || left == m_tables.end())
+        return rows;
+    Json deletions = Json::array();
+    for (const auto& [key, record] : left->second) {
+        const qint64 removed = integerOf(record.value("sync", Json()));
+        const std::string pupil = textOf(record, "eleve_uuid");
+        const auto version = record.find("eleve");
+        if (removed > stamp && textOf(record, "ecole_uuid") == school && version != record.end() && version->is_object()
+            && !students.count(pupil))
+            DevRemovals::appendRemoval(rows, deletions, "dorvel_eleve", *version, Json(pupil), removed);
+    }
+    for (Json& deletion : deletions)
+        rows.push_back(std::move(deletion));
+    return rows;
 }
 
 // The rows of one table that belong to the school, and for a parent only the child's; a removed
@@ -990,22 +1031,16 @@ Json DevServer::scopedRows(const DevRowSchools& schools, const std::string& tabl
 {
     if (table.rfind("dorvel_", 0) != 0)
         return Json::array();
+    if (table == "dorvel_eleve")
+        return pupilsAfter(stamp, school, child);
     auto isChilds = [&](const Json& row, const char* column) { return !child || textOf(row, column) == *child; };
     std::function<bool(const Json&)> keep;
-    if (table == "dorvel_eleve") {
-        // A pupil is the school's while enrolled there, and its removal reaches the school that
-        // removed its enrolments too.
-        const std::set<std::string> students = child ? std::set<std::string>{*child} : studentsOf(school);
-        keep = [&, students](const Json& row) {
-            const std::string pupil = textOf(row, "uuid");
-            return students.count(pupil) || (!child && schools.everSchoolsOfPupil(pupil).count(school));
-        };
-    } else if (table == "dorvel_paiement" || table == "dorvel_reduction") {
+    if (table == "dorvel_paiement" || table == "dorvel_reduction") {
         // A payment or reduction is its fee's school's, wherever else the pupil is enrolled.
         keep = [&](const Json& row) { return schools.homeOf(table, row).count(school) && isChilds(row, "eleve_uuid"); };
     } else if (table == "dorvel_eleve_salle_annee") {
         keep = [&](const Json& row) { return textOf(row, "ecole_uuid") == school && isChilds(row, "eleve_uuid"); };
-    } else if (DevWriteRules::isBulkTable(table) && table != "dorvel_message" && table != "dorvel_cout_frais") {
+    } else if (DevRowSchools::isSchoolTable(table) && table != "dorvel_message" && table != "dorvel_cout_frais") {
         // A row of no room is its link's: the school of the room of the link. A link of no room
         // is a reference row, no school's.
         keep = [&](const Json& row) { return schools.homeOf(table, row).count(school) > 0; };
@@ -1115,29 +1150,26 @@ Answer DevServer::messages(const LocalTestServer::Request& request, const Json& 
     const std::optional<std::string> user = requester(request);
     if (!user)
         return json(401, refusal(kUnknownToken));
-    // A message to a pupil goes only to the staff of the pupil's schools and to the pupil's
-    // parents; messages to a room, a section or a school to its staff and its pupils' families.
+    // A message to a pupil goes only to the staff of the schools it was written in and to the
+    // pupil's parents there; messages to a room, a section or a school to its staff and its
+    // pupils' families. A level two tables hold from an earlier file is read by those whom both
+    // kinds let read it, never more widely.
     const DevRowSchools schools(m_tables);
-    std::map<std::string, bool> readable;
     std::map<std::string, Scope> scopes;
-    auto mayRead = [&](const std::string& level) {
-        const auto known = readable.find(level);
-        if (known != readable.end())
-            return known->second;
-        // A level that is not a school, a section or a room is a pupil, stored or not yet.
-        const bool pupil = !schools.isSchoolLevel(level);
-        bool allowed = false;
-        for (const std::string& school : schools.schoolsOfLevel(level)) {
+    auto reads = [&](const DevRowSchools::Reach& reach, const std::string& level) {
+        for (const std::string& school : reach.schools) {
             const Scope& scope = scopeIn(scopes, *user, school);
-            allowed = allowed || scope.readsWhole("dorvel_message")
-                || (pupil ? scope.children.count(level) > 0 : scope.readsSchoolLevels());
+            if (scope.readsWhole("dorvel_message") || (reach.toPupil ? scope.children.count(level) > 0 : scope.readsSchoolLevels()))
+                return true;
         }
-        readable[level] = allowed;
-        return allowed;
+        return false;
     };
     const Json rows = rowsAfter("dorvel_message", integerOf(body.value("sync", Json())), [&](const Json& row) {
         const std::string level = textOf(row, "niveau_uuid");
-        return levels.count(level) && mayRead(level);
+        if (!levels.count(level))
+            return false;
+        const std::vector<DevRowSchools::Reach> kinds = schools.reachOfMessage(row);
+        return std::all_of(kinds.begin(), kinds.end(), [&](const DevRowSchools::Reach& reach) { return reads(reach, level); });
     });
     return json(200, Json{{"status", "ok"}, {"data", rows}, {"count", rows.size()}});
 }
@@ -1149,34 +1181,46 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     QString name = resource;
     name.replace(QLatin1Char('-'), QLatin1Char('_'));
     const std::string table = "dorvel_" + name.toStdString();
-    if (!DevWriteRules::isBulkTable(table))
+    if (!DevRowSchools::isSchoolTable(table))
         return refused(404, "Table inconnue : " + resource.toStdString() + ".");
     QMutexLocker lock(&m_mutex);
     const std::optional<std::string> user = requester(request);
     if (!user)
         return json(401, refusal(kUnknownToken));
     const DevWriteRules rules = rulesFor(*user);
-    // Each row is judged on what the server held before the send. A refused row is left out of
-    // the answer, so that its device keeps it waiting; a send refused whole stores nothing.
+    // Each row is judged on what the server held before the send, a uuid new to it on the first
+    // version the send brings. A refused row is left out of the answer, so that its device keeps
+    // it waiting; a send refused whole stores nothing.
     Json accepted = Json::array();
     accepted.get_ref<Json::array_t&>().reserve(body.size());
     std::optional<std::string> why;
-    // New rows whose writer is kept with them, and the enrolments the send removes.
+    // The place among the accepted rows of the first version of each new uuid.
+    std::unordered_map<std::string, std::size_t> firstOfNew;
+    // New rows whose writer is kept with them, the schools of new messages, and the enrolments
+    // the send removes.
     std::vector<std::string> authored;
+    std::vector<std::pair<std::string, std::set<std::string>>> messageSchools;
     std::vector<Json> removedEnrolments;
     // The rows of the body are moved into what is stored, not copied.
     for (Json& row : body) {
         if (!row.is_object())
             continue;
-        DevWriteRules::Admission admission = rules.admission(table, row);
+        std::string uuid = textOf(row, "uuid");
+        const auto first = firstOfNew.find(uuid);
+        DevWriteRules::Admission admission =
+            rules.admission(table, row, first == firstOfNew.end() ? nullptr : &accepted.at(first->second));
         if (admission.refusal) {
             why = why ? why : admission.refusal;
             continue;
         }
         if (admission.keepsAuthor)
-            authored.push_back(textOf(row, "uuid"));
+            authored.push_back(uuid);
+        if (admission.messageSchools)
+            messageSchools.emplace_back(uuid, std::move(*admission.messageSchools));
         if (admission.removedEnrolment)
             removedEnrolments.push_back(std::move(*admission.removedEnrolment));
+        if (admission.isNew && first == firstOfNew.end())
+            firstOfNew.emplace(std::move(uuid), accepted.size());
         accepted.push_back(DevWriteRules::storedForm(admission, std::move(row)));
     }
     if (why && accepted.empty())
@@ -1185,14 +1229,27 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     storeRows(table, std::move(accepted), answer);
     for (const std::string& uuid : authored)
         rememberAuthor(table, uuid, *user);
-    for (Json& removed : removedEnrolments) {
-        const std::string key = DevWriteRules::removedEnrolmentKey(textOf(removed, "eleve_uuid"), textOf(removed, "ecole_uuid"));
-        m_writes.put(DevWriteRules::kRemovedEnrolments, key, std::move(removed));
-    }
+    for (auto& [uuid, schools] : messageSchools)
+        if (!DevRows::find(m_tables, DevRowSchools::kMessageSchools, uuid))
+            m_writes.put(DevRowSchools::kMessageSchools, uuid, Json{{"ecoles", std::move(schools)}});
+    for (Json& removed : removedEnrolments)
+        keepRemovedEnrolment(std::move(removed));
     if (const std::optional<std::string> failed = m_writes.commit())
         return json(500, refusal(*failed));
     answer += '}';
     return Answer{200, std::move(answer)};
+}
+
+// The pupil's version as the school last read it, under a stamp of its own: once its last
+// enrolment there is removed, that school pulls its removal, and nothing newer.
+void DevServer::keepRemovedEnrolment(Json removed)
+{
+    const std::string pupil = textOf(removed, "eleve_uuid");
+    const std::string key = DevRowSchools::removedEnrolmentKey(pupil, textOf(removed, "ecole_uuid"));
+    removed["sync"] = m_writes.nextStamp();
+    if (const Json* version = DevRowSchools(m_tables).versionOf("dorvel_eleve", pupil))
+        removed["eleve"] = *version;
+    m_writes.put(DevRowSchools::kRemovedEnrolments, key, std::move(removed));
 }
 
 Answer DevServer::searchEcoles(const LocalTestServer::Request& request) const
