@@ -23,7 +23,9 @@
 
 // The REST server's behaviour: keeps the rows it receives (in memory, and in its store when it
 // has one, so that a restart finds them), stamps them, and answers identification, code
-// validation, reference and geographic lists, table pulls and pushes.
+// validation, reference and geographic lists, table pulls and pushes. Its routing, storing and
+// reading of callers stand in dev_server.cpp, each family of routes in a file of its own
+// (dev_server_accounts, _photos, _pulls, _bulk, _search, _statistics, _reference_data).
 class DevServer {
 public:
     using Json = nlohmann::ordered_json;
