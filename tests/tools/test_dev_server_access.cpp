@@ -1947,11 +1947,11 @@ private Q_SLOTS:
 
     // A uuid is the table's it was first stored in: a revoked teacher running a school of her
     // own, a parent running one and an outsider cannot store there a room, a section, an
-    // enrolment, a pupil or a school under a uuid the school holds, live or removed, so the
-    // school keeps writing messages about its pupil, its inspector and the pupil's parent read
-    // them, and none of them nor the school's other families do; a level that is a section stays
-    // one, whatever enrolment names it as a pupil; a room colliding with a pupil in a file of an
-    // earlier version widens no read.
+    // enrolment, a pupil or a school under a uuid the school holds, live or removed (a pupil's
+    // once an enrolment names it), nor enrol a section as a pupil; so the school keeps writing
+    // messages about its pupil, its inspector and the pupil's parent read them, and none of them
+    // nor the school's other families do; a room colliding with a pupil in a file of an earlier
+    // version widens no read.
     void aUuidStaysWithTheTableItWasFirstStoredIn()
     {
         const std::string school = "ecole-visee";
@@ -1977,6 +1977,9 @@ private Q_SLOTS:
                  admin);
         }
         send("message", Json::array({Json{{"uuid", "m-section-visee"}, {"niveau_uuid", "se-visee"}, {"objet", "Réunion"}}}), admin);
+        send("eleve-salle-annee", Json::array({Json{{"uuid", "esa-sans-ligne-visee"}, {"id", 1}, {"ecole_uuid", school},
+                                                    {"eleve_uuid", "eleve-sans-ligne-visee"}, {"classe_uuid", "c"}}}),
+             admin);
         auto member = [&](const std::string& user, const std::string& telephone, const char* role, const Json& child = Json()) {
             const std::string token = registered(user, telephone);
             const Json request = ownSchoolAssignment("aff-" + user, user, role, school, child);
@@ -1997,10 +2000,6 @@ private Q_SLOTS:
         stopServer();
         writeRow("dorvel_salle", older, Json{{"uuid", older}, {"id", 1}, {"sync", 1}, {"ecole_uuid", teachersSchool}});
         startServer(m_dataFile);
-        // A section of the school named as the pupil of an enrolment of hers stays a section.
-        send("eleve-salle-annee", Json::array({Json{{"uuid", "esa-section-prise"}, {"id", 1}, {"ecole_uuid", teachersSchool},
-                                                    {"eleve_uuid", "se-visee"}, {"classe_uuid", "c"}}}),
-             teacher);
         const std::vector<Attack> byTheTeacher{
             {"stores a room under the school's pupil", "salle", Json{{"uuid", pupil}, {"id", 1}, {"ecole_uuid", teachersSchool}}},
             {"stores a section under the school's room", "section-ecole",
@@ -2008,6 +2007,10 @@ private Q_SLOTS:
             {"stores an enrolment under the school's section", "eleve-salle-annee",
              Json{{"uuid", "se-visee"}, {"id", 1}, {"ecole_uuid", teachersSchool}, {"eleve_uuid", "eleve-collision"}, {"classe_uuid", "c"}}},
             {"stores a pupil under the school's removed room", "eleve", Json{{"uuid", "salle-visee-passee"}, {"id", 1}, {"nom", "Passée"}}},
+            {"enrols the school's section as a pupil", "eleve-salle-annee",
+             Json{{"uuid", "esa-section-prise"}, {"id", 1}, {"ecole_uuid", teachersSchool}, {"eleve_uuid", "se-visee"}, {"classe_uuid", "c"}}},
+            {"stores a room under a pupil the school enrolled before its row came", "salle",
+             Json{{"uuid", "eleve-sans-ligne-visee"}, {"id", 1}, {"ecole_uuid", teachersSchool}}},
         };
         const Json parentsRoom{{"uuid", pupil}, {"id", 1}, {"ecole_uuid", "ecole-parent-visee"}};
         auto messagesTo = [&](const std::string& level, const std::string& token) {

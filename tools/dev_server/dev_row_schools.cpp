@@ -20,6 +20,12 @@ const std::set<std::string> kSchoolTables{
     "dorvel_frais", "dorvel_cout_frais", "dorvel_personnel_fonction", "dorvel_paiement", "dorvel_raison_reduction",
     "dorvel_reduction", "dorvel_message", "dorvel_cours_classe", "dorvel_cours_salle_annee"};
 
+// The tables whose rows a message may go to, beside the pupils.
+bool isLevelTable(const std::string& table)
+{
+    return table == "dorvel_ecole" || table == "dorvel_section_ecole" || table == "dorvel_salle";
+}
+
 } // namespace
 
 const std::string DevRowSchools::kRemovedEnrolments = "_inscriptions_retirees";
@@ -41,6 +47,10 @@ bool DevRowSchools::isHeldByAnotherTable(const std::string& table, const std::st
 {
     if (uuid.empty())
         return false;
+    // A pupil's uuid is the pupil table's once an enrolment names it, its row there or not yet: a
+    // school, a section or a room under it would be a level of two kinds.
+    if (isLevelTable(table) && !everSchoolsOfPupil(uuid).empty())
+        return true;
     // Asked of every new row of a bulk: the tables the server holds are each looked in once, and
     // the removals only when there are some.
     const Rows* removals = nullptr;
@@ -171,7 +181,7 @@ std::vector<DevRowSchools::Reach> DevRowSchools::kindsOfLevel(const std::string&
     for (const char* table : {"dorvel_section_ecole", "dorvel_salle"})
         if (versionOf(table, level))
             kinds.push_back(Reach{false, schoolsOfKnown(table, level)});
-    if (kinds.empty() || versionOf("dorvel_eleve", level))
+    if (kinds.empty() || versionOf("dorvel_eleve", level) || !everSchoolsOfPupil(level).empty())
         kinds.push_back(Reach{true, schoolsOfPupil(level)});
     return kinds;
 }

@@ -35,7 +35,8 @@ public:
     // does not know.
     const Json* versionOf(const std::string& table, const std::string& uuid) const;
     // Whether a school or a row of a school table other than this table holds the uuid, live or
-    // removed: a uuid is the table's it was first stored in.
+    // removed, or, for a school, a section or a room, an enrolment names it as its pupil: a uuid
+    // is the table's it was first stored in.
     bool isHeldByAnotherTable(const std::string& table, const std::string& uuid) const;
     // The schools each school column or reference of the row leads to; a reference the server
     // cannot follow gives an empty set.

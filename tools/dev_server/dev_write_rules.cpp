@@ -28,6 +28,8 @@ const char* const kUnknownSchool =
 const char* const kRowStays = "Modification refusée : une ligne ne change pas d’école, même supprimée.";
 const char* const kIdWithoutOpposite = "Ligne refusée : son id, le plus petit entier, n’a pas d’opposé sur 64 bits.";
 
+const char* const kPupilTaken =
+    "Modification refusée : l’élève de cette inscription est déjà une ligne d’une autre table, même supprimée.";
 const char* const kUuidTaken =
     "Modification refusée : cet identifiant est déjà celui d’une ligne d’une autre table, même supprimée.";
 
@@ -340,6 +342,13 @@ DevWriteRules::Admission DevWriteRules::admission(const std::string& table, cons
     // rows, and the messages to it, to the schools of both.
     if (isNew && !deletion && !earlierInSend && m_schools.isHeldByAnotherTable(table, uuid)) {
         admitted.refusal = std::string(kUuidTaken);
+        return admitted;
+    }
+    // Nor does an enrolment name as its pupil a school, a section or a room: the messages to that
+    // level would reach the enrolment's school.
+    if (table == "dorvel_eleve_salle_annee" && isNew && !deletion
+        && m_schools.isHeldByAnotherTable("dorvel_eleve", textOf(row, "eleve_uuid"))) {
+        admitted.refusal = std::string(kPupilTaken);
         return admitted;
     }
     // A new uuid sent twice in one send keeps the school of its first version.
