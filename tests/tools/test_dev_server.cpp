@@ -1,4 +1,6 @@
 #include "dev_server/dev_server.h"
+#include "dev_server/dev_store.h"
+#include "dev_server/dev_write_batch.h"
 
 #include "main/ui_wait.h"
 #include "services/role_tables.h"
@@ -9,7 +11,7 @@
 #include <QTest>
 
 #include <algorithm>
-
+#include <map>
 #include <memory>
 #include <set>
 
@@ -354,6 +356,40 @@ private Q_SLOTS:
         file.write(QByteArray(4096, 'x'));
         file.close();
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, DevStore(file.fileName()));
+    }
+
+    // A batch writes each row it changed as the row ends, whatever was freed and taken again
+    // between its changes: a row put then erased stays off the file when another row is put
+    // after it, a row put, erased and put again is written as last put, and one held from an
+    // earlier batch and erased is removed.
+    void aBatchWritesEachRowAsItEnds()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("dev_server.db"));
+        DevRows::Tables tables;
+        qint64 lastStamp = 0;
+        std::map<std::string, Json> onFile;
+        {
+            DevStore store(file);
+            DevWriteBatch batch(tables, lastStamp, &store);
+            batch.put("dorvel_salle", "held", Json{{"nom", "Avant"}});
+            QVERIFY(!batch.commit());
+            batch.put("dorvel_salle", "gone", Json{{"nom", "Ôtée"}});
+            batch.erase("dorvel_salle", "gone");
+            batch.put("dorvel_salle", "after", Json{{"nom", "Après"}});
+            batch.put("dorvel_salle", "again", Json{{"nom", "Premier"}});
+            batch.erase("dorvel_salle", "again");
+            for (int i = 0; i < 200; ++i)
+                batch.put("dorvel_salle", "filler-" + std::to_string(i), Json{{"nom", i}});
+            batch.put("dorvel_salle", "again", Json{{"nom", "Dernier"}});
+            batch.erase("dorvel_salle", "held");
+            QVERIFY(!batch.commit());
+            store.forEachRow([&](const std::string&, const std::string& uuid, Json row) { onFile[uuid] = std::move(row); });
+        }
+        QCOMPARE(onFile.size(), std::size_t(202));
+        QVERIFY(!onFile.count("gone") && !onFile.count("held"));
+        QVERIFY(onFile["after"]["nom"] == "Après");
+        QVERIFY(onFile["again"]["nom"] == "Dernier");
     }
 
     // The journal is copied back into the file while the server goes on: its commits leave the

@@ -2045,6 +2045,231 @@ private Q_SLOTS:
         QVERIFY(uuidsOf(pull(m_admin, {"dorvel_eleve_salle_annee"})["dorvel_eleve_salle_annee"]).count("esa-eleve-m6-retour"));
     }
 
+    // A uuid is the table's it was first stored in: a revoked teacher running a school of her
+    // own, a parent running one and an outsider cannot store there a room, a section, an
+    // enrolment, a pupil or a school under a uuid the school holds, live or removed (a pupil's
+    // once an enrolment names it), nor enrol a section as a pupil; so the school keeps writing
+    // messages about its pupil, its inspector and the pupil's parent read them, and none of them
+    // nor the school's other families do; a room colliding with a pupil in a file of an earlier
+    // version widens no read.
+    void aUuidStaysWithTheTableItWasFirstStoredIn()
+    {
+        const std::string school = "ecole-visee";
+        const std::string admin = registered("u-admin-visee", "+243812000000");
+        foundSchool(admin, "u-admin-visee", school, "École visée", "aff-admin-visee");
+        const std::string pupil = "eleve-visee";
+        const std::string older = "eleve-ancienne";
+        const std::string neighbour = "eleve-voisine";
+        auto send = [&](const char* resource, const Json& rows, const std::string& token) {
+            [&] { QVERIFY2(bulk(resource, rows, token).status == 200, rows.dump().c_str()); }();
+        };
+        send("section-ecole", Json::array({Json{{"uuid", "se-visee"}, {"id", 1}, {"ecole_uuid", school}}}), admin);
+        send("salle", Json::array({Json{{"uuid", "salle-visee"}, {"id", 1}, {"ecole_uuid", school}},
+                                   Json{{"uuid", "salle-visee-passee"}, {"id", 2}, {"ecole_uuid", school}},
+                                   Json{{"uuid", "salle-visee-passee"}, {"id", -2}, {"sync", -1}}}),
+             admin);
+        for (const std::string& uuid : {pupil, older, neighbour}) {
+            send("eleve", Json::array({Json{{"uuid", uuid}, {"id", 1}, {"nom", "Visée"}}}), admin);
+            send("eleve-salle-annee", Json::array({Json{{"uuid", "esa-" + uuid}, {"id", 1}, {"ecole_uuid", school}, {"eleve_uuid", uuid},
+                                                        {"classe_uuid", "c"}}}),
+                 admin);
+            send("message", Json::array({Json{{"uuid", "m-" + uuid}, {"niveau_uuid", uuid}, {"objet", "Conduite"}, {"point_retrancher", 3}}}),
+                 admin);
+        }
+        send("message", Json::array({Json{{"uuid", "m-section-visee"}, {"niveau_uuid", "se-visee"}, {"objet", "Réunion"}}}), admin);
+        send("eleve-salle-annee", Json::array({Json{{"uuid", "esa-sans-ligne-visee"}, {"id", 1}, {"ecole_uuid", school},
+                                                    {"eleve_uuid", "eleve-sans-ligne-visee"}, {"classe_uuid", "c"}}}),
+             admin);
+        auto member = [&](const std::string& user, const std::string& telephone, const char* role, const Json& child = Json()) {
+            const std::string token = registered(user, telephone);
+            const Json request = ownSchoolAssignment("aff-" + user, user, role, school, child);
+            [&] {
+                QCOMPARE(sendAssignment(request, token).status, 200);
+                QCOMPARE(sendAssignment(request, admin).status, 200);
+            }();
+            return token;
+        };
+        const std::string inspector = member("u-inspecteur-visee", "+243812000001", "Inspecteur");
+        const std::string parent = member("u-parent-visee", "+243812000002", "Parent", pupil);
+        const std::string otherFamily = member("u-parent-voisine", "+243812000003", "Parent", neighbour);
+        foundSchool(parent, "u-parent-visee", "ecole-parent-visee", "École du parent", "aff-parent-visee-own");
+        const auto [teacher, teachersSchool] = memberRunningASchool("collision", 1, "+24381200001", "Enseignant", school, admin);
+        QCOMPARE(sendAssignment(revoked(storedRow("dorvel_affectation", "aff-u-collision-1")), admin).status, 200);
+        const std::string outsider = registered("u-out-visee", "+243812000004");
+        // What an earlier version let her store: a room of her school under a pupil's uuid.
+        stopServer();
+        writeRow("dorvel_salle", older, Json{{"uuid", older}, {"id", 1}, {"sync", 1}, {"ecole_uuid", teachersSchool}});
+        startServer(m_dataFile);
+        const std::vector<Attack> byTheTeacher{
+            {"stores a room under the school's pupil", "salle", Json{{"uuid", pupil}, {"id", 1}, {"ecole_uuid", teachersSchool}}},
+            {"stores a section under the school's room", "section-ecole",
+             Json{{"uuid", "salle-visee"}, {"id", 1}, {"ecole_uuid", teachersSchool}}},
+            {"stores an enrolment under the school's section", "eleve-salle-annee",
+             Json{{"uuid", "se-visee"}, {"id", 1}, {"ecole_uuid", teachersSchool}, {"eleve_uuid", "eleve-collision"}, {"classe_uuid", "c"}}},
+            {"stores a pupil under the school's removed room", "eleve", Json{{"uuid", "salle-visee-passee"}, {"id", 1}, {"nom", "Passée"}}},
+            {"enrols the school's section as a pupil", "eleve-salle-annee",
+             Json{{"uuid", "esa-section-prise"}, {"id", 1}, {"ecole_uuid", teachersSchool}, {"eleve_uuid", "se-visee"}, {"classe_uuid", "c"}}},
+            {"stores a room under a pupil the school enrolled before its row came", "salle",
+             Json{{"uuid", "eleve-sans-ligne-visee"}, {"id", 1}, {"ecole_uuid", teachersSchool}}},
+        };
+        const Json parentsRoom{{"uuid", pupil}, {"id", 1}, {"ecole_uuid", "ecole-parent-visee"}};
+        auto messagesTo = [&](const std::string& level, const std::string& token) {
+            return uuidsOf(post(kDorvel + "/message/sync", Json{{"sync", 0}, {"niveau_uuid", Json::array({level})}}, token).body["data"]);
+        };
+        for (int run = 0; run < 2; ++run) {
+            refusesEach(byTheTeacher, teacher);
+            refusesEach({{"stores a room under its child", "salle", parentsRoom}}, parent);
+            checkRefused(bulk("salle", Json::array({parentsRoom}), parent), 403);
+            checkRefused(post(kDorvel + "/ecole", Json{{"uuid", pupil}, {"id", 1}, {"nom", "École visée"}}, outsider), 403);
+            QVERIFY(storedRow("dorvel_ecole", pupil).is_null());
+            QCOMPARE(sendAssignment(ownSchoolAssignment("aff-out-visee", "u-out-visee", "Administrateur", pupil), outsider).status, 403);
+            // The school writes about its pupil; its inspector and the pupil's parent read it.
+            const std::string late = "m-visee-" + std::to_string(run);
+            send("message", Json::array({Json{{"uuid", late}, {"niveau_uuid", pupil}, {"objet", "Retard"}, {"point_retrancher", 1}}}), admin);
+            const std::set<std::string> written{"m-" + pupil, "m-visee-0", late};
+            QCOMPARE(messagesTo(pupil, inspector), written);
+            QCOMPARE(messagesTo(pupil, parent), written);
+            for (const std::string& token : {teacher, outsider, otherFamily}) {
+                QVERIFY(messagesTo(pupil, token).empty());
+                QVERIFY(messagesTo(older, token).empty());
+            }
+            QVERIFY(messagesTo("se-visee", teacher).empty());
+            QCOMPARE(messagesTo("se-visee", inspector), std::set<std::string>{"m-section-visee"});
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+    // A pupil enrolled in two schools whose enrolments in one are all removed (deleted, sent with
+    // a negative id, or both removed and the other's sent again): the school it left pulls its
+    // removal with the version it last read, never the other school's later versions nor its
+    // photo, before and after a restart.
+    void aPupilWhoLeavesASchoolLeavesItsPulls()
+    {
+        const LeavingPupils move = leavingPupils("depart");
+        auto photosOf = [&](const std::string& school, const std::string& token) {
+            std::set<std::string> photos;
+            const Reply list = get(kDorvel + "/ecole/" + school + "/photos-eleves/sync?sync=0", token);
+            for (const Json& item : list.body["data"])
+                photos.insert(item.value("eleve_uuid", std::string()));
+            return photos;
+        };
+        for (int run = 0; run < 2; ++run) {
+            const Json ofLeft = pull(move.teacherLeft, {"dorvel_eleve"}, Json{{"ecole_uuid", move.left}})["dorvel_eleve"];
+            const Json ofKept = pull(move.teacherKept, {"dorvel_eleve"}, Json{{"ecole_uuid", move.kept}})["dorvel_eleve"];
+            for (const std::string& pupil : move.pupils) {
+                Actions actions;
+                for (const Json& row : ofLeft)
+                    if (row["uuid"] == pupil) {
+                        actions.merge(actionsOf(Json::array({row})));
+                        QVERIFY2(row.value("nom", std::string("Ancien nom")) == "Ancien nom" && !row.contains("telephone_1"), pupil.c_str());
+                    }
+                QVERIFY2(actions.count({pupil, 'D'}), pupil.c_str());
+                bool renamed = false;
+                for (const Json& row : ofKept)
+                    renamed = renamed || (row["uuid"] == pupil && row.value("nom", std::string()) == "Nouveau nom");
+                QVERIFY2(renamed, pupil.c_str());
+                QVERIFY2(!photosOf(move.left, move.teacherLeft).count(pupil), pupil.c_str());
+                QVERIFY2(photosOf(move.kept, move.teacherKept).count(pupil), pupil.c_str());
+                QVERIFY2(client().Get(kDorvel + "/eleve/" + pupil + "/photo", bearing(move.teacherLeft))->status == 403, pupil.c_str());
+            }
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+    // After the same moves, a message written in the school the pupil left stays there: its
+    // staff read and change it, the other school's teacher neither reads, rewrites nor removes
+    // it, and its removal reaches the school it was written in alone, after a restart too.
+    void aMessageStaysWithTheSchoolItWasWrittenIn()
+    {
+        const LeavingPupils move = leavingPupils("message");
+        auto messageRows = [&](const std::string& pupil, const std::string& token) {
+            return post(kDorvel + "/message/sync", Json{{"sync", 0}, {"niveau_uuid", Json::array({pupil})}}, token).body["data"];
+        };
+        for (int run = 0; run < 2; ++run) {
+            for (const std::string& pupil : move.pupils) {
+                const Json message{{"uuid", "m-" + pupil}, {"niveau_uuid", pupil}, {"objet", "Absence " + std::to_string(run)}};
+                QVERIFY2(bulk("message", Json::array({message}), move.teacherLeft).status == 200, pupil.c_str());
+                refusesEach({{"rewrites the other school's message", "message",
+                              Json{{"uuid", "m-" + pupil}, {"niveau_uuid", pupil}, {"objet", "Réécrit"}}},
+                             {"removes the other school's message", "message", Json{{"uuid", "m-" + pupil}, {"id", -1}, {"sync", -1}}}},
+                            move.teacherKept);
+                QVERIFY2(uuidsOf(messageRows(pupil, move.teacherLeft)).count("m-" + pupil), pupil.c_str());
+                QVERIFY2(messageRows(pupil, move.teacherKept).empty(), pupil.c_str());
+            }
+            if (run == 0)
+                restartServer();
+        }
+        const std::string pupil = move.pupils.front();
+        QCOMPARE(bulk("message", Json::array({Json{{"uuid", "m-" + pupil}, {"id", -1}, {"sync", -1}}}), move.teacherLeft).status, 200);
+        QVERIFY(actionsOf(messageRows(pupil, move.teacherLeft)).count({"m-" + pupil, 'D'}));
+        QVERIFY(messageRows(pupil, move.teacherKept).empty());
+    }
+
+    // A column's JSON text is bounded as the JSON library reads it: a byte-order mark before it
+    // counts no level, so a deep text behind one is refused as one without, in marks, rooms and
+    // messages, before and after a restart; a shallow text behind one is taken.
+    void aByteOrderMarkCarriesNoTextPastTheBound()
+    {
+        giveEvaluation("ev-bom");
+        const std::string mark = "\xEF\xBB\xBF";
+        auto rowOf = [&](const char* resource, const std::string& uuid, const std::string& text) {
+            if (std::string(resource) == "cote")
+                return Json{{"uuid", uuid}, {"id", 1}, {"evaluation_uuid", "ev-bom"}, {"cotes", text}};
+            if (std::string(resource) == "salle")
+                return Json{{"uuid", uuid}, {"id", 1}, {"ecole_uuid", kEcole}, {"nom", text}};
+            return Json{{"uuid", uuid}, {"niveau_uuid", kAnne}, {"objet", text}};
+        };
+        for (int run = 0; run < 2; ++run) {
+            for (const char* resource : {"cote", "salle", "message"}) {
+                const std::string uuid = std::string("bom-") + resource;
+                refusesEach({{"a mark then 100,000 levels", resource, rowOf(resource, uuid + "-profond", mark + nested(100000))},
+                             {"a mark then 33 levels", resource, rowOf(resource, uuid + "-33", mark + " " + nested(33))}},
+                            m_admin);
+                QVERIFY2(storedRow(tableOf(resource), uuid + "-profond").is_null(), resource);
+                const Json shallow = rowOf(resource, uuid, mark + nested(3));
+                QVERIFY2(bulk(resource, Json::array({shallow}), m_admin).status == 200, resource);
+            }
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+    // Within one send, the first version of a uuid new to the server fixes its school: a later
+    // version naming another school, from one who writes in both, is refused as a move is, and
+    // the row stays the first school's, before and after a restart.
+    void aNewUuidSentTwiceKeepsTheSchoolOfItsFirstVersion()
+    {
+        const std::string first = "ecole-double-a";
+        const std::string second = "ecole-double-b";
+        const std::string admin = registered("u-admin-double", "+24381220000");
+        foundSchool(admin, "u-admin-double", first, "École première", "aff-admin-double-a");
+        foundSchool(admin, "u-admin-double", second, "École seconde", "aff-admin-double-b");
+        const std::vector<std::string> resources{"salle", "section-ecole", "frais"};
+        for (const std::string& resource : resources) {
+            const std::string uuid = resource + "-double";
+            const Reply reply = bulk(resource.c_str(),
+                                     Json::array({Json{{"uuid", uuid}, {"id", 1}, {"ecole_uuid", first}, {"nom", "Première"}},
+                                                  Json{{"uuid", uuid}, {"id", 1}, {"ecole_uuid", second}, {"nom", "Seconde"}}}),
+                                     admin);
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(reply.body["data"].size(), std::size_t(1));
+        }
+        for (int run = 0; run < 2; ++run) {
+            for (const std::string& resource : resources) {
+                const std::string uuid = resource + "-double";
+                const Json stored = storedRow(tableOf(resource), uuid);
+                QVERIFY2(stored["ecole_uuid"] == first && stored["nom"] == "Première", resource.c_str());
+                QVERIFY2(uuidsOf(pull(admin, {tableOf(resource)}, Json{{"ecole_uuid", first}})[tableOf(resource)]).count(uuid), resource.c_str());
+                QVERIFY2(!uuidsOf(pull(admin, {tableOf(resource)}, Json{{"ecole_uuid", second}})[tableOf(resource)]).count(uuid),
+                         resource.c_str());
+            }
+            if (run == 0)
+                restartServer();
+        }
+    }
+
     void compressedBodiesAreBoundedAsTheyInflate_data()
     {
         QTest::addColumn<QString>("path");
@@ -2255,6 +2480,68 @@ private:
             if (item["eleve_uuid"] == pupil)
                 items.push_back(item);
         return items;
+    }
+
+    // Two schools of one administrator (ecole-<name>-a, the one left, and ecole-<name>-b), a
+    // teacher of each, and three pupils ("Ancien nom") enrolled in the first, each with a photo and
+    // a message its teacher wrote (m-<pupil>), then in the second; each leaves the first: its
+    // enrolment there deleted, sent with a negative id, or both deleted and the second's sent
+    // again. The second's teacher then renames each ("Nouveau nom", a telephone) and the
+    // administrator sends a new photo.
+    struct LeavingPupils {
+        std::string left;
+        std::string kept;
+        std::string teacherLeft;
+        std::string teacherKept;
+        std::vector<std::string> pupils;
+    };
+    LeavingPupils leavingPupils(const std::string& name)
+    {
+        LeavingPupils move{"ecole-" + name + "-a", "ecole-" + name + "-b", "", "", {}};
+        const std::string user = "u-admin-" + name;
+        const std::string admin = registered(user, "+24381210" + std::to_string(name.size()) + "00");
+        foundSchool(admin, user, move.left, "École quittée", "aff-" + user + "-a");
+        foundSchool(admin, user, move.kept, "École gardée", "aff-" + user + "-b");
+        auto teacherOf = [&](const std::string& school, const char* telephone) {
+            const std::string teacher = "u-enseignant-" + school;
+            const std::string token = registered(teacher, "+24381210" + std::to_string(name.size()) + telephone);
+            const Json request = ownSchoolAssignment("aff-" + teacher, teacher, "Enseignant", school);
+            [&] {
+                QCOMPARE(sendAssignment(request, token).status, 200);
+                QCOMPARE(sendAssignment(request, admin).status, 200);
+            }();
+            return token;
+        };
+        move.teacherLeft = teacherOf(move.left, "01");
+        move.teacherKept = teacherOf(move.kept, "02");
+        auto enrolment = [](const std::string& pupil, const std::string& school, qint64 id) {
+            return Json{{"uuid", "esa-" + pupil + "-" + school}, {"id", id}, {"sync", id < 0 ? -1 : 0}, {"ecole_uuid", school},
+                        {"eleve_uuid", pupil}, {"classe_uuid", "c"}};
+        };
+        auto send = [&](const char* resource, const Json& rows, const std::string& token) {
+            [&] { QVERIFY2(bulk(resource, rows, token).status == 200, rows.dump().c_str()); }();
+        };
+        for (int index = 1; index <= 3; ++index) {
+            const std::string pupil = "eleve-" + name + "-" + std::to_string(index);
+            move.pupils.push_back(pupil);
+            send("eleve", Json::array({Json{{"uuid", pupil}, {"id", 1}, {"nom", "Ancien nom"}}}), admin);
+            send("eleve-salle-annee", Json::array({enrolment(pupil, move.left, 1)}), admin);
+            [&] { QCOMPARE(pushPupilPhoto(pupil, "JPEG avant", admin).status, 200); }();
+            send("message", Json::array({Json{{"uuid", "m-" + pupil}, {"niveau_uuid", pupil}, {"objet", "Absence"}}}), move.teacherLeft);
+            send("eleve-salle-annee", Json::array({enrolment(pupil, move.kept, 1)}), admin);
+        }
+        send("eleve-salle-annee", Json::array({enrolment(move.pupils[0], move.left, -1)}), admin);
+        Json negative = enrolment(move.pupils[1], move.left, -1);
+        negative["sync"] = 0;
+        send("eleve-salle-annee", Json::array({negative}), admin);
+        send("eleve-salle-annee", Json::array({enrolment(move.pupils[2], move.left, -1), enrolment(move.pupils[2], move.kept, -1)}), admin);
+        send("eleve-salle-annee", Json::array({enrolment(move.pupils[2], move.kept, 1)}), admin);
+        for (const std::string& pupil : move.pupils) {
+            send("eleve", Json::array({Json{{"uuid", pupil}, {"id", 1}, {"nom", "Nouveau nom"}, {"telephone_1", "+243899999999"}}}),
+                 move.teacherKept);
+            [&] { QCOMPARE(pushPupilPhoto(pupil, "JPEG après", admin).status, 200); }();
+        }
+        return move;
     }
 
     // A teacher of the fixture's school who created a school of her own, with a room, a fee, a

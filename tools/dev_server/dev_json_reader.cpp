@@ -7,6 +7,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -287,7 +288,10 @@ DevJsonReader::Json DevJsonReader::parse(const std::string& text, Width width)
 bool DevJsonReader::nestsDeeperThan(const std::string& text, std::size_t depth)
 {
     // Most texts a row holds are no JSON: a text that opens no object or list is passed at once.
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    // The JSON library reads past a UTF-8 byte-order mark that opens a text, and so does this.
+    const std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    const std::size_t start = text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
+    const std::size_t first = text.find_first_not_of(" \t\r\n", start);
     if (first == std::string::npos || (text[first] != '{' && text[first] != '['))
         return false;
     DepthProbe probe(depth);

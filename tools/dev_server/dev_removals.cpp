@@ -69,6 +69,26 @@ const DevRemovals::Json* DevRemovals::lastVersion(const DevRows::Tables& tables,
     return last != removal->end() && last->is_object() ? &*last : nullptr;
 }
 
+void DevRemovals::appendRemoval(Json& rows, Json& deletions, const std::string& table, const Json& last, const Json& uuid,
+                                qint64 removed)
+{
+    // No row is stored any more with the one id whose opposite no 64-bit integer holds; one
+    // kept by an older file is answered with the largest id, which the installations refuse
+    // and count as left behind, rather than with a sum that overflows.
+    const qint64 held = integerOf(last.value("id", Json()));
+    const qint64 id = held == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : std::llabs(held);
+    if (!removedByUuid(table)) {
+        Json version = last;
+        version["sync"] = removed;
+        version["action"] = "I";
+        rows.push_back(std::move(version));
+    }
+    deletions.push_back(Json{{"action", "D|" + std::to_string(id) + '|' + std::to_string(removed)},
+                             {"uuid", uuid},
+                             {"id", id},
+                             {"sync", removed}});
+}
+
 void DevRemovals::appendAfter(Json& rows, const DevRows::Tables& tables, const std::string& table, qint64 stamp,
                               const std::function<bool(const Json&)>& keep)
 {
@@ -83,21 +103,7 @@ void DevRemovals::appendAfter(Json& rows, const DevRows::Tables& tables, const s
         const Json& last = removal->second["ligne"];
         if (removed <= stamp || !last.is_object() || !keep(last))
             continue;
-        // No row is stored any more with the one id whose opposite no 64-bit integer holds; one
-        // kept by an older file is answered with the largest id, which the installations refuse
-        // and count as left behind, rather than with a sum that overflows.
-        const qint64 held = integerOf(last.value("id", Json()));
-        const qint64 id = held == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : std::llabs(held);
-        if (!removedByUuid(table)) {
-            Json version = last;
-            version["sync"] = removed;
-            version["action"] = "I";
-            rows.push_back(std::move(version));
-        }
-        deletions.push_back(Json{{"action", "D|" + std::to_string(id) + '|' + std::to_string(removed)},
-                                 {"uuid", removal->second.value("uuid", Json())},
-                                 {"id", id},
-                                 {"sync", removed}});
+        appendRemoval(rows, deletions, table, last, removal->second.value("uuid", Json()), removed);
     }
     for (Json& deletion : deletions)
         rows.push_back(std::move(deletion));

@@ -33,6 +33,11 @@ public:
     static void appendAfter(Json& rows, const DevRows::Tables& tables, const std::string& table, qint64 stamp,
                             const std::function<bool(const Json&)>& keep);
 
+    // The action rows of one removal: the last version under the removal's stamp among rows, and
+    // its deletion among deletions, which come after every row.
+    static void appendRemoval(Json& rows, Json& deletions, const std::string& table, const Json& last, const Json& uuid,
+                              qint64 removed);
+
 private:
     static std::string keyOf(const std::string& table, const std::string& uuid);
 

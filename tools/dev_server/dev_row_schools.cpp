@@ -1,10 +1,10 @@
 #include "dev_row_schools.h"
 
 #include "dev_removals.h"
-#include "dev_write_rules.h"
 
 namespace {
 
+using DevRows::Rows;
 using DevRows::textOf;
 using Schools = DevRowSchools::Schools;
 
@@ -14,9 +14,59 @@ const std::set<std::string> kSchoolColumnTables{
     "dorvel_type_evaluation", "dorvel_personnel", "dorvel_fonction",          "dorvel_frais",
     "dorvel_raison_reduction"};
 
+const std::set<std::string> kSchoolTables{
+    "dorvel_section_ecole", "dorvel_salle", "dorvel_eleve", "dorvel_eleve_salle_annee", "dorvel_lecon",
+    "dorvel_type_evaluation", "dorvel_evaluation", "dorvel_cote", "dorvel_personnel", "dorvel_fonction",
+    "dorvel_frais", "dorvel_cout_frais", "dorvel_personnel_fonction", "dorvel_paiement", "dorvel_raison_reduction",
+    "dorvel_reduction", "dorvel_message", "dorvel_cours_classe", "dorvel_cours_salle_annee"};
+
+// The tables whose rows a message may go to, beside the pupils.
+bool isLevelTable(const std::string& table)
+{
+    return table == "dorvel_ecole" || table == "dorvel_section_ecole" || table == "dorvel_salle";
+}
+
 } // namespace
 
+const std::string DevRowSchools::kRemovedEnrolments = "_inscriptions_retirees";
+const std::string DevRowSchools::kMessageSchools = "_ecoles_des_messages";
+
+std::string DevRowSchools::removedEnrolmentKey(const std::string& pupil, const std::string& school)
+{
+    return pupil + '/' + school;
+}
+
+bool DevRowSchools::isSchoolTable(const std::string& table)
+{
+    return kSchoolTables.count(table) > 0;
+}
+
 DevRowSchools::DevRowSchools(const DevRows::Tables& tables) : m_tables(tables) {}
+
+bool DevRowSchools::isHeldByAnotherTable(const std::string& table, const std::string& uuid) const
+{
+    if (uuid.empty())
+        return false;
+    // A pupil's uuid is the pupil table's once an enrolment names it, its row there or not yet: a
+    // school, a section or a room under it would be a level of two kinds.
+    if (isLevelTable(table) && !everSchoolsOfPupil(uuid).empty())
+        return true;
+    // Asked of every new row of a bulk: the tables the server holds are each looked in once, and
+    // the removals only when there are some.
+    const Rows* removals = nullptr;
+    for (const auto& [name, rows] : m_tables) {
+        if (name == DevRemovals::kTable)
+            removals = &rows;
+        else if (name != table && (name == "dorvel_ecole" || kSchoolTables.count(name)) && rows.count(uuid))
+            return true;
+    }
+    if (!removals || removals->empty())
+        return false;
+    for (const std::string& other : kSchoolTables)
+        if (other != table && DevRemovals::lastVersion(m_tables, other, uuid))
+            return true;
+    return false;
+}
 
 const DevRowSchools::Json* DevRowSchools::versionOf(const std::string& table, const std::string& uuid) const
 {
@@ -67,8 +117,13 @@ std::vector<Schools> DevRowSchools::anchorsOf(const std::string& table, const Js
     }
     if (table == "dorvel_cours_salle_annee")
         anchors.push_back(of("dorvel_cours_classe", "cours_classe_uuid"));
-    if (table == "dorvel_message")
-        anchors.push_back(schoolsOfLevel(text("niveau_uuid")));
+    if (table == "dorvel_message") {
+        if (std::optional<Schools> written = writtenIn(row))
+            anchors.push_back(std::move(*written));
+        else
+            for (Reach& kind : kindsOfLevel(text("niveau_uuid")))
+                anchors.push_back(std::move(kind.schools));
+    }
     return anchors;
 }
 
@@ -97,7 +152,7 @@ void DevRowSchools::indexPupils() const
         for (const auto& [uuid, row] : rows->second)
             if (!textOf(row, "ecole_uuid").empty() && DevRows::integerOf(row.value("id", Json())) >= 0)
                 m_pupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));
-    if (const auto rows = m_tables.find(DevWriteRules::kRemovedEnrolments); rows != m_tables.end())
+    if (const auto rows = m_tables.find(kRemovedEnrolments); rows != m_tables.end())
         for (const auto& [key, row] : rows->second)
             m_removedPupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));
 }
@@ -118,18 +173,40 @@ Schools DevRowSchools::everSchoolsOfPupil(const std::string& pupil) const
     return schools;
 }
 
-bool DevRowSchools::isSchoolLevel(const std::string& level) const
+std::vector<DevRowSchools::Reach> DevRowSchools::kindsOfLevel(const std::string& level) const
 {
-    return DevRows::find(m_tables, "dorvel_ecole", level) || versionOf("dorvel_section_ecole", level)
-        || versionOf("dorvel_salle", level);
+    std::vector<Reach> kinds;
+    if (DevRows::find(m_tables, "dorvel_ecole", level))
+        kinds.push_back(Reach{false, {level}});
+    for (const char* table : {"dorvel_section_ecole", "dorvel_salle"})
+        if (versionOf(table, level))
+            kinds.push_back(Reach{false, schoolsOfKnown(table, level)});
+    if (kinds.empty() || versionOf("dorvel_eleve", level) || !everSchoolsOfPupil(level).empty())
+        kinds.push_back(Reach{true, schoolsOfPupil(level)});
+    return kinds;
 }
 
-Schools DevRowSchools::schoolsOfLevel(const std::string& level) const
+std::optional<DevRowSchools::Schools> DevRowSchools::writtenIn(const Json& message) const
 {
-    if (DevRows::find(m_tables, "dorvel_ecole", level))
-        return {level};
-    Schools schools = schoolsOfPupil(level);
-    for (const char* table : {"dorvel_section_ecole", "dorvel_salle"})
-        schools.insert(schoolsOfKnown(table, level).begin(), schoolsOfKnown(table, level).end());
+    const std::string uuid = textOf(message, "uuid");
+    const Json* kept = versionOf("dorvel_message", uuid);
+    if (!kept || textOf(*kept, "niveau_uuid") != textOf(message, "niveau_uuid"))
+        return std::nullopt;
+    const Json* written = DevRows::find(m_tables, kMessageSchools, uuid);
+    if (!written || !written->value("ecoles", Json()).is_array())
+        return std::nullopt;
+    Schools schools;
+    for (const Json& school : written->at("ecoles"))
+        if (school.is_string())
+            schools.insert(school.get<std::string>());
     return schools;
+}
+
+std::vector<DevRowSchools::Reach> DevRowSchools::reachOfMessage(const Json& message) const
+{
+    std::vector<Reach> kinds = kindsOfLevel(textOf(message, "niveau_uuid"));
+    if (std::optional<Schools> written = writtenIn(message))
+        for (Reach& kind : kinds)
+            kind.schools = *written;
+    return kinds;
 }

@@ -23,7 +23,9 @@
 
 // The REST server's behaviour: keeps the rows it receives (in memory, and in its store when it
 // has one, so that a restart finds them), stamps them, and answers identification, code
-// validation, reference and geographic lists, table pulls and pushes.
+// validation, reference and geographic lists, table pulls and pushes. Its routing, storing and
+// reading of callers stand in dev_server.cpp, each family of routes in a file of its own
+// (dev_server_accounts, _photos, _pulls, _bulk, _search, _statistics, _reference_data).
 class DevServer {
 public:
     using Json = nlohmann::ordered_json;
@@ -67,6 +69,9 @@ private:
     // The rows of a bulk kept, the text of the answer's list appended to answer.
     void storeRows(const std::string& table, Json rows, QByteArray& answer);
     Json rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keep) const;
+    // keepHeld for the rows held, keepRemoved for the last versions of those removed.
+    Json rowsAfter(const std::string& table, qint64 stamp, const std::function<bool(const Json&)>& keepHeld,
+                   const std::function<bool(const Json&)>& keepRemoved) const;
 
     LocalTestServer::Answer pushOne(const LocalTestServer::Request& request, const std::string& table,
                                     const std::string& payloadKey, const Json& body);
@@ -92,6 +97,8 @@ private:
     LocalTestServer::Answer coutFrais(const LocalTestServer::Request& request, const Json& body) const;
     LocalTestServer::Answer messages(const LocalTestServer::Request& request, const Json& body) const;
     LocalTestServer::Answer bulk(const LocalTestServer::Request& request, const QString& resource, Json body);
+    // The record of a removed enrolment, with the pupil's version its school then read.
+    void keepRemovedEnrolment(Json removed);
     LocalTestServer::Answer searchEcoles(const LocalTestServer::Request& request) const;
     LocalTestServer::Answer searchEleves(const LocalTestServer::Request& request) const;
     // School statistics sheets: a draft, its photos, its commit; the rows of one sheet in bulk.
@@ -115,6 +122,7 @@ private:
     // The scope of a school read once for a whole answer.
     const Scope& scopeIn(std::map<std::string, Scope>& known, const std::string& user, const std::string& school) const;
     std::set<std::string> studentsOf(const std::string& school) const;
+    Json pupilsAfter(qint64 stamp, const std::string& school, const std::optional<std::string>& child) const;
     // The school's pupils a user sees as the table pulls do; nothing without an approved assignment.
     std::optional<std::set<std::string>> visiblePupils(const std::string& user, const std::string& school) const;
     std::set<std::string> uuidsWhere(const std::string& table, const char* column, const std::set<std::string>& values) const;

@@ -21,29 +21,34 @@ qint64 DevWriteBatch::nextStamp()
     return ++m_lastStamp;
 }
 
-void DevWriteBatch::supersede(const Json* held)
+std::string DevWriteBatch::keyOf(const std::string& table, const std::string& uuid)
 {
-    if (const auto earlier = m_putAt.find(held); earlier != m_putAt.end()) {
-        m_changes[earlier->second].held = nullptr;
-        m_changes[earlier->second].superseded = true;
-        m_putAt.erase(earlier);
-    }
+    // No table name holds a NUL: the key is one pair's alone.
+    std::string key;
+    key.reserve(table.size() + 1 + uuid.size());
+    key.append(table).push_back('\0');
+    key.append(uuid);
+    return key;
+}
+
+void DevWriteBatch::noteChange(const std::string& table, const std::string& uuid)
+{
+    m_lastChangeOf.insert_or_assign(keyOf(table, uuid), m_changes.size() - 1);
 }
 
 void DevWriteBatch::put(const std::string& table, const std::string& uuid, Json row)
 {
     // One look-up: the row it replaces is moved aside, not copied.
     auto [stored, added] = m_tables[table].try_emplace(uuid);
-    supersede(&stored->second);
-    m_putAt[&stored->second] = m_changes.size();
-    m_changes.push_back(Change{table, uuid, added ? std::nullopt : std::optional<Json>(std::move(stored->second)), &stored->second});
+    m_changes.push_back(Change{table, uuid, added ? std::nullopt : std::optional<Json>(std::move(stored->second))});
     stored->second = std::move(row);
+    noteChange(table, uuid);
 }
 
 void DevWriteBatch::reserve(std::size_t more)
 {
     m_changes.reserve(m_changes.size() + more);
-    m_putAt.reserve(m_putAt.size() + more);
+    m_lastChangeOf.reserve(m_lastChangeOf.size() + more);
 }
 
 void DevWriteBatch::erase(const std::string& table, const std::string& uuid)
@@ -51,12 +56,11 @@ void DevWriteBatch::erase(const std::string& table, const std::string& uuid)
     std::optional<Json> before;
     if (const auto rows = m_tables.find(table); rows != m_tables.end())
         if (const auto row = rows->second.find(uuid); row != rows->second.end()) {
-            // The change that put it no longer points at it once its place is freed.
-            supersede(&row->second);
             before = std::move(row->second);
             rows->second.erase(row);
         }
-    m_changes.push_back(Change{table, uuid, std::move(before), nullptr});
+    m_changes.push_back(Change{table, uuid, std::move(before)});
+    noteChange(table, uuid);
 }
 
 std::optional<std::string> DevWriteBatch::commit()
@@ -95,13 +99,18 @@ void DevWriteBatch::abandon() noexcept
 void DevWriteBatch::writeToStore() const
 {
     m_store->begin();
-    // A row changed twice is written as it ends, by the last change that put it; an erasing
-    // removes it, and a later put writes it again.
-    for (const Change& change : m_changes) {
-        if (change.superseded)
+    // A row changed twice is written once, at its last change, as it is then held: saved when
+    // the batch leaves it, removed when the batch erased it.
+    for (std::size_t place = 0; place < m_changes.size(); ++place) {
+        const Change& change = m_changes[place];
+        if (m_lastChangeOf.at(keyOf(change.table, change.uuid)) != place)
             continue;
-        if (change.held)
-            m_store->save(change.table, change.uuid, *change.held);
+        const Json* held = nullptr;
+        if (const auto rows = m_tables.find(change.table); rows != m_tables.end())
+            if (const auto row = rows->second.find(change.uuid); row != rows->second.end())
+                held = &row->second;
+        if (held)
+            m_store->save(change.table, change.uuid, *held);
         else
             m_store->remove(change.table, change.uuid);
     }
@@ -126,6 +135,6 @@ void DevWriteBatch::undo()
 void DevWriteBatch::forget()
 {
     m_changes.clear();
-    m_putAt.clear();
+    m_lastChangeOf.clear();
     m_stampBefore.reset();
 }

@@ -36,15 +36,12 @@ private:
         std::string table;
         std::string uuid;
         std::optional<Json> before;
-        // The row this change put, as it is held, while it is the last change of that row: a
-        // later change of the row, or its erasing, clears it, so that it never outlives its row.
-        const Json* held = nullptr;
-        // A row put then changed again or erased in the batch is written by its last change.
-        bool superseded = false;
     };
 
-    // The change that last put each row still held, by the row's place.
-    void supersede(const Json* held);
+    // A row changed again in the batch is written once, as it ends: each row is known by its
+    // table and uuid, never by its place, which an erasing frees.
+    static std::string keyOf(const std::string& table, const std::string& uuid);
+    void noteChange(const std::string& table, const std::string& uuid);
 
     void writeToStore() const;
     std::string refusedWrite(const char* why, bool diskFull);
@@ -55,7 +52,8 @@ private:
     qint64& m_lastStamp;
     DevStore* m_store;
     std::vector<Change> m_changes;
-    std::unordered_map<const Json*, std::size_t> m_putAt;
+    // The place in m_changes of each row's last change.
+    std::unordered_map<std::string, std::size_t> m_lastChangeOf;
     std::optional<qint64> m_stampBefore;
 };
 

@@ -28,11 +28,10 @@ const char* const kUnknownSchool =
 const char* const kRowStays = "Modification refusée : une ligne ne change pas d’école, même supprimée.";
 const char* const kIdWithoutOpposite = "Ligne refusée : son id, le plus petit entier, n’a pas d’opposé sur 64 bits.";
 
-const std::set<std::string> kBulkTables{
-    "dorvel_section_ecole", "dorvel_salle", "dorvel_eleve", "dorvel_eleve_salle_annee", "dorvel_lecon",
-    "dorvel_type_evaluation", "dorvel_evaluation", "dorvel_cote", "dorvel_personnel", "dorvel_fonction",
-    "dorvel_frais", "dorvel_cout_frais", "dorvel_personnel_fonction", "dorvel_paiement", "dorvel_raison_reduction",
-    "dorvel_reduction", "dorvel_message", "dorvel_cours_classe", "dorvel_cours_salle_annee"};
+const char* const kPupilTaken =
+    "Modification refusée : l’élève de cette inscription est déjà une ligne d’une autre table, même supprimée.";
+const char* const kUuidTaken =
+    "Modification refusée : cet identifiant est déjà celui d’une ligne d’une autre table, même supprimée.";
 
 using Write = RoleTables::Write;
 
@@ -69,17 +68,11 @@ bool sameText(const Json& a, const Json& b, const char* key)
 } // namespace
 
 const std::string DevWriteRules::kAuthors = "_auteurs";
-const std::string DevWriteRules::kRemovedEnrolments = "_inscriptions_retirees";
 const std::string DevWriteRules::kRevocations = "_revocations";
 
 std::string DevWriteRules::authorKey(const std::string& table, const std::string& uuid)
 {
     return table + '/' + uuid;
-}
-
-std::string DevWriteRules::removedEnrolmentKey(const std::string& pupil, const std::string& school)
-{
-    return pupil + '/' + school;
 }
 
 std::string DevWriteRules::revocationKey(const std::string& user, const std::string& school)
@@ -122,7 +115,7 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
             m_roles[school].insert(role);
             // A grant naming a pupil of another school gives no child.
             if (isFamilyRole(role) && m_schools.schoolsOfPupil(textOf(row, "code")).count(school))
-                m_children.insert(textOf(row, "code"));
+                m_children[textOf(row, "code")].insert(school);
         }
     // A revocation outlives the deletion of the assignment it was on, and its move elsewhere.
     if (const auto rows = m_tables.find(kRevocations); rows != m_tables.end()) {
@@ -133,18 +126,13 @@ DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, 
     }
 }
 
-bool DevWriteRules::isBulkTable(const std::string& table)
-{
-    return kBulkTables.count(table) > 0;
-}
-
 bool DevWriteRules::writesSomewhere(const std::string& table) const
 {
     if (mayWriteSomewhere(table))
         return true;
     // A parent or tutor writes what the roles' table gives it about its children.
-    for (const std::string& child : m_children)
-        if (familyWriteOf(table, child) != Write::none)
+    for (const auto& [child, schools] : m_children)
+        if (familyWriteOf(table, child, schools) != Write::none)
             return true;
     return false;
 }
@@ -262,30 +250,42 @@ bool DevWriteRules::namesPupilOfItsSchool(const std::string& table, const Json& 
     return true;
 }
 
-// What a family role writes of the table in the schools where the level is its child: nothing
-// of another level.
-RoleTables::Write DevWriteRules::familyWriteOf(const std::string& table, const std::string& level) const
+RoleTables::Write DevWriteRules::familyWriteOf(const std::string& table, const std::string& child,
+                                               const std::set<std::string>& schools) const
 {
     Write widest = Write::none;
-    if (!m_children.count(level))
+    const auto granted = m_children.find(child);
+    if (granted == m_children.end())
         return widest;
-    for (const std::string& school : m_schools.schoolsOfPupil(level))
-        for (const std::string& role : rolesIn(school))
-            if (isFamilyRole(role))
-                widest = std::max(widest, DevRows::writeOf(role, table));
+    for (const std::string& school : granted->second)
+        if (schools.count(school))
+            for (const std::string& role : rolesIn(school))
+                if (isFamilyRole(role))
+                    widest = std::max(widest, DevRows::writeOf(role, table));
     return widest;
+}
+
+// A family writes about its own child: a level that is a school, a section or a room, or that
+// another table holds too, is none of its children.
+RoleTables::Write DevWriteRules::familyWriteOfMessage(const Json& message) const
+{
+    const std::string level = textOf(message, "niveau_uuid");
+    const std::vector<DevRowSchools::Reach> kinds = m_schools.kindsOfLevel(level);
+    if (kinds.size() != 1 || !kinds.front().toPupil)
+        return Write::none;
+    return familyWriteOf("dorvel_message", level, m_schools.allOf("dorvel_message", message));
 }
 
 // A parent or tutor writes to the school about its own children as the roles' table says (its
 // own messages), both as the message was and as it is sent.
 bool DevWriteRules::familyMayWriteMessage(const Json& sent, const Json* stored) const
 {
-    const Write write = familyWriteOf("dorvel_message", textOf(sent, "niveau_uuid"));
+    const Write write = familyWriteOfMessage(sent);
     if (write == Write::none)
         return false;
     if (!stored)
         return true;
-    const Write before = familyWriteOf("dorvel_message", textOf(*stored, "niveau_uuid"));
+    const Write before = familyWriteOfMessage(*stored);
     const bool own = isAuthor("dorvel_message", textOf(sent, "uuid"));
     return std::min(write, before) == Write::anyRow || (before != Write::none && own);
 }
@@ -310,7 +310,7 @@ bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, con
     return namesPupilOfItsSchool(table, row, stored);
 }
 
-DevWriteRules::Admission DevWriteRules::admission(const std::string& table, const Json& row) const
+DevWriteRules::Admission DevWriteRules::admission(const std::string& table, const Json& row, const Json* earlierInSend) const
 {
     Admission admitted;
     // Marks kept as text are parsed again at every family's pull, and refused by every device
@@ -335,8 +335,25 @@ DevWriteRules::Admission DevWriteRules::admission(const std::string& table, cons
     const bool deletion = isDeletion(row);
     // A removed uuid is taken again only by one who may change the removed row, and in its
     // school: judged against its last version, as a held row is.
-    const Json* kept = deletion ? stored : m_schools.versionOf(table, uuid);
-    if (kept && !deletion && movesSchool(table, row, *kept)) {
+    const Json* known = m_schools.versionOf(table, uuid);
+    const Json* kept = deletion ? stored : known;
+    const bool isNew = !known;
+    // A uuid is the table's it was first stored in: taken in another, it would lead that table's
+    // rows, and the messages to it, to the schools of both.
+    if (isNew && !deletion && !earlierInSend && m_schools.isHeldByAnotherTable(table, uuid)) {
+        admitted.refusal = std::string(kUuidTaken);
+        return admitted;
+    }
+    // Nor does an enrolment name as its pupil a school, a section or a room: the messages to that
+    // level would reach the enrolment's school.
+    if (table == "dorvel_eleve_salle_annee" && isNew && !deletion
+        && m_schools.isHeldByAnotherTable("dorvel_eleve", textOf(row, "eleve_uuid"))) {
+        admitted.refusal = std::string(kPupilTaken);
+        return admitted;
+    }
+    // A new uuid sent twice in one send keeps the school of its first version.
+    const Json* fixing = kept ? kept : earlierInSend;
+    if (fixing && !deletion && movesSchool(table, row, *fixing)) {
         admitted.refusal = std::string(kRowStays);
         return admitted;
     }
@@ -347,7 +364,10 @@ DevWriteRules::Admission DevWriteRules::admission(const std::string& table, cons
         return admitted;
     }
     admitted.byFamily = !byStaff;
-    admitted.keepsAuthor = !deletion && !kept && (table == "dorvel_message" || write == Write::ownRows);
+    admitted.isNew = isNew && !deletion;
+    admitted.keepsAuthor = !deletion && !kept && !earlierInSend && (table == "dorvel_message" || write == Write::ownRows);
+    if (table == "dorvel_message" && admitted.keepsAuthor)
+        admitted.messageSchools = m_schools.allOf(table, row);
     if (table == "dorvel_eleve_salle_annee" && stored && isLive(*stored) && !isLive(row))
         admitted.removedEnrolment = Json{{"eleve_uuid", textOf(*stored, "eleve_uuid")}, {"ecole_uuid", textOf(*stored, "ecole_uuid")}};
     return admitted;
@@ -365,6 +385,8 @@ DevWriteRules::Json DevWriteRules::storedForm(const Admission& admission, Json r
 std::optional<std::string> DevWriteRules::refusalOfSchool(const Json& row) const
 {
     const std::string school = textOf(row, "uuid");
+    if (!isKnownSchool(school) && m_schools.isHeldByAnotherTable("dorvel_ecole", school))
+        return std::string(kUuidTaken);
     if (!isKnownSchool(school) || isCreator(school) || isAdministrator(school))
         return std::nullopt;
     return std::string(kSchoolRefused);

@@ -21,10 +21,6 @@ public:
     // not pull.
     static const std::string kAuthors;
     static std::string authorKey(const std::string& table, const std::string& uuid);
-    // The enrolments the server once held and that were removed: the pupil stays bound to those
-    // schools as to the ones it is enrolled in.
-    static const std::string kRemovedEnrolments;
-    static std::string removedEnrolmentKey(const std::string& pupil, const std::string& school);
     // The revocations the server once gave, by user and school: kept apart from the assignment
     // they were on, so that neither its deletion nor a later send of it takes them away.
     static const std::string kRevocations;
@@ -41,12 +37,11 @@ public:
     DevWriteRules(const DevRows::Tables& tables, const Json& droits, std::string user,
                   const std::set<std::string>& heldSchools);
 
-    // The school tables that devices send in bulk.
-    static bool isBulkTable(const std::string& table);
     // Whether a role of the caller writes rows of the table in some school.
     bool writesSomewhere(const std::string& table) const;
 
-    // What a bulk row makes, judged once on the rows the server held before the send.
+    // What a bulk row makes, judged once on the rows the server held before the send and, for a
+    // uuid new to the server, on its first version in the send: that version fixes its school.
     struct Admission {
         // Why the row may not be stored; nothing when it may.
         std::optional<std::string> refusal;
@@ -57,8 +52,13 @@ public:
         std::optional<Json> removedEnrolment;
         // A family's message: stored without conduct points.
         bool byFamily = false;
+        // A row whose uuid the server did not know before the send.
+        bool isNew = false;
+        // The schools a new message is written in, kept with it.
+        std::optional<std::set<std::string>> messageSchools;
     };
-    Admission admission(const std::string& table, const Json& row) const;
+    // earlierInSend: the first version of a new uuid taken earlier in the same send, if any.
+    Admission admission(const std::string& table, const Json& row, const Json* earlierInSend = nullptr) const;
     // The admitted bulk row as it is stored: a family's message carries no conduct points.
     static Json storedForm(const Admission& admission, Json row);
     // Answers nothing when the school may be stored, otherwise why it may not.
@@ -85,7 +85,11 @@ private:
     bool staffMayWrite(const std::string& table, const Json& row, const Json* stored, Write write) const;
     // A parent's or tutor's write of a message, as the roles' table gives it, about its own child.
     bool familyMayWriteMessage(const Json& sent, const Json* stored) const;
-    Write familyWriteOf(const std::string& table, const std::string& level) const;
+    // What a family role writes of the table about the child, in those of the schools where its
+    // grant names the child.
+    Write familyWriteOf(const std::string& table, const std::string& child, const std::set<std::string>& schools) const;
+    // The family's write of the message as sent or stored: none unless its level is a pupil alone.
+    Write familyWriteOfMessage(const Json& message) const;
     // Whether the row sent would lead elsewhere than the version the server keeps of it.
     bool movesSchool(const std::string& table, const Json& sent, const Json& kept) const;
 
@@ -94,9 +98,9 @@ private:
     std::string m_user;
     const std::set<std::string>& m_heldSchools;
     // Read once a request: the caller's approved roles by school (those the application pulls
-    // tables for), its children enrolled in their grant's school.
+    // tables for), its children with the schools of their grants, where they are enrolled.
     std::map<std::string, std::set<std::string>> m_roles;
-    std::set<std::string> m_children;
+    std::map<std::string, std::set<std::string>> m_children;
     // The schools where an assignment of the caller has been revoked, deleted or sent again since
     // or not.
     std::set<std::string> m_revokedIn;

@@ -1,0 +1,144 @@
+#include "dev_server.h"
+
+#include "dev_server_answers.h"
+
+#include <charconv>
+#include <unordered_map>
+
+// The route of the school tables' bulks: each row judged, stored and answered.
+
+using namespace DevServerAnswers;
+
+namespace {
+
+// About the length of one row's answer in a bulk, its uuid and numbers included.
+constexpr std::size_t kAnsweredBytesPerRow = 80;
+
+} // namespace
+
+void DevServer::storeRows(const std::string& table, Json rows, QByteArray& answer)
+{
+    // The answer's list written as text, straight into the answer's bytes, as the rows are kept:
+    // thousands of small objects built only to be written out, or the text copied once more,
+    // cost more than the storing itself.
+    answer += '[';
+    if (!rows.is_array()) {
+        answer += ']';
+        return;
+    }
+    const qsizetype listStart = answer.size();
+    answer.reserve(answer.size() + qsizetype(rows.size() * kAnsweredBytesPerRow));
+    m_writes.reserve(rows.size());
+    const auto member = [&](const char* name, const Json& value) {
+        answer += name;
+        answer += value.dump();
+    };
+    const auto number = [&](const char* name, qint64 value) {
+        answer += name;
+        char digits[24];
+        answer.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    };
+    for (Json& row : rows) {
+        if (!row.is_object())
+            continue;
+        const qint64 id = integerOf(row.value("id", Json()));
+        const qint64 sync = integerOf(row.value("sync", Json()));
+        if (answer.size() > listStart)
+            answer += ',';
+        if (id < 0 && sync < 0) {
+            // A deletion taken: answered with the negative pair so the device removes its row.
+            std::string uuid = textOf(row, "uuid");
+            m_removals.remove(table, uuid);
+            member("{\"uuid\":", Json(std::move(uuid)));
+            number(",\"id\":", id);
+            number(",\"sync\":", sync);
+            answer += '}';
+            continue;
+        }
+        KeptRow kept = keep(table, std::move(row));
+        member("{\"uuid\":", Json(std::move(kept.uuid)));
+        member(",\"id\":", kept.id);
+        number(",\"sync\":", kept.stamp);
+        number(",\"new_sync\":", kept.stamp);
+        answer += '}';
+    }
+    answer += ']';
+}
+
+Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& resource, Json body)
+{
+    if (!body.is_array())
+        return refused(400, "Liste de lignes attendue.");
+    QString name = resource;
+    name.replace(QLatin1Char('-'), QLatin1Char('_'));
+    const std::string table = "dorvel_" + name.toStdString();
+    if (!DevRowSchools::isSchoolTable(table))
+        return refused(404, "Table inconnue : " + resource.toStdString() + ".");
+    QMutexLocker lock(&m_mutex);
+    const std::optional<std::string> user = requester(request);
+    if (!user)
+        return json(401, refusal(kUnknownToken));
+    const DevWriteRules rules = rulesFor(*user);
+    // Each row is judged on what the server held before the send, a uuid new to it on the first
+    // version the send brings. A refused row is left out of the answer, so that its device keeps
+    // it waiting; a send refused whole stores nothing.
+    Json accepted = Json::array();
+    accepted.get_ref<Json::array_t&>().reserve(body.size());
+    std::optional<std::string> why;
+    // The place among the accepted rows of the first version of each new uuid.
+    std::unordered_map<std::string, std::size_t> firstOfNew;
+    // New rows whose writer is kept with them, the schools of new messages, and the enrolments
+    // the send removes.
+    std::vector<std::string> authored;
+    std::vector<std::pair<std::string, std::set<std::string>>> messageSchools;
+    std::vector<Json> removedEnrolments;
+    // The rows of the body are moved into what is stored, not copied.
+    for (Json& row : body) {
+        if (!row.is_object())
+            continue;
+        std::string uuid = textOf(row, "uuid");
+        const auto first = firstOfNew.find(uuid);
+        DevWriteRules::Admission admission =
+            rules.admission(table, row, first == firstOfNew.end() ? nullptr : &accepted.at(first->second));
+        if (admission.refusal) {
+            why = why ? why : admission.refusal;
+            continue;
+        }
+        if (admission.keepsAuthor)
+            authored.push_back(uuid);
+        if (admission.messageSchools)
+            messageSchools.emplace_back(uuid, std::move(*admission.messageSchools));
+        if (admission.removedEnrolment)
+            removedEnrolments.push_back(std::move(*admission.removedEnrolment));
+        if (admission.isNew && first == firstOfNew.end())
+            firstOfNew.emplace(std::move(uuid), accepted.size());
+        accepted.push_back(DevWriteRules::storedForm(admission, std::move(row)));
+    }
+    if (why && accepted.empty())
+        return json(403, refusal(*why));
+    QByteArray answer = QByteArrayLiteral("{\"status\":\"ok\",\"data\":");
+    storeRows(table, std::move(accepted), answer);
+    for (const std::string& uuid : authored)
+        rememberAuthor(table, uuid, *user);
+    for (auto& [uuid, schools] : messageSchools)
+        if (!DevRows::find(m_tables, DevRowSchools::kMessageSchools, uuid))
+            m_writes.put(DevRowSchools::kMessageSchools, uuid, Json{{"ecoles", std::move(schools)}});
+    for (Json& removed : removedEnrolments)
+        keepRemovedEnrolment(std::move(removed));
+    if (const std::optional<std::string> failed = m_writes.commit())
+        return json(500, refusal(*failed));
+    answer += '}';
+    return Answer{200, std::move(answer)};
+}
+
+// The pupil's version as the school last read it, under a stamp of its own: once its last
+// enrolment there is removed, that school pulls its removal, and nothing newer.
+void DevServer::keepRemovedEnrolment(Json removed)
+{
+    const std::string pupil = textOf(removed, "eleve_uuid");
+    const std::string key = DevRowSchools::removedEnrolmentKey(pupil, textOf(removed, "ecole_uuid"));
+    removed["sync"] = m_writes.nextStamp();
+    if (const Json* version = DevRowSchools(m_tables).versionOf("dorvel_eleve", pupil))
+        removed["eleve"] = *version;
+    m_writes.put(DevRowSchools::kRemovedEnrolments, key, std::move(removed));
+}
