@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dev_rows.h"
-#include "support/local_test_server.h"
+#include "local_test_server.h"
 
 #include <nlohmann/json.hpp>
 
