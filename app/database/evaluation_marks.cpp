@@ -53,14 +53,15 @@ void sayOnce(const QString& uuid, const std::optional<QString>& text, const Mark
 // The evaluation's marks rows in the order every installation reads them: by uuid.
 SqlRows rowsOf(SqliteDatabase& db, const QString& evaluationUuid)
 {
-    return db.query(QStringLiteral("SELECT uuid, cotes FROM dorvel_cote WHERE evaluation_uuid = ? ORDER BY uuid"),
+    return db.query(QStringLiteral("SELECT uuid, %1 FROM %2 WHERE evaluation_uuid = ? ORDER BY uuid")
+                        .arg(EvaluationMarks::column(), EvaluationMarks::table()),
                     {evaluationUuid});
 }
 
 MarksRow readRow(const SqlRow& row)
 {
     MarksRow read{row.textOr(QStringLiteral("uuid")), {}};
-    const std::optional<QString> text = row.text(QStringLiteral("cotes"));
+    const std::optional<QString> text = row.text(EvaluationMarks::column());
     read.marks = MarksText::read(text);
     sayOnce(read.uuid, text, read.marks);
     return read;
