@@ -1,5 +1,6 @@
 #include "main/my_app.h"
 
+#include "platform/ui/application_filters.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/theme.h"
@@ -65,6 +66,8 @@ void MyApp::configureToolkit()
 {
     // Only US English is declared: the toolkit's own labels stay English, our texts are French.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         Theme::apply(*application);
+        ApplicationFilters::install(*application);
+    }
 }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -25,15 +24,6 @@ QAbstractButton* focusedButton(QObject* watched)
 }
 
 } // namespace
-
-void ButtonKeys::install(QApplication& application)
-{
-    static QPointer<ButtonKeys> installed;
-    if (installed)
-        return;
-    installed = new ButtonKeys(&application);
-    application.installEventFilter(installed);
-}
 
 bool ButtonKeys::eventFilter(QObject* watched, QEvent* event)
 {

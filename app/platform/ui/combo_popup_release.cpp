@@ -19,13 +19,6 @@ bool isPopupFrame(const QObject* object)
 
 } // namespace
 
-void ComboPopupRelease::install(QApplication& application)
-{
-    if (application.findChild<ComboPopupRelease*>(QString(), Qt::FindDirectChildrenOnly))
-        return;
-    application.installEventFilter(new ComboPopupRelease(&application));
-}
-
 bool ComboPopupRelease::released(const QFrame* popup)
 {
     return !popup->styleSheet().isEmpty();

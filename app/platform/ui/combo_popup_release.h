@@ -2,7 +2,6 @@
 
 #include <QObject>
 
-class QApplication;
 class QFrame;
 
 // The style sheet style keeps what it computed for a drop-down's pop-up frame under the frame's
@@ -10,12 +9,12 @@ class QFrame;
 // without a style sheet of its own is not one of them, so every drop-down built and destroyed
 // (a record's or a course file's, the side panel's at each redraw) left its entry behind for
 // good. Giving each pop-up frame an empty style sheet of its own, which changes no rule, makes
-// its entry go with it. Installed once on the application.
+// its entry go with it. Installed on the application with the other filters (ApplicationFilters).
 class ComboPopupRelease : public QObject {
     Q_OBJECT
 
 public:
-    static void install(QApplication& application);
+    explicit ComboPopupRelease(QObject* parent) : QObject(parent) {}
 
     // Whether the style lets the frame's entry go with it.
     static bool released(const QFrame* popup);
@@ -24,7 +23,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using QObject::QObject;
-
     static void release(QFrame* popup);
 };

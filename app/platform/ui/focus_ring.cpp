@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -76,13 +75,9 @@ FocusRing* FocusRing::of(const QWidget* target)
     return target ? target->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void FocusRing::installOnControls(QApplication& application)
+QObject* FocusRing::controlsFilter(QObject* parent)
 {
-    static QPointer<ControlRings> installed;
-    if (installed)
-        return;
-    installed = new ControlRings(&application);
-    application.installEventFilter(installed);
+    return new ControlRings(parent);
 }
 
 void FocusRing::showsFocusItself(QWidget* control)

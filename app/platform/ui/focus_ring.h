@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QApplication;
 class QPainter;
 
 // A ring drawn over a widget while it holds the keyboard, for widgets whose own look shows no
@@ -21,9 +20,9 @@ public:
     // The ring of target, made on the first call; later calls keep the first radius.
     static FocusRing* attach(QWidget* target, int radius);
     static FocusRing* of(const QWidget* target);
-    // Every drop-down and every push or tool button of the application wears one, whatever
-    // style sheet dresses it, but those that show the keyboard in their own look.
-    static void installOnControls(QApplication& application);
+    // The application's filter by which every drop-down and every push or tool button wears one,
+    // whatever style sheet dresses it, but those that show the keyboard in their own look.
+    static QObject* controlsFilter(QObject* parent);
     static void showsFocusItself(QWidget* control);
 
     // The radius drawn now: never more than half the widget's shorter side.

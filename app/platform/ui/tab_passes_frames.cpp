@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -57,15 +56,6 @@ void showInItsScrollAreas(QWidget* widget)
 }
 
 } // namespace
-
-void TabPassesFrames::install(QApplication& application)
-{
-    static QPointer<TabPassesFrames> installed;
-    if (installed)
-        return;
-    installed = new TabPassesFrames(&application);
-    application.installEventFilter(installed);
-}
 
 void TabPassesFrames::mark(QWidget* frame)
 {

@@ -2,7 +2,6 @@
 
 #include <QObject>
 
-class QApplication;
 class QWidget;
 
 // Tab and Shift+Tab pass over a frame that takes the keyboard only for keys of its own — a
@@ -10,17 +9,15 @@ class QWidget;
 // keyboard itself, or when it has nothing of its own to do with it: otherwise the toolkit stops
 // on the frame first, and nothing shows where the keyboard went. A scroll area with nothing to
 // reach inside but something to scroll keeps its stop. Every scroll area is such a frame; other
-// widgets (a grid that scrolls cards of its own) become one when marked. Installed once on the application.
+// widgets (a grid that scrolls cards of its own) become one when marked. Installed on the
+// application with the other filters (ApplicationFilters).
 class TabPassesFrames : public QObject {
     Q_OBJECT
 
 public:
-    static void install(QApplication& application);
+    explicit TabPassesFrames(QObject* parent) : QObject(parent) {}
     static void mark(QWidget* frame);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    using QObject::QObject;
 };

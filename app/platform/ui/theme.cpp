@@ -1,11 +1,5 @@
 #include "platform/ui/theme.h"
 
-#include "platform/ui/button_keys.h"
-#include "platform/ui/combo_popup_release.h"
-#include "platform/ui/focus_ring.h"
-#include "platform/ui/tab_passes_frames.h"
-#include "platform/ui/wheel_focus_guard.h"
-
 #include <QApplication>
 #include <QPalette>
 #include <QPixmapCache>
@@ -83,11 +77,6 @@ void Theme::apply(QApplication& application)
     application.setPalette(paletteOf(colors()));
     application.setStyleSheet(styleSheetOf(colors()));
     QPixmapCache::setCacheLimit(kStylePicturesKiB);
-    WheelFocusGuard::install(application);
-    ComboPopupRelease::install(application);
-    FocusRing::installOnControls(application);
-    ButtonKeys::install(application);
-    TabPassesFrames::install(application);
 }
 
 QFont Theme::headlineSmall() { return sized(24); }

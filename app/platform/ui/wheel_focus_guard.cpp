@@ -5,13 +5,6 @@
 #include <QComboBox>
 #include <QWheelEvent>
 
-void WheelFocusGuard::install(QApplication& application)
-{
-    if (application.findChild<WheelFocusGuard*>(QString(), Qt::FindDirectChildrenOnly))
-        return;
-    application.installEventFilter(new WheelFocusGuard(&application));
-}
-
 bool WheelFocusGuard::isValuePicker(const QWidget* widget)
 {
     return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
