@@ -2,7 +2,6 @@
 
 #include "platform/ui/still_shown.h"
 #include "platform/ui/unawaited_task.h"
-#include "services/picture_download.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,9 +9,10 @@
 
 #include <cmath>
 
-EleveAvatar::EleveAvatar(std::optional<QString> photoUrl, std::optional<QByteArray> photo, QString initiales,
-                         QString sexe, double rayon, QWidget* parent)
-    : QWidget(parent), m_initiales(std::move(initiales)), m_colors(SexeLook::of(sexe).avatarColors()), m_rayon(rayon)
+EleveAvatar::EleveAvatar(std::optional<QString> photoUrl, Fetch fetch, std::optional<QByteArray> photo,
+                         QString initiales, QString sexe, double rayon, QWidget* parent)
+    : QWidget(parent), m_fetch(std::move(fetch)), m_initiales(std::move(initiales)),
+      m_colors(SexeLook::of(sexe).avatarColors()), m_rayon(rayon)
 {
     setObjectName(QStringLiteral("eleveAvatar"));
     const int side = static_cast<int>(std::ceil(2 * m_rayon));
@@ -42,7 +42,9 @@ QCoro::Task<void> EleveAvatar::_telecharger(QUrl url)
 {
     m_loading = true;
     StillShown alive(this);
-    QImage picture = co_await PictureDownload::fetch(std::move(url), this);
+    // The fetching is copied before the wait: the avatar may be gone when it ends.
+    const Fetch fetch = m_fetch;
+    QImage picture = co_await fetch(std::move(url), this);
     if (!alive)
         co_return;
     m_loading = false;

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 // A student's round picture: the stored photo bytes, else a picture from an address, else the
@@ -18,8 +19,12 @@ class EleveAvatar : public QWidget {
     Q_OBJECT
 
 public:
-    EleveAvatar(std::optional<QString> photoUrl, std::optional<QByteArray> photo, QString initiales, QString sexe,
-                double rayon, QWidget* parent = nullptr);
+    // Fetches the picture at an http or https address for owner: a null image when it cannot be
+    // had. The screen that shows the avatar hands it the fetching, which is no widget's business.
+    using Fetch = std::function<QCoro::Task<QImage>(QUrl url, QObject* owner)>;
+
+    EleveAvatar(std::optional<QString> photoUrl, Fetch fetch, std::optional<QByteArray> photo, QString initiales,
+                QString sexe, double rayon, QWidget* parent = nullptr);
 
     // Whether a picture source was chosen (bytes or address); the initials show only without one.
     bool usesPicture() const { return m_usesPicture; }
@@ -37,6 +42,7 @@ private:
     void _chargerAdresse(const QString& adresse);
     QCoro::Task<void> _telecharger(QUrl url);
 
+    Fetch m_fetch;
     QString m_initiales;
     SexeLook::AvatarColors m_colors;
     double m_rayon;

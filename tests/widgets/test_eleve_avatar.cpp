@@ -1,3 +1,4 @@
+#include "services/picture_download.h"
 #include "widgets/eleve_avatar.h"
 #include "widgets/sexe_look.h"
 
@@ -62,7 +63,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, sexe);
         QFETCH(QColor, background);
-        EleveAvatar avatar(std::nullopt, std::nullopt, QStringLiteral("AB"), sexe, 30);
+        EleveAvatar avatar(std::nullopt, PictureDownload::fetch, std::nullopt, QStringLiteral("AB"), sexe, 30);
         QCOMPARE(avatar.size(), QSize(60, 60));
         const QImage image = drawn(avatar);
         QCOMPARE(image.pixelColor(30, 6), background);
@@ -71,31 +72,32 @@ private Q_SLOTS:
 
     void emptyBytesShowTheInitials()
     {
-        EleveAvatar avatar(std::nullopt, QByteArray(), QStringLiteral("KM"), QStringLiteral("F"), 34);
+        EleveAvatar avatar(std::nullopt, PictureDownload::fetch, QByteArray(), QStringLiteral("KM"), QStringLiteral("F"),
+                           34);
         QVERIFY(!avatar.usesPicture());
         QVERIFY(showsColor(drawn(avatar), SexeLook::of(QStringLiteral("F")).avatarColors().initials));
     }
 
     void bytesWinOverTheAddress()
     {
-        EleveAvatar avatar(QStringLiteral("/nowhere/photo.png"), pngOf(Qt::green), QStringLiteral("KM"),
-                           QStringLiteral("M"), 20);
+        EleveAvatar avatar(QStringLiteral("/nowhere/photo.png"), PictureDownload::fetch, pngOf(Qt::green),
+                           QStringLiteral("KM"), QStringLiteral("M"), 20);
         QVERIFY(avatar.showsPicture());
         QCOMPARE(drawn(avatar).pixelColor(20, 20), QColor(Qt::green));
     }
 
     void aPictureThatFailsLeavesAPlainCircle()
     {
-        EleveAvatar avatar(QStringLiteral("/nowhere/photo.png"), std::nullopt, QStringLiteral("KM"),
-                           QStringLiteral("M"), 20);
+        EleveAvatar avatar(QStringLiteral("/nowhere/photo.png"), PictureDownload::fetch, std::nullopt,
+                           QStringLiteral("KM"), QStringLiteral("M"), 20);
         QVERIFY(avatar.usesPicture());
         QVERIFY(!avatar.showsPicture());
         const QImage image = drawn(avatar);
         QCOMPARE(image.pixelColor(20, 20), QColor(0xBB, 0xDE, 0xFB));
         QVERIFY(!showsColor(image, SexeLook::of(QStringLiteral("M")).avatarColors().initials));
 
-        EleveAvatar unreachable(QStringLiteral("http://127.0.0.1:1/photo.png"), std::nullopt, QStringLiteral("KM"),
-                                QStringLiteral("M"), 20);
+        EleveAvatar unreachable(QStringLiteral("http://127.0.0.1:1/photo.png"), PictureDownload::fetch, std::nullopt,
+                                QStringLiteral("KM"), QStringLiteral("M"), 20);
         QVERIFY(waitUntil([&] { return !unreachable.isLoading(); }));
         QVERIFY(!unreachable.showsPicture());
         QVERIFY(!showsColor(drawn(unreachable), SexeLook::of(QStringLiteral("M")).avatarColors().initials));
@@ -103,7 +105,7 @@ private Q_SLOTS:
 
     void emptyInitialsGiveAPlainCircle()
     {
-        EleveAvatar avatar(std::nullopt, std::nullopt, QString(), QStringLiteral("F"), 20);
+        EleveAvatar avatar(std::nullopt, PictureDownload::fetch, std::nullopt, QString(), QStringLiteral("F"), 20);
         QVERIFY(!showsColor(drawn(avatar), SexeLook::of(QStringLiteral("F")).avatarColors().initials));
     }
 };

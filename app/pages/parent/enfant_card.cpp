@@ -5,6 +5,7 @@
 #include "platform/ui/openable_card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
+#include "services/picture_download.h"
 #include "widgets/eleve_avatar.h"
 #include "widgets/sexe_look.h"
 
@@ -14,7 +15,8 @@
 
 EnfantCard::EnfantCard(EleveItem eleve, std::function<void()> onTap, QWidget* parent)
     : QFrame(parent), m_eleve(std::move(eleve)), m_onTap(std::move(onTap)),
-      m_avatar(new EleveAvatar(m_eleve.photoUrl, m_eleve.photo, m_eleve.initiales(), m_eleve.sexe, 36))
+      m_avatar(new EleveAvatar(m_eleve.photoUrl, PictureDownload::fetch, m_eleve.photo, m_eleve.initiales(),
+                               m_eleve.sexe, 36))
 {
     setObjectName(QStringLiteral("enfantCard"));
     setCursor(Qt::PointingHandCursor);

@@ -21,6 +21,7 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
 #include "platform/ui/unsaved_typing.h"
+#include "services/picture_download.h"
 #include "services/stored_rows_notice.h"
 #include "widgets/eleve_avatar.h"
 #include "widgets/responsive_scaffold.h"
@@ -371,7 +372,8 @@ QWidget* EnfantDetailPage::_buildAppBar()
     auto* titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(12);
-    titleRow->addWidget(new EleveAvatar(m_eleve.photoUrl, std::nullopt, m_eleve.initiales(), m_eleve.sexe, 18));
+    titleRow->addWidget(
+        new EleveAvatar(m_eleve.photoUrl, PictureDownload::fetch, std::nullopt, m_eleve.initiales(), m_eleve.sexe, 18));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto* nom = new PlainLabel(m_eleve.nomComplet());

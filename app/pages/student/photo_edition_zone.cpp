@@ -3,6 +3,7 @@
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
+#include "services/picture_download.h"
 #include "widgets/eleve_avatar.h"
 
 #include <QBoxLayout>
@@ -62,7 +63,8 @@ void PhotoEditionZone::afficher(const EleveItem& eleve, const std::optional<QByt
         m_identity->removeWidget(m_avatar);
         delete m_avatar;
     }
-    m_avatar = new EleveAvatar(adresse, photo, eleve.initiales(), eleve.sexe, avatarRadius, this);
+    m_avatar =
+        new EleveAvatar(adresse, PictureDownload::fetch, photo, eleve.initiales(), eleve.sexe, avatarRadius, this);
     m_identity->insertWidget(0, m_avatar, 0, Qt::AlignVCenter);
     m_etat->setText(nouvellePhoto ? QStringLiteral("Nouvelle photo sélectionnée") : QStringLiteral("Photo actuelle"));
 }

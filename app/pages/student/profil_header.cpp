@@ -5,6 +5,7 @@
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
+#include "services/picture_download.h"
 #include "widgets/eleve_avatar.h"
 #include "widgets/sexe_look.h"
 
@@ -155,7 +156,8 @@ void ProfilHeader::placeAvatar(const EleveItem& eleve, const std::optional<QByte
     const std::optional<QByteArray> photo = nouvellePhoto ? nouvellePhoto : eleve.photo;
     const std::optional<QString> adresse = photo ? std::nullopt : eleve.photoUrl;
     delete m_avatar;
-    m_avatar = new EleveAvatar(adresse, photo, eleve.initiales(), eleve.sexe, avatarRadius, m_avatarHolder);
+    m_avatar = new EleveAvatar(adresse, PictureDownload::fetch, photo, eleve.initiales(), eleve.sexe, avatarRadius,
+                               m_avatarHolder);
     m_avatar->move(2, 2);
     m_avatar->show();
     m_avatar->lower();
