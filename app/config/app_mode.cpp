@@ -1,6 +1,6 @@
 #include "config/app_mode.h"
 
-#include "database/app_database.h"
+#include "config/databases_folder.h"
 #include "platform/core/small_file.h"
 
 #include <QDebug>
@@ -54,7 +54,7 @@ QString AppMode::apiPathPrefix() const
 
 QString AppMode::flagFilePath()
 {
-    return QDir(AppDatabase::databasesFolder()).filePath(QStringLiteral("dorvel.mode"));
+    return QDir(DatabasesFolder::path()).filePath(QStringLiteral("dorvel.mode"));
 }
 
 QCoro::Task<QString> AppMode::_flagFile() const

@@ -1,5 +1,6 @@
 #include "database/app_database.h"
 
+#include "config/databases_folder.h"
 #include "database/absolute_value.h"
 #include "database/database_factory.h"
 #include "database/database_platform.h"
@@ -31,7 +32,7 @@ AppDatabase& AppDatabase::instance()
 
 QString AppDatabase::databasesFolder()
 {
-    return DatabaseFactory::databasesFolder();
+    return DatabasesFolder::path();
 }
 
 QString AppDatabase::databasePath()

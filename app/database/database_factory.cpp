@@ -13,11 +13,6 @@ QHash<QString, std::weak_ptr<SqlConnection>>& openConnections()
 
 } // namespace
 
-QString DatabaseFactory::databasesFolder()
-{
-    return QDir::current().absoluteFilePath(QStringLiteral("var/dorvel/databases"));
-}
-
 QCoro::Task<std::shared_ptr<SqlConnection>> DatabaseFactory::open(QString path, OpenOptions options)
 {
     const QString key = QFileInfo(path).absoluteFilePath();

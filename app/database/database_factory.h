@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-// Opens database files on the worker and knows where they live.
+// Opens database files on the worker.
 class DatabaseFactory {
 public:
     using Hook = std::function<QCoro::Task<void>(SqlExecutor&)>;
@@ -20,8 +20,6 @@ public:
         Hook onOpen;
     };
 
-    // A fixed folder three levels below the current working directory.
-    static QString databasesFolder();
     // Created on first use, kept for the life of the process.
     static QCoro::Task<std::shared_ptr<SqlConnection>> open(QString path, OpenOptions options);
 };

@@ -1,14 +1,14 @@
 #include "database/photo_file.h"
 
+#include "config/databases_folder.h"
 #include "database/app_error.h"
-#include "database/database_factory.h"
 
 #include <QDir>
 #include <QSaveFile>
 
 QString PhotoFile::ensureFolder(const QString& name)
 {
-    const QString folder = QDir(DatabaseFactory::databasesFolder()).absoluteFilePath(name);
+    const QString folder = QDir(DatabasesFolder::path()).absoluteFilePath(name);
     if (!QDir().mkpath(folder))
         throw AppError(QStringLiteral("Impossible de créer le dossier ") + folder);
     return folder;
