@@ -1,17 +1,18 @@
 #include "database/error_text.h"
 
 #include "database/app_error.h"
-#include "database/sqlite_error.h"
 
 #include <QDebug>
 
 QString errorText(const std::exception& error)
 {
-    // The user reads the French words; the statement that failed goes to the debug output.
-    if (const auto* sqlite = dynamic_cast<const SqliteError*>(&error))
-        qDebug().noquote() << sqlite->technicalText();
-    if (const auto* appError = dynamic_cast<const AppError*>(&error))
+    // The user reads the French words; the technical ones (a failed statement) go to the debug
+    // output.
+    if (const auto* appError = dynamic_cast<const AppError*>(&error)) {
+        if (const QString technical = appError->technicalText(); !technical.isEmpty())
+            qDebug().noquote() << technical;
         return appError->displayText();
+    }
     return QString::fromUtf8(error.what());
 }
 

@@ -13,7 +13,7 @@ public:
     // What the user is told, in French, without the statement.
     QString displayText() const override;
     // SQLite's own words and the statement, for the debug output.
-    QString technicalText() const;
+    QString technicalText() const override;
 
 private:
     int m_code;
