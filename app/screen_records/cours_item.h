@@ -4,8 +4,6 @@
 
 #include <optional>
 
-class SqlRow;
-
 // A course of a class in a school year, in a room.
 struct CoursItem {
     QString nom;
@@ -21,8 +19,4 @@ struct CoursItem {
 
     // The name's first two characters upper-cased (the whole name when shorter).
     QString code() const;
-    // The teacher and the hours of a course row of the store, fractions of hours dropped.
-    void prendreReglages(const SqlRow& cours);
-    // A number column of a course row as a whole number, any fraction dropped; none when null.
-    static std::optional<qint64> entier(const SqlRow& row, const QString& column);
 };

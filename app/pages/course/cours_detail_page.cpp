@@ -1,6 +1,7 @@
 #include "pages/course/cours_detail_page.h"
 
 #include "database/app_database.h"
+#include "database/cours_row.h"
 #include "pages/course/cours_messages.h"
 #include "pages/course/cours_resume_card.h"
 #include "pages/course/course_buttons.h"
@@ -116,7 +117,7 @@ QCoro::Task<void> CoursDetailPage::_suivreReglages()
     for (const SqlRow& row : rows) {
         if (row.text(QStringLiteral("cc_uuid")) != cours.ccUuid)
             continue;
-        m_cours.prendreReglages(row);
+        CoursRow::prendreReglages(m_cours, row);
         redrawResume();
         if (m_info)
             m_info->suivre(m_cours);

@@ -1,5 +1,6 @@
 #include "pages/school/cours_card.h"
 
+#include "database/cours_row.h"
 #include "pages/school/cours_stat_chip.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/openable_card.h"
@@ -132,7 +133,7 @@ QStringList CoursCard::chipTexts() const
     QStringList chips;
     if (!m_cours.isNull(QStringLiteral("nombre_heure_semaine")))
         chips << m_cours.value(QStringLiteral("nombre_heure_semaine")).toString() + QStringLiteral(" h/sem");
-    if (const std::optional<qint64> coefficient = CoursItem::entier(m_cours, QStringLiteral("coefficient")))
+    if (const std::optional<qint64> coefficient = CoursRow::entier(m_cours, QStringLiteral("coefficient")))
         chips << QStringLiteral("Pondération ") + QString::number(*coefficient);
     if (ouvrable())
         chips << QStringLiteral("Ouvrir");
@@ -143,7 +144,7 @@ CoursItem CoursCard::itemOf(const SqlRow& cours, const Contexte& contexte)
 {
     CoursItem item;
     item.nom = nomOf(cours);
-    item.prendreReglages(cours);
+    CoursRow::prendreReglages(item, cours);
     item.ccUuid = cours.text(QStringLiteral("cc_uuid"));
     item.coursUuid = cours.text(QStringLiteral("cours_uuid"));
     item.classeUuid = contexte.classeUuid;
