@@ -5,6 +5,7 @@
 #include "database/import_lignes.h"
 #include "database/insert_affectation_result.h"
 #include "database/insert_utilisateur_result.h"
+#include "screen_records/eleve_champs.h"
 #include "screen_records/evaluation_item.h"
 
 #include <QByteArray>
@@ -214,21 +215,10 @@ public:
     QCoro::Task<SqlRows> getElevesByClasseEtAnnee(ClasseAnnee filtres);
 
     struct NouvelEleve {
-        QString nom;
-        QString postnom;
-        QString prenom;
-        QString sexe;
+        DORVEL_ELEVE_IDENTITE(DORVEL_ELEVE_TEXTE)
         std::optional<QDateTime> dateNaissance;
         std::optional<QDateTime> dateInscription;
-        std::optional<QString> lieuxNaissance;
-        std::optional<QString> adresse;
-        std::optional<QString> nomPere;
-        std::optional<QString> nomMere;
-        std::optional<QString> nomTuteur;
-        std::optional<QString> telephone1;
-        std::optional<QString> telephone2;
-        std::optional<QString> emailTuteur;
-        std::optional<QString> matriculeEpst;
+        DORVEL_ELEVE_COORDONNEES(DORVEL_ELEVE_TEXTE_FACULTATIF)
         std::optional<qint64> provinceOrigineId;
         std::optional<qint64> territoireOrigineId;
         std::optional<QByteArray> photo;
@@ -246,20 +236,9 @@ public:
     // holds by then; one set to none clears the column.
     struct ModificationEleve {
         QString uuid;
-        std::optional<QString> nom;
-        std::optional<QString> postnom;
-        std::optional<QString> prenom;
-        std::optional<QString> sexe;
+        DORVEL_ELEVE_IDENTITE(DORVEL_ELEVE_CHANGEMENT)
         std::optional<std::optional<QString>> dateNaissance;  // as shown, dd/MM/yyyy
-        std::optional<std::optional<QString>> lieuxNaissance;
-        std::optional<std::optional<QString>> adresse;
-        std::optional<std::optional<QString>> nomPere;
-        std::optional<std::optional<QString>> nomMere;
-        std::optional<std::optional<QString>> nomTuteur;
-        std::optional<std::optional<QString>> telephone1;
-        std::optional<std::optional<QString>> telephone2;
-        std::optional<std::optional<QString>> emailTuteur;
-        std::optional<std::optional<QString>> matriculeEpst;
+        DORVEL_ELEVE_COORDONNEES(DORVEL_ELEVE_CHANGEMENT_FACULTATIF)
         std::optional<QByteArray> photo;  // none keeps the stored one
     };
     // Nothing set and no photo: nothing is written nor marked.

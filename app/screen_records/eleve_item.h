@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen_records/eleve_champs.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,25 +10,14 @@
 // A student as the school page, the student record, the parent view and the evaluation form
 // pass it.
 struct EleveItem {
-    QString nom;
-    QString postnom;
-    QString prenom;
+    DORVEL_ELEVE_IDENTITE(DORVEL_ELEVE_TEXTE)
     QString dateNaissance;  // as shown, dd/MM/yyyy
     QString classeNom;
-    QString sexe;
     std::optional<QString> photoUrl;
     std::optional<QByteArray> photo;
     std::optional<QString> uuid;
     std::optional<QString> salleUuid;
-    std::optional<QString> lieuxNaissance;
-    std::optional<QString> adresse;
-    std::optional<QString> nomPere;
-    std::optional<QString> nomMere;
-    std::optional<QString> nomTuteur;
-    std::optional<QString> telephone1;
-    std::optional<QString> telephone2;
-    std::optional<QString> emailTuteur;
-    std::optional<QString> matriculeEpst;
+    DORVEL_ELEVE_COORDONNEES(DORVEL_ELEVE_TEXTE_FACULTATIF)
     std::optional<QString> ecoleUuid;
     std::optional<QString> anneeUuid;
     std::optional<QString> sectionUuid;
