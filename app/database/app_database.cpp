@@ -1,7 +1,7 @@
 #include "database/app_database.h"
 
 #include "config/databases_folder.h"
-#include "database/absolute_value.h"
+#include "received/absolute_value.h"
 #include "database/database_factory.h"
 #include "database/database_platform.h"
 #include "database/state_error.h"

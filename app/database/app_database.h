@@ -5,8 +5,8 @@
 #include "database/import_lignes.h"
 #include "database/insert_affectation_result.h"
 #include "database/insert_utilisateur_result.h"
-#include "screen_records/eleve_champs.h"
-#include "screen_records/evaluation_item.h"
+#include "models/eleve_champs.h"
+#include "models/evaluation_item.h"
 
 #include <QByteArray>
 #include <QDateTime>

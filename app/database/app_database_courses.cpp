@@ -4,7 +4,7 @@
 #include "database/format_error.h"
 #include "database/lesson_media_store.h"
 #include "database/evaluation_marks.h"
-#include "database/received_row_edit.h"
+#include "received/received_row_edit.h"
 #include "platform/core/clock.h"
 
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,7 +1,7 @@
 #include "database/app_database.h"
 
 #include "database/display_date_text.h"
-#include "database/received_row_edit.h"
+#include "received/received_row_edit.h"
 #include "platform/core/clock.h"
 
 namespace {

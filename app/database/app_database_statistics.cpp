@@ -1,12 +1,12 @@
 #include "database/app_database.h"
 
-#include "database/absolute_value.h"
-#include "database/received_number.h"
-#include "database/json_sql_value.h"
+#include "received/absolute_value.h"
+#include "received/received_number.h"
+#include "received/json_sql_value.h"
 #include "database/sqlite_statement.h"
 #include "database/state_error.h"
-#include "database/sync_cursors.h"
-#include "database/unsent_change.h"
+#include "received/sync_cursors.h"
+#include "received/unsent_change.h"
 
 #include <nlohmann/json.hpp>
 

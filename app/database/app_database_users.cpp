@@ -1,8 +1,8 @@
 #include "database/app_database.h"
 
 #include "database/photo_file.h"
-#include "database/received_row_edit.h"
-#include "database/received_versions.h"
+#include "received/received_row_edit.h"
+#include "received/received_versions.h"
 #include "database/state_error.h"
 #include "platform/core/clock.h"
 #include "platform/core/credential_protector.h"

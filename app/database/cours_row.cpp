@@ -1,7 +1,7 @@
 #include "database/cours_row.h"
 
 #include "database/sql_row.h"
-#include "screen_records/cours_item.h"
+#include "models/cours_item.h"
 
 #include <cmath>
 

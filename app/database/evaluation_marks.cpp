@@ -2,8 +2,8 @@
 
 #include "database/app_database.h"
 #include "database/marks_text.h"
-#include "database/received_row_edit.h"
-#include "database/received_versions.h"
+#include "received/received_row_edit.h"
+#include "received/received_versions.h"
 #include "database/sqlite_database.h"
 
 #include <QHash>

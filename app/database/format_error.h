@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/app_error.h"
+#include "platform/core/app_error.h"
 
 // A text or answer that does not have the expected shape.
 class FormatError : public AppError {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/app_error.h"
+#include "platform/core/app_error.h"
 #include "database/import_eleves_result.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_records/evaluation_item.h"
+#include "models/evaluation_item.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "database/photo_file.h"
 
 #include "config/databases_folder.h"
-#include "database/app_error.h"
+#include "platform/core/app_error.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/app_error.h"
+#include "platform/core/app_error.h"
 
 // A failure reported by the SQLite library.
 class SqliteError : public AppError {

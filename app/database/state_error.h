@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/app_error.h"
+#include "platform/core/app_error.h"
 
 // A row or resource that an operation needs is missing or unusable.
 class StateError : public AppError {

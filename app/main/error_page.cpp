@@ -1,6 +1,6 @@
 #include "main/error_page.h"
 
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "database/sqlite_error.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"

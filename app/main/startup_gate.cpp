@@ -1,7 +1,7 @@
 #include "main/startup_gate.h"
 
 #include "database/app_database.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "main/error_page.h"
 #include "main/my_app.h"
 #include "main/splash_page.h"

@@ -1,11 +1,11 @@
 #include "services/action_rows.h"
 
-#include "database/absolute_value.h"
+#include "received/absolute_value.h"
 #include "database/app_database.h"
 #include "database/evaluation_marks.h"
 #include "database/format_error.h"
-#include "database/json_sql_value.h"
-#include "database/received_number.h"
+#include "received/json_sql_value.h"
+#include "received/received_number.h"
 #include "services/sync_batch.h"
 #include "services/sync_json.h"
 

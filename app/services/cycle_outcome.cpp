@@ -1,6 +1,6 @@
 #include "services/cycle_outcome.h"
 
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "database/sqlite_error.h"
 
 #include <QStringList>

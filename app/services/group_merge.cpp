@@ -1,6 +1,6 @@
 #include "services/group_merge.h"
 
-#include "database/unsent_change.h"
+#include "received/unsent_change.h"
 
 MergeableRows& GroupMerge::rowsOf(SqliteDatabase& db, Tables& tables, const QString& table, qsizetype pulledRows)
 {

@@ -1,7 +1,7 @@
 #include "services/kept_rows_tally.h"
 
 #include "database/sqlite_database.h"
-#include "database/unsent_change.h"
+#include "received/unsent_change.h"
 #include "services/sync_logger.h"
 
 void KeptRowsTally::log() const

@@ -1,6 +1,6 @@
 #include "services/pulled_messages_reader.h"
 
-#include "database/absolute_value.h"
+#include "received/absolute_value.h"
 #include "database/format_error.h"
 #include "services/action_rows.h"
 #include "services/sync_json.h"

@@ -1,6 +1,6 @@
 #include "services/push_write_back.h"
 
-#include "database/received_versions.h"
+#include "received/received_versions.h"
 #include "database/sqlite_database.h"
 #include "services/sync_batch.h"
 

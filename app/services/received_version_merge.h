@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/received_versions.h"
+#include "received/received_versions.h"
 #include "services/mergeable_rows.h"
 
 #include <QString>

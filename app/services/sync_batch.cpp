@@ -5,7 +5,7 @@
 #include "database/sqlite_database.h"
 #include "database/sqlite_error.h"
 #include "database/sqlite_statement.h"
-#include "database/unsent_change.h"
+#include "received/unsent_change.h"
 #include "services/group_merge.h"
 #include "services/json.h"
 #include "services/kept_rows_tally.h"

@@ -1,6 +1,6 @@
 #include "services/sync_json.h"
 
-#include "database/json_sql_value.h"
+#include "received/json_sql_value.h"
 
 QVariant SyncJson::toVariant(const Json& value)
 {

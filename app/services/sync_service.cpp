@@ -1,10 +1,10 @@
 #include "services/sync_service.h"
 
 #include "config/server_settings.h"
-#include "database/absolute_value.h"
+#include "received/absolute_value.h"
 #include "database/app_database.h"
 #include "database/evaluation_marks.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "database/format_error.h"
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/received_number.h"
+#include "received/received_number.h"
 #include "services/api_response.h"
 #include "services/cycle_outcome.h"
 #include "services/cycle_tally.h"

@@ -5,7 +5,7 @@
 #include "database/format_error.h"
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
-#include "database/sync_cursors.h"
+#include "received/sync_cursors.h"
 #include "services/api_client.h"
 #include "services/pulled_lists_reader.h"
 #include "services/pulled_messages_reader.h"

@@ -1,7 +1,7 @@
 #include "services/sync_service.h"
 
 #include "config/app_mode.h"
-#include "database/absolute_value.h"
+#include "received/absolute_value.h"
 #include "database/app_database.h"
 #include "database/format_error.h"
 #include "database/sql_connection.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/app_error.h"
+#include "platform/core/app_error.h"
 #include "services/json.h"
 
 // A server answer member of an unexpected kind where a given kind is required.

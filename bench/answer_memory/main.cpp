@@ -2,7 +2,7 @@
 #include "common/process_memory.h"
 #include "config/app_mode.h"
 #include "database/app_database.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "database/sql_connection.h"
 #include "dev_server/local_test_server.h"
 #include "services/api_client.h"

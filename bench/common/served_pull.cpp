@@ -2,7 +2,7 @@
 
 #include "common/stopwatch.h"
 #include "database/sql_connection.h"
-#include "database/sync_cursors.h"
+#include "received/sync_cursors.h"
 #include "services/api_client.h"
 #include "services/pulled_lists_reader.h"
 #include "services/sync_batch.h"

@@ -14,7 +14,7 @@
 #include "common/bare_sqlite.h"
 #include "common/process_memory.h"
 #include "common/school_page_bench.h"
-#include "pages/school/lazy_card_grid.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_header.h"
 #include "pages/student/import_eleves_page.h"

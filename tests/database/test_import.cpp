@@ -1,5 +1,5 @@
 #include "database/app_database.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "database/import_eleves_interrompu.h"
 #include "database/sqlite_error.h"
 #include "database/student_import.h"

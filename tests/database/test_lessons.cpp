@@ -1,5 +1,5 @@
 #include "database/app_database.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "database/state_error.h"
 #include "support/file_size_limit.h"
 #include "support/store_sql.h"

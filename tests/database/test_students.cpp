@@ -1,6 +1,6 @@
 #include "database/app_database.h"
 #include "database/sqlite_error.h"
-#include "screen_records/eleves_exemple.h"
+#include "models/eleves_exemple.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 

@@ -16,7 +16,7 @@
 #include "pages/school/ecole_detail_page.h"
 #include "pages/school/eleve_card.h"
 #include "pages/school/frais_dialog.h"
-#include "pages/school/lazy_card_grid.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/tab_cours.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/student/eleve_detail_page.h"

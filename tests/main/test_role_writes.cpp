@@ -6,7 +6,7 @@
 #include "main/ui_wait.h"
 #include "pages/school/eleve_card.h"
 #include "pages/school/ecole_detail_page.h"
-#include "pages/school/lazy_card_grid.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/student/detail_section_button.h"
 #include "pages/student/eleve_detail_page.h"

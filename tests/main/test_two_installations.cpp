@@ -1,6 +1,6 @@
 #include "config/app_mode.h"
 #include "database/app_database.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "dev_server/local_test_server.h"
 #include "main/my_app.h"
 #include "main/show_root.h"

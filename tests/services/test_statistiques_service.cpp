@@ -1,5 +1,5 @@
 #include "database/app_database.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "database/sql_connection.h"
 #include "main/ui_wait.h"
 #include "services/json.h"

@@ -1,4 +1,4 @@
-#include "database/received_number.h"
+#include "received/received_number.h"
 #include "services/media_path_rules.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "test_sync_pull_fixture.h"
 
-#include "database/received_row_edit.h"
+#include "received/received_row_edit.h"
 #include "database/sqlite_database.h"
 #include "services/cycle_outcome.h"
 #include "support/wide_json.h"

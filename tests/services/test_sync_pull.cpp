@@ -1,6 +1,6 @@
 #include "test_sync_pull_fixture.h"
 
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "main/ui_wait.h"
 #include "services/api_client.h"
 #include "support/event_loop_watch.h"

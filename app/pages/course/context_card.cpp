@@ -1,6 +1,6 @@
 #include "pages/course/context_card.h"
 
-#include "widgets/elided_label.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "screen_records/cours_item.h"
-#include "screen_records/evaluation_item.h"
-#include "screen_records/lecon_item.h"
+#include "models/cours_item.h"
+#include "models/evaluation_item.h"
+#include "models/lecon_item.h"
 #include "pages/course/nouvelle_evaluation_page.h"
 #include "pages/course/nouvelle_lecon_page.h"
 #include "pages/course/cours_bar_row.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_records/cours_item.h"
+#include "models/cours_item.h"
 
 #include <QWidget>
 

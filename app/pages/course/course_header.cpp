@@ -4,7 +4,7 @@
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
-#include "widgets/elided_label.h"
+#include "platform/ui/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

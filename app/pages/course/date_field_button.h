@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/date_field.h"
+#include "platform/ui/date_field.h"
 
 #include <QDate>
 

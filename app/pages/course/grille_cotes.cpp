@@ -1,6 +1,6 @@
 #include "pages/course/grille_cotes.h"
 
-#include "widgets/column_grid_layout.h"
+#include "platform/ui/column_grid_layout.h"
 #include "pages/course/cote_field.h"
 
 GrilleCotes::GrilleCotes(const QList<EleveItem>& eleves, const QStringList& textes, QWidget* parent)

@@ -1,7 +1,7 @@
 #include "pages/course/lecon_detail_page.h"
 
 #include "pages/course/circle_badge.h"
-#include "widgets/column_grid_layout.h"
+#include "platform/ui/column_grid_layout.h"
 #include "pages/course/course_header.h"
 #include "pages/course/media_preview.h"
 #include "pages/course/meta_chip.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
-#include "widgets/flow_layout.h"
+#include "platform/ui/flow_layout.h"
 
 #include <QFileInfo>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_records/lecon_item.h"
+#include "models/lecon_item.h"
 
 #include <QWidget>
 

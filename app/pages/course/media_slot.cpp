@@ -1,7 +1,7 @@
 #include "pages/course/media_slot.h"
 
 #include "pages/course/course_buttons.h"
-#include "widgets/elided_label.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"

@@ -1,8 +1,8 @@
 #include "pages/course/nouvelle_evaluation_page.h"
 
 #include "database/app_database.h"
-#include "database/error_text.h"
-#include "screen_records/eleves_exemple.h"
+#include "platform/core/error_text.h"
+#include "models/eleves_exemple.h"
 #include "pages/course/ajout_type_evaluation_dialog.h"
 #include "pages/course/context_card.h"
 #include "pages/course/cote_field.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "database/app_database.h"
-#include "screen_records/cours_item.h"
-#include "screen_records/eleve_item.h"
-#include "screen_records/evaluation_item.h"
+#include "models/cours_item.h"
+#include "models/eleve_item.h"
+#include "models/evaluation_item.h"
 #include "pages/course/date_field_button.h"
 #include "pages/course/grille_cotes.h"
 #include "pages/course/periode.h"

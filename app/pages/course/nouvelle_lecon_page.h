@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screen_records/cours_item.h"
-#include "screen_records/lecon_item.h"
+#include "models/cours_item.h"
+#include "models/lecon_item.h"
 #include "pages/course/periode.h"
 #include "platform/ui/loaded_form.h"
 

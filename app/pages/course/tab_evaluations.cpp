@@ -4,7 +4,7 @@
 #include "pages/course/cours_dates.h"
 #include "pages/course/course_buttons.h"
 #include "platform/ui/material_icon.h"
-#include "widgets/elided_label.h"
+#include "platform/ui/elided_label.h"
 #include "pages/course/floating_action_area.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/sql_row.h"
-#include "screen_records/cours_item.h"
-#include "screen_records/evaluation_item.h"
+#include "models/cours_item.h"
+#include "models/evaluation_item.h"
 #include "pages/course/chargement_section.h"
 
 #include <QColor>

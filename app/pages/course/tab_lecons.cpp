@@ -7,7 +7,7 @@
 #include "platform/ui/focus_path.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/openable_card.h"
-#include "widgets/elided_label.h"
+#include "platform/ui/elided_label.h"
 #include "pages/course/floating_action_area.h"
 #include "pages/course/lecon_detail_page.h"
 #include "platform/ui/plain_label.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screen_records/cours_item.h"
-#include "screen_records/lecon_item.h"
+#include "models/cours_item.h"
+#include "models/lecon_item.h"
 #include "database/sql_row.h"
 #include "pages/course/chargement_section.h"
 #include "pages/course/lecon_detail_page.h"

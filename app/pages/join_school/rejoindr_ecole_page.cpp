@@ -1,8 +1,8 @@
 #include "pages/join_school/rejoindr_ecole_page.h"
 
 #include "database/app_database.h"
-#include "database/error_text.h"
-#include "database/received_number.h"
+#include "platform/core/error_text.h"
+#include "received/received_number.h"
 #include "pages/join_school/bottom_bar.h"
 #include "pages/join_school/pupil_step.h"
 #include "pages/join_school/role_step.h"

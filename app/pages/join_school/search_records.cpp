@@ -1,6 +1,6 @@
 #include "pages/join_school/search_records.h"
 
-#include "database/received_number.h"
+#include "received/received_number.h"
 #include "services/type_error.h"
 
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "pages/join_school/search_step.h"
 
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/material_icon.h"
 #include "pages/join_school/search_records.h"
 #include "platform/ui/busy_button.h"

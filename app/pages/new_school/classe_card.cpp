@@ -1,6 +1,6 @@
 #include "pages/new_school/classe_card.h"
 
-#include "widgets/flow_layout.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 

@@ -1,7 +1,7 @@
 #include "pages/new_school/infos_step.h"
 
-#include "widgets/date_field.h"
-#include "widgets/flow_layout.h"
+#include "platform/ui/date_field.h"
+#include "platform/ui/flow_layout.h"
 #include "pages/new_school/localisation_fields.h"
 #include "pages/new_school/photo_field.h"
 #include "pages/new_school/surface_section.h"

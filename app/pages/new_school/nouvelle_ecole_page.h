@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/date_field.h"
+#include "platform/ui/date_field.h"
 #include "pages/new_school/db_item.h"
 #include "pages/new_school/infos_step.h"
 #include "pages/new_school/localisation_fields.h"

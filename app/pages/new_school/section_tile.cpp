@@ -2,7 +2,7 @@
 
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/theme.h"
-#include "widgets/two_line_elider.h"
+#include "platform/ui/two_line_elider.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/display_date_text.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "pages/parent/enfant_tab_bar.h"
 #include "pages/parent/message_ecole_sheet.h"
 #include "pages/parent/tab_absences.h"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "database/sql_row.h"
-#include "screen_records/absence_item.h"
-#include "screen_records/comportement_item.h"
-#include "screen_records/eleve_item.h"
-#include "screen_records/evaluation_item.h"
-#include "screen_records/paiement_eleve_item.h"
-#include "screen_records/point_retranche_item.h"
+#include "models/absence_item.h"
+#include "models/comportement_item.h"
+#include "models/eleve_item.h"
+#include "models/evaluation_item.h"
+#include "models/paiement_eleve_item.h"
+#include "models/point_retranche_item.h"
 #include "pages/parent/enfant_tab_bar.h"
 #include "pages/parent/message_ecole_sheet.h"
 #include "platform/ui/pending_list.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/bottom_sheet.h"
+#include "platform/ui/bottom_sheet.h"
 
 #include <QString>
 

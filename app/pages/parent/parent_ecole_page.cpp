@@ -1,7 +1,7 @@
 #include "pages/parent/parent_ecole_page.h"
 
 #include "database/app_database.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "models/sexe_eleve.h"
 #include "pages/parent/enfant_card.h"
 #include "pages/parent/enfant_detail_page.h"

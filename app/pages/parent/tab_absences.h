@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_records/absence_item.h"
+#include "models/absence_item.h"
 
 #include <QList>
 #include <QWidget>

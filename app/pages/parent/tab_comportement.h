@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_records/comportement_item.h"
+#include "models/comportement_item.h"
 #include "platform/ui/material_icon.h"
 
 #include <QColor>

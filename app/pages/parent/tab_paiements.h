@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_records/paiement_eleve_item.h"
+#include "models/paiement_eleve_item.h"
 #include "platform/ui/material_icon.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_records/point_retranche_item.h"
+#include "models/point_retranche_item.h"
 
 #include <QList>
 #include <QWidget>

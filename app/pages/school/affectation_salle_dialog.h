@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_records/eleve_item.h"
+#include "models/eleve_item.h"
 #include "widgets/filter_option.h"
 
 #include <QDialog>

@@ -4,9 +4,9 @@
 #include "pages/school/cours_stat_chip.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/openable_card.h"
-#include "widgets/elided_label.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/theme.h"
-#include "widgets/flow_layout.h"
+#include "platform/ui/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

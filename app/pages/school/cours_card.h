@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/sql_row.h"
-#include "screen_records/cours_item.h"
+#include "models/cours_item.h"
 
 #include <QFrame>
 

@@ -1,7 +1,7 @@
 #include "pages/school/ecole_detail_page.h"
 
 #include "database/app_database.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "pages/course/cours_detail_page.h"
 #include "pages/school/affectation_salle_dialog.h"
 #include "pages/school/ajout_frais_dialog.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/sql_row.h"
-#include "screen_records/cours_item.h"
-#include "screen_records/eleve_item.h"
+#include "models/cours_item.h"
+#include "models/eleve_item.h"
 #include "models/ecole_avec_role.h"
 #include "pages/school/desktop_selection_panel.h"
 #include "pages/school/ecole_filtres.h"

@@ -1,7 +1,7 @@
 #include "pages/school/ecole_listes.h"
 
 #include "database/display_date_text.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/still_shown.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/packed_rows.h"
-#include "screen_records/eleve_item.h"
+#include "models/eleve_item.h"
 
 #include <QList>
 #include <QString>

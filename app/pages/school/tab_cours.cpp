@@ -1,7 +1,7 @@
 #include "pages/school/tab_cours.h"
 
 #include "pages/school/cours_card.h"
-#include "pages/school/lazy_card_grid.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/tab_header.h"
 #include "widgets/state_frame.h"
 

@@ -1,7 +1,7 @@
 #include "pages/school/tab_eleves.h"
 
 #include "pages/school/eleve_card.h"
-#include "pages/school/lazy_card_grid.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/tab_header.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"

@@ -2,7 +2,7 @@
 
 #include "pages/school/frais_card.h"
 #include "pages/school/icon_title_header.h"
-#include "pages/school/lazy_card_grid.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 #include "widgets/dashboard_buttons.h"

@@ -12,7 +12,7 @@
 #include "pages/schools/info_row.h"
 #include "pages/schools/pending_request_dialog.h"
 #include "widgets/role_badge.h"
-#include "widgets/two_line_elider.h"
+#include "platform/ui/two_line_elider.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

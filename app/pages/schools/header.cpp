@@ -5,7 +5,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/dashboard_buttons.h"
-#include "widgets/flow_layout.h"
+#include "platform/ui/flow_layout.h"
 #include "pages/schools/metric_chip.h"
 
 #include <QGridLayout>

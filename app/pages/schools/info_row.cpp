@@ -2,7 +2,7 @@
 
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
-#include "widgets/two_line_elider.h"
+#include "platform/ui/two_line_elider.h"
 
 #include <QHBoxLayout>
 

@@ -2,7 +2,7 @@
 
 #include "config/app_mode.h"
 #include "database/app_database.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "database/state_error.h"
 #include "pages/new_school/nouvelle_ecole_page.h"
 #include "pages/join_school/rejoindr_ecole_page.h"

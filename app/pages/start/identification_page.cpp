@@ -1,8 +1,8 @@
 #include "pages/start/identification_page.h"
 
 #include "database/app_database.h"
-#include "database/error_text.h"
-#include "database/received_number.h"
+#include "platform/core/error_text.h"
+#include "received/received_number.h"
 #include "pages/start/code_validation_page.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"

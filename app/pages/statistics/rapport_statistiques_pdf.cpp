@@ -1,6 +1,6 @@
 #include "pages/statistics/rapport_statistiques_pdf.h"
 
-#include "data/school_statistics_options.h"
+#include "models/school_statistics_options.h"
 #include "database/sql_row.h"
 #include "platform/core/pdf_column.h"
 #include "platform/core/pdf_padding.h"

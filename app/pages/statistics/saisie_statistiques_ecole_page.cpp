@@ -1,8 +1,8 @@
 #include "pages/statistics/saisie_statistiques_ecole_page.h"
 
-#include "data/school_statistics_options.h"
+#include "models/school_statistics_options.h"
 #include "database/app_database.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/champ_nombre.h"
 #include "pages/statistics/grille_champs.h"

@@ -1,6 +1,6 @@
 #include "pages/statistics/statistique_card.h"
 
-#include "database/unsent_change.h"
+#include "received/unsent_change.h"
 #include "pages/statistics/photos_ecole_dialog.h"
 #include "pages/statistics/statistiques_disponibles.h"
 #include "pages/statistics/statistiques_filtrage.h"
@@ -9,7 +9,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/theme.h"
-#include "widgets/two_line_elider.h"
+#include "platform/ui/two_line_elider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

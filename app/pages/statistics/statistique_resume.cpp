@@ -1,6 +1,6 @@
 #include "pages/statistics/statistique_resume.h"
 
-#include "data/school_statistics_options.h"
+#include "models/school_statistics_options.h"
 #include "pages/statistics/statistiques_filtrage.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/material_icon.h"

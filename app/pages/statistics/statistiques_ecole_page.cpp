@@ -1,7 +1,7 @@
 #include "pages/statistics/statistiques_ecole_page.h"
 
 #include "database/app_database.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/confirm_dialog.h"
 #include "pages/statistics/feuille_choix.h"
 #include "pages/statistics/rapport_statistiques_pdf.h"

@@ -1,7 +1,7 @@
 #include "pages/statistics/statistiques_filtrage.h"
 
-#include "data/school_statistics_options.h"
-#include "database/unsent_change.h"
+#include "models/school_statistics_options.h"
+#include "received/unsent_change.h"
 
 #include <QLocale>
 

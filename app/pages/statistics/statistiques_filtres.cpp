@@ -1,6 +1,6 @@
 #include "pages/statistics/statistiques_filtres.h"
 
-#include "data/school_statistics_options.h"
+#include "models/school_statistics_options.h"
 #include "pages/statistics/statistiques_filtrage.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/busy_button.h"
@@ -8,7 +8,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/filter_dropdown.h"
-#include "widgets/flow_layout.h"
+#include "platform/ui/flow_layout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

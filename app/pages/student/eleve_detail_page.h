@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/app_database.h"
-#include "screen_records/eleve_item.h"
+#include "models/eleve_item.h"
 
 #include <QByteArray>
 #include <QWidget>

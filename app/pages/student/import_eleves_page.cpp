@@ -1,6 +1,6 @@
 #include "pages/student/import_eleves_page.h"
 
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "database/import_eleves_interrompu.h"
 #include "database/student_import_rules.h"
 #include "pages/student/import_apercu_model.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
-#include "widgets/flow_layout.h"
+#include "platform/ui/flow_layout.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/column_grid_layout.h"
+#include "platform/ui/column_grid_layout.h"
 
 // The information fields in equal columns: three from 900 logical pixels of width, two from
 // 560, else one; 12 apart both ways, in order left to right and top to bottom, each as tall as

@@ -1,8 +1,8 @@
 #include "pages/student/nouvel_eleve_page.h"
 
 #include "database/app_database.h"
-#include "database/error_text.h"
-#include "widgets/date_field.h"
+#include "platform/core/error_text.h"
+#include "platform/ui/date_field.h"
 #include "pages/student/nouvel_eleve_field_grid.h"
 #include "pages/student/record_message.h"
 #include "pages/student/student_entry_parts.h"

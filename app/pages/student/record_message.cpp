@@ -1,6 +1,6 @@
 #include "pages/student/record_message.h"
 
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/scaffold_messenger.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/sql_row.h"
-#include "screen_records/eleve_item.h"
+#include "models/eleve_item.h"
 #include "platform/core/page_format.h"
 #include "platform/core/pdf_document.h"
 #include "platform/ui/print_preview.h"

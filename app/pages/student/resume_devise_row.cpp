@@ -3,7 +3,7 @@
 #include "pages/student/record_format.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
-#include "widgets/flow_layout.h"
+#include "platform/ui/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "pages/student/tab_message.h"
 
 #include "database/app_database.h"
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 #include "pages/student/record_format.h"
 #include "pages/student/record_message.h"
 #include "platform/ui/busy_button.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/unawaited_task.h"
 #include "platform/ui/unsaved_typing.h"
 #include "widgets/state_frame.h"
-#include "widgets/two_line_elider.h"
+#include "platform/ui/two_line_elider.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

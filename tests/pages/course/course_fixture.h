@@ -5,7 +5,7 @@
 #include "main/show_root.h"
 #include "main/shown_dialog.h"
 #include "main/ui_wait.h"
-#include "screen_records/cours_item.h"
+#include "models/cours_item.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 

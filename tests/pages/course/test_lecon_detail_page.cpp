@@ -1,7 +1,7 @@
 #include "course_fixture.h"
 
 #include "main/ui_wait.h"
-#include "widgets/column_grid_layout.h"
+#include "platform/ui/column_grid_layout.h"
 #include "pages/course/cours_detail_page.h"
 #include "pages/course/lecon_detail_page.h"
 #include "pages/course/media_preview.h"

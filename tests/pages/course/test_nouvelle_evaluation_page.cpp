@@ -1,7 +1,7 @@
 #include "course_fixture.h"
 
-#include "screen_records/eleves_exemple.h"
-#include "widgets/column_grid_layout.h"
+#include "models/eleves_exemple.h"
+#include "platform/ui/column_grid_layout.h"
 #include "pages/course/cote_field.h"
 #include "pages/course/cote_text.h"
 #include "pages/course/cours_detail_page.h"

@@ -15,7 +15,7 @@
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 #include "pages/new_school/action_bar.h"
-#include "widgets/flow_layout.h"
+#include "platform/ui/flow_layout.h"
 #include "pages/new_school/section_tile.h"
 #include "pages/new_school/summary_card.h"
 #include "support/screenshots.h"

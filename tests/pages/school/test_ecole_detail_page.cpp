@@ -36,7 +36,7 @@
 #include "platform/ui/focus_ring.h"
 #include "pages/school/filtres_bar.h"
 #include "pages/school/frais_card.h"
-#include "pages/school/lazy_card_grid.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/tab_cours.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_frais.h"

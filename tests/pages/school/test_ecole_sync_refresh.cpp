@@ -3,7 +3,7 @@
 #include "pages/school/ajout_frais_dialog.h"
 #include "pages/school/desktop_selection_panel.h"
 #include "pages/school/eleve_card.h"
-#include "pages/school/lazy_card_grid.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/tab_frais.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_utilisateurs.h"

@@ -7,7 +7,7 @@
 #include "pages/school/desktop_selection_panel.h"
 #include "pages/school/ecole_detail_page.h"
 #include "pages/school/frais_card.h"
-#include "pages/school/lazy_card_grid.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/modif_frais_dialog.h"
 #include "pages/school/tab_frais.h"
 #include "pages/school/tab_utilisateurs.h"
@@ -18,7 +18,7 @@
 #include "support/screenshots.h"
 #include "support/store_hold.h"
 #include "support/store_sql.h"
-#include "widgets/elided_label.h"
+#include "platform/ui/elided_label.h"
 
 #include <QLabel>
 #include <QLineEdit>

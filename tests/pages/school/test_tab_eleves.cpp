@@ -4,7 +4,7 @@
 
 #include "main/ui_wait.h"
 #include "pages/school/eleve_card.h"
-#include "pages/school/lazy_card_grid.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/liste_eleves.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_header.h"

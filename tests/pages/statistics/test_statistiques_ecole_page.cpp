@@ -1,6 +1,6 @@
 #include "database/app_database.h"
 #include "database/sql_connection.h"
-#include "database/unsent_change.h"
+#include "received/unsent_change.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/shown_dialog.h"

@@ -13,7 +13,7 @@
 #include "support/store_sql.h"
 #include "support/file_size_limit.h"
 #include "support/test_environment.h"
-#include "widgets/date_field.h"
+#include "platform/ui/date_field.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

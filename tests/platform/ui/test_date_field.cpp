@@ -6,7 +6,7 @@
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/theme.h"
 #include "support/focus_ring_check.h"
-#include "widgets/date_field.h"
+#include "platform/ui/date_field.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "database/unsent_change.h"
+#include "received/unsent_change.h"
 
 #include "database/schema_definition.h"
 

@@ -1,4 +1,4 @@
-#include "screen_records/cours_item.h"
+#include "models/cours_item.h"
 
 QString CoursItem::code() const
 {

@@ -1,8 +1,8 @@
-#include "database/absolute_value.h"
+#include "received/absolute_value.h"
 #include "database/database_factory.h"
 #include "database/schema_definition.h"
 #include "database/sqlite_database.h"
-#include "database/sync_cursors.h"
+#include "received/sync_cursors.h"
 #include "support/test_environment.h"
 
 #include <QTest>

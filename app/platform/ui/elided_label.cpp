@@ -1,6 +1,6 @@
-#include "widgets/elided_label.h"
+#include "platform/ui/elided_label.h"
 
-#include "widgets/two_line_elider.h"
+#include "platform/ui/two_line_elider.h"
 
 #include <QEvent>
 #include <QFontMetrics>

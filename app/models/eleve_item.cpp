@@ -1,4 +1,4 @@
-#include "screen_records/eleve_item.h"
+#include "models/eleve_item.h"
 
 QString EleveItem::nomComplet() const
 {

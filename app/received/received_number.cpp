@@ -1,7 +1,7 @@
-#include "database/received_number.h"
+#include "received/received_number.h"
 
-#include "database/absolute_value.h"
-#include "database/sql_text_number.h"
+#include "received/absolute_value.h"
+#include "received/sql_text_number.h"
 
 #include <cmath>
 #include <variant>

@@ -1,4 +1,4 @@
-#include "screen_records/eleves_exemple.h"
+#include "models/eleves_exemple.h"
 
 namespace {
 

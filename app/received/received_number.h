@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/json_sql_value.h"
+#include "received/json_sql_value.h"
 
 #include <QString>
 #include <QtGlobal>

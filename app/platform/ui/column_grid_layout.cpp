@@ -1,4 +1,4 @@
-#include "widgets/column_grid_layout.h"
+#include "platform/ui/column_grid_layout.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/received_number.h"
+#include "received/received_number.h"
 
 #include <QString>
 #include <QtGlobal>

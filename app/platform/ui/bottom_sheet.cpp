@@ -1,4 +1,4 @@
-#include "widgets/bottom_sheet.h"
+#include "platform/ui/bottom_sheet.h"
 
 #include "platform/ui/theme.h"
 

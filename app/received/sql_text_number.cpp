@@ -1,4 +1,4 @@
-#include "database/sql_text_number.h"
+#include "received/sql_text_number.h"
 
 #include <charconv>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "pages/school/lazy_card_grid.h"
+#include "platform/ui/lazy_card_grid.h"
 
 #include "platform/ui/tab_passes_frames.h"
 

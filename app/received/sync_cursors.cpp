@@ -1,6 +1,6 @@
-#include "database/sync_cursors.h"
+#include "received/sync_cursors.h"
 
-#include "database/absolute_value.h"
+#include "received/absolute_value.h"
 #include "database/sqlite_database.h"
 
 #include <algorithm>

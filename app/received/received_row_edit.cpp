@@ -1,7 +1,7 @@
-#include "database/received_row_edit.h"
+#include "received/received_row_edit.h"
 
 #include "database/app_database.h"
-#include "database/received_versions.h"
+#include "received/received_versions.h"
 #include "database/sqlite_database.h"
 
 void ReceivedRowEdit::writeNow(SqliteDatabase& db, const QString& table, const QString& uuid, const SqlRow& values,

@@ -1,4 +1,4 @@
-#include "widgets/date_field.h"
+#include "platform/ui/date_field.h"
 
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/material_icon.h"

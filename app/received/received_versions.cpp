@@ -1,7 +1,7 @@
-#include "database/received_versions.h"
+#include "received/received_versions.h"
 
 #include "database/sqlite_database.h"
-#include "database/unsent_change.h"
+#include "received/unsent_change.h"
 
 #include <QStringList>
 

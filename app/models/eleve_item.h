@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_records/eleve_champs.h"
+#include "models/eleve_champs.h"
 
 #include <QByteArray>
 #include <QString>

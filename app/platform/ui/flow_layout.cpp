@@ -1,4 +1,4 @@
-#include "widgets/flow_layout.h"
+#include "platform/ui/flow_layout.h"
 
 #include <QWidget>
 

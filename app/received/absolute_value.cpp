@@ -1,4 +1,4 @@
-#include "database/absolute_value.h"
+#include "received/absolute_value.h"
 
 QString AbsoluteValue::refusalLine(const QString& table, int count)
 {

@@ -1,4 +1,4 @@
-#include "widgets/two_line_elider.h"
+#include "platform/ui/two_line_elider.h"
 
 #include <QFontMetrics>
 #include <QTextLayout>

@@ -1,6 +1,6 @@
-#include "database/error_text.h"
+#include "platform/core/error_text.h"
 
-#include "database/app_error.h"
+#include "platform/core/app_error.h"
 
 #include <QDebug>
 

@@ -1,5 +1,5 @@
-#include "screen_records/cours_item.h"
-#include "screen_records/eleve_item.h"
+#include "models/cours_item.h"
+#include "models/eleve_item.h"
 #include "models/eleve_resume.h"
 #include "models/role_utilisateur.h"
 #include "models/sexe_eleve.h"

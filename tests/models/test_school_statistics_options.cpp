@@ -1,4 +1,4 @@
-#include "data/school_statistics_options.h"
+#include "models/school_statistics_options.h"
 
 #include <QSet>
 #include <QTest>
