@@ -90,6 +90,26 @@ private:
                                               .email = "m@exemple.cd"}));
     }
 
+    // A newcomer fills the identification form, then types the code the server sent; answers
+    // whether the code page closed.
+    bool registerAndValidate(StartupGate* gate)
+    {
+        auto* identification = qobject_cast<IdentificationPage*>(settledPage(gate));
+        if (!identification)
+            return false;
+        identification->nomField()->setText(QStringLiteral("Mbuyi"));
+        identification->adresseField()->setText(QStringLiteral("Limete"));
+        identification->telephoneField()->setText(QStringLiteral("0612345678"));
+        identification->emailField()->setText(QStringLiteral("m@exemple.cd"));
+        identification->submitButton()->click();
+        if (!waitUntil([&] { return qobject_cast<CodeValidationPage*>(root->navigator()->top()) != nullptr; }))
+            return false;
+        auto* code = qobject_cast<CodeValidationPage*>(root->navigator()->top());
+        code->codeField()->setText(QStringLiteral("q7w8e9r"));
+        code->validateButton()->click();
+        return waitUntil([&] { return !root->navigator()->canPop(); });
+    }
+
     // Reference and geographic lists the server answers empty, so that the start is quiet.
     void answerStartupListsQuietly()
     {
@@ -137,21 +157,8 @@ private Q_SLOTS:
         env->server().answerJson(QStringLiteral("POST"), kVerify, 200, kVerified);
         answerStartupListsQuietly();
         StartupGate* gate = startGate();
-        auto* identification = qobject_cast<IdentificationPage*>(settledPage(gate));
-        QVERIFY(identification);
-        identification->nomField()->setText(QStringLiteral("Mbuyi"));
-        identification->adresseField()->setText(QStringLiteral("Limete"));
-        identification->telephoneField()->setText(QStringLiteral("0612345678"));
-        identification->emailField()->setText(QStringLiteral("m@exemple.cd"));
-        identification->submitButton()->click();
-
-        QVERIFY(waitUntil([&] { return qobject_cast<CodeValidationPage*>(root->navigator()->top()) != nullptr; }));
-        auto* code = qobject_cast<CodeValidationPage*>(root->navigator()->top());
-        code->codeField()->setText(QStringLiteral("q7w8e9r"));
-        code->validateButton()->click();
-
         // The code page closes, the gate plays its splash again and opens the schools home.
-        QVERIFY(waitUntil([&] { return !root->navigator()->canPop(); }));
+        QVERIFY(registerAndValidate(gate));
         QVERIFY(qobject_cast<SplashPage*>(gate->currentPage()));
         QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
         QCOMPARE(await(store.getUtilisateurCodeValidation()), std::optional<QString>(QStringLiteral("Q7W8E9R")));
@@ -172,18 +179,7 @@ private Q_SLOTS:
         answerStartupListsQuietly();
         StdoutCapture output;
         StartupGate* gate = startGate();
-        auto* identification = qobject_cast<IdentificationPage*>(settledPage(gate));
-        QVERIFY(identification);
-        identification->nomField()->setText(QStringLiteral("Mbuyi"));
-        identification->adresseField()->setText(QStringLiteral("Limete"));
-        identification->telephoneField()->setText(QStringLiteral("0612345678"));
-        identification->emailField()->setText(QStringLiteral("m@exemple.cd"));
-        identification->submitButton()->click();
-        QVERIFY(waitUntil([&] { return qobject_cast<CodeValidationPage*>(root->navigator()->top()) != nullptr; }));
-        auto* code = qobject_cast<CodeValidationPage*>(root->navigator()->top());
-        code->codeField()->setText(QStringLiteral("q7w8e9r"));
-        code->validateButton()->click();
-        QVERIFY(waitUntil([&] { return !root->navigator()->canPop(); }));
+        QVERIFY(registerAndValidate(gate));
         QCOMPARE(nameOf(settledPage(gate)), QStringLiteral("home"));
         QCOMPARE(env->server().requestsTo(kVerify).size(), 2);
 
