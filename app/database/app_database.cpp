@@ -1,12 +1,12 @@
 #include "database/app_database.h"
 
 #include "config/databases_folder.h"
-#include "received/absolute_value.h"
 #include "database/database_factory.h"
 #include "database/database_platform.h"
 #include "database/state_error.h"
 #include "platform/core/clock.h"
 #include "platform/core/credential_protector.h"
+#include "received/absolute_value.h"
 
 #include <QDir>
 #include <QFile>

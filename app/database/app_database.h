@@ -1,10 +1,10 @@
 #pragma once
 
-#include "database/sql_connection.h"
 #include "database/import_eleves_result.h"
 #include "database/import_lignes.h"
 #include "database/insert_affectation_result.h"
 #include "database/insert_utilisateur_result.h"
+#include "database/sql_connection.h"
 #include "models/eleve_champs.h"
 #include "models/evaluation_item.h"
 

@@ -1,11 +1,11 @@
 #include "database/app_database.h"
 
 #include "database/display_date_text.h"
+#include "database/evaluation_marks.h"
 #include "database/format_error.h"
 #include "database/lesson_media_store.h"
-#include "database/evaluation_marks.h"
-#include "received/received_row_edit.h"
 #include "platform/core/clock.h"
+#include "received/received_row_edit.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

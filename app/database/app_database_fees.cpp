@@ -1,8 +1,8 @@
 #include "database/app_database.h"
 
 #include "database/display_date_text.h"
-#include "received/received_row_edit.h"
 #include "platform/core/clock.h"
+#include "received/received_row_edit.h"
 
 namespace {
 

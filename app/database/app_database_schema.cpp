@@ -1,9 +1,9 @@
 // Schema creation and the conversions of older layouts, run at every open.
 #include "database/app_database.h"
 
-#include "received/absolute_value.h"
 #include "database/schema_definition.h"
 #include "database/sqlite_error.h"
+#include "received/absolute_value.h"
 
 #include <QDebug>
 #include <QHash>

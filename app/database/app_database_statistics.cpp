@@ -1,10 +1,10 @@
 #include "database/app_database.h"
 
-#include "received/absolute_value.h"
-#include "received/received_number.h"
-#include "received/json_sql_value.h"
 #include "database/sqlite_statement.h"
 #include "database/state_error.h"
+#include "received/absolute_value.h"
+#include "received/json_sql_value.h"
+#include "received/received_number.h"
 #include "received/sync_cursors.h"
 #include "received/unsent_change.h"
 

@@ -1,12 +1,12 @@
 #include "database/app_database.h"
 
 #include "database/display_date_text.h"
-#include "platform/core/error_text.h"
 #include "database/import_eleves_interrompu.h"
-#include "received/received_row_edit.h"
 #include "database/sqlite_row_reader.h"
 #include "database/student_import.h"
 #include "platform/core/clock.h"
+#include "platform/core/error_text.h"
+#include "received/received_row_edit.h"
 
 namespace {
 

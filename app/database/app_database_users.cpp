@@ -1,11 +1,11 @@
 #include "database/app_database.h"
 
 #include "database/photo_file.h"
-#include "received/received_row_edit.h"
-#include "received/received_versions.h"
 #include "database/state_error.h"
 #include "platform/core/clock.h"
 #include "platform/core/credential_protector.h"
+#include "received/received_row_edit.h"
+#include "received/received_versions.h"
 
 namespace {
 

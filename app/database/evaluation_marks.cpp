@@ -2,9 +2,9 @@
 
 #include "database/app_database.h"
 #include "database/marks_text.h"
+#include "database/sqlite_database.h"
 #include "received/received_row_edit.h"
 #include "received/received_versions.h"
-#include "database/sqlite_database.h"
 
 #include <QHash>
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/core/app_error.h"
 #include "database/import_eleves_result.h"
+#include "platform/core/app_error.h"
 
 #include <QString>
 

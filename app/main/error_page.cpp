@@ -1,7 +1,7 @@
 #include "main/error_page.h"
 
-#include "platform/core/error_text.h"
 #include "database/sqlite_error.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 

@@ -1,9 +1,9 @@
 #include "services/action_rows.h"
 
-#include "received/absolute_value.h"
 #include "database/app_database.h"
 #include "database/evaluation_marks.h"
 #include "database/format_error.h"
+#include "received/absolute_value.h"
 #include "received/json_sql_value.h"
 #include "received/received_number.h"
 #include "services/sync_batch.h"

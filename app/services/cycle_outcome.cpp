@@ -1,7 +1,7 @@
 #include "services/cycle_outcome.h"
 
-#include "platform/core/error_text.h"
 #include "database/sqlite_error.h"
+#include "platform/core/error_text.h"
 
 #include <QStringList>
 

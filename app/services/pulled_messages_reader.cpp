@@ -1,7 +1,7 @@
 #include "services/pulled_messages_reader.h"
 
-#include "received/absolute_value.h"
 #include "database/format_error.h"
+#include "received/absolute_value.h"
 #include "services/action_rows.h"
 #include "services/sync_json.h"
 

@@ -1,7 +1,7 @@
 #include "services/push_write_back.h"
 
-#include "received/received_versions.h"
 #include "database/sqlite_database.h"
+#include "received/received_versions.h"
 #include "services/sync_batch.h"
 
 PushWriteBack::PushWriteBack(const QString& table, const SqlRows& sentRows)

@@ -1,16 +1,16 @@
 #include "services/sync_service.h"
 
-#include "received/absolute_value.h"
 #include "database/app_database.h"
 #include "database/format_error.h"
-#include "received/received_number.h"
 #include "database/schema_definition.h"
 #include "database/sql_connection.h"
+#include "received/absolute_value.h"
+#include "received/received_number.h"
 #include "received/sync_cursors.h"
 #include "services/api_client.h"
+#include "services/media_path_rules.h"
 #include "services/request_path_segment.h"
 #include "services/role_tables.h"
-#include "services/media_path_rules.h"
 #include "services/sync_json.h"
 
 #include <QDir>

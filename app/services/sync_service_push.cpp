@@ -1,15 +1,15 @@
 #include "services/sync_service.h"
 
 #include "config/app_mode.h"
-#include "received/absolute_value.h"
 #include "database/app_database.h"
 #include "database/format_error.h"
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
+#include "received/absolute_value.h"
 #include "services/api_client.h"
-#include "services/request_path_segment.h"
 #include "services/push_payload.h"
 #include "services/push_write_back.h"
+#include "services/request_path_segment.h"
 #include "services/sync_json.h"
 
 #include <QFile>

@@ -7,9 +7,9 @@
 // folded text a student, so the figures should barely grow.
 
 #include "common/school_page_bench.h"
-#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_header.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "support/test_environment.h"
 
 #include <QApplication>

@@ -14,12 +14,12 @@
 #include "common/bare_sqlite.h"
 #include "common/process_memory.h"
 #include "common/school_page_bench.h"
-#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_header.h"
 #include "pages/student/import_eleves_page.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/file_picker.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "support/test_environment.h"
 #include "support/workbook_fixture.h"
 

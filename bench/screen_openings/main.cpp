@@ -4,17 +4,17 @@
 // size along the way. Whatever an opening builds goes with the screen, so past the first openings
 // (caches filled, pools grown) the heap should stay level: aim under 2 kB an opening.
 
+#include "common/process_memory.h"
 #include "common/school_page_bench.h"
 #include "pages/course/cours_detail_page.h"
 #include "pages/course/tab_lecons.h"
 #include "pages/school/desktop_selection_panel.h"
-#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/tab_cours.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/tab_frais_eleve.h"
 #include "pages/student/tab_message.h"
-#include "common/process_memory.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "platform/ui/unawaited_task.h"
 #include "support/test_environment.h"
 

@@ -1,9 +1,9 @@
 #include "database/app_database.h"
-#include "platform/core/error_text.h"
 #include "database/import_eleves_interrompu.h"
 #include "database/sqlite_error.h"
 #include "database/student_import.h"
 #include "database/student_import_rules.h"
+#include "platform/core/error_text.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 

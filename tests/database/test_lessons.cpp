@@ -1,6 +1,6 @@
 #include "database/app_database.h"
-#include "platform/core/error_text.h"
 #include "database/state_error.h"
+#include "platform/core/error_text.h"
 #include "support/file_size_limit.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"

@@ -1,7 +1,7 @@
 #include "database/app_database.h"
-#include "platform/core/error_text.h"
 #include "database/state_error.h"
 #include "platform/core/credential_protector.h"
+#include "platform/core/error_text.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 

@@ -1,7 +1,7 @@
-#include "received/absolute_value.h"
 #include "database/database_factory.h"
 #include "database/schema_definition.h"
 #include "database/sqlite_database.h"
+#include "received/absolute_value.h"
 #include "received/sync_cursors.h"
 #include "support/test_environment.h"
 

@@ -1,7 +1,7 @@
 #include "database/app_database.h"
-#include "platform/core/error_text.h"
 #include "database/sql_connection.h"
 #include "main/ui_wait.h"
+#include "platform/core/error_text.h"
 #include "services/json.h"
 #include "services/statistiques_ecole_service.h"
 #include "support/server_test_environment.h"

@@ -1,7 +1,7 @@
 #include "test_sync_pull_fixture.h"
 
-#include "received/received_row_edit.h"
 #include "database/sqlite_database.h"
+#include "received/received_row_edit.h"
 #include "services/cycle_outcome.h"
 #include "support/wide_json.h"
 

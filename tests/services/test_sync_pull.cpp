@@ -1,7 +1,7 @@
 #include "test_sync_pull_fixture.h"
 
-#include "platform/core/error_text.h"
 #include "main/ui_wait.h"
+#include "platform/core/error_text.h"
 #include "services/api_client.h"
 #include "support/event_loop_watch.h"
 #include "support/wide_json.h"

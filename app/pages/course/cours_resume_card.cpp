@@ -1,11 +1,11 @@
 #include "pages/course/cours_resume_card.h"
 
 #include "pages/course/circle_badge.h"
-#include "platform/ui/elided_label.h"
 #include "pages/course/meta_chip.h"
+#include "platform/ui/elided_label.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
-#include "platform/ui/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "pages/course/course_header.h"
 
 #include "pages/course/course_buttons.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
-#include "platform/ui/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

@@ -1,7 +1,7 @@
 #include "pages/course/grille_cotes.h"
 
-#include "platform/ui/column_grid_layout.h"
 #include "pages/course/cote_field.h"
+#include "platform/ui/column_grid_layout.h"
 
 GrilleCotes::GrilleCotes(const QList<EleveItem>& eleves, const QStringList& textes, QWidget* parent)
     : QWidget(parent), m_grid(new ColumnGridLayout(&GrilleCotes::columnsFor, 12, this))

@@ -1,15 +1,15 @@
 #include "pages/course/lecon_detail_page.h"
 
 #include "pages/course/circle_badge.h"
-#include "platform/ui/column_grid_layout.h"
 #include "pages/course/course_header.h"
 #include "pages/course/media_preview.h"
 #include "pages/course/meta_chip.h"
 #include "platform/ui/back_on_escape.h"
+#include "platform/ui/column_grid_layout.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
-#include "platform/ui/flow_layout.h"
 
 #include <QFileInfo>
 #include <QFrame>

@@ -1,14 +1,14 @@
 #include "pages/course/media_preview.h"
 
-#include "platform/ui/material_icon.h"
-#include "platform/ui/elided_label.h"
 #include "pages/course/lecon_detail_page.h"
 #include "platform/core/file_opener.h"
+#include "platform/ui/elided_label.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
-#include "platform/ui/unawaited_task.h"
 #include "platform/ui/two_line_elider.h"
+#include "platform/ui/unawaited_task.h"
 
 #include <QImageReader>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pages/course/course_dialog_frame.h"
 #include "models/cours_item.h"
+#include "pages/course/course_dialog_frame.h"
 #include "platform/ui/loaded_form.h"
 
 #include <QWidget>

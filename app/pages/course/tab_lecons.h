@@ -1,8 +1,8 @@
 #pragma once
 
+#include "database/sql_row.h"
 #include "models/cours_item.h"
 #include "models/lecon_item.h"
-#include "database/sql_row.h"
 #include "pages/course/chargement_section.h"
 #include "pages/course/lecon_detail_page.h"
 #include "pages/course/periode.h"

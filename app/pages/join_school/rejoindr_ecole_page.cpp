@@ -1,14 +1,13 @@
 #include "pages/join_school/rejoindr_ecole_page.h"
 
 #include "database/app_database.h"
-#include "platform/core/error_text.h"
-#include "received/received_number.h"
 #include "pages/join_school/bottom_bar.h"
 #include "pages/join_school/pupil_step.h"
 #include "pages/join_school/role_step.h"
 #include "pages/join_school/school_step.h"
 #include "pages/join_school/stepper.h"
 #include "pages/join_school/summary_step.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/cross_fade.h"
 #include "platform/ui/meaning_colors.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/unawaited_task.h"
+#include "received/received_number.h"
 #include "services/api_client.h"
 #include "widgets/responsive_scaffold.h"
 

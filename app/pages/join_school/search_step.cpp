@@ -1,9 +1,9 @@
 #include "pages/join_school/search_step.h"
 
-#include "platform/core/error_text.h"
-#include "platform/ui/material_icon.h"
 #include "pages/join_school/search_records.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/busy_button.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/still_shown.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/date_field.h"
 #include "pages/new_school/db_item.h"
 #include "pages/new_school/infos_step.h"
 #include "pages/new_school/localisation_fields.h"
 #include "pages/new_school/photo_field.h"
+#include "platform/ui/date_field.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "pages/new_school/sections_step.h"
 
-#include "platform/ui/flow_layout.h"
 #include "pages/new_school/section_tile.h"
 #include "pages/new_school/surface_section.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/material_icon.h"
 
 NouvelleEcoleSectionsStep::NouvelleEcoleSectionsStep(const QList<NouvelleEcoleDbItem>& sections,

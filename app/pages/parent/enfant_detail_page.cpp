@@ -2,7 +2,6 @@
 
 #include "database/app_database.h"
 #include "database/display_date_text.h"
-#include "platform/core/error_text.h"
 #include "pages/parent/enfant_tab_bar.h"
 #include "pages/parent/message_ecole_sheet.h"
 #include "pages/parent/tab_absences.h"
@@ -11,6 +10,7 @@
 #include "pages/parent/tab_points_retranche.h"
 #include "pages/parent/tab_resultats.h"
 #include "pages/student/frais_calcul.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/cross_fade.h"
 #include "platform/ui/material_icon.h"

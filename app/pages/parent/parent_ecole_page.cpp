@@ -1,10 +1,10 @@
 #include "pages/parent/parent_ecole_page.h"
 
 #include "database/app_database.h"
-#include "platform/core/error_text.h"
 #include "models/sexe_eleve.h"
 #include "pages/parent/enfant_card.h"
 #include "pages/parent/enfant_detail_page.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/navigator.h"

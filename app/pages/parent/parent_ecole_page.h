@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/sql_row.h"
-#include "models/eleve_item.h"
 #include "models/ecole_avec_role.h"
+#include "models/eleve_item.h"
 #include "platform/ui/pending_list.h"
 
 #include <QComboBox>

@@ -2,11 +2,11 @@
 
 #include "database/cours_row.h"
 #include "pages/school/cours_stat_chip.h"
+#include "platform/ui/elided_label.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/openable_card.h"
-#include "platform/ui/elided_label.h"
 #include "platform/ui/theme.h"
-#include "platform/ui/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

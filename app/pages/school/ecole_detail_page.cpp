@@ -1,7 +1,6 @@
 #include "pages/school/ecole_detail_page.h"
 
 #include "database/app_database.h"
-#include "platform/core/error_text.h"
 #include "pages/course/cours_detail_page.h"
 #include "pages/school/affectation_salle_dialog.h"
 #include "pages/school/ajout_frais_dialog.h"
@@ -16,6 +15,7 @@
 #include "pages/school/tab_utilisateurs.h"
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/record_message.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/back_on_escape.h"
 #include "platform/ui/focus_path.h"

@@ -2,8 +2,8 @@
 
 #include "database/sql_row.h"
 #include "models/cours_item.h"
-#include "models/eleve_item.h"
 #include "models/ecole_avec_role.h"
+#include "models/eleve_item.h"
 #include "pages/school/desktop_selection_panel.h"
 #include "pages/school/ecole_filtres.h"
 #include "pages/school/ecole_listes.h"

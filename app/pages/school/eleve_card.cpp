@@ -3,11 +3,11 @@
 #include "models/conduite_grade.h"
 #include "pages/school/eleve_card_photo.h"
 #include "platform/ui/elided_label.h"
-#include "widgets/sexe_look.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/openable_card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
+#include "widgets/sexe_look.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "pages/school/frais_card.h"
 
-#include "platform/ui/material_icon.h"
 #include "platform/ui/elided_label.h"
+#include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "pages/school/tab_cours.h"
 
 #include "pages/school/cours_card.h"
-#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/tab_header.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "widgets/state_frame.h"
 
 #include <QLineEdit>

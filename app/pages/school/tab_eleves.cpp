@@ -1,8 +1,8 @@
 #include "pages/school/tab_eleves.h"
 
 #include "pages/school/eleve_card.h"
-#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/tab_header.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/theme.h"
 #include "widgets/dashboard_buttons.h"

@@ -1,18 +1,18 @@
 #include "pages/schools/ecole_card.h"
 
-#include "pages/school/ecole_detail_page.h"
 #include "pages/parent/parent_ecole_page.h"
+#include "pages/school/ecole_detail_page.h"
+#include "pages/schools/ecole_image.h"
+#include "pages/schools/info_row.h"
+#include "pages/schools/pending_request_dialog.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/openable_card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
-#include "platform/ui/unawaited_task.h"
-#include "pages/schools/ecole_image.h"
-#include "pages/schools/info_row.h"
-#include "pages/schools/pending_request_dialog.h"
-#include "widgets/role_badge.h"
 #include "platform/ui/two_line_elider.h"
+#include "platform/ui/unawaited_task.h"
+#include "widgets/role_badge.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

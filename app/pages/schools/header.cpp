@@ -1,12 +1,12 @@
 #include "pages/schools/header.h"
 
+#include "pages/schools/metric_chip.h"
 #include "platform/ui/busy_button.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/dashboard_buttons.h"
-#include "platform/ui/flow_layout.h"
-#include "pages/schools/metric_chip.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

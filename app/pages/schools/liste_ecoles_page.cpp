@@ -2,11 +2,15 @@
 
 #include "config/app_mode.h"
 #include "database/app_database.h"
-#include "platform/core/error_text.h"
 #include "database/state_error.h"
-#include "pages/new_school/nouvelle_ecole_page.h"
 #include "pages/join_school/rejoindr_ecole_page.h"
+#include "pages/new_school/nouvelle_ecole_page.h"
+#include "pages/schools/dashboard.h"
+#include "pages/schools/empty_schools_view.h"
+#include "pages/schools/production_switch_dialog.h"
+#include "pages/schools/tappable_title.h"
 #include "pages/statistics/statistiques_ecole_page.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
@@ -20,12 +24,8 @@
 #include "services/stored_rows_notice.h"
 #include "services/sync_service.h"
 #include "widgets/centered_content.h"
-#include "pages/schools/empty_schools_view.h"
-#include "pages/schools/production_switch_dialog.h"
 #include "widgets/responsive_scaffold.h"
 #include "widgets/state_frame.h"
-#include "pages/schools/dashboard.h"
-#include "pages/schools/tappable_title.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "pages/start/code_validation_page.h"
 
 #include "database/app_database.h"
-#include "platform/core/error_text.h"
 #include "platform/core/credential_key_error.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/material_icon.h"

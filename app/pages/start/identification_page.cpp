@@ -1,9 +1,8 @@
 #include "pages/start/identification_page.h"
 
 #include "database/app_database.h"
-#include "platform/core/error_text.h"
-#include "received/received_number.h"
 #include "pages/start/code_validation_page.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/app_bar.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/choice_dialog.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
 #include "platform/ui/unsaved_typing.h"
+#include "received/received_number.h"
 #include "services/api_client.h"
 #include "services/logged_request.h"
 #include "services/type_error.h"

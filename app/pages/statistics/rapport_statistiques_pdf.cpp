@@ -1,7 +1,7 @@
 #include "pages/statistics/rapport_statistiques_pdf.h"
 
-#include "models/school_statistics_options.h"
 #include "database/sql_row.h"
+#include "models/school_statistics_options.h"
 #include "platform/core/pdf_column.h"
 #include "platform/core/pdf_padding.h"
 #include "platform/core/pdf_row.h"

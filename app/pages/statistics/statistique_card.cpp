@@ -1,6 +1,5 @@
 #include "pages/statistics/statistique_card.h"
 
-#include "received/unsent_change.h"
 #include "pages/statistics/photos_ecole_dialog.h"
 #include "pages/statistics/statistiques_disponibles.h"
 #include "pages/statistics/statistiques_filtrage.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/two_line_elider.h"
+#include "received/unsent_change.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

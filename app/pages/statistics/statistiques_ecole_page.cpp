@@ -1,8 +1,6 @@
 #include "pages/statistics/statistiques_ecole_page.h"
 
 #include "database/app_database.h"
-#include "platform/core/error_text.h"
-#include "platform/ui/confirm_dialog.h"
 #include "pages/statistics/feuille_choix.h"
 #include "pages/statistics/rapport_statistiques_pdf.h"
 #include "pages/statistics/saisie_statistiques_ecole_page.h"
@@ -13,7 +11,9 @@
 #include "pages/statistics/statistiques_filtres.h"
 #include "pages/statistics/statistiques_grid.h"
 #include "pages/statistics/statistiques_style.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/app_bar.h"
+#include "platform/ui/confirm_dialog.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"

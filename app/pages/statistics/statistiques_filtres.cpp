@@ -4,11 +4,11 @@
 #include "pages/statistics/statistiques_filtrage.h"
 #include "pages/statistics/statistiques_style.h"
 #include "platform/ui/busy_button.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "widgets/filter_dropdown.h"
-#include "platform/ui/flow_layout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,22 +1,22 @@
 #include "pages/student/import_eleves_page.h"
 
-#include "platform/core/error_text.h"
 #include "database/import_eleves_interrompu.h"
 #include "database/student_import_rules.h"
 #include "pages/student/import_apercu_model.h"
 #include "pages/student/import_eleves_resume.h"
 #include "pages/student/student_entry_parts.h"
 #include "pages/student/student_file_reader.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/back_on_escape.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/file_picker.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
-#include "platform/ui/flow_layout.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

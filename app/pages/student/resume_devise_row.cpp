@@ -1,9 +1,9 @@
 #include "pages/student/resume_devise_row.h"
 
 #include "pages/student/record_format.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
-#include "platform/ui/flow_layout.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

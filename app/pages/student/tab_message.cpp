@@ -1,9 +1,9 @@
 #include "pages/student/tab_message.h"
 
 #include "database/app_database.h"
-#include "platform/core/error_text.h"
 #include "pages/student/record_format.h"
 #include "pages/student/record_message.h"
+#include "platform/core/error_text.h"
 #include "platform/ui/busy_button.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
@@ -11,10 +11,10 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/two_line_elider.h"
 #include "platform/ui/unawaited_task.h"
 #include "platform/ui/unsaved_typing.h"
 #include "widgets/state_frame.h"
-#include "platform/ui/two_line_elider.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "course_fixture.h"
 
 #include "main/ui_wait.h"
-#include "platform/ui/column_grid_layout.h"
 #include "pages/course/cours_detail_page.h"
 #include "pages/course/lecon_detail_page.h"
 #include "pages/course/media_preview.h"
 #include "pages/course/media_slot.h"
 #include "pages/course/tab_lecons.h"
 #include "platform/core/file_opener.h"
+#include "platform/ui/column_grid_layout.h"
 #include "support/focus_ring_check.h"
 #include "support/screenshots.h"
 

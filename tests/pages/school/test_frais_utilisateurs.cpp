@@ -7,18 +7,18 @@
 #include "pages/school/desktop_selection_panel.h"
 #include "pages/school/ecole_detail_page.h"
 #include "pages/school/frais_card.h"
-#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/modif_frais_dialog.h"
 #include "pages/school/tab_frais.h"
 #include "pages/school/tab_utilisateurs.h"
-#include "platform/ui/navigator.h"
+#include "platform/ui/elided_label.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "platform/ui/material_colors.h"
 #include "platform/ui/meaning_colors.h"
+#include "platform/ui/navigator.h"
 #include "platform/ui/text_form_field.h"
 #include "support/screenshots.h"
 #include "support/store_hold.h"
 #include "support/store_sql.h"
-#include "platform/ui/elided_label.h"
 
 #include <QLabel>
 #include <QLineEdit>

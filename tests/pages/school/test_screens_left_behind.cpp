@@ -3,12 +3,12 @@
 #include "pages/course/cours_detail_page.h"
 #include "pages/course/tab_lecons.h"
 #include "pages/school/desktop_selection_panel.h"
-#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/tab_cours.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/student/eleve_detail_page.h"
 #include "pages/student/tab_frais_eleve.h"
 #include "pages/student/tab_message.h"
+#include "platform/ui/lazy_card_grid.h"
 
 #include <QComboBox>
 #include <QFrame>

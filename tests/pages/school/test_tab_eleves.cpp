@@ -4,10 +4,10 @@
 
 #include "main/ui_wait.h"
 #include "pages/school/eleve_card.h"
-#include "platform/ui/lazy_card_grid.h"
 #include "pages/school/liste_eleves.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_header.h"
+#include "platform/ui/lazy_card_grid.h"
 #include "support/screenshots.h"
 
 #include <QApplication>

@@ -6,14 +6,14 @@
 #include "pages/student/nouvel_eleve_page.h"
 #include "pages/student/student_info_line.h"
 #include "platform/ui/busy_button.h"
+#include "platform/ui/date_field.h"
 #include "platform/ui/image_picker.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/text_form_field.h"
+#include "support/file_size_limit.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"
-#include "support/file_size_limit.h"
 #include "support/test_environment.h"
-#include "platform/ui/date_field.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

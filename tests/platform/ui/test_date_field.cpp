@@ -3,10 +3,10 @@
 
 #include "main/my_app.h"
 #include "main/ui_wait.h"
+#include "platform/ui/date_field.h"
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/theme.h"
 #include "support/focus_ring_check.h"
-#include "platform/ui/date_field.h"
 
 #include <QApplication>
 #include <QLineEdit>
