@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QPushButton>
 
 class ProgressRing;
@@ -25,10 +26,14 @@ protected:
 
 private:
     void placeRing();
+    void keepFocusNearby();
+    void takeFocusBack();
 
     QString m_text;
     QIcon m_icon;
     RingPlace m_place = RingPlace::label;
     bool m_busy = false;
     ProgressRing* m_ring;
+    // Where the focus waits while the button is disabled.
+    QPointer<QWidget> m_focusHolder;
 };

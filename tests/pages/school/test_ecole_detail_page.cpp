@@ -1673,6 +1673,42 @@ private Q_SLOTS:
         QCOMPARE(root->navigator()->top(), page);
     }
 
+    // The new pupil's "Enregistrer", pressed from the keyboard, closes the form: the keyboard
+    // stays in the tab, where Space leaves nothing, not on the app bar's back arrow.
+    void focusStaysInTheTabAfterANewPupilIsSaved()
+    {
+        auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
+        showRoot(root, new QWidget, {1280, 860}, messages);
+        auto pushed = root->navigator()->push(page);
+        Q_UNUSED(pushed);
+        QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page); }));
+        QVERIFY(activate());
+        QVERIFY(choose(page, kSalle12A));
+        UnawaitedTask::start(page->_ouvrirAjoutEleve());
+        NouvelElevePage* form = nullptr;
+        QVERIFY(waitUntil([&] {
+            form = qobject_cast<NouvelElevePage*>(page->contenu(OngletConfig::Onglet::eleves));
+            return form && form->isVisible();
+        }));
+        form->field(NouvelElevePage::Champ::nom)->input()->setText(QStringLiteral("Mukendi"));
+        form->field(NouvelElevePage::Champ::postnom)->input()->setText(QStringLiteral("Kasongo"));
+        form->field(NouvelElevePage::Champ::prenom)->input()->setText(QStringLiteral("Paul"));
+        auto* enregistrer = form->findChild<QPushButton*>(QStringLiteral("enregistrerButton"));
+        QVERIFY(enregistrer && enregistrer->isVisible());
+        enregistrer->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(enregistrer, Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return !page->ajoutEleveOuvert() && page->tabEleves() && settled(page); }));
+        QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_eleve WHERE nom = 'Mukendi'")).size(), 1);
+        runFor(100);
+        QWidget* focused = root->focusWidget();
+        QVERIFY(focused);
+        QVERIFY(focused != backArrow(page));
+        QVERIFY2(page->isAncestorOf(focused), qPrintable(focused->objectName()));
+        QTest::keyClick(focused, Qt::Key_Space);
+        runFor(50);
+        QCOMPARE(root->navigator()->top(), page);
+    }
+
     // The room, class, section or year already shown, chosen again in the side panel or the
     // filter bar, is no filter change: nothing is asked, the form stays open with its text, also
     // an empty one.
