@@ -20,6 +20,13 @@ const std::set<std::string> kSchoolTables{
     "dorvel_frais", "dorvel_cout_frais", "dorvel_personnel_fonction", "dorvel_paiement", "dorvel_raison_reduction",
     "dorvel_reduction", "dorvel_message", "dorvel_cours_classe", "dorvel_cours_salle_annee"};
 
+// The tables a uuid belongs to once stored in one of them: the schools and the school tables.
+const std::vector<std::string> kUuidTables = [] {
+    std::vector<std::string> tables(kSchoolTables.begin(), kSchoolTables.end());
+    tables.push_back("dorvel_ecole");
+    return tables;
+}();
+
 // The tables whose rows a message may go to, beside the pupils.
 bool isLevelTable(const std::string& table)
 {
@@ -51,16 +58,13 @@ bool DevRowSchools::isHeldByAnotherTable(const std::string& table, const std::st
     // school, a section or a room under it would be a level of two kinds.
     if (isLevelTable(table) && !everSchoolsOfPupil(uuid).empty())
         return true;
-    // Asked of every new row of a bulk: the tables the server holds are each looked in once, and
+    // Asked of every new row of a bulk: each table a uuid may belong to is looked in once, and
     // the removals only when there are some.
-    const Rows* removals = nullptr;
-    for (const auto& [name, rows] : m_tables) {
-        if (name == DevRemovals::kTable)
-            removals = &rows;
-        else if (name != table && (name == "dorvel_ecole" || kSchoolTables.count(name)) && rows.count(uuid))
-            return true;
-    }
-    if (!removals || removals->empty())
+    for (const std::string& other : kUuidTables)
+        if (other != table)
+            if (const auto rows = m_tables.find(other); rows != m_tables.end() && rows->second.count(uuid))
+                return true;
+    if (const auto removals = m_tables.find(DevRemovals::kTable); removals == m_tables.end() || removals->second.empty())
         return false;
     for (const std::string& other : kSchoolTables)
         if (other != table && DevRemovals::lastVersion(m_tables, other, uuid))

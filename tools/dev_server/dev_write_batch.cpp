@@ -101,10 +101,13 @@ void DevWriteBatch::writeToStore() const
     m_store->begin();
     // A row changed twice is written once, at its last change, as it is then held: saved when
     // the batch leaves it, removed when the batch erased it.
+    std::vector<bool> isLast(m_changes.size(), false);
+    for (const auto& [key, place] : m_lastChangeOf)
+        isLast[place] = true;
     for (std::size_t place = 0; place < m_changes.size(); ++place) {
-        const Change& change = m_changes[place];
-        if (m_lastChangeOf.at(keyOf(change.table, change.uuid)) != place)
+        if (!isLast[place])
             continue;
+        const Change& change = m_changes[place];
         const Json* held = nullptr;
         if (const auto rows = m_tables.find(change.table); rows != m_tables.end())
             if (const auto row = rows->second.find(change.uuid); row != rows->second.end())
