@@ -7,6 +7,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/credential_protector.h"
 #include "received/absolute_value.h"
+#include "received/unsent_change.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,17 +173,9 @@ QCoro::Task<QString> AppDatabase::fermerEtRenommer()
     co_return copy;
 }
 
-void AppDatabase::markRowPendingSyncNow(SqliteDatabase& db, const QString& table, const QString& uuid)
-{
-    db.execute(QStringLiteral("UPDATE ") + SqliteDatabase::quoteIdentifier(table)
-                   + QStringLiteral(" SET sync = CASE WHEN sync > 0 THEN -sync WHEN sync IS NULL THEN 0 "
-                                    "ELSE sync END WHERE uuid = ?"),
-               {uuid});
-}
-
 QCoro::Task<void> AppDatabase::_markRowPendingSync(SqlExecutor& executor, QString table, QString uuid)
 {
-    co_await executor.run([table, uuid](SqliteDatabase& db) { markRowPendingSyncNow(db, table, uuid); });
+    co_await executor.run([table, uuid](SqliteDatabase& db) { UnsentChange::markNow(db, table, uuid); });
 }
 
 QString AppDatabase::newUuid()

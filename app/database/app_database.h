@@ -42,7 +42,6 @@ public:
     // A change of a row that may hold what the server sent goes through ReceivedRowEdit, which
     // also keeps what the row received before writing it, so that a pull can merge into it.
     static QCoro::Task<void> _markRowPendingSync(SqlExecutor& executor, QString table, QString uuid);
-    static void markRowPendingSyncNow(SqliteDatabase& db, const QString& table, const QString& uuid);
 
     // A locally created row: new v4 uuid, next id (nextId), sync 0.
     struct NewRow {

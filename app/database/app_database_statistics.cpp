@@ -472,7 +472,7 @@ QCoro::Task<void> AppDatabase::updateInfoEcole(QString infoEcoleUuid, SqlRow val
         d.transaction([&] {
             if (d.update(kInfoEcole, changes, QStringLiteral("uuid = ?"), {infoEcoleUuid}) == 0)
                 throw StateError(QStringLiteral("Établissement introuvable."));
-            markRowPendingSyncNow(d, kInfoEcole, infoEcoleUuid);
+            UnsentChange::markNow(d, kInfoEcole, infoEcoleUuid);
         });
     });
 }
@@ -500,7 +500,7 @@ QCoro::Task<void> updateSheetRow(std::shared_ptr<SqlConnection> db, QString tabl
     co_await db->run([table, uuid, valeurs](SqliteDatabase& d) {
         d.transaction([&] {
             d.update(table, valeurs, QStringLiteral("uuid = ?"), {uuid});
-            AppDatabase::markRowPendingSyncNow(d, table, uuid);
+            UnsentChange::markNow(d, table, uuid);
         });
     });
 }

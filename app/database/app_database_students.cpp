@@ -7,6 +7,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/error_text.h"
 #include "received/received_row_edit.h"
+#include "received/unsent_change.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void markPhotoPendingNow(SqliteDatabase& db, const QString& studentUuid)
     const SqlRows rows =
         db.query(QStringLiteral("SELECT uuid FROM dorvel_photo_eleve WHERE eleve_uuid = ? LIMIT 1"), {studentUuid});
     if (!rows.isEmpty() && !rows.first().isNull(QStringLiteral("uuid"))) {
-        AppDatabase::markRowPendingSyncNow(db, kStudentPhotos, rows.first().textOr(QStringLiteral("uuid")));
+        UnsentChange::markNow(db, kStudentPhotos, rows.first().textOr(QStringLiteral("uuid")));
         return;
     }
     AppDatabase::insertNewRowNow(db, kStudentPhotos, {{QStringLiteral("eleve_uuid"), studentUuid}});

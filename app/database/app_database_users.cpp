@@ -6,6 +6,7 @@
 #include "platform/core/credential_protector.h"
 #include "received/received_row_edit.h"
 #include "received/received_versions.h"
+#include "received/unsent_change.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ AppDatabase::NewRow saveUserPhotoRow(SqliteDatabase& db, const QString& userUuid
             const QString uuid = rows.first().textOr(QStringLiteral("uuid"));
             db.execute(QStringLiteral("UPDATE dorvel_photo_utilisateur SET chemin_photo = ? WHERE uuid = ?"),
                        {path, uuid});
-            AppDatabase::markRowPendingSyncNow(db, kUserPhotos, uuid);
+            UnsentChange::markNow(db, kUserPhotos, uuid);
             return {uuid, rows.first().integer(QStringLiteral("id")).value_or(0)};
         }
     }

@@ -1,8 +1,8 @@
 #include "received/received_row_edit.h"
 
-#include "database/app_database.h"
 #include "database/sqlite_database.h"
 #include "received/received_versions.h"
+#include "received/unsent_change.h"
 
 void ReceivedRowEdit::writeNow(SqliteDatabase& db, const QString& table, const QString& uuid, const SqlRow& values,
                                Stamp stamp)
@@ -14,7 +14,7 @@ void ReceivedRowEdit::writeNow(SqliteDatabase& db, const QString& table, const Q
             written.insert(QStringLiteral("sync"), 0);
         db.update(table, written, QStringLiteral("uuid = ?"), {uuid});
         if (stamp == Stamp::marked)
-            AppDatabase::markRowPendingSyncNow(db, table, uuid);
+            UnsentChange::markNow(db, table, uuid);
     });
 }
 
@@ -25,6 +25,6 @@ void ReceivedRowEdit::writeNow(SqliteDatabase& db, const QString& table, const Q
         db.execute(QStringLiteral("UPDATE ") + SqliteDatabase::quoteIdentifier(table) + QStringLiteral(" SET ")
                        + assignments + QStringLiteral(" WHERE uuid = ?"),
                    {uuid});
-        AppDatabase::markRowPendingSyncNow(db, table, uuid);
+        UnsentChange::markNow(db, table, uuid);
     });
 }

@@ -1,6 +1,7 @@
 #include "received/unsent_change.h"
 
 #include "database/schema_definition.h"
+#include "database/sqlite_database.h"
 
 #include <cmath>
 
@@ -60,4 +61,12 @@ bool UnsentChange::heldBy(const QString& table, const SqlRow& row)
     if (sync.isNull() || !sync.isValid())
         return nullIsUnsent(table);
     return !(signOf(sync, 0) > 0 && signOf(row.value(QStringLiteral("id")), 0) >= 0);
+}
+
+void UnsentChange::markNow(SqliteDatabase& db, const QString& table, const QString& uuid)
+{
+    db.execute(QStringLiteral("UPDATE ") + SqliteDatabase::quoteIdentifier(table)
+                   + QStringLiteral(" SET sync = CASE WHEN sync > 0 THEN -sync WHEN sync IS NULL THEN 0 "
+                                    "ELSE sync END WHERE uuid = ?"),
+               {uuid});
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class SqliteDatabase;
+
 // Whether a local row holds a change waiting for the push: the one rule of "unsent", as SQL
 // conditions over its columns (qualified by the given table or alias, when one is given) and as a
 // test of a row read from the store. A row holds none when it has a server stamp (sync > 0) and
@@ -19,6 +21,9 @@ public:
     static QString held(const QString& table, const QString& qualifier = {});
     // The same rule for a row of the table as the store returned it (its "sync" and "id").
     static bool heldBy(const QString& table, const SqlRow& row);
+    // The marking step of a change made here to the row: a server stamp turns negative (changed
+    // since the last exchange), no stamp becomes 0, and 0 or a negative stamp stay.
+    static void markNow(SqliteDatabase& db, const QString& table, const QString& uuid);
 
 private:
     // Whether a row of the table without a stamp was never sent.

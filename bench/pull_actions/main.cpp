@@ -9,6 +9,7 @@
 #include "dev_server/local_test_server.h"
 #include "received/received_versions.h"
 #include "received/sync_cursors.h"
+#include "received/unsent_change.h"
 #include "services/api_client.h"
 #include "services/json.h"
 #include "services/pulled_lists_reader.h"
@@ -162,7 +163,7 @@ void editSomeRowsHere(SqlConnection& connection, bool keepReceived)
                 if (keepReceived)
                     ReceivedVersions::keepBeforeChangeNow(db, kTable, uuid);
                 db.execute(QStringLiteral("UPDATE dorvel_eleve SET telephone_1 = ? WHERE uuid = ?"), {editedTelephone(i), uuid});
-                AppDatabase::markRowPendingSyncNow(db, kTable, uuid);
+                UnsentChange::markNow(db, kTable, uuid);
             }
         });
     }));
