@@ -48,6 +48,7 @@ private Q_SLOTS:
         QTest::addRow("application, SIGHUP") << Program::application << SIGHUP;
         QTest::addRow("development server, SIGTERM") << Program::server << SIGTERM;
         QTest::addRow("development server, SIGINT") << Program::server << SIGINT;
+        QTest::addRow("development server, SIGHUP") << Program::server << SIGHUP;
     }
 
     void endedBySignalLeavesOneDatabaseFile()

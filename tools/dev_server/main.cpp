@@ -45,12 +45,14 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TOP_PAD, 64 * 1024 * 1024);
-    // SIGINT and SIGTERM are waited for below, by the main thread alone: blocked here, before
-    // any thread starts, every thread inherits the block and none is ever interrupted by them.
+    // SIGINT, SIGTERM and SIGHUP (its terminal closed) are waited for below, by the main thread
+    // alone: blocked here, before any thread starts, every thread inherits the block and none is
+    // ever interrupted by them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
