@@ -383,6 +383,23 @@ private:
         return message && message->objectName() == QStringLiteral("centeredMessage") ? message->text() : QString();
     }
 
+    // After a save pressed from the keyboard: the window's focus (where the keys go once it is
+    // active; a closed dialog gives it back) stands inside within, not on the app bar's back
+    // arrow, and Space there leaves nothing.
+    bool keysStayWithin(const QWidget* within, EcoleDetailPage* page)
+    {
+        runFor(100);
+        QWidget* focused = root->focusWidget();
+        if (!focused || focused == backArrow(page) || !within->isAncestorOf(focused)) {
+            qWarning("the focus stands on %s %s", focused ? focused->metaObject()->className() : "nothing",
+                     focused ? qPrintable(focused->objectName()) : "");
+            return false;
+        }
+        QTest::keyClick(focused, Qt::Key_Space);
+        runFor(50);
+        return root->navigator()->top() == page;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -1662,15 +1679,7 @@ private Q_SLOTS:
         enregistrer->setFocus(Qt::TabFocusReason);
         QTest::keyClick(enregistrer, Qt::Key_Space);
         QVERIFY(waitUntil([&] { return !dossier->modeEdition() && settled(page); }));
-        runFor(100);
-        // The window's focus: where the keys go once it is active (a closed dialog gives it back).
-        QWidget* focused = root->focusWidget();
-        QVERIFY(focused);
-        QVERIFY(focused != backArrow(page));
-        QVERIFY2(dossier->isAncestorOf(focused), qPrintable(focused->objectName()));
-        QTest::keyClick(focused, Qt::Key_Space);
-        runFor(50);
-        QCOMPARE(root->navigator()->top(), page);
+        QVERIFY(keysStayWithin(dossier, page));
     }
 
     // The new pupil's "Enregistrer", pressed from the keyboard, closes the form: the keyboard
@@ -1699,14 +1708,7 @@ private Q_SLOTS:
         QTest::keyClick(enregistrer, Qt::Key_Space);
         QVERIFY(waitUntil([&] { return !page->ajoutEleveOuvert() && page->tabEleves() && settled(page); }));
         QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_eleve WHERE nom = 'Mukendi'")).size(), 1);
-        runFor(100);
-        QWidget* focused = root->focusWidget();
-        QVERIFY(focused);
-        QVERIFY(focused != backArrow(page));
-        QVERIFY2(page->isAncestorOf(focused), qPrintable(focused->objectName()));
-        QTest::keyClick(focused, Qt::Key_Space);
-        runFor(50);
-        QCOMPARE(root->navigator()->top(), page);
+        QVERIFY(keysStayWithin(page, page));
     }
 
     // The room, class, section or year already shown, chosen again in the side panel or the
