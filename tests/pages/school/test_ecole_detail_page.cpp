@@ -70,6 +70,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(RoleUtilisateur)
@@ -381,23 +383,6 @@ private:
     {
         auto* message = tab ? qobject_cast<PlainLabel*>(tab->body()) : nullptr;
         return message && message->objectName() == QStringLiteral("centeredMessage") ? message->text() : QString();
-    }
-
-    // After a save pressed from the keyboard: the window's focus (where the keys go once it is
-    // active; a closed dialog gives it back) stands inside within, not on the app bar's back
-    // arrow, and Space there leaves nothing.
-    bool keysStayWithin(const QWidget* within, EcoleDetailPage* page)
-    {
-        runFor(100);
-        QWidget* focused = root->focusWidget();
-        if (!focused || focused == backArrow(page) || !within->isAncestorOf(focused)) {
-            qWarning("the focus stands on %s %s", focused ? focused->metaObject()->className() : "nothing",
-                     focused ? qPrintable(focused->objectName()) : "");
-            return false;
-        }
-        QTest::keyClick(focused, Qt::Key_Space);
-        runFor(50);
-        return root->navigator()->top() == page;
     }
 
 private Q_SLOTS:
@@ -1659,33 +1644,21 @@ private Q_SLOTS:
         QCOMPARE(field->text(), typed);
     }
 
-    // The record saved by the keyboard: the save button goes, the focus stays in the record,
-    // not on the app bar's back arrow, where Space would leave the page.
-    void focusStaysInTheRecordAfterASave()
+    // A save pressed from the keyboard, in the record (its save button goes) or in the new
+    // pupil's form (the form closes): the focus stays in the page, not on the app bar's back
+    // arrow, where Space would leave it.
+    void focusStaysInThePageAfterASave_data()
     {
-        addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
-        auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
-        showRoot(root, new QWidget, {1280, 860}, messages);
-        auto pushed = root->navigator()->push(page);
-        Q_UNUSED(pushed);
-        QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page); }));
-        QVERIFY(activate());
-        QVERIFY(choose(page, kSalle12A));
-        QVERIFY(typeInto(page, Saisie::dossierEleve, QStringLiteral("Avenue 3")));
-        auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
-        QVERIFY(dossier);
-        auto* enregistrer = dossier->findChild<QPushButton*>(QStringLiteral("enregistrerInfosButton"));
-        QVERIFY(enregistrer && enregistrer->isVisible());
-        enregistrer->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(enregistrer, Qt::Key_Space);
-        QVERIFY(waitUntil([&] { return !dossier->modeEdition() && settled(page); }));
-        QVERIFY(keysStayWithin(dossier, page));
+        QTest::addColumn<bool>("record");
+        QTest::newRow("record") << true;
+        QTest::newRow("new pupil") << false;
     }
 
-    // The new pupil's "Enregistrer", pressed from the keyboard, closes the form: the keyboard
-    // stays in the tab, where Space leaves nothing, not on the app bar's back arrow.
-    void focusStaysInTheTabAfterANewPupilIsSaved()
+    void focusStaysInThePageAfterASave()
     {
+        QFETCH(bool, record);
+        if (record)
+            addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
         auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
         showRoot(root, new QWidget, {1280, 860}, messages);
         auto pushed = root->navigator()->push(page);
@@ -1693,22 +1666,44 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page); }));
         QVERIFY(activate());
         QVERIFY(choose(page, kSalle12A));
-        UnawaitedTask::start(page->_ouvrirAjoutEleve());
-        NouvelElevePage* form = nullptr;
-        QVERIFY(waitUntil([&] {
-            form = qobject_cast<NouvelElevePage*>(page->contenu(OngletConfig::Onglet::eleves));
-            return form && form->isVisible();
-        }));
-        form->field(NouvelElevePage::Champ::nom)->input()->setText(QStringLiteral("Mukendi"));
-        form->field(NouvelElevePage::Champ::postnom)->input()->setText(QStringLiteral("Kasongo"));
-        form->field(NouvelElevePage::Champ::prenom)->input()->setText(QStringLiteral("Paul"));
-        auto* enregistrer = form->findChild<QPushButton*>(QStringLiteral("enregistrerButton"));
+        QPushButton* enregistrer = nullptr;
+        QWidget* within = page;
+        std::function<bool()> saved;
+        if (record) {
+            QVERIFY(typeInto(page, Saisie::dossierEleve, QStringLiteral("Avenue 3")));
+            auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
+            QVERIFY(dossier);
+            enregistrer = dossier->findChild<QPushButton*>(QStringLiteral("enregistrerInfosButton"));
+            within = dossier;
+            saved = [&, dossier] { return !dossier->modeEdition() && settled(page); };
+        } else {
+            UnawaitedTask::start(page->_ouvrirAjoutEleve());
+            NouvelElevePage* form = nullptr;
+            QVERIFY(waitUntil([&] {
+                form = qobject_cast<NouvelElevePage*>(page->contenu(OngletConfig::Onglet::eleves));
+                return form && form->isVisible();
+            }));
+            form->field(NouvelElevePage::Champ::nom)->input()->setText(QStringLiteral("Mukendi"));
+            form->field(NouvelElevePage::Champ::postnom)->input()->setText(QStringLiteral("Kasongo"));
+            form->field(NouvelElevePage::Champ::prenom)->input()->setText(QStringLiteral("Paul"));
+            enregistrer = form->findChild<QPushButton*>(QStringLiteral("enregistrerButton"));
+            saved = [&] { return !page->ajoutEleveOuvert() && page->tabEleves() && settled(page); };
+        }
         QVERIFY(enregistrer && enregistrer->isVisible());
         enregistrer->setFocus(Qt::TabFocusReason);
         QTest::keyClick(enregistrer, Qt::Key_Space);
-        QVERIFY(waitUntil([&] { return !page->ajoutEleveOuvert() && page->tabEleves() && settled(page); }));
-        QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_eleve WHERE nom = 'Mukendi'")).size(), 1);
-        QVERIFY(keysStayWithin(page, page));
+        QVERIFY(waitUntil(saved));
+        if (!record)
+            QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_eleve WHERE nom = 'Mukendi'")).size(), 1);
+        // The window's focus: where the keys go once it is active (a closed dialog gives it back).
+        runFor(100);
+        QWidget* focused = root->focusWidget();
+        QVERIFY(focused);
+        QVERIFY(focused != backArrow(page));
+        QVERIFY2(within->isAncestorOf(focused), focused->metaObject()->className());
+        QTest::keyClick(focused, Qt::Key_Space);
+        runFor(50);
+        QCOMPARE(root->navigator()->top(), page);
     }
 
     // The room, class, section or year already shown, chosen again in the side panel or the
