@@ -1,4 +1,4 @@
-#include "database/database_factory.h"
+#include "database/sql_connection.h"
 #include "database/sqlite_error.h"
 #include "database/sqlite_statement.h"
 #include "received/absolute_value.h"
@@ -6,6 +6,7 @@
 #include "received/sql_text_number.h"
 #include "received/unsent_change.h"
 #include "services/sync_json.h"
+#include "support/scratch_database.h"
 #include "support/test_environment.h"
 
 #include <QTest>
@@ -26,12 +27,8 @@ private:
 
     QCoro::Task<std::shared_ptr<SqlConnection>> openScratch()
     {
-        DatabaseFactory::OpenOptions options;
-        options.singleInstance = false;
-        options.onCreate = [](SqlExecutor& e) -> QCoro::Task<void> {
-            co_await e.execute(QStringLiteral("CREATE TABLE t (uuid TEXT PRIMARY KEY, id INT, nom TEXT, photo BLOB)"));
-        };
-        co_return co_await DatabaseFactory::open(env->path(QStringLiteral("scratch.db")), options);
+        return ScratchDatabase::open(env->path(QStringLiteral("scratch.db")),
+                                     QStringLiteral("CREATE TABLE t (uuid TEXT PRIMARY KEY, id INT, nom TEXT, photo BLOB)"));
     }
 
     qint64 count()

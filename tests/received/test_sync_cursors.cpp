@@ -1,12 +1,12 @@
-#include "database/database_factory.h"
 #include "database/schema_definition.h"
+#include "database/sql_connection.h"
 #include "database/sqlite_database.h"
 #include "received/absolute_value.h"
 #include "received/sync_cursors.h"
+#include "support/scratch_database.h"
 #include "support/test_environment.h"
 
 #include <QTest>
-
 
 class TestSyncCursors : public QObject {
     Q_OBJECT
@@ -17,12 +17,8 @@ private:
 
     QCoro::Task<std::shared_ptr<SqlConnection>> openScratch()
     {
-        DatabaseFactory::OpenOptions options;
-        options.singleInstance = false;
-        options.onCreate = [](SqlExecutor& e) -> QCoro::Task<void> {
-            co_await e.execute(SchemaDefinition::curseurSync().createStatement());
-        };
-        co_return co_await DatabaseFactory::open(env->path(QStringLiteral("cursors.db")), options);
+        return ScratchDatabase::open(env->path(QStringLiteral("cursors.db")),
+                                     SchemaDefinition::curseurSync().createStatement());
     }
 
     // The stamp as stored, whatever reading it would make of it.

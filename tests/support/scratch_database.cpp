@@ -1,0 +1,13 @@
+#include "support/scratch_database.h"
+
+#include "database/database_factory.h"
+#include "database/sql_executor.h"
+
+QCoro::Task<std::shared_ptr<SqlConnection>> ScratchDatabase::open(QString path, QString createStatement)
+{
+    DatabaseFactory::OpenOptions options;
+    options.singleInstance = false;
+    // The statement is copied into the task at the call.
+    options.onCreate = [createStatement](SqlExecutor& executor) { return executor.execute(createStatement); };
+    co_return co_await DatabaseFactory::open(path, options);
+}
