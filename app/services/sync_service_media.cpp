@@ -232,11 +232,12 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
         for (const Json& row : *media) {
             if (!row.is_object() || trimmedText(row, "uuid").value_or(QString()).isEmpty())
                 continue;
-            // Such a stamp would take the room's cursor where no later medium follows it.
-            if (ReceivedNumber::member(row, "sync").refusedAsKey() || ReceivedNumber::member(row, "id").refusedAsKey()) {
-                _leaveBehind(QStringLiteral("media_lecon"), 1);
+            // Read as the photos' numbers are: a stamp that cannot be stored would take the room's
+            // cursor where no later medium follows it.
+            const QString table = QStringLiteral("media_lecon");
+            if (_leftBehindFor(table, ReceivedNumber::member(row, "sync"))
+                || _leftBehindFor(table, ReceivedNumber::member(row, "id")))
                 continue;
-            }
             const QString code = trimmedText(row, "action").value_or(QStringLiteral("I")).toUpper();
             PullReach::Item item = PullReach::Item::passedOver;
             if (code.contains(QLatin1Char('D'))) {

@@ -3,9 +3,9 @@
 #include "pages/schools/ecole_card.h"
 
 #include <QGridLayout>
-#include <QSet>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 SchoolsDashboard::SchoolsDashboard(QList<EcoleAvecRole> ecoles, bool syncing, SchoolsHeader::Actions actions,

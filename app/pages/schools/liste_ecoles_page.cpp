@@ -33,7 +33,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <map>
 
 namespace {
@@ -234,20 +233,20 @@ QCoro::Task<QList<EcoleAvecRole>> ListeEcolesPage::_chargerEcoles()
     const SqlRows rows = co_await AppDatabase::instance().getEcolesAvecRole();
     QList<EcoleAvecRole> ecoles;
     ecoles.reserve(rows.size());
+    // A parent of two children, or a school with two photos, gives a row each: the school shows
+    // once for a role, approved when one of its assignments is.
+    std::map<std::pair<QString, RoleUtilisateur>, qsizetype> placeOf;
     for (const SqlRow& row : rows) {
         EcoleAvecRole ecole = ecoleFromRow(row);
-        // A parent of two children, or a school with two photos, gives a row each: the school
-        // shows once for a role, approved when one of its assignments is.
-        const auto meme = std::find_if(ecoles.begin(), ecoles.end(), [&ecole](const EcoleAvecRole& vue) {
-            return vue.uuid == ecole.uuid && vue.role == ecole.role;
-        });
-        if (meme == ecoles.end()) {
+        const auto [place, nouvelle] = placeOf.try_emplace({ecole.uuid, ecole.role}, ecoles.size());
+        if (nouvelle) {
             ecoles << std::move(ecole);
             continue;
         }
-        meme->approuve = meme->approuve || ecole.approuve;
-        if (!meme->cheminPhoto)
-            meme->cheminPhoto = ecole.cheminPhoto;
+        EcoleAvecRole& vue = ecoles[place->second];
+        vue.approuve = vue.approuve || ecole.approuve;
+        if (!vue.cheminPhoto)
+            vue.cheminPhoto = ecole.cheminPhoto;
     }
     co_return ecoles;
 }
