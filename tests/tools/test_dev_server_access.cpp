@@ -2270,6 +2270,102 @@ private Q_SLOTS:
         }
     }
 
+    // A uuid an enrolment names as its pupil (even one first stored with a negative id) is the
+    // pupil table's, and a sample school's the schools': no row of any other table is taken under
+    // either, from the administrator of the school whose rows they would be; no enrolment names a
+    // sample school, nor its own uuid, as its pupil, nor do two of one send name each other; the
+    // pupils' own rows are then taken, after a restart too.
+    void aPupilsOrASampleSchoolsUuidIsNoOtherTables()
+    {
+        const std::string school = "ecole-nommee";
+        const std::string admin = registered("u-admin-nommee", "+243812400000");
+        foundSchool(admin, "u-admin-nommee", school, "École nommée", "aff-admin-nommee");
+        const std::string payer = "eleve-nomme-payeur";
+        const std::vector<std::pair<const char*, Json>> rows{
+            {"salle", Json{{"uuid", "salle-nommee"}, {"id", 1}, {"ecole_uuid", school}}},
+            {"frais", Json{{"uuid", "frais-nommee"}, {"id", 1}, {"ecole_uuid", school}}},
+            {"raison-reduction", Json{{"uuid", "rr-nommee"}, {"id", 1}, {"ecole_uuid", school}}},
+            {"type-evaluation", Json{{"uuid", "te-nommee"}, {"id", 1}, {"ecole_uuid", school}}},
+            {"evaluation", Json{{"uuid", "ev-nommee"}, {"id", 1}, {"type_evaluation_uuid", "te-nommee"}}},
+            {"personnel", Json{{"uuid", "pers-nommee"}, {"id", 1}, {"ecole_uuid", school}}},
+            {"fonction", Json{{"uuid", "fn-nommee"}, {"id", 1}, {"ecole_uuid", school}}},
+            {"cours-classe", Json{{"uuid", "cc-nommee"}, {"id", 1}, {"salle_uuid", "salle-nommee"}}},
+            {"eleve", Json{{"uuid", payer}, {"id", 1}, {"nom", "Payeur"}}},
+            {"eleve-salle-annee", Json{{"uuid", "esa-nomme-payeur"}, {"id", 1}, {"ecole_uuid", school}, {"eleve_uuid", payer}}},
+            // Two pupils an enrolment names before their rows come, one of them removed at once.
+            {"eleve-salle-annee", Json{{"uuid", "esa-nomme-inscrit"}, {"id", 1}, {"ecole_uuid", school}, {"eleve_uuid", "eleve-nomme-inscrit"}}},
+            {"eleve-salle-annee",
+             Json{{"uuid", "esa-nomme-retire"}, {"id", -1}, {"sync", 0}, {"ecole_uuid", school}, {"eleve_uuid", "eleve-nomme-retire"}}},
+        };
+        for (const auto& [resource, row] : rows)
+            QVERIFY2(bulk(resource, Json::array({row}), admin).status == 200, row.dump().c_str());
+        const std::string sample = get(kDorvel + "/ecole/search?query=mwanga", admin).body["data"][0]["uuid"].get<std::string>();
+        // A row of each table under the uuid, each one the administrator writes under a new uuid.
+        auto everyTableUnder = [&](const std::string& uuid) {
+            auto under = [&](Json columns) {
+                columns["uuid"] = uuid;
+                columns["id"] = 1;
+                return columns;
+            };
+            return std::vector<Attack>{
+                {"a section", "section-ecole", under({{"ecole_uuid", school}})},
+                {"a room", "salle", under({{"ecole_uuid", school}})},
+                {"a pupil", "eleve", under({{"nom", "Pris"}})},
+                {"an enrolment", "eleve-salle-annee", under({{"ecole_uuid", school}, {"eleve_uuid", "eleve-nomme-autre"}})},
+                {"a lesson", "lecon", under({{"ecole_uuid", school}, {"salle_uuid", "salle-nommee"}})},
+                {"an evaluation type", "type-evaluation", under({{"ecole_uuid", school}})},
+                {"an evaluation", "evaluation", under({{"type_evaluation_uuid", "te-nommee"}})},
+                {"marks", "cote", under({{"evaluation_uuid", "ev-nommee"}, {"cotes", "{}"}})},
+                {"a staff row", "personnel", under({{"ecole_uuid", school}})},
+                {"a function", "fonction", under({{"ecole_uuid", school}})},
+                {"a fee", "frais", under({{"ecole_uuid", school}})},
+                {"a fee's cost", "cout-frais", under({{"frais_uuid", "frais-nommee"}, {"cout", 10}})},
+                {"a staff member's function", "personnel-fonction", under({{"personnel_uuid", "pers-nommee"}, {"fonction_uuid", "fn-nommee"}})},
+                {"a payment", "paiement", under({{"eleve_uuid", payer}, {"frais_uuid", "frais-nommee"}, {"montant", 5.0}})},
+                {"a reduction reason", "raison-reduction", under({{"ecole_uuid", school}})},
+                {"a reduction", "reduction",
+                 under({{"eleve_uuid", payer}, {"frais_uuid", "frais-nommee"}, {"raison_reduction_uuid", "rr-nommee"}, {"montant", 1.0}})},
+                {"a message", "message", under({{"niveau_uuid", "salle-nommee"}, {"objet", "Réunion"}})},
+                {"a course link", "cours-classe", under({{"salle_uuid", "salle-nommee"}})},
+                {"a room's course settings", "cours-salle-annee", under({{"salle_uuid", "salle-nommee"}, {"cours_classe_uuid", "cc-nommee"}})},
+            };
+        };
+        const std::vector<std::string> pupils{"eleve-nomme-inscrit", "eleve-nomme-retire"};
+        for (int run = 0; run < 2; ++run) {
+            for (const std::string& uuid : {pupils[0], pupils[1], sample}) {
+                std::vector<Attack> attacks = everyTableUnder(uuid);
+                if (uuid != sample)
+                    std::erase_if(attacks, [](const Attack& attack) { return attack.resource == "eleve"; });
+                refusesEach(attacks, admin);
+                if (uuid != sample) {
+                    checkRefused(post(kDorvel + "/ecole", Json{{"uuid", uuid}, {"id", 1}, {"nom", "École prise"}}, admin), 403);
+                    QVERIFY(storedRow("dorvel_ecole", uuid).is_null());
+                }
+            }
+            refusesEach({{"enrols a sample school", "eleve-salle-annee",
+                          Json{{"uuid", "esa-nomme-echantillon"}, {"id", 1}, {"ecole_uuid", school}, {"eleve_uuid", sample}}},
+                         {"enrols its own uuid", "eleve-salle-annee",
+                          Json{{"uuid", "esa-nomme-soi"}, {"id", 1}, {"ecole_uuid", school}, {"eleve_uuid", "esa-nomme-soi"}}}},
+                        admin);
+            if (run == 0)
+                restartServer();
+        }
+        // Nor do two enrolments of one send name each other, in either order.
+        auto enrols = [&](const std::string& uuid, const std::string& pupil) {
+            return Json{{"uuid", uuid}, {"id", 1}, {"ecole_uuid", school}, {"eleve_uuid", pupil}};
+        };
+        const Reply pairs = bulk("eleve-salle-annee",
+                                 Json::array({enrols("esa-nomme-paire-a", "esa-nomme-paire-b"), enrols("esa-nomme-paire-b", "eleve-nomme-paire"),
+                                              enrols("esa-nomme-paire-c", "eleve-nomme-paire-c"), enrols("esa-nomme-paire-d", "esa-nomme-paire-c")}),
+                                 admin);
+        QCOMPARE(pairs.status, 200);
+        QCOMPARE(uuidsOf(pairs.body["data"]), (std::set<std::string>{"esa-nomme-paire-a", "esa-nomme-paire-c"}));
+        QVERIFY(storedRow("dorvel_eleve_salle_annee", "esa-nomme-paire-b").is_null());
+        QVERIFY(storedRow("dorvel_eleve_salle_annee", "esa-nomme-paire-d").is_null());
+        for (const std::string& uuid : {pupils[0], pupils[1], std::string("esa-nomme-soi"), std::string("esa-nomme-paire-b")})
+            QVERIFY2(bulk("eleve", Json::array({Json{{"uuid", uuid}, {"id", 1}, {"nom", "Enfin"}}}), admin).status == 200, uuid.c_str());
+    }
+
     void compressedBodiesAreBoundedAsTheyInflate_data()
     {
         QTest::addColumn<QString>("path");

@@ -89,22 +89,29 @@ void DevRemovals::appendRemoval(Json& rows, Json& deletions, const std::string& 
                              {"sync", removed}});
 }
 
-void DevRemovals::appendAfter(Json& rows, const DevRows::Tables& tables, const std::string& table, qint64 stamp,
-                              const std::function<bool(const Json&)>& keep)
+void DevRemovals::forEachOf(const DevRows::Tables& tables, const std::string& table,
+                            const std::function<void(const Json& removal)>& visit)
 {
     const auto removals = tables.find(kTable);
     if (removals == tables.end())
         return;
     const std::string prefix = keyOf(table, std::string());
-    Json deletions = Json::array();
     for (auto removal = removals->second.lower_bound(prefix);
-         removal != removals->second.end() && removal->first.starts_with(prefix); ++removal) {
-        const qint64 removed = integerOf(removal->second.value("sync", Json()));
-        const Json& last = removal->second["ligne"];
-        if (removed <= stamp || !last.is_object() || !keep(last))
-            continue;
-        appendRemoval(rows, deletions, table, last, removal->second.value("uuid", Json()), removed);
-    }
+         removal != removals->second.end() && removal->first.starts_with(prefix); ++removal)
+        visit(removal->second);
+}
+
+void DevRemovals::appendAfter(Json& rows, const DevRows::Tables& tables, const std::string& table, qint64 stamp,
+                              const std::function<bool(const Json&)>& keep)
+{
+    Json deletions = Json::array();
+    forEachOf(tables, table, [&](const Json& removal) {
+        const qint64 removed = integerOf(removal.value("sync", Json()));
+        const auto last = removal.find("ligne");
+        if (removed <= stamp || last == removal.end() || !last->is_object() || !keep(*last))
+            return;
+        appendRemoval(rows, deletions, table, *last, removal.value("uuid", Json()), removed);
+    });
     for (Json& deletion : deletions)
         rows.push_back(std::move(deletion));
 }

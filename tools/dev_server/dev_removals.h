@@ -25,6 +25,9 @@ public:
     void forget(const std::string& table, const std::string& uuid);
     // The last version of a removed row the server keeps, or nullptr.
     static const Json* lastVersion(const DevRows::Tables& tables, const std::string& table, const std::string& uuid);
+    // Each removal the server keeps of the table's rows (its table, uuid, stamp and last version).
+    static void forEachOf(const DevRows::Tables& tables, const std::string& table,
+                          const std::function<void(const Json& removal)>& visit);
 
     // The removals of the table stamped beyond stamp whose last version the reader may see, as
     // action rows after the others: a row matched by uuid gets its deletion alone; one matched by

@@ -27,12 +27,6 @@ const std::vector<std::string> kUuidTables = [] {
     return tables;
 }();
 
-// The tables whose rows a message may go to, beside the pupils.
-bool isLevelTable(const std::string& table)
-{
-    return table == "dorvel_ecole" || table == "dorvel_section_ecole" || table == "dorvel_salle";
-}
-
 } // namespace
 
 const std::string DevRowSchools::kRemovedEnrolments = "_inscriptions_retirees";
@@ -55,8 +49,9 @@ bool DevRowSchools::isHeldByAnotherTable(const std::string& table, const std::st
     if (uuid.empty())
         return false;
     // A pupil's uuid is the pupil table's once an enrolment names it, its row there or not yet: a
-    // school, a section or a room under it would be a level of two kinds.
-    if (isLevelTable(table) && !everSchoolsOfPupil(uuid).empty())
+    // school, a section or a room under it would be a level of two kinds, and a row of any other
+    // table would keep the pupil's own row out for good.
+    if (table != "dorvel_eleve" && isNamedAsPupil(uuid))
         return true;
     // Asked of every new row of a bulk: each table a uuid may belong to is looked in once, and
     // the removals only when there are some.
@@ -153,12 +148,20 @@ void DevRowSchools::indexPupils() const
         return;
     m_pupilsIndexed = true;
     if (const auto rows = m_tables.find("dorvel_eleve_salle_annee"); rows != m_tables.end())
-        for (const auto& [uuid, row] : rows->second)
+        for (const auto& [uuid, row] : rows->second) {
+            Schools& schools = m_pupilSchools[textOf(row, "eleve_uuid")];
             if (!textOf(row, "ecole_uuid").empty() && DevRows::integerOf(row.value("id", Json())) >= 0)
-                m_pupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));
+                schools.insert(textOf(row, "ecole_uuid"));
+        }
     if (const auto rows = m_tables.find(kRemovedEnrolments); rows != m_tables.end())
         for (const auto& [key, row] : rows->second)
             m_removedPupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));
+    // An enrolment removed with no record of its school (one never live, or removed by an earlier
+    // version) still names its pupil.
+    DevRemovals::forEachOf(m_tables, "dorvel_eleve_salle_annee", [&](const Json& removal) {
+        if (const auto last = removal.find("ligne"); last != removal.end())
+            m_removedPupilSchools[textOf(*last, "eleve_uuid")];
+    });
 }
 
 // A school's pupils are those enrolled there: the pupil rows carry no school.
@@ -175,6 +178,12 @@ Schools DevRowSchools::everSchoolsOfPupil(const std::string& pupil) const
     if (const auto removed = m_removedPupilSchools.find(pupil); !pupil.empty() && removed != m_removedPupilSchools.end())
         schools.insert(removed->second.begin(), removed->second.end());
     return schools;
+}
+
+bool DevRowSchools::isNamedAsPupil(const std::string& uuid) const
+{
+    indexPupils();
+    return !uuid.empty() && (m_pupilSchools.count(uuid) > 0 || m_removedPupilSchools.count(uuid) > 0);
 }
 
 std::vector<DevRowSchools::Reach> DevRowSchools::kindsOfLevel(const std::string& level) const

@@ -35,8 +35,8 @@ public:
     // does not know.
     const Json* versionOf(const std::string& table, const std::string& uuid) const;
     // Whether a school or a row of a school table other than this table holds the uuid, live or
-    // removed, or, for a school, a section or a room, an enrolment names it as its pupil: a uuid
-    // is the table's it was first stored in.
+    // removed, or, for any table but the pupils', an enrolment names it as its pupil: a uuid is
+    // the table's it was first stored in.
     bool isHeldByAnotherTable(const std::string& table, const std::string& uuid) const;
     // The schools each school column or reference of the row leads to; a reference the server
     // cannot follow gives an empty set.
@@ -51,6 +51,9 @@ public:
     Schools schoolsOfPupil(const std::string& pupil) const;
     // Those, with the schools of the enrolments that were removed: a pupil stays bound to them.
     Schools everSchoolsOfPupil(const std::string& pupil) const;
+    // Whether an enrolment the server holds or once held names the uuid as its pupil, whatever its
+    // id: the uuid is then the pupil table's, its row there or not yet.
+    bool isNamedAsPupil(const std::string& uuid) const;
 
     // A message goes to a school, one of its sections or rooms, or a pupil: its level is looked
     // up in the table of that kind alone. A level that is none of the three is a pupil, its row
@@ -78,6 +81,8 @@ private:
     const DevRows::Tables& m_tables;
     mutable std::map<std::string, std::map<std::string, Schools>> m_known;
     mutable bool m_pupilsIndexed = false;
+    // Every pupil an enrolment names has its entry, with no school for one named only by
+    // enrolments whose id is negative or that were removed unrecorded.
     mutable std::map<std::string, Schools> m_pupilSchools;
     mutable std::map<std::string, Schools> m_removedPupilSchools;
 };

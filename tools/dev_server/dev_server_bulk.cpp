@@ -78,7 +78,7 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     const std::optional<std::string> user = requester(request);
     if (!user)
         return json(401, refusal(kUnknownToken));
-    const DevWriteRules rules = rulesFor(*user);
+    DevWriteRules rules = rulesFor(*user);
     // Each row is judged on what the server held before the send, a uuid new to it on the first
     // version the send brings. A refused row is left out of the answer, so that its device keeps
     // it waiting; a send refused whole stores nothing.
@@ -110,6 +110,7 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
             messageSchools.emplace_back(uuid, std::move(*admission.messageSchools));
         if (admission.removedEnrolment)
             removedEnrolments.push_back(std::move(*admission.removedEnrolment));
+        rules.noteTaken(table, row, admission);
         if (admission.isNew && first == firstOfNew.end())
             firstOfNew.emplace(std::move(uuid), accepted.size());
         accepted.push_back(DevWriteRules::storedForm(admission, std::move(row)));
@@ -142,3 +143,4 @@ void DevServer::keepRemovedEnrolment(Json removed)
         removed["eleve"] = *version;
     m_writes.put(DevRowSchools::kRemovedEnrolments, key, std::move(removed));
 }
+

@@ -30,6 +30,8 @@ const char* const kIdWithoutOpposite = "Ligne refusée : son id, le plus petit e
 
 const char* const kPupilTaken =
     "Modification refusée : l’élève de cette inscription est déjà une ligne d’une autre table, même supprimée.";
+const char* const kPupilIsItself =
+    "Modification refusée : une inscription ne peut pas se nommer elle-même comme élève.";
 const char* const kUuidTaken =
     "Modification refusée : cet identifiant est déjà celui d’une ligne d’une autre table, même supprimée.";
 
@@ -296,6 +298,11 @@ bool DevWriteRules::movesSchool(const std::string& table, const Json& sent, cons
     return table != "dorvel_eleve" && m_schools.allOf(table, sent) != m_schools.allOf(table, kept);
 }
 
+bool DevWriteRules::isAnotherTables(const std::string& table, const std::string& uuid) const
+{
+    return m_schools.isHeldByAnotherTable(table, uuid) || (table != "dorvel_ecole" && m_heldSchools.count(uuid) > 0);
+}
+
 bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, const Json* stored, Write write) const
 {
     // A removal names only its row: what it removes is judged. One of a row the server does not
@@ -340,16 +347,25 @@ DevWriteRules::Admission DevWriteRules::admission(const std::string& table, cons
     const bool isNew = !known;
     // A uuid is the table's it was first stored in: taken in another, it would lead that table's
     // rows, and the messages to it, to the schools of both.
-    if (isNew && !deletion && !earlierInSend && m_schools.isHeldByAnotherTable(table, uuid)) {
+    if (isNew && !deletion && !earlierInSend && isAnotherTables(table, uuid)) {
         admitted.refusal = std::string(kUuidTaken);
         return admitted;
     }
-    // Nor does an enrolment name as its pupil a school, a section or a room: the messages to that
-    // level would reach the enrolment's school.
-    if (table == "dorvel_eleve_salle_annee" && isNew && !deletion
-        && m_schools.isHeldByAnotherTable("dorvel_eleve", textOf(row, "eleve_uuid"))) {
-        admitted.refusal = std::string(kPupilTaken);
-        return admitted;
+    // Nor does an enrolment name as its pupil a row of another table (a school, a section or a
+    // room: the messages to that level would reach the enrolment's school), nor its own uuid,
+    // which would keep the pupil's row out for good.
+    const std::string pupil = table == "dorvel_eleve_salle_annee" ? textOf(row, "eleve_uuid") : std::string();
+    if (!pupil.empty() && isNew && !deletion) {
+        if (pupil == uuid) {
+            admitted.refusal = std::string(kPupilIsItself);
+            return admitted;
+        }
+        // Two enrolments of one send, each taken alone, may not name each other either.
+        const bool named = m_pupilsOfSend.count(uuid) > 0;
+        if (named || isAnotherTables("dorvel_eleve", pupil) || m_enrolmentsOfSend.count(pupil)) {
+            admitted.refusal = std::string(named ? kUuidTaken : kPupilTaken);
+            return admitted;
+        }
     }
     // A new uuid sent twice in one send keeps the school of its first version.
     const Json* fixing = kept ? kept : earlierInSend;
@@ -380,6 +396,14 @@ DevWriteRules::Json DevWriteRules::storedForm(const Admission& admission, Json r
     // Conduct points are the staff's to give: a family's message cannot change a child's score.
     row["point_retrancher"] = 0;
     return row;
+}
+
+void DevWriteRules::noteTaken(const std::string& table, const Json& row, const Admission& admission)
+{
+    if (table != "dorvel_eleve_salle_annee" || !admission.isNew)
+        return;
+    m_enrolmentsOfSend.insert(textOf(row, "uuid"));
+    m_pupilsOfSend.insert(textOf(row, "eleve_uuid"));
 }
 
 std::optional<std::string> DevWriteRules::refusalOfSchool(const Json& row) const

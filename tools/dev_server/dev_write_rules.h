@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     Admission admission(const std::string& table, const Json& row, const Json* earlierInSend = nullptr) const;
     // The admitted bulk row as it is stored: a family's message carries no conduct points.
     static Json storedForm(const Admission& admission, Json row);
+    // A bulk row taken, that the rows after it in the same send are judged with: a new
+    // enrolment's uuid is then the enrolment table's, and the uuid it names the pupil table's.
+    void noteTaken(const std::string& table, const Json& row, const Admission& admission);
     // Answers nothing when the school may be stored, otherwise why it may not.
     std::optional<std::string> refusalOfSchool(const Json& row) const;
     // The assignment as it may be stored: pending unless the caller may approve it.
@@ -92,6 +96,9 @@ private:
     Write familyWriteOfMessage(const Json& message) const;
     // Whether the row sent would lead elsewhere than the version the server keeps of it.
     bool movesSchool(const std::string& table, const Json& sent, const Json& kept) const;
+    // Whether a table other than this one holds the uuid: one of the server's rows, a pupil an
+    // enrolment names, or a school the server answers beside its rows.
+    bool isAnotherTables(const std::string& table, const std::string& uuid) const;
 
     const DevRows::Tables& m_tables;
     DevRowSchools m_schools;
@@ -104,4 +111,7 @@ private:
     // The schools where an assignment of the caller has been revoked, deleted or sent again since
     // or not.
     std::set<std::string> m_revokedIn;
+    // The uuids and pupils of the new enrolments a send took so far.
+    std::unordered_set<std::string> m_enrolmentsOfSend;
+    std::unordered_set<std::string> m_pupilsOfSend;
 };
