@@ -294,6 +294,17 @@ private:
         return own;
     }
 
+    // An administrator, u-admin-<name>, who founded two schools: ecole-<name>-a and ecole-<name>-b;
+    // answers its token.
+    std::string adminOfTwoSchools(const std::string& name, const std::string& telephone) const
+    {
+        const std::string user = "u-admin-" + name;
+        const std::string token = registered(user, telephone);
+        for (const char* letter : {"a", "b"})
+            foundSchool(token, user, "ecole-" + name + "-" + letter, "École " + name + " " + letter, "aff-admin-" + name + "-" + letter);
+        return token;
+    }
+
     // A member in the role of the school (the fixture's unless said), approved by its
     // administrator, with an assignment aff-<user> (user u-<name>-<index>), who founded a school
     // of their own, ecole-<name>-<index>; answers the member's token and that school.
@@ -2178,9 +2189,10 @@ private Q_SLOTS:
         }
     }
 
-    // After the same moves, a message written in the school the pupil left stays there: its
-    // staff read and change it, the other school's teacher neither reads, rewrites nor removes
-    // it, and its removal reaches the school it was written in alone, after a restart too.
+    // After the same moves, a message written in the school the pupil left (one sent without a
+    // usable uuid too) stays there: its staff read and change it, the other school's teacher
+    // neither reads, rewrites nor removes it, and its removal reaches the school it was written in
+    // alone, after a restart too.
     void aMessageStaysWithTheSchoolItWasWrittenIn()
     {
         const LeavingPupils move = leavingPupils("message");
@@ -2197,6 +2209,12 @@ private Q_SLOTS:
                             move.teacherKept);
                 QVERIFY2(uuidsOf(messageRows(pupil, move.teacherLeft)).count("m-" + pupil), pupil.c_str());
                 QVERIFY2(messageRows(pupil, move.teacherKept).empty(), pupil.c_str());
+                // The one sent without a uuid stays too, under the uuid the server gave it.
+                std::set<std::string> unnamed;
+                for (const Json& row : messageRows(pupil, move.teacherLeft))
+                    if (row.value("objet", std::string()) == kWithoutUuid)
+                        unnamed.insert(row.value("uuid", std::string()));
+                QVERIFY2(unnamed.size() == 1 && !unnamed.begin()->empty(), pupil.c_str());
             }
             if (run == 0)
                 restartServer();
@@ -2243,9 +2261,7 @@ private Q_SLOTS:
     {
         const std::string first = "ecole-double-a";
         const std::string second = "ecole-double-b";
-        const std::string admin = registered("u-admin-double", "+24381220000");
-        foundSchool(admin, "u-admin-double", first, "École première", "aff-admin-double-a");
-        foundSchool(admin, "u-admin-double", second, "École seconde", "aff-admin-double-b");
+        const std::string admin = adminOfTwoSchools("double", "+24381220000");
         const std::vector<std::string> resources{"salle", "section-ecole", "frais"};
         for (const std::string& resource : resources) {
             const std::string uuid = resource + "-double";
@@ -2265,6 +2281,66 @@ private Q_SLOTS:
                 QVERIFY2(!uuidsOf(pull(admin, {tableOf(resource)}, Json{{"ecole_uuid", second}})[tableOf(resource)]).count(uuid),
                          resource.c_str());
             }
+            if (run == 0)
+                restartServer();
+        }
+    }
+
+    // A pupil enrolled in two schools: the message its parent writes, whose grant is in the second
+    // alone or in the first too but revoked there, is kept with the second: its teacher and those
+    // parents read it; the first school's teacher and the child's parent there neither read nor
+    // rewrite it, before and after a restart.
+    void aFamilysMessageStaysWithItsGrantsSchool()
+    {
+        const std::string first = "ecole-famille-a";
+        const std::string second = "ecole-famille-b";
+        const std::string admin = adminOfTwoSchools("famille", "+243812300000");
+        const std::string pupil = "eleve-famille";
+        QCOMPARE(bulk("eleve", Json::array({Json{{"uuid", pupil}, {"id", 1}, {"nom", "Famille"}}}), admin).status, 200);
+        for (const std::string& school : {first, second})
+            QCOMPARE(bulk("eleve-salle-annee", Json::array({Json{{"uuid", "esa-famille-" + school}, {"id", 1}, {"ecole_uuid", school},
+                                                                  {"eleve_uuid", pupil}, {"classe_uuid", "c"}}}),
+                          admin)
+                         .status,
+                     200);
+        // The user's grant of the role in the school, approved by its administrator.
+        auto grant = [&](const std::string& user, const std::string& token, const std::string& school, const char* role) {
+            const Json request = ownSchoolAssignment("aff-" + user + "-" + school, user, role, school,
+                                                     std::string(role) == "Parent" ? Json(pupil) : Json());
+            [&] {
+                QCOMPARE(sendAssignment(request, token).status, 200);
+                QCOMPARE(sendAssignment(request, admin).status, 200);
+            }();
+            return request;
+        };
+        auto member = [&](const std::string& user, const std::string& telephone, const std::string& school, const char* role) {
+            const std::string token = registered(user, telephone);
+            grant(user, token, school, role);
+            return token;
+        };
+        const std::string teacherFirst = member("u-enseignant-famille-a", "+243812300001", first, "Enseignant");
+        const std::string teacherSecond = member("u-enseignant-famille-b", "+243812300002", second, "Enseignant");
+        const std::string parentFirst = member("u-parent-famille-a", "+243812300003", first, "Parent");
+        const std::string parentSecond = member("u-parent-famille-b", "+243812300004", second, "Parent");
+        const std::string parentRevoked = member("u-parent-famille-ab", "+243812300005", second, "Parent");
+        QCOMPARE(sendAssignment(revoked(grant("u-parent-famille-ab", parentRevoked, first, "Parent")), admin).status, 200);
+        for (const auto& [uuid, token] : {std::pair{"m-famille-b", parentSecond}, std::pair{"m-famille-ab", parentRevoked}})
+            QVERIFY2(bulk("message", Json::array({Json{{"uuid", uuid}, {"niveau_uuid", pupil}, {"objet", "Absence de mon enfant"}}}), token)
+                             .status
+                         == 200,
+                     uuid);
+        auto messagesTo = [&](const std::string& token) {
+            return uuidsOf(post(kDorvel + "/message/sync", Json{{"sync", 0}, {"niveau_uuid", Json::array({pupil})}}, token).body["data"]);
+        };
+        const std::set<std::string> written{"m-famille-b", "m-famille-ab"};
+        for (int run = 0; run < 2; ++run) {
+            for (const std::string& token : {teacherSecond, parentSecond, parentRevoked})
+                QCOMPARE(messagesTo(token), written);
+            QVERIFY(messagesTo(teacherFirst).empty());
+            QVERIFY(messagesTo(parentFirst).empty());
+            refusesEach({{"rewrites the second school's family message", "message",
+                          Json{{"uuid", "m-famille-b"}, {"niveau_uuid", pupil}, {"objet", "Réécrit"}}}},
+                        teacherFirst);
             if (run == 0)
                 restartServer();
         }
@@ -2578,9 +2654,11 @@ private:
         return items;
     }
 
+    static constexpr const char* kWithoutUuid = "Sans identifiant";
+
     // Two schools of one administrator (ecole-<name>-a, the one left, and ecole-<name>-b), a
     // teacher of each, and three pupils ("Ancien nom") enrolled in the first, each with a photo and
-    // a message its teacher wrote (m-<pupil>), then in the second; each leaves the first: its
+    // two messages its teacher wrote (m-<pupil>, and one sent without a usable uuid), then in the second; each leaves the first: its
     // enrolment there deleted, sent with a negative id, or both deleted and the second's sent
     // again. The second's teacher then renames each ("Nouveau nom", a telephone) and the
     // administrator sends a new photo.
@@ -2624,6 +2702,11 @@ private:
             send("eleve-salle-annee", Json::array({enrolment(pupil, move.left, 1)}), admin);
             [&] { QCOMPARE(pushPupilPhoto(pupil, "JPEG avant", admin).status, 200); }();
             send("message", Json::array({Json{{"uuid", "m-" + pupil}, {"niveau_uuid", pupil}, {"objet", "Absence"}}}), move.teacherLeft);
+            // One more, sent with no uuid it could be stored under: empty, missing, a number.
+            Json unnamed{{"niveau_uuid", pupil}, {"objet", kWithoutUuid}};
+            if (index != 2)
+                unnamed["uuid"] = index == 1 ? Json("") : Json(7);
+            send("message", Json::array({unnamed}), move.teacherLeft);
             send("eleve-salle-annee", Json::array({enrolment(pupil, move.kept, 1)}), admin);
         }
         send("eleve-salle-annee", Json::array({enrolment(move.pupils[0], move.left, -1)}), admin);

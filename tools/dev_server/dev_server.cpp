@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
@@ -388,7 +387,7 @@ DevServer::KeptRow DevServer::keep(const std::string& table, Json row)
     row.erase("mot_de_passe");
     KeptRow kept{textOf(row, "uuid"), Json(), m_writes.nextStamp()};
     if (kept.uuid.empty()) {
-        kept.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        kept.uuid = madeUuid();
         row["uuid"] = kept.uuid;
     }
     row["sync"] = kept.stamp;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QCryptographicHash>
+#include <QUuid>
 
 #include <string>
 
@@ -39,6 +40,12 @@ inline const std::string kTokens = "_jetons";
 inline std::string tokenKey(const QByteArray& token)
 {
     return QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+// The uuid the server gives a row sent with none it could be kept under.
+inline std::string madeUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
 }
 
 inline Json refusal(const std::string& message)

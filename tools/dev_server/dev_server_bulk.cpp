@@ -97,6 +97,13 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
         if (!row.is_object())
             continue;
         std::string uuid = textOf(row, "uuid");
+        // A row sent with no uuid it could be kept under is given one before it is judged, so that
+        // what is kept beside it (its writer, a message's schools) is kept under the uuid it is
+        // stored with.
+        if (uuid.empty()) {
+            uuid = madeUuid();
+            row["uuid"] = uuid;
+        }
         const auto first = firstOfNew.find(uuid);
         DevWriteRules::Admission admission =
             rules.admission(table, row, first == firstOfNew.end() ? nullptr : &accepted.at(first->second));

@@ -303,6 +303,20 @@ bool DevWriteRules::isAnotherTables(const std::string& table, const std::string&
     return m_schools.isHeldByAnotherTable(table, uuid) || (table != "dorvel_ecole" && m_heldSchools.count(uuid) > 0);
 }
 
+// A message is read where it is kept: kept where its writer may not write it, it would reach that
+// school's staff and the child's other families there.
+std::set<std::string> DevWriteRules::schoolsWritingMessage(const Json& message) const
+{
+    const std::string level = textOf(message, "niveau_uuid");
+    const bool toOwnChild = familyWriteOfMessage(message) != Write::none;
+    std::set<std::string> schools;
+    for (const std::string& school : m_schools.allOf("dorvel_message", message))
+        if (writeIn("dorvel_message", school) != Write::none
+            || (toOwnChild && familyWriteOf("dorvel_message", level, {school}) != Write::none))
+            schools.insert(school);
+    return schools;
+}
+
 bool DevWriteRules::staffMayWrite(const std::string& table, const Json& row, const Json* stored, Write write) const
 {
     // A removal names only its row: what it removes is judged. One of a row the server does not
@@ -383,7 +397,7 @@ DevWriteRules::Admission DevWriteRules::admission(const std::string& table, cons
     admitted.isNew = isNew && !deletion;
     admitted.keepsAuthor = !deletion && !kept && !earlierInSend && (table == "dorvel_message" || write == Write::ownRows);
     if (table == "dorvel_message" && admitted.keepsAuthor)
-        admitted.messageSchools = m_schools.allOf(table, row);
+        admitted.messageSchools = schoolsWritingMessage(row);
     if (table == "dorvel_eleve_salle_annee" && stored && isLive(*stored) && !isLive(row))
         admitted.removedEnrolment = Json{{"eleve_uuid", textOf(*stored, "eleve_uuid")}, {"ecole_uuid", textOf(*stored, "ecole_uuid")}};
     return admitted;
