@@ -2442,6 +2442,93 @@ private Q_SLOTS:
             QVERIFY2(bulk("eleve", Json::array({Json{{"uuid", uuid}, {"id", 1}, {"nom", "Enfin"}}}), admin).status == 200, uuid.c_str());
     }
 
+    // A pupil whose enrolment in a school was removed, its removal pulled there, is enrolled there
+    // again: by a new enrolment, or the removed one sent again under its uuid. From the cursor past
+    // the removal the school pulls the pupil again with its enrolment, lists its photo and serves
+    // it, before and after a restart; a later change of the pupil follows.
+    void aPupilEnrolledAgainComesBack()
+    {
+        const std::string school = "ecole-retour";
+        const std::string admin = registered("u-admin-retour", "+243812500000");
+        foundSchool(admin, "u-admin-retour", school, "École du retour", "aff-admin-retour");
+        const std::string teacher = registered("u-enseignant-retour", "+243812500001");
+        const Json request = ownSchoolAssignment("aff-enseignant-retour", "u-enseignant-retour", "Enseignant", school);
+        QCOMPARE(sendAssignment(request, teacher).status, 200);
+        QCOMPARE(sendAssignment(request, admin).status, 200);
+        auto enrolment = [&](const std::string& uuid, const std::string& pupil, qint64 id, qint64 sync) {
+            return Json{{"uuid", uuid}, {"id", id}, {"sync", sync}, {"ecole_uuid", school}, {"eleve_uuid", pupil}, {"classe_uuid", "c"}};
+        };
+        struct Case {
+            std::string pupil;
+            // Its removal, and the enrolment that brings it back.
+            Json removal;
+            Json back;
+        };
+        const std::vector<Case> cases{
+            {"eleve-retour-nouvelle", enrolment("esa-retour-nouvelle", "eleve-retour-nouvelle", -1, -1),
+             enrolment("esa-retour-nouvelle-2", "eleve-retour-nouvelle", 2, 0)},
+            {"eleve-retour-renvoyee", enrolment("esa-retour-renvoyee", "eleve-retour-renvoyee", -1, 0),
+             enrolment("esa-retour-renvoyee", "eleve-retour-renvoyee", 1, 0)},
+        };
+        auto send = [&](const char* resource, const Json& row) {
+            [&] { QVERIFY2(bulk(resource, Json::array({row}), admin).status == 200, row.dump().c_str()); }();
+        };
+        for (const Case& c : cases) {
+            send("eleve", Json{{"uuid", c.pupil}, {"id", 1}, {"nom", "Parti"}});
+            send("eleve-salle-annee", enrolment(c.removal["uuid"].get<std::string>(), c.pupil, 1, 0));
+            QCOMPARE(pushPupilPhoto(c.pupil, "JPEG", admin).status, 200);
+        }
+        const std::vector<std::string> tables{"dorvel_eleve", "dorvel_eleve_salle_annee"};
+        auto pulledAfter = [&](qint64 cursor) {
+            Json body{{"ecole_uuid", school}, {"tables", Json::array()}};
+            for (const std::string& table : tables)
+                body["tables"].push_back(Json{{"table", table}, {"sync", cursor}});
+            return post(kDorvel + "/sync/tables", body, teacher).body["data"];
+        };
+        auto cursorOf = [&](const Json& pulled) {
+            qint64 cursor = 0;
+            for (const std::string& table : tables)
+                for (const Json& row : pulled[table])
+                    cursor = std::max(cursor, row.value("sync", qint64(0)));
+            return cursor;
+        };
+        for (const Case& c : cases)
+            send("eleve-salle-annee", c.removal);
+        const Json left = pulledAfter(0);
+        for (const Case& c : cases)
+            QVERIFY2(actionsOf(left["dorvel_eleve"]).count({c.pupil, 'D'}), c.pupil.c_str());
+        const qint64 pastRemoval = cursorOf(left);
+        for (const Case& c : cases)
+            send("eleve-salle-annee", c.back);
+        qint64 pastReturn = 0;
+        for (int run = 0; run < 2; ++run) {
+            const Json back = pulledAfter(pastRemoval);
+            std::set<std::string> photos;
+            const Reply list = get(kDorvel + "/ecole/" + school + "/photos-eleves/sync?sync=" + std::to_string(pastRemoval), teacher);
+            for (const Json& item : list.body["data"])
+                photos.insert(item.value("eleve_uuid", std::string()));
+            for (const Case& c : cases) {
+                const Actions pupils = actionsOf(back["dorvel_eleve"]);
+                QVERIFY2(pupils.count({c.pupil, 'I'}) && !pupils.count({c.pupil, 'D'}), c.pupil.c_str());
+                QVERIFY2(uuidsOf(back["dorvel_eleve_salle_annee"]).count(c.back["uuid"].get<std::string>()), c.pupil.c_str());
+                QVERIFY2(photos.count(c.pupil), c.pupil.c_str());
+                QVERIFY2(client().Get(kDorvel + "/eleve/" + c.pupil + "/photo", bearing(teacher))->status == 200, c.pupil.c_str());
+            }
+            pastReturn = cursorOf(back);
+            if (run == 0)
+                restartServer();
+        }
+        for (const Case& c : cases)
+            send("eleve", Json{{"uuid", c.pupil}, {"id", 1}, {"nom", "Revenu"}});
+        const Json later = pulledAfter(pastReturn);
+        for (const Case& c : cases) {
+            bool renamed = false;
+            for (const Json& row : later["dorvel_eleve"])
+                renamed = renamed || (row["uuid"] == c.pupil && row.value("nom", std::string()) == "Revenu");
+            QVERIFY2(renamed, c.pupil.c_str());
+        }
+    }
+
     void compressedBodiesAreBoundedAsTheyInflate_data()
     {
         QTest::addColumn<QString>("path");

@@ -13,14 +13,24 @@ DevPupilPhotos::DevPupilPhotos(const DevRows::Tables& tables) : m_tables(tables)
 
 const DevPupilPhotos::Json* DevPupilPhotos::photoOf(const std::string& pupil) const
 {
+    const std::map<std::string, const Json*> photos = photosOf({pupil});
+    return photos.empty() ? nullptr : photos.begin()->second;
+}
+
+std::map<std::string, const DevPupilPhotos::Json*> DevPupilPhotos::photosOf(const std::set<std::string>& pupils) const
+{
+    std::map<std::string, const Json*> latest;
     const auto rows = m_tables.find(kTable);
     if (rows == m_tables.end())
-        return nullptr;
-    const Json* latest = nullptr;
-    for (const auto& [uuid, row] : rows->second)
-        if (DevRows::textOf(row, "eleve_uuid") == pupil
-            && (!latest || DevRows::integerOf(row.value("sync", Json())) > DevRows::integerOf(latest->value("sync", Json()))))
-            latest = &row;
+        return latest;
+    for (const auto& [uuid, row] : rows->second) {
+        const auto pupil = pupils.find(DevRows::textOf(row, "eleve_uuid"));
+        if (pupil == pupils.end())
+            continue;
+        const Json*& kept = latest[*pupil];
+        if (!kept || DevRows::integerOf(row.value("sync", Json())) > DevRows::integerOf(kept->value("sync", Json())))
+            kept = &row;
+    }
     return latest;
 }
 

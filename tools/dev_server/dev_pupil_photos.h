@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ public:
 
     // The latest photo row of the pupil, or nullptr.
     const Json* photoOf(const std::string& pupil) const;
+    // The latest photo row of each of these pupils that has one, read in one pass.
+    std::map<std::string, const Json*> photosOf(const std::set<std::string>& pupils) const;
     // Every photo row of the pupil (one, but for a file written before a pupil had one only).
     std::vector<std::string> uuidsOf(const std::string& pupil) const;
     // The list items of these pupils' photos stamped after the given stamp.

@@ -186,6 +186,13 @@ bool DevRowSchools::isNamedAsPupil(const std::string& uuid) const
     return !uuid.empty() && (m_pupilSchools.count(uuid) > 0 || m_removedPupilSchools.count(uuid) > 0);
 }
 
+bool DevRowSchools::hasLeft(const std::string& pupil, const std::string& school) const
+{
+    indexPupils();
+    const auto removed = m_removedPupilSchools.find(pupil);
+    return removed != m_removedPupilSchools.end() && removed->second.count(school) > 0 && !schoolsOfPupil(pupil).count(school);
+}
+
 std::vector<DevRowSchools::Reach> DevRowSchools::kindsOfLevel(const std::string& level) const
 {
     std::vector<Reach> kinds;

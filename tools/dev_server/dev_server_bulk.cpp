@@ -1,5 +1,6 @@
 #include "dev_server.h"
 
+#include "dev_pupil_photos.h"
 #include "dev_server_answers.h"
 
 #include <charconv>
@@ -92,6 +93,7 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     std::vector<std::string> authored;
     std::vector<std::pair<std::string, std::set<std::string>>> messageSchools;
     std::vector<Json> removedEnrolments;
+    std::set<std::string> returningPupils;
     // The rows of the body are moved into what is stored, not copied.
     for (Json& row : body) {
         if (!row.is_object())
@@ -117,6 +119,8 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
             messageSchools.emplace_back(uuid, std::move(*admission.messageSchools));
         if (admission.removedEnrolment)
             removedEnrolments.push_back(std::move(*admission.removedEnrolment));
+        if (admission.returningPupil)
+            returningPupils.insert(std::move(*admission.returningPupil));
         rules.noteTaken(table, row, admission);
         if (admission.isNew && first == firstOfNew.end())
             firstOfNew.emplace(std::move(uuid), accepted.size());
@@ -133,6 +137,7 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
             m_writes.put(DevRowSchools::kMessageSchools, uuid, Json{{"ecoles", std::move(schools)}});
     for (Json& removed : removedEnrolments)
         keepRemovedEnrolment(std::move(removed));
+    stampAnew(returningPupils);
     if (const std::optional<std::string> failed = m_writes.commit())
         return json(500, refusal(*failed));
     answer += '}';
@@ -151,3 +156,20 @@ void DevServer::keepRemovedEnrolment(Json removed)
     m_writes.put(DevRowSchools::kRemovedEnrolments, key, std::move(removed));
 }
 
+// The installations of the school the pupil left applied its removal, their cursors past its row
+// and its photo: stamped anew, both reach them again, and every later version after them.
+void DevServer::stampAnew(const std::set<std::string>& pupils)
+{
+    if (pupils.empty())
+        return;
+    const auto restamped = [&](const std::string& table, const std::string& uuid, const Json& row) {
+        Json again = row;
+        again["sync"] = m_writes.nextStamp();
+        m_writes.put(table, uuid, std::move(again));
+    };
+    for (const std::string& pupil : pupils)
+        if (const Json* row = DevRows::find(m_tables, "dorvel_eleve", pupil))
+            restamped("dorvel_eleve", pupil, *row);
+    for (const auto& [pupil, photo] : DevPupilPhotos(m_tables).photosOf(pupils))
+        restamped(DevPupilPhotos::kTable, textOf(*photo, "uuid"), *photo);
+}
