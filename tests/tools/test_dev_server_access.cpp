@@ -2443,39 +2443,45 @@ private Q_SLOTS:
     }
 
     // A pupil whose enrolment in a school was removed, its removal pulled there, is enrolled there
-    // again: by a new enrolment, or the removed one sent again under its uuid. From the cursor past
-    // the removal the school pulls the pupil again with its enrolment, lists its photo and serves
-    // it, before and after a restart; a later change of the pupil follows.
+    // again: by a new enrolment, or the removed one sent again under its uuid; and a pupil of
+    // another school is enrolled there once the school's cursor is past its row. From that cursor
+    // the school pulls each pupil with its enrolment, lists its photo and serves it, before and
+    // after a restart; a later change of the pupil follows.
     void aPupilEnrolledAgainComesBack()
     {
-        const std::string school = "ecole-retour";
-        const std::string admin = registered("u-admin-retour", "+243812500000");
-        foundSchool(admin, "u-admin-retour", school, "École du retour", "aff-admin-retour");
+        const std::string school = "ecole-retour-a";
+        const std::string admin = adminOfTwoSchools("retour", "+243812500000");
         const std::string teacher = registered("u-enseignant-retour", "+243812500001");
         const Json request = ownSchoolAssignment("aff-enseignant-retour", "u-enseignant-retour", "Enseignant", school);
         QCOMPARE(sendAssignment(request, teacher).status, 200);
         QCOMPARE(sendAssignment(request, admin).status, 200);
-        auto enrolment = [&](const std::string& uuid, const std::string& pupil, qint64 id, qint64 sync) {
-            return Json{{"uuid", uuid}, {"id", id}, {"sync", sync}, {"ecole_uuid", school}, {"eleve_uuid", pupil}, {"classe_uuid", "c"}};
+        auto enrolment = [&](const std::string& uuid, const std::string& pupil, qint64 id, qint64 sync,
+                             const std::string& in = std::string()) {
+            return Json{{"uuid", uuid}, {"id", id}, {"sync", sync}, {"ecole_uuid", in.empty() ? school : in}, {"eleve_uuid", pupil},
+                        {"classe_uuid", "c"}};
         };
         struct Case {
             std::string pupil;
-            // Its removal, and the enrolment that brings it back.
+            // Its first enrolment, its removal (none for the other school's pupil), and the
+            // enrolment that brings it here.
+            Json first;
             Json removal;
             Json back;
         };
         const std::vector<Case> cases{
-            {"eleve-retour-nouvelle", enrolment("esa-retour-nouvelle", "eleve-retour-nouvelle", -1, -1),
-             enrolment("esa-retour-nouvelle-2", "eleve-retour-nouvelle", 2, 0)},
-            {"eleve-retour-renvoyee", enrolment("esa-retour-renvoyee", "eleve-retour-renvoyee", -1, 0),
-             enrolment("esa-retour-renvoyee", "eleve-retour-renvoyee", 1, 0)},
+            {"eleve-retour-nouvelle", enrolment("esa-retour-nouvelle", "eleve-retour-nouvelle", 1, 0),
+             enrolment("esa-retour-nouvelle", "eleve-retour-nouvelle", -1, -1), enrolment("esa-retour-nouvelle-2", "eleve-retour-nouvelle", 2, 0)},
+            {"eleve-retour-renvoyee", enrolment("esa-retour-renvoyee", "eleve-retour-renvoyee", 1, 0),
+             enrolment("esa-retour-renvoyee", "eleve-retour-renvoyee", -1, 0), enrolment("esa-retour-renvoyee", "eleve-retour-renvoyee", 1, 0)},
+            {"eleve-retour-venue", enrolment("esa-retour-venue-b", "eleve-retour-venue", 1, 0, "ecole-retour-b"), Json(),
+             enrolment("esa-retour-venue", "eleve-retour-venue", 1, 0)},
         };
         auto send = [&](const char* resource, const Json& row) {
             [&] { QVERIFY2(bulk(resource, Json::array({row}), admin).status == 200, row.dump().c_str()); }();
         };
         for (const Case& c : cases) {
             send("eleve", Json{{"uuid", c.pupil}, {"id", 1}, {"nom", "Parti"}});
-            send("eleve-salle-annee", enrolment(c.removal["uuid"].get<std::string>(), c.pupil, 1, 0));
+            send("eleve-salle-annee", c.first);
             QCOMPARE(pushPupilPhoto(c.pupil, "JPEG", admin).status, 200);
         }
         const std::vector<std::string> tables{"dorvel_eleve", "dorvel_eleve_salle_annee"};
@@ -2493,10 +2499,14 @@ private Q_SLOTS:
             return cursor;
         };
         for (const Case& c : cases)
-            send("eleve-salle-annee", c.removal);
+            if (!c.removal.is_null())
+                send("eleve-salle-annee", c.removal);
         const Json left = pulledAfter(0);
-        for (const Case& c : cases)
-            QVERIFY2(actionsOf(left["dorvel_eleve"]).count({c.pupil, 'D'}), c.pupil.c_str());
+        // The school read the removals of its pupils, and nothing of the other school's.
+        for (const Case& c : cases) {
+            const Actions pupils = actionsOf(left["dorvel_eleve"]);
+            QVERIFY2(c.removal.is_null() ? !pupils.count({c.pupil, 'I'}) : pupils.count({c.pupil, 'D'}) > 0, c.pupil.c_str());
+        }
         const qint64 pastRemoval = cursorOf(left);
         for (const Case& c : cases)
             send("eleve-salle-annee", c.back);

@@ -186,11 +186,15 @@ bool DevRowSchools::isNamedAsPupil(const std::string& uuid) const
     return !uuid.empty() && (m_pupilSchools.count(uuid) > 0 || m_removedPupilSchools.count(uuid) > 0);
 }
 
-bool DevRowSchools::hasLeft(const std::string& pupil, const std::string& school) const
+bool DevRowSchools::joinsFromElsewhere(const std::string& pupil, const std::string& school) const
 {
     indexPupils();
+    const auto live = m_pupilSchools.find(pupil);
+    if (pupil.empty() || (live != m_pupilSchools.end() && live->second.count(school)))
+        return false;
     const auto removed = m_removedPupilSchools.find(pupil);
-    return removed != m_removedPupilSchools.end() && removed->second.count(school) > 0 && !schoolsOfPupil(pupil).count(school);
+    return (live != m_pupilSchools.end() && !live->second.empty())
+        || (removed != m_removedPupilSchools.end() && !removed->second.empty());
 }
 
 std::vector<DevRowSchools::Reach> DevRowSchools::kindsOfLevel(const std::string& level) const

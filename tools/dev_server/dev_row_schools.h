@@ -54,9 +54,9 @@ public:
     // Whether an enrolment the server holds or once held names the uuid as its pupil, whatever its
     // id: the uuid is then the pupil table's, its row there or not yet.
     bool isNamedAsPupil(const std::string& uuid) const;
-    // Whether the pupil left the school: it was enrolled there, and its enrolments there are all
-    // removed.
-    bool hasLeft(const std::string& pupil, const std::string& school) const;
+    // Whether an enrolment in the school brings a pupil whose row its installations may have
+    // pulled past: one not enrolled there now, that left it or is enrolled in another school.
+    bool joinsFromElsewhere(const std::string& pupil, const std::string& school) const;
 
     // A message goes to a school, one of its sections or rooms, or a pupil: its level is looked
     // up in the table of that kind alone. A level that is none of the three is a pupil, its row

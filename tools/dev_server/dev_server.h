@@ -99,7 +99,8 @@ private:
     LocalTestServer::Answer bulk(const LocalTestServer::Request& request, const QString& resource, Json body);
     // The record of a removed enrolment, with the pupil's version its school then read.
     void keepRemovedEnrolment(Json removed);
-    // Pupils enrolled again in a school they left: their rows and photos stamped anew.
+    // Pupils enrolled in a school they left or from another school: their rows and photos stamped
+    // anew.
     void stampAnew(const std::set<std::string>& pupils);
     LocalTestServer::Answer searchEcoles(const LocalTestServer::Request& request) const;
     LocalTestServer::Answer searchEleves(const LocalTestServer::Request& request) const;

@@ -93,7 +93,7 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     std::vector<std::string> authored;
     std::vector<std::pair<std::string, std::set<std::string>>> messageSchools;
     std::vector<Json> removedEnrolments;
-    std::set<std::string> returningPupils;
+    std::set<std::string> joiningPupils;
     // The rows of the body are moved into what is stored, not copied.
     for (Json& row : body) {
         if (!row.is_object())
@@ -119,8 +119,8 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
             messageSchools.emplace_back(uuid, std::move(*admission.messageSchools));
         if (admission.removedEnrolment)
             removedEnrolments.push_back(std::move(*admission.removedEnrolment));
-        if (admission.returningPupil)
-            returningPupils.insert(std::move(*admission.returningPupil));
+        if (admission.joiningPupil)
+            joiningPupils.insert(std::move(*admission.joiningPupil));
         rules.noteTaken(table, row, admission);
         if (admission.isNew && first == firstOfNew.end())
             firstOfNew.emplace(std::move(uuid), accepted.size());
@@ -137,7 +137,7 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
             m_writes.put(DevRowSchools::kMessageSchools, uuid, Json{{"ecoles", std::move(schools)}});
     for (Json& removed : removedEnrolments)
         keepRemovedEnrolment(std::move(removed));
-    stampAnew(returningPupils);
+    stampAnew(joiningPupils);
     if (const std::optional<std::string> failed = m_writes.commit())
         return json(500, refusal(*failed));
     answer += '}';
@@ -156,8 +156,9 @@ void DevServer::keepRemovedEnrolment(Json removed)
     m_writes.put(DevRowSchools::kRemovedEnrolments, key, std::move(removed));
 }
 
-// The installations of the school the pupil left applied its removal, their cursors past its row
-// and its photo: stamped anew, both reach them again, and every later version after them.
+// The installations of the school a pupil joins may have their cursors past its row and photo
+// (they applied its removal when it left, or it was another school's): stamped anew, both reach
+// them, and every later version after them.
 void DevServer::stampAnew(const std::set<std::string>& pupils)
 {
     if (pupils.empty())

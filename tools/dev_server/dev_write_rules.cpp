@@ -398,8 +398,8 @@ DevWriteRules::Admission DevWriteRules::admission(const std::string& table, cons
     admitted.keepsAuthor = !deletion && !kept && !earlierInSend && (table == "dorvel_message" || write == Write::ownRows);
     if (table == "dorvel_message" && admitted.keepsAuthor)
         admitted.messageSchools = schoolsWritingMessage(row);
-    if (!pupil.empty() && !deletion && isLive(row) && m_schools.hasLeft(pupil, textOf(row, "ecole_uuid")))
-        admitted.returningPupil = pupil;
+    if (!pupil.empty() && !deletion && isLive(row) && m_schools.joinsFromElsewhere(pupil, textOf(row, "ecole_uuid")))
+        admitted.joiningPupil = pupil;
     if (table == "dorvel_eleve_salle_annee" && stored && isLive(*stored) && !isLive(row))
         admitted.removedEnrolment = Json{{"eleve_uuid", textOf(*stored, "eleve_uuid")}, {"ecole_uuid", textOf(*stored, "ecole_uuid")}};
     return admitted;

@@ -57,9 +57,10 @@ public:
         bool isNew = false;
         // The schools a new message is written in, kept with it.
         std::optional<std::set<std::string>> messageSchools;
-        // The pupil an enrolment brings back to a school it left: that school's installations
-        // applied its removal, and pull it again only once it is stamped anew.
-        std::optional<std::string> returningPupil;
+        // The pupil an enrolment brings to a school whose installations may have pulled past its
+        // row (they applied its removal, or it was another school's): they pull it only once it
+        // is stamped anew.
+        std::optional<std::string> joiningPupil;
     };
     // earlierInSend: the first version of a new uuid taken earlier in the same send, if any.
     Admission admission(const std::string& table, const Json& row, const Json* earlierInSend = nullptr) const;
