@@ -2351,7 +2351,7 @@ private Q_SLOTS:
     // either, from the administrator of the school whose rows they would be; no enrolment names a
     // sample school, nor its own uuid, as its pupil, nor do two of one send name each other; the
     // pupils' own rows are then taken, after a restart too.
-    void aPupilsOrASampleSchoolsUuidIsNoOtherTables()
+    void aPupilsOrASampleSchoolsUuidStaysWithItsTable()
     {
         const std::string school = "ecole-nommee";
         const std::string admin = registered("u-admin-nommee", "+243812400000");
@@ -2447,7 +2447,7 @@ private Q_SLOTS:
     // another school is enrolled there once the school's cursor is past its row. From that cursor
     // the school pulls each pupil with its enrolment, lists its photo and serves it, before and
     // after a restart; a later change of the pupil follows.
-    void aPupilEnrolledAgainComesBack()
+    void aPupilEnrolledAgainOrFromElsewhereIsPulledThere()
     {
         const std::string school = "ecole-retour-a";
         const std::string admin = adminOfTwoSchools("retour", "+243812500000");

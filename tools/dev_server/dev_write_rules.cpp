@@ -298,7 +298,7 @@ bool DevWriteRules::movesSchool(const std::string& table, const Json& sent, cons
     return table != "dorvel_eleve" && m_schools.allOf(table, sent) != m_schools.allOf(table, kept);
 }
 
-bool DevWriteRules::isAnotherTables(const std::string& table, const std::string& uuid) const
+bool DevWriteRules::belongsToAnotherTable(const std::string& table, const std::string& uuid) const
 {
     return m_schools.isHeldByAnotherTable(table, uuid) || (table != "dorvel_ecole" && m_heldSchools.count(uuid) > 0);
 }
@@ -361,7 +361,7 @@ DevWriteRules::Admission DevWriteRules::admission(const std::string& table, cons
     const bool isNew = !known;
     // A uuid is the table's it was first stored in: taken in another, it would lead that table's
     // rows, and the messages to it, to the schools of both.
-    if (isNew && !deletion && !earlierInSend && isAnotherTables(table, uuid)) {
+    if (isNew && !deletion && !earlierInSend && belongsToAnotherTable(table, uuid)) {
         admitted.refusal = std::string(kUuidTaken);
         return admitted;
     }
@@ -376,7 +376,7 @@ DevWriteRules::Admission DevWriteRules::admission(const std::string& table, cons
         }
         // Two enrolments of one send, each taken alone, may not name each other either.
         const bool named = m_pupilsOfSend.count(uuid) > 0;
-        if (named || isAnotherTables("dorvel_eleve", pupil) || m_enrolmentsOfSend.count(pupil)) {
+        if (named || belongsToAnotherTable("dorvel_eleve", pupil) || m_enrolmentsOfSend.count(pupil)) {
             admitted.refusal = std::string(named ? kUuidTaken : kPupilTaken);
             return admitted;
         }

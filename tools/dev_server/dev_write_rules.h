@@ -102,7 +102,7 @@ private:
     bool movesSchool(const std::string& table, const Json& sent, const Json& kept) const;
     // Whether a table other than this one holds the uuid: one of the server's rows, a pupil an
     // enrolment names, or a school the server answers beside its rows.
-    bool isAnotherTables(const std::string& table, const std::string& uuid) const;
+    bool belongsToAnotherTable(const std::string& table, const std::string& uuid) const;
     // Of the schools a new message's level leads to, those where the caller may write it: where
     // its staff roles write messages, and for a family, those of its live grants for the child.
     std::set<std::string> schoolsWritingMessage(const Json& message) const;
