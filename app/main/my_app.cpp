@@ -3,13 +3,13 @@
 #include "platform/ui/application_filters.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/scaffold_messenger.h"
+#include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
 #include "platform/ui/unsaved_typing.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QPointer>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -46,7 +46,7 @@ void MyApp::closeEvent(QCloseEvent* event)
 QCoro::Task<void> MyApp::fermerApresAccord()
 {
     m_questionPosee = true;
-    const QPointer<MyApp> fenetre(this);
+    const StillShown fenetre(this);
     const bool fermer = co_await UnsavedTyping::mayDiscard(this, this, QStringLiteral("Fermer la fenêtre les abandonne."));
     if (!fenetre)
         co_return;

@@ -4,6 +4,7 @@
 #include "platform/ui/material_icon.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/still_shown.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
@@ -11,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -149,7 +149,7 @@ QCoro::Task<void> MessageEcoleSheet::fermerApresAccord()
         fermer();
         co_return;
     }
-    const QPointer<MessageEcoleSheet> sheet(this);
+    const StillShown sheet(this);
     m_questionPosee = true;
     const bool abandonner =
         co_await UnsavedTyping::mayDiscard(this, QStringList{*saisie}, QStringLiteral("Fermer le formulaire les abandonne."));

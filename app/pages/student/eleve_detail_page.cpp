@@ -153,10 +153,7 @@ QWidget* EleveDetailPage::buildHeaderBar()
                               .arg(Theme::css(colors.secondaryContainer), Theme::css(colors.surfaceContainerHighest));
     m_back = iconButton(MaterialIcon::icon(MaterialIcon::Kind::arrowBack, colors.onSurface), QStringLiteral("Retour à la liste"),
                         QStringLiteral("retourButton"), outlined, bar);
-    connect(m_back, &QToolButton::clicked, this, [this] {
-        if (m_onFermer)
-            m_onFermer();
-    });
+    connect(m_back, &QToolButton::clicked, this, [this] { UnawaitedTask::start(_fermerApresAccord()); });
     row->addWidget(m_back);
     BackOnEscape::bind(this, m_back);
 
@@ -190,6 +187,18 @@ QWidget* EleveDetailPage::buildHeaderBar()
     connect(m_edition, &QToolButton::clicked, this, [this] { UnawaitedTask::start(_toggleEdition()); });
     row->addWidget(m_edition);
     return bar;
+}
+
+QCoro::Task<void> EleveDetailPage::_fermerApresAccord()
+{
+    // The record's own way back drops its typing (its fields, its message) as the app bar's
+    // arrow would: asked first, and gone at once when nothing is typed.
+    const StillShown shown(this);
+    const std::function<void()> fermer = m_onFermer;
+    const bool abandonner =
+        co_await UnsavedTyping::mayDiscard(this, this, QStringLiteral("Revenir à la liste les abandonne."));
+    if (shown && abandonner && fermer)
+        fermer();
 }
 
 QWidget* EleveDetailPage::buildSectionButtons()

@@ -78,6 +78,7 @@ private:
     QWidget* buildSectionButtons();
     void fitSectionButtons();
     QCoro::Task<void> _signaler(Signalement genre);
+    QCoro::Task<void> _fermerApresAccord();
     // What the form holds that differs from what it was filled with.
     AppDatabase::ModificationEleve modificationSaisie(const QString& uuid) const;
     void redraw();

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 SignalementDialog::SignalementDialog(Genre genre, const QString& nomComplet, Envoi envoi, QWidget* parent)
-    : SavingDialog(parent), m_envoi(std::move(envoi))
+    : SavingDialog(parent), m_envoi(std::move(envoi)), m_nomComplet(nomComplet)
 {
     const bool absence = genre == Genre::absence;
     setObjectName(QStringLiteral("signalementDialog"));
@@ -87,9 +87,17 @@ SignalementDialog::SignalementDialog(Genre genre, const QString& nomComplet, Env
     buttons->addWidget(cancel);
     buttons->addWidget(signaler);
     column->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, &SignalementDialog::cancel);
     connect(signaler, &QPushButton::clicked, this, &SignalementDialog::_signaler);
     setSaveButtons(signaler, cancel);
+}
+
+std::optional<QString> SignalementDialog::saisieEnCours() const
+{
+    const QString points = m_points->text().trimmed();
+    if (m_note->toPlainText().trimmed().isEmpty() && (points.isEmpty() || points == QStringLiteral("0")))
+        return std::nullopt;
+    return QStringLiteral("du signalement de %1").arg(m_nomComplet);
 }
 
 void SignalementDialog::_signaler()

@@ -39,10 +39,14 @@ public:
     QPlainTextEdit* noteEdit() const { return m_note; }
     QLineEdit* pointsEdit() const { return m_points; }
 
+protected:
+    std::optional<QString> saisieEnCours() const override;
+
 private:
     void _signaler();
 
     Envoi m_envoi;
+    QString m_nomComplet;
     QPlainTextEdit* m_note;
     QLineEdit* m_points;
     std::optional<Saisie> m_ecrite;

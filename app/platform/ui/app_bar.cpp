@@ -3,6 +3,7 @@
 #include "platform/ui/material_icon.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
 #include "platform/ui/unsaved_typing.h"
@@ -84,9 +85,10 @@ QCoro::Task<void> AppBar::revenir()
         co_return;
     // The page goes with every screen it keeps, in sight or not: typing there is asked about first.
     const QPointer<QWidget> page = navigator->pageOf(this);
+    const StillShown shown(this);
     const bool quitter =
         co_await UnsavedTyping::mayDiscard(this, page, QStringLiteral("Quitter cette page les abandonne."));
-    if (quitter && navigator && page && navigator->top() == page)
+    if (shown && quitter && navigator && page && navigator->top() == page)
         navigator->pop();
 }
 

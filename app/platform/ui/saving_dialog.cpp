@@ -2,6 +2,7 @@
 
 #include "platform/ui/still_shown.h"
 #include "platform/ui/unawaited_task.h"
+#include "platform/ui/unsaved_typing.h"
 
 #include <QPushButton>
 
@@ -17,8 +18,31 @@ void SavingDialog::setSaveButtons(QPushButton* save, QPushButton* cancel)
 
 void SavingDialog::reject()
 {
+    if (m_saving || m_asking)
+        return;
+    if (const std::optional<QString> saisie = saisieEnCours())
+        UnawaitedTask::start(rejectOnceAgreed(*saisie));
+    else
+        QDialog::reject();
+}
+
+void SavingDialog::cancel()
+{
     if (!m_saving)
         QDialog::reject();
+}
+
+QCoro::Task<void> SavingDialog::rejectOnceAgreed(QString saisie)
+{
+    const StillShown alive(this);
+    m_asking = true;
+    const bool abandonner =
+        co_await UnsavedTyping::mayDiscard(this, QStringList{saisie}, QStringLiteral("Fermer le formulaire les abandonne."));
+    if (!alive)
+        co_return;
+    m_asking = false;
+    if (abandonner)
+        cancel();
 }
 
 void SavingDialog::save(Write write)

@@ -6,13 +6,16 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 class QPushButton;
 
 // A dialog that writes what was typed before it closes. While the write runs it stays open
 // with its buttons off, and neither "Annuler", Esc nor its window's close button ends it: the
 // caller then learns the outcome of a write that did land. A write that fails leaves it open
-// with everything typed, for another try.
+// with everything typed, for another try. Esc and the window's close button, easily pressed by
+// mistake, drop what it names as typed only once the user agrees; its own cancel button, when
+// tied to cancel(), closes at once.
 class SavingDialog : public QDialog {
     Q_OBJECT
 
@@ -27,6 +30,12 @@ public:
 protected:
     explicit SavingDialog(QWidget* parent = nullptr);
 
+    // What would be lost, as it follows "Les modifications " ("du signalement de …"); none
+    // while nothing is typed.
+    virtual std::optional<QString> saisieEnCours() const { return std::nullopt; }
+    // Closes unless a write runs, whatever was typed.
+    void cancel();
+
     // The buttons that are off while a write runs.
     void setSaveButtons(QPushButton* save, QPushButton* cancel);
 
@@ -39,10 +48,12 @@ protected:
 
 private:
     QCoro::Task<void> run(Write write);
+    QCoro::Task<void> rejectOnceAgreed(QString saisie);
     void setSaving(bool saving);
 
     bool m_saving = false;
     bool m_refused = false;
+    bool m_asking = false;
     QPointer<QPushButton> m_save;
     QPointer<QPushButton> m_cancel;
 };

@@ -696,20 +696,22 @@ private Q_SLOTS:
 
     // A typed message is asked about before a tap beside the form, Escape, the back arrow or the
     // window's closing throws it away: "Annuler" keeps the form and its text, "Abandonner" goes
-    // on. The form's own "Annuler" closes it without a question.
+    // on. The form's own "Annuler" closes it without a question. The window destroyed while the
+    // question shows (as when a signal ends the application) takes the question along, and
+    // nothing that would follow an answer runs on the form or the page going with it.
     void typedMessageIsAskedAboutAtEveryExit_data()
     {
         QTest::addColumn<QString>("sortie");
-        QTest::addColumn<bool>("quitter");
+        QTest::addColumn<QString>("reponse");
         for (const char* sortie : {"tap beside", "Escape", "back arrow", "window close"})
-            for (const bool quitter : {false, true})
-                QTest::newRow(QByteArray(sortie) + (quitter ? ", leave" : ", stay")) << QString::fromLatin1(sortie) << quitter;
+            for (const char* reponse : {"stay", "leave", "window destroyed"})
+                QTest::newRow(QByteArray(sortie) + ", " + reponse) << QString::fromLatin1(sortie) << QString::fromLatin1(reponse);
     }
 
     void typedMessageIsAskedAboutAtEveryExit()
     {
         QFETCH(QString, sortie);
-        QFETCH(bool, quitter);
+        QFETCH(QString, reponse);
         addRichChild();
         EnfantDetailPage* page = showPage(enfant(), QStringLiteral("an-2024"), "2024-2025", 1280);
         QVERIFY(page);
@@ -732,6 +734,15 @@ private Q_SLOTS:
         QCOMPARE(question->windowTitle(), QStringLiteral("Modifications non enregistrées"));
         QCOMPARE(question->findChild<QLabel*>(QStringLiteral("message"))->text(),
                  QStringLiteral("Les modifications du message à l'école ne sont pas enregistrées. %1 les abandonne.").arg(consequence));
+        if (reponse == QStringLiteral("window destroyed")) {
+            const QPointer<QDialog> shown(question);
+            root.reset();
+            QVERIFY(!shown && !sheet);
+            runFor(50);
+            QCOMPARE(messageCount(), 3);
+            return;
+        }
+        const bool quitter = reponse == QStringLiteral("leave");
         QTest::mouseClick(question->findChild<QPushButton*>(quitter ? QStringLiteral("confirmButton") : QStringLiteral("cancelButton")),
                           Qt::LeftButton);
         if (quitter) {

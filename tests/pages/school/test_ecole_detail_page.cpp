@@ -94,6 +94,10 @@ enum class Saisie { nouvelEleve, dossierEleve, message, lecon, evaluation };
 // How the user leaves the screens the page holds.
 enum class Sortie { filtre, retour, fenetre };
 
+// What becomes of the question about typing: kept, dropped, or gone with the window destroyed
+// while it shows (as when a signal ends the application).
+enum class Reponse { rester, quitter, fenetreDetruite };
+
 EcoleAvecRole ecoleAvec(RoleUtilisateur role)
 {
     EcoleAvecRole ecole;
@@ -1532,13 +1536,15 @@ private Q_SLOTS:
 
     // Typing kept behind another option is asked about before a filter change, the back arrow or
     // the window's closing throws it away, naming it: staying keeps the text, the filter, the
-    // page and the window; leaving goes on. Nothing typed, nothing is asked.
+    // page and the window; leaving goes on. Nothing typed, nothing is asked. The window destroyed
+    // while the question shows takes the question along, and nothing that would follow an answer
+    // runs on the screens going with it (the filters redrawn there ended the process).
     void typingKeptBehindAnotherOptionIsAskedAbout_data()
     {
         QTest::addColumn<int>("saisie");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("sortie");
-        QTest::addColumn<bool>("quitter");
+        QTest::addColumn<int>("reponse");
         QTest::addColumn<QString>("named");
         const QList<std::tuple<Saisie, QByteArray, QString, QString>> saisies{
             {Saisie::nouvelEleve, "new pupil", QStringLiteral("Kasongo"), QStringLiteral("de la fiche du nouvel élève Kasongo")},
@@ -1549,14 +1555,16 @@ private Q_SLOTS:
             {Saisie::evaluation, "marks", QStringLiteral("14.5"), QStringLiteral("de la nouvelle évaluation")}};
         const QList<std::pair<Sortie, QByteArray>> sorties{
             {Sortie::filtre, "filter change, "}, {Sortie::retour, "back arrow, "}, {Sortie::fenetre, "window close, "}};
+        const QList<std::pair<Reponse, QByteArray>> reponses{
+            {Reponse::rester, ", stay"}, {Reponse::quitter, ", leave"}, {Reponse::fenetreDetruite, ", window destroyed"}};
         for (const auto& [sortie, how] : sorties) {
             for (const auto& [saisie, name, typed, named] : saisies)
-                for (const bool quitter : {false, true})
-                    QTest::newRow(how + name + (quitter ? ", leave" : ", stay"))
-                        << int(saisie) << typed << int(sortie) << quitter << named;
-            QTest::newRow(how + "lesson, nothing typed") << int(Saisie::lecon) << QString() << int(sortie) << true << QString();
+                for (const auto& [reponse, answer] : reponses)
+                    QTest::newRow(how + name + answer) << int(saisie) << typed << int(sortie) << int(reponse) << named;
+            QTest::newRow(how + "lesson, nothing typed")
+                << int(Saisie::lecon) << QString() << int(sortie) << int(Reponse::quitter) << QString();
             QTest::newRow(how + "record's message, nothing typed")
-                << int(Saisie::message) << QString() << int(sortie) << true << QString();
+                << int(Saisie::message) << QString() << int(sortie) << int(Reponse::quitter) << QString();
         }
     }
 
@@ -1565,7 +1573,7 @@ private Q_SLOTS:
         QFETCH(int, saisie);
         QFETCH(QString, typed);
         QFETCH(int, sortie);
-        QFETCH(bool, quitter);
+        QFETCH(int, reponse);
         QFETCH(QString, named);
         addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
         addCours(QStringLiteral("mathématiques"), 2, 4);
@@ -1623,9 +1631,17 @@ private Q_SLOTS:
                                                                        : QStringLiteral("Fermer la fenêtre");
         QCOMPARE(question->findChild<PlainLabel*>(QStringLiteral("message"))->text(),
                  QStringLiteral("Les modifications %1 ne sont pas enregistrées. %2 les abandonne.").arg(named, consequence));
-        if (quitter) {
+        if (Reponse(reponse) == Reponse::quitter) {
             QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
             QVERIFY(waitUntil(partie));
+            return;
+        }
+        if (Reponse(reponse) == Reponse::fenetreDetruite) {
+            const QPointer<QDialog> shown(question);
+            const QPointer<EcoleDetailPage> watched(page);
+            root.reset();
+            QVERIFY(!shown && !watched);
+            runFor(50);
             return;
         }
         // Escape answers "Annuler".

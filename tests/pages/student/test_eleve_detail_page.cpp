@@ -26,8 +26,10 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -82,6 +84,7 @@ private:
     std::unique_ptr<MyApp> root;
     QList<SnackBarMessage> messages;
     int modifications = 0;
+    int fermetures = 0;
 
     void addStudentRow(qint64 sync, const QVariant& photo = QVariant())
     {
@@ -94,7 +97,7 @@ private:
 
     EleveDetailPage* showPage(EleveItem eleve = eleveItem(), int width = 1000)
     {
-        auto* page = new EleveDetailPage(std::move(eleve), true, [] {}, [this]() -> QCoro::Task<> {
+        auto* page = new EleveDetailPage(std::move(eleve), true, [this] { ++fermetures; }, [this]() -> QCoro::Task<> {
             ++modifications;
             co_return;
         });
@@ -135,6 +138,7 @@ private Q_SLOTS:
         await(AppDatabase::instance().initialize());
         messages.clear();
         modifications = 0;
+        fermetures = 0;
     }
 
     void cleanup()
@@ -496,6 +500,171 @@ private Q_SLOTS:
         QVERIFY(messageRows().isEmpty());
         QCOMPARE(modifications, 0);
         QVERIFY(messages.isEmpty());
+    }
+
+    // Escape in a report dialog (or its window's close button) drops its typed text and points
+    // only once the user agrees, as every other way out of typing: "Annuler" there keeps the
+    // report open with its text, and "Signaler" still writes it. The dialog's own "Annuler", or
+    // Escape with nothing typed, closes at once. The window destroyed while the question shows
+    // takes both along and writes nothing.
+    void typedReportIsAskedAboutOnEscape_data()
+    {
+        QTest::addColumn<bool>("absence");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<QString>("sortie");
+        const QString bagarre = QStringLiteral("Bagarre dans la cour");
+        for (const char* reponse : {"stay", "leave", "window destroyed"})
+            QTest::newRow(QByteArray("conduct, a description, Escape, ") + reponse)
+                << false << bagarre << QStringLiteral("0") << QString::fromLatin1(reponse);
+        QTest::newRow("conduct, points alone, Escape, stay") << false << QString() << QStringLiteral("5") << QStringLiteral("stay");
+        QTest::newRow("absence, a note, Escape, leave") << true << QStringLiteral("Malade") << QStringLiteral("0") << QStringLiteral("leave");
+        QTest::newRow("conduct, nothing typed, Escape") << false << QString() << QStringLiteral("0") << QStringLiteral("at once");
+        QTest::newRow("conduct, a description, Annuler") << false << bagarre << QStringLiteral("3") << QStringLiteral("Annuler");
+    }
+
+    void typedReportIsAskedAboutOnEscape()
+    {
+        QFETCH(bool, absence);
+        QFETCH(QString, note);
+        QFETCH(QString, points);
+        QFETCH(QString, sortie);
+        EleveDetailPage* page = showPage();
+        QTest::mouseClick(absence ? page->absenceButton() : page->comportementButton(), Qt::LeftButton);
+        const QPointer<SignalementDialog> report = shownDialog<SignalementDialog>(QStringLiteral("signalementDialog"));
+        QVERIFY(report);
+        QWidget* typedIn = report->pointsEdit();
+        if (!note.isEmpty()) {
+            typedIn = report->noteEdit();
+            QTest::keyClicks(report->noteEdit(), note);
+        }
+        if (points != QStringLiteral("0")) {
+            report->pointsEdit()->selectAll();
+            QTest::keyClicks(report->pointsEdit(), points);
+        }
+        if (sortie == QStringLiteral("Annuler"))
+            QTest::mouseClick(report->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        else
+            QTest::keyClick(typedIn, Qt::Key_Escape);
+        if (sortie == QStringLiteral("at once") || sortie == QStringLiteral("Annuler")) {
+            QVERIFY(waitUntil([&] { return !report || !report->isVisible(); }));
+            QVERIFY(!visibleDialog(QStringLiteral("confirmDialog")));
+            QVERIFY(messageRows().isEmpty());
+            return;
+        }
+        QDialog* question = shownDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(question);
+        QCOMPARE(question->windowTitle(), QStringLiteral("Modifications non enregistrées"));
+        QCOMPARE(question->findChild<QLabel*>(QStringLiteral("message"))->text(),
+                 QStringLiteral("Les modifications du signalement de Mbuyi Kalala Grâce ne sont pas enregistrées. "
+                                "Fermer le formulaire les abandonne."));
+        if (sortie == QStringLiteral("window destroyed")) {
+            const QPointer<QDialog> shown(question);
+            root.reset();
+            QVERIFY(!shown && !report);
+            runFor(50);
+            QVERIFY(messageRows().isEmpty());
+            return;
+        }
+        if (sortie == QStringLiteral("leave")) {
+            QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return !report || !report->isVisible(); }));
+            runFor(50);
+            QVERIFY(messageRows().isEmpty());
+            QCOMPARE(modifications, 0);
+            return;
+        }
+        // Escape answers "Annuler": the report stays as typed, and is written as typed.
+        QTest::keyClick(question, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !visibleDialog(QStringLiteral("confirmDialog")); }));
+        QVERIFY(report && report->isVisible());
+        QCOMPARE(report->noteEdit()->toPlainText(), note);
+        QCOMPARE(report->pointsEdit()->text(), points);
+        QTest::mouseClick(report->findChild<QPushButton*>(QStringLiteral("signalerButton")), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !report || !report->isVisible(); }));
+        const SqlRows rows = messageRows();
+        QCOMPARE(rows.size(), 1);
+        if (!note.isEmpty())
+            QCOMPARE(rows.first().text(QStringLiteral("message")), std::optional<QString>(note));
+        QCOMPARE(page->conduiteScore(), 90 - SignalementDialog::pointsRetranches(points));
+    }
+
+    // The record's own way back ("Retour à la liste", or Escape anywhere in the record) asks
+    // before it drops typed fields or a typed message, as the app bar's arrow does: "Annuler"
+    // keeps the record and its text, "Abandonner" closes it, and the window destroyed while the
+    // question shows takes it along and closes nothing. With nothing typed it closes at once.
+    void recordsOwnWayBackAsksAboutTyping_data()
+    {
+        QTest::addColumn<QString>("saisie");
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("reponse");
+        for (const bool escape : {false, true}) {
+            const QByteArray how = escape ? "Escape, " : "arrow, ";
+            for (const char* saisie : {"fields", "message"})
+                for (const char* reponse : {"stay", "leave", "window destroyed"})
+                    QTest::newRow(how + saisie + ", " + reponse)
+                        << QString::fromLatin1(saisie) << escape << QString::fromLatin1(reponse);
+            QTest::newRow(how + "nothing typed") << QString() << escape << QStringLiteral("leave");
+        }
+    }
+
+    void recordsOwnWayBackAsksAboutTyping()
+    {
+        QFETCH(QString, saisie);
+        QFETCH(bool, escape);
+        QFETCH(QString, reponse);
+        EleveDetailPage* page = showPage();
+        QLineEdit* input = nullptr;
+        QString named;
+        if (saisie == QStringLiteral("message")) {
+            QTest::mouseClick(page->sectionButton(EleveDetailPage::messages), Qt::LeftButton);
+            input = page->tabMessage()->objetField()->input();
+            named = QStringLiteral("du message au parent de Mbuyi Kalala Grâce");
+        } else {
+            QTest::mouseClick(page->editionButton(), Qt::LeftButton);
+            input = page->tabInfos()->field(TabInfos::adresse)->input();
+            named = QStringLiteral("de la fiche de Mbuyi Kalala Grâce");
+        }
+        QVERIFY(waitUntil([&] { return input->isVisible(); }));
+        QTest::mouseClick(input, Qt::LeftButton);
+        if (!saisie.isEmpty()) {
+            input->selectAll();
+            QTest::keyClicks(input, QStringLiteral("Avenue 3"));
+        }
+        if (escape)
+            QTest::keyClick(input, Qt::Key_Escape);
+        else
+            QTest::mouseClick(page->backButton(), Qt::LeftButton);
+        if (saisie.isEmpty()) {
+            QCOMPARE(fermetures, 1);
+            QVERIFY(!visibleDialog(QStringLiteral("confirmDialog")));
+            return;
+        }
+        QDialog* question = shownDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(question);
+        QCOMPARE(question->windowTitle(), QStringLiteral("Modifications non enregistrées"));
+        QCOMPARE(question->findChild<QLabel*>(QStringLiteral("message"))->text(),
+                 QStringLiteral("Les modifications %1 ne sont pas enregistrées. Revenir à la liste les abandonne.").arg(named));
+        QCOMPARE(fermetures, 0);
+        if (reponse == QStringLiteral("window destroyed")) {
+            const QPointer<QDialog> shown(question);
+            root.reset();
+            QVERIFY(!shown);
+            runFor(50);
+            QCOMPARE(fermetures, 0);
+            return;
+        }
+        if (reponse == QStringLiteral("leave")) {
+            QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return fermetures == 1; }));
+            return;
+        }
+        QTest::keyClick(question, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !visibleDialog(QStringLiteral("confirmDialog")); }));
+        runFor(50);
+        QCOMPARE(fermetures, 0);
+        QVERIFY(input->isVisible());
+        QCOMPARE(input->text(), QStringLiteral("Avenue 3"));
     }
 
     void failedReportShowsTheError()

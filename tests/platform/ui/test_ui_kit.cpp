@@ -114,12 +114,38 @@ private Q_SLOTS:
         QVERIFY(!list.isPending());
     }
 
+    // The screen reads as gone from the moment it, or the window holding it, begins to go: a
+    // question shown over it, destroyed with it, already finds it gone. A screen moved out of a
+    // frame that is deleted afterwards stays shown.
+    void stillShownFollowsTheScreen_data()
+    {
+        QTest::addColumn<QString>("goes");
+        QTest::newRow("the screen deleted") << QStringLiteral("screen");
+        QTest::newRow("its window deleted") << QStringLiteral("window");
+        QTest::newRow("moved out of its frame, the frame deleted") << QStringLiteral("frame");
+    }
+
     void stillShownFollowsTheScreen()
     {
-        auto* screen = new QWidget;
+        QFETCH(QString, goes);
+        auto window = std::make_unique<QWidget>();
+        auto* frame = new QWidget(window.get());
+        auto* screen = new QWidget(frame);
+        auto* question = new QObject(screen);
         const StillShown alive(screen);
+        std::optional<bool> seenByTheQuestion;
+        connect(question, &QObject::destroyed, this, [&] { seenByTheQuestion = bool(alive); });
         QVERIFY(bool(alive));
-        delete screen;
+        if (goes == QStringLiteral("frame")) {
+            screen->setParent(window.get());
+            delete frame;
+            QVERIFY(bool(alive));
+        }
+        if (goes == QStringLiteral("screen"))
+            delete screen;
+        else
+            window.reset();
+        QCOMPARE(seenByTheQuestion, std::optional<bool>(false));
         QVERIFY(!alive);
     }
 
