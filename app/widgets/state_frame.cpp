@@ -1,6 +1,5 @@
 #include "widgets/state_frame.h"
 
-#include "platform/ui/focus_path.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/meaning_colors.h"
@@ -74,8 +73,6 @@ PlainLabel* StateFrame::failure(const QString& text, QWidget* parent)
 void StateFrame::replace(QVBoxLayout* host, QPointer<QWidget>& current, QWidget* frame, int stretch)
 {
     if (current) {
-        // After a save or a decision the focus stays in the content, not on the back arrow.
-        FocusPath::keepWith(host->parentWidget(), current);
         current->hide();
         host->removeWidget(current);
         current->deleteLater();

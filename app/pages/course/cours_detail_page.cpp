@@ -20,7 +20,6 @@
 #include "platform/ui/unawaited_task.h"
 #include "services/stored_rows_notice.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -322,10 +321,6 @@ void CoursDetailPage::_enregistrerEvaluationIntegree(const EvaluationItem& evalu
 void CoursDetailPage::setView(QWidget* view)
 {
     if (m_view) {
-        // Hidden with the focus, the view would hand it on to the next widget in the chain,
-        // often the app bar's back button, which then wears its focus circle.
-        if (QWidget* focused = QApplication::focusWidget(); focused && m_view->isAncestorOf(focused))
-            setFocus(Qt::OtherFocusReason);
         // Later: the button that closes a view may be one of its own.
         m_view->hide();
         m_root->removeWidget(m_view);

@@ -1,6 +1,5 @@
 #include "pages/school/tab_area.h"
 
-#include "platform/ui/focus_path.h"
 
 #include <QVBoxLayout>
 
@@ -72,8 +71,6 @@ void TabArea::suivreHorsDeVue(Emplacement& emplacement)
 void TabArea::retirer(Emplacement& emplacement)
 {
     if (emplacement.vue) {
-        // The tab's place keeps the focus, rather than the back arrow.
-        FocusPath::keepWith(emplacement.hote, emplacement.vue);
         emplacement.vue->hide();
         emplacement.hote->layout()->removeWidget(emplacement.vue);
         // Later: the button that closes a view may be one of its own.

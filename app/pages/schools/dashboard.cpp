@@ -47,18 +47,19 @@ int SchoolsDashboard::sideMarginFor(int width)
 
 SchoolsHeader::Counts SchoolsDashboard::countsOf(const QList<EcoleAvecRole>& ecoles)
 {
-    // Schools are counted, not cards: one school may show once for each of the user's roles.
+    // Schools are counted, not cards: one school may show once for each of the user's roles. A
+    // school counts once: approved when one of its roles is, pending only when none is yet.
     QSet<QString> toutes;
     QSet<QString> approuvees;
-    QSet<QString> enAttente;
     for (const EcoleAvecRole& ecole : ecoles) {
         toutes.insert(ecole.uuid);
-        (ecole.approuve ? approuvees : enAttente).insert(ecole.uuid);
+        if (ecole.approuve)
+            approuvees.insert(ecole.uuid);
     }
     SchoolsHeader::Counts counts;
     counts.total = static_cast<int>(toutes.size());
     counts.approuvees = static_cast<int>(approuvees.size());
-    counts.enAttente = static_cast<int>(enAttente.size());
+    counts.enAttente = counts.total - counts.approuvees;
     return counts;
 }
 

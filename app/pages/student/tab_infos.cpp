@@ -2,7 +2,6 @@
 
 #include "pages/student/info_fields_grid.h"
 #include "pages/student/photo_edition_zone.h"
-#include "platform/ui/focus_path.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/text_form_field.h"
@@ -164,11 +163,6 @@ void TabInfos::setModeEdition(bool modeEdition)
     if (modeEdition != m_modeEdition)
         m_charge.takeShown();
     m_modeEdition = modeEdition;
-    // The save button goes once saved: the focus stays in the section, not on the back arrow.
-    if (!modeEdition) {
-        FocusPath::keepWith(this, m_save);
-        FocusPath::keepWith(this, m_photoZone);
-    }
     m_photoZone->setVisible(modeEdition);
     m_save->setVisible(modeEdition);
     for (TextFormField* field : m_fields)

@@ -2,7 +2,9 @@
 
 #include "platform/ui/button_keys.h"
 #include "platform/ui/combo_popup_release.h"
+#include "platform/ui/focus_keeper.h"
 #include "platform/ui/focus_ring.h"
+#include "platform/ui/scroll_away_header.h"
 #include "platform/ui/tab_passes_frames.h"
 #include "platform/ui/wheel_focus_guard.h"
 
@@ -17,8 +19,9 @@ void ApplicationFilters::install(QApplication& application)
 
 ApplicationFilters::ApplicationFilters(QApplication& application) : QObject(&application)
 {
-    QObject* const filters[] = {new WheelFocusGuard(this), new ComboPopupRelease(this), FocusRing::controlsFilter(this),
-                                new ButtonKeys(this), new TabPassesFrames(this)};
+    QObject* const filters[] = {new FocusKeeper(this), new WheelFocusGuard(this), new ComboPopupRelease(this), FocusRing::controlsFilter(this),
+                                new ButtonKeys(this), new TabPassesFrames(this),
+                                ScrollAwayHeader::applicationFilter(this)};
     for (QObject* filter : filters)
         application.installEventFilter(filter);
 }

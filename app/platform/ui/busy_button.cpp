@@ -19,11 +19,7 @@ void BusyButton::setBusy(bool busy)
     if (busy == m_busy)
         return;
     m_busy = busy;
-    if (busy)
-        keepFocusNearby();
     setEnabled(!busy);
-    if (!busy)
-        takeFocusBack();
     if (busy) {
         m_text = text();
         m_icon = icon();
@@ -37,26 +33,6 @@ void BusyButton::setBusy(bool busy)
         setText(m_text);
         setIcon(m_icon);
     }
-}
-
-// Disabling the focused button would hand the focus on along the chain, often to the app bar's
-// back arrow, where Space or Return leaves the page: the focus waits beside it instead, and so
-// stays in the content when the work closes what the button was in.
-void BusyButton::keepFocusNearby()
-{
-    QWidget* holder = parentWidget();
-    if (!holder || window()->focusWidget() != this)
-        return;
-    holder->setFocus(Qt::OtherFocusReason);
-    m_focusHolder = holder;
-}
-
-// The work failed and the button stays: it takes the keyboard back, unless the user moved it.
-void BusyButton::takeFocusBack()
-{
-    if (m_focusHolder && window()->focusWidget() == m_focusHolder && isVisible())
-        setFocus(Qt::OtherFocusReason);
-    m_focusHolder = nullptr;
 }
 
 void BusyButton::resizeEvent(QResizeEvent* event)

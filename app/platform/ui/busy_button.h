@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QPointer>
 #include <QPushButton>
 
 class ProgressRing;
 
 // A button that starts server work: while busy it is disabled and shows a small progress ring
-// in place of its label (or of its icon, when it keeps its label).
+// in place of its label (or of its icon, when it keeps its label). The focus it held waits beside
+// it meanwhile and comes back to it if it stays (FocusKeeper).
 class BusyButton : public QPushButton {
     Q_OBJECT
 
@@ -26,14 +26,10 @@ protected:
 
 private:
     void placeRing();
-    void keepFocusNearby();
-    void takeFocusBack();
 
     QString m_text;
     QIcon m_icon;
     RingPlace m_place = RingPlace::label;
     bool m_busy = false;
     ProgressRing* m_ring;
-    // Where the focus waits while the button is disabled.
-    QPointer<QWidget> m_focusHolder;
 };

@@ -32,13 +32,3 @@ void FocusPath::restoreWhenShown(QWidget* view, const QStringList& path)
             target->setFocus(Qt::OtherFocusReason);
     });
 }
-
-void FocusPath::keepWith(QWidget* holder, const QWidget* leaving)
-{
-    if (!holder || !leaving)
-        return;
-    // The window's focus, also while a dialog over it has the keyboard: it comes back there.
-    QWidget* focused = leaving->window()->focusWidget();
-    if (focused && (focused == leaving || leaving->isAncestorOf(focused)))
-        holder->setFocus(Qt::OtherFocusReason);
-}

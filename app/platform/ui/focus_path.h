@@ -12,8 +12,4 @@ public:
     static QStringList inside(const QWidget* view);
     // Once view is shown, the widget at path inside it takes the focus, if there is one.
     static void restoreWhenShown(QWidget* view, const QStringList& path);
-    // Before leaving goes out of sight: when it holds the focus, holder takes it. Hiding the
-    // focused control hands the focus on along the chain, often to the app bar's back arrow,
-    // where Space or Return leaves the page.
-    static void keepWith(QWidget* holder, const QWidget* leaving);
 };

@@ -2,7 +2,6 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -12,15 +11,9 @@ namespace {
 // before the body's own scrolling starts; it also brings a header back when the focus enters it.
 class ScrollAwayWheel : public QObject {
 public:
-    static void install()
+    explicit ScrollAwayWheel(QObject* parent) : QObject(parent)
     {
-        static QPointer<ScrollAwayWheel> installed;
-        if (installed)
-            return;
-        auto* filter = new ScrollAwayWheel(qApp);
-        installed = filter;
-        qApp->installEventFilter(filter);
-        QObject::connect(qApp, &QApplication::focusChanged, filter, [](QWidget*, QWidget* now) {
+        connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
             for (QWidget* widget = now; widget; widget = widget->parentWidget())
                 if (auto* holder = qobject_cast<ScrollAwayHeader*>(widget);
                     holder && holder->header() && holder->header()->isAncestorOf(now))
@@ -43,9 +36,6 @@ protected:
         wheel->accept();
         return true;
     }
-
-private:
-    using QObject::QObject;
 };
 
 // Whether every scrolling area from `target` up to `top` (excluded) stands at its start.
@@ -63,12 +53,16 @@ bool atStart(QWidget* target, QWidget* top)
 ScrollAwayHeader::ScrollAwayHeader(QWidget* header, QWidget* body, QWidget* parent)
     : QWidget(parent), m_header(header), m_body(body)
 {
-    ScrollAwayWheel::install();
     header->setParent(this);
     body->setParent(this);
     header->show();
     body->show();
     place();
+}
+
+QObject* ScrollAwayHeader::applicationFilter(QObject* parent)
+{
+    return new ScrollAwayWheel(parent);
 }
 
 bool ScrollAwayHeader::takeWheel(QWidget* target, int delta)

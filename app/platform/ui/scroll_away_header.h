@@ -6,7 +6,8 @@
 // A header over a scrolling body that gives its room to the body on short windows: the wheel
 // over the body first slides the header up out of sight, and brings it back once what scrolls in
 // the body is back at its top. The header comes back at once when it takes the keyboard focus.
-// Headers nest: the outer one goes first and comes back last.
+// Headers nest: the outer one goes first and comes back last. The wheel and the focus reach them
+// through a filter installed on the application with the others (ApplicationFilters).
 class ScrollAwayHeader : public QWidget {
     Q_OBJECT
 
@@ -23,6 +24,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The filter that moves the headers.
+    static QObject* applicationFilter(QObject* parent);
     // Moves the headers around `target` for a vertical wheel of `delta` pixels (negative: down);
     // answers whether they took the whole of it.
     static bool takeWheel(QWidget* target, int delta);

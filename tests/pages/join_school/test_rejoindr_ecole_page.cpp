@@ -1,4 +1,5 @@
 #include "database/app_database.h"
+#include "main/keys_left_on_the_page.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
@@ -16,6 +17,7 @@
 #include "support/server_test_environment.h"
 #include "support/store_sql.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +138,9 @@ private:
     }
 
 private Q_SLOTS:
+    // The toolkit as the application configures it: its keys and its focus.
+    void initTestCase() { MyApp::configureToolkit(); }
+
     void init()
     {
         env = std::make_unique<ServerTestEnvironment>();
@@ -282,6 +287,40 @@ private Q_SLOTS:
         QVERIFY(rows.first().value("code").isNull());
         QCOMPARE(rows.first().integer("sync"), 0);  // a 2xx answer without a data list stores no stamp
         QCOMPARE(messages.first().text, QStringLiteral("Demande envoyée pour \"Lycée Lumière\" — rôle : Tuteur."));
+    }
+
+    // "Suivant" pressed from the keyboard goes grey at the role step and gives way to "Soumettre"
+    // at the recap: the keys stay in the wizard, never on the back arrow, and the next Return
+    // neither leaves it nor drops the request.
+    void keysStayInTheWizardWhenSuivantGoes_data()
+    {
+        QTest::addColumn<bool>("recap");
+        QTest::newRow("greyed at the role step") << false;
+        QTest::newRow("replaced at the recap") << true;
+    }
+
+    void keysStayInTheWizardWhenSuivantGoes()
+    {
+        QFETCH(bool, recap);
+        seedStore();
+        showPage();
+        QApplication::setActiveWindow(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get(), hungWaitMs()));
+        chooseSchool(QStringLiteral("Lycée Lumière"));
+        if (recap) {
+            next();
+            chooseRole(RoleUtilisateur::tuteur);
+        }
+        QPushButton* suivant = page->bottomBar()->suivantButton();
+        QVERIFY(suivant->isEnabled());
+        suivant->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(suivant, Qt::Key_Return);
+        QCOMPARE(page->etape(), recap ? 3 : 1);
+        QVERIFY(recap ? !suivant->isVisible() : !suivant->isEnabled());
+        runFor(50);
+        const QString keys = keysLeftOnThePage(*root, page, page);
+        QVERIFY2(keys.isEmpty(), qPrintable(keys));
+        QCOMPARE(page->etape(), recap ? 3 : 1);
     }
 
     void choicesEmptyTheChosenPupils()

@@ -1,5 +1,6 @@
 #include "database/app_database.h"
 #include "main/back_arrow.h"
+#include "main/keys_left_on_the_page.h"
 #include "main/my_app.h"
 #include "main/shown_dialog.h"
 #include "main/show_root.h"
@@ -30,6 +31,7 @@
 #include "widgets/navigation_rail.h"
 #include "widgets/responsive_scaffold.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -692,6 +694,45 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !page->sheet(); }));
         runFor(20);
         QCOMPARE(messageCount(), 3);
+    }
+
+    // The sheet closed from the keyboard, by its own "Annuler" or by the message it sent, leaves
+    // the keys on the page, never on the back arrow: the next Return does not leave the page.
+    // "Annuler" gives them back to the button that opened the sheet.
+    void keysStayOnThePageWhenTheSheetCloses_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::newRow("Annuler") << false;
+        QTest::newRow("Envoyer") << true;
+    }
+
+    void keysStayOnThePageWhenTheSheetCloses()
+    {
+        QFETCH(bool, send);
+        addRichChild();
+        EnfantDetailPage* page = showPage(enfant(), QStringLiteral("an-2024"), "2024-2025", 1280);
+        QVERIFY(page);
+        QApplication::setActiveWindow(root.get());
+        QVERIFY(QTest::qWaitForWindowActive(root.get(), hungWaitMs()));
+        auto* opener = page->findChild<QPushButton*>("messageEcoleButton");
+        QVERIFY(opener);
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Return);
+        MessageEcoleSheet* sheet = page->sheet();
+        QVERIFY(sheet && sheet->isVisible());
+        QTest::keyClicks(sheet->objetField()->input(), QStringLiteral("Absence"));
+        sheet->messageEdit()->setPlainText(QStringLiteral("Rendez-vous médical."));
+        QPushButton* button = send ? sheet->envoyerButton() : sheet->annulerButton();
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !page->sheet() && !page->isLoading(); }));
+        if (send)
+            QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
+        runFor(50);
+        if (!send)
+            QCOMPARE(root->focusWidget(), opener);
+        const QString keys = keysLeftOnThePage(*root, page, page);
+        QVERIFY2(keys.isEmpty(), qPrintable(keys));
     }
 
     // A typed message is asked about before a tap beside the form, Escape, the back arrow or the

@@ -1,4 +1,5 @@
 #include "main/back_arrow.h"
+#include "main/keys_left_on_the_page.h"
 #include "main/shown_dialog.h"
 #include "main/wheel_notch.h"
 #include "pages/student/tab_message.h"
@@ -1663,18 +1664,26 @@ private Q_SLOTS:
     // A save pressed from the keyboard, in the record (its save button goes) or in the new
     // pupil's form (the form closes): the focus stays in the page, not on the app bar's back
     // arrow, where Space would leave it.
+    // A save pressed from the keyboard disables its button while it runs, then closes what it
+    // was in: the keys stay in the screen that held it, never on the app bar's back arrow, and
+    // the next Return leaves nothing.
     void focusStaysInThePageAfterASave_data()
     {
-        QTest::addColumn<bool>("record");
-        QTest::newRow("record") << true;
-        QTest::newRow("new pupil") << false;
+        QTest::addColumn<int>("saisie");
+        QTest::newRow("record") << int(Saisie::dossierEleve);
+        QTest::newRow("new pupil") << int(Saisie::nouvelEleve);
+        QTest::newRow("new lesson, bottom button") << int(Saisie::lecon);
+        QTest::newRow("new evaluation, bottom button") << int(Saisie::evaluation);
     }
 
     void focusStaysInThePageAfterASave()
     {
-        QFETCH(bool, record);
-        if (record)
-            addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        QFETCH(int, saisie);
+        addEleve(QStringLiteral("Kabila"), QStringLiteral("Amani"), QStringLiteral("M"), kSalle12A);
+        addCours(QStringLiteral("mathématiques"), 2, 4);
+        row(QStringLiteral("dorvel_periode"), {{"uuid", "p1"}, {"id", 1}, {"sync", 1}, {"nom", "1ère période"}});
+        row(QStringLiteral("dorvel_type_evaluation"),
+            {{"uuid", "t-1"}, {"id", 1}, {"sync", 1}, {"ecole_uuid", kEcole}, {"nom", "Interrogation"}});
         auto* page = new EcoleDetailPage(ecoleAvec(RoleUtilisateur::administrateur));
         showRoot(root, new QWidget, {1280, 860}, messages);
         auto pushed = root->navigator()->push(page);
@@ -1682,44 +1691,64 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !page->chargementFiltres() && settled(page); }));
         QVERIFY(activate());
         QVERIFY(choose(page, kSalle12A));
+        QVERIFY(waitUntil([&] { return page->eleves().size() == 1; }));
+        // The course's file that the page shows now: a save may draw it anew.
+        const auto courseFile = [page] { return qobject_cast<CoursDetailPage*>(page->contenu(OngletConfig::Onglet::cours)); };
         QPushButton* enregistrer = nullptr;
-        QWidget* within = page;
+        QPointer<QWidget> within = page;
         std::function<bool()> saved;
-        if (record) {
+        switch (Saisie(saisie)) {
+        case Saisie::dossierEleve: {
             QVERIFY(typeInto(page, Saisie::dossierEleve, QStringLiteral("Avenue 3")));
             auto* dossier = qobject_cast<EleveDetailPage*>(page->contenu(OngletConfig::Onglet::eleves));
             QVERIFY(dossier);
             enregistrer = dossier->findChild<QPushButton*>(QStringLiteral("enregistrerInfosButton"));
             within = dossier;
             saved = [&, dossier] { return !dossier->modeEdition() && settled(page); };
-        } else {
-            UnawaitedTask::start(page->_ouvrirAjoutEleve());
-            NouvelElevePage* form = nullptr;
-            QVERIFY(waitUntil([&] {
-                form = qobject_cast<NouvelElevePage*>(page->contenu(OngletConfig::Onglet::eleves));
-                return form && form->isVisible();
-            }));
-            form->field(NouvelElevePage::Champ::nom)->input()->setText(QStringLiteral("Mukendi"));
+            break;
+        }
+        case Saisie::nouvelEleve: {
+            QVERIFY(typeInto(page, Saisie::nouvelEleve, QStringLiteral("Mukendi")));
+            auto* form = qobject_cast<NouvelElevePage*>(page->contenu(OngletConfig::Onglet::eleves));
+            QVERIFY(form);
             form->field(NouvelElevePage::Champ::postnom)->input()->setText(QStringLiteral("Kasongo"));
             form->field(NouvelElevePage::Champ::prenom)->input()->setText(QStringLiteral("Paul"));
             enregistrer = form->findChild<QPushButton*>(QStringLiteral("enregistrerButton"));
             saved = [&] { return !page->ajoutEleveOuvert() && page->tabEleves() && settled(page); };
+            break;
+        }
+        case Saisie::lecon: {
+            QVERIFY(typeInto(page, Saisie::lecon, QStringLiteral("Les fractions")));
+            enregistrer = courseFile()->formulaireLecon()->saveButton();
+            saved = [&] { return courseFile() && !courseFile()->formulaireLecon() && courseFile()->tabLecons(); };
+            break;
+        }
+        case Saisie::evaluation: {
+            QVERIFY(typeInto(page, Saisie::evaluation, QStringLiteral("14")));
+            NouvelleEvaluationPage* form = courseFile()->formulaireEvaluation();
+            form->matiereField()->setText(QStringLiteral("Algèbre"));
+            enregistrer = form->saveButton();
+            saved = [&] { return settled(page) && !(courseFile() && courseFile()->formulaireEvaluation()); };
+            break;
+        }
+        default:
+            QFAIL("no such screen");
         }
         QVERIFY(enregistrer && enregistrer->isVisible());
         enregistrer->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(enregistrer, Qt::Key_Space);
+        QTest::keyClick(enregistrer, Qt::Key_Return);
         QVERIFY(waitUntil(saved));
-        if (!record)
+        if (Saisie(saisie) == Saisie::nouvelEleve)
             QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_eleve WHERE nom = 'Mukendi'")).size(), 1);
-        // The window's focus: where the keys go once it is active (a closed dialog gives it back).
+        if (Saisie(saisie) == Saisie::lecon)
+            QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_lecon")).size(), 1);
+        if (Saisie(saisie) == Saisie::evaluation)
+            QCOMPARE(StoreSql::query(QStringLiteral("SELECT uuid FROM dorvel_evaluation")).size(), 1);
+        if ((Saisie(saisie) == Saisie::lecon || Saisie(saisie) == Saisie::evaluation) && page->contenu(OngletConfig::Onglet::cours))
+            within = page->contenu(OngletConfig::Onglet::cours);
         runFor(100);
-        QWidget* focused = root->focusWidget();
-        QVERIFY(focused);
-        QVERIFY(focused != backArrow(page));
-        QVERIFY2(within->isAncestorOf(focused), focused->metaObject()->className());
-        QTest::keyClick(focused, Qt::Key_Space);
-        runFor(50);
-        QCOMPARE(root->navigator()->top(), page);
+        const QString keys = keysLeftOnThePage(*root, page, within);
+        QVERIFY2(keys.isEmpty(), qPrintable(keys));
     }
 
     // The room, class, section or year already shown, chosen again in the side panel or the

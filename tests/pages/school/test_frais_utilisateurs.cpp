@@ -1,6 +1,6 @@
 #include "school_fixture.h"
 
-#include "main/back_arrow.h"
+#include "main/keys_left_on_the_page.h"
 
 #include "pages/school/ajout_frais_dialog.h"
 #include "pages/school/ajout_salle_dialog.h"
@@ -432,14 +432,8 @@ private Q_SLOTS:
             content = page->tabFrais();
         }
         runFor(100);
-        // The window's focus: where the keys go once it is active (a closed dialog gives it back).
-        QWidget* focused = root->focusWidget();
-        QVERIFY(focused);
-        QVERIFY(focused != backArrow(page));
-        QVERIFY2(focused == content || content->isAncestorOf(focused), qPrintable(focused->objectName()));
-        QTest::keyClick(focused, Qt::Key_Space);
-        runFor(50);
-        QCOMPARE(root->navigator()->top(), page);
+        const QString keys = keysLeftOnThePage(*root, page, content, Qt::Key_Space);
+        QVERIFY2(keys.isEmpty(), qPrintable(keys));
     }
 
     void usersListKeepsItsPlaceAfterADecision_data()

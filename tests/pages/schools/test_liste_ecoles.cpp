@@ -328,7 +328,8 @@ private Q_SLOTS:
         QCOMPARE(chips(), QStringList({"Écoles=1", "Approuvées=1"}));
         QCOMPARE(qobject_cast<SchoolsDashboard*>(page->body())->cards().size(), 1);
 
-        // A pending request for another role there: a second card, still one school.
+        // A pending request for another role there: a second card, still one school, counted
+        // once, among the approved since one of its roles is.
         await(db->insert(QStringLiteral("dorvel_droit"), SqlRow{{"uuid", "d-ens"}, {"id", 2}, {"nom", "Enseignant"}}));
         await(db->insert(QStringLiteral("dorvel_affectation"),
                          SqlRow{{"uuid", "a-e-a-3"}, {"id", 3}, {"sync", 0}, {"ecole_uuid", "e-a"}, {"droit_uuid", "d-ens"},
@@ -338,7 +339,15 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(names(page), QStringList({"Athénée", "Athénée"}));
         QCOMPARE(qobject_cast<SchoolsDashboard*>(page->body())->cards().size(), 2);
-        QCOMPARE(chips(), QStringList({"Écoles=1", "Approuvées=1", "En attente=1"}));
+        QCOMPARE(chips(), QStringList({"Écoles=1", "Approuvées=1"}));
+
+        // A school where every role still waits counts among the pending alone.
+        addEcole("e-b", "Bosangani", "Enseignant", QVariant());
+        root.reset();
+        page = showLoadedHome();
+        QVERIFY(page);
+        QCOMPARE(qobject_cast<SchoolsDashboard*>(page->body())->cards().size(), 3);
+        QCOMPARE(chips(), QStringList({"Écoles=2", "Approuvées=1", "En attente=1"}));
     }
 
     void emptyOrFailedLoadShowsTheEmptyView()

@@ -1,6 +1,7 @@
 #include "main/my_app.h"
 #include "main/ui_wait.h"
 #include "main/wheel_notch.h"
+#include "platform/ui/scroll_away_header.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,38 +26,75 @@ QString valueOf(QWidget* picker)
     return static_cast<QAbstractSpinBox*>(picker)->text();
 }
 
-// A long form in a scrolling page: a field, the picker under test, and enough below to scroll.
+QWidget* newPicker(const QString& kind, QWidget* parent)
+{
+    if (kind == QLatin1String("combo")) {
+        auto* combo = new QComboBox(parent);
+        combo->addItems({QStringLiteral("M"), QStringLiteral("F")});
+        return combo;
+    }
+    if (kind == QLatin1String("spin")) {
+        auto* spin = new QSpinBox(parent);
+        spin->setValue(5);
+        return spin;
+    }
+    auto* date = new QDateEdit(QDate(2012, 3, 7), parent);
+    date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return date;
+}
+
+// A scrolling page holding a field, the picker under test, and enough below to scroll.
+QScrollArea* newScrollingPage(const QString& kind, QLineEdit*& before, QWidget*& picker)
+{
+    auto* page = new QScrollArea;
+    page->setWidgetResizable(true);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    before = new QLineEdit(body);
+    column->addWidget(before);
+    picker = newPicker(kind, body);
+    column->addWidget(picker);
+    column->addSpacing(2000);
+    page->setWidget(body);
+    return page;
+}
+
+// A long form in a scrolling page.
 struct ScrollingForm {
-    std::unique_ptr<QScrollArea> page = std::make_unique<QScrollArea>();
     QLineEdit* before = nullptr;
     QWidget* picker = nullptr;
+    std::unique_ptr<QScrollArea> page;
 
-    explicit ScrollingForm(const QString& kind)
+    explicit ScrollingForm(const QString& kind) : page(newScrollingPage(kind, before, picker))
     {
-        page->setWidgetResizable(true);
-        auto* body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        before = new QLineEdit(body);
-        column->addWidget(before);
-        if (kind == QLatin1String("combo")) {
-            auto* combo = new QComboBox(body);
-            combo->addItems({QStringLiteral("M"), QStringLiteral("F")});
-            picker = combo;
-        } else if (kind == QLatin1String("spin")) {
-            auto* spin = new QSpinBox(body);
-            spin->setValue(5);
-            picker = spin;
-        } else {
-            auto* date = new QDateEdit(QDate(2012, 3, 7), body);
-            date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-            picker = date;
-        }
-        column->addWidget(picker);
-        column->addSpacing(2000);
-        page->setWidget(body);
         page->resize(400, 300);
         page->show();
         page->activateWindow();
+    }
+};
+
+// The same page as the body of a header that scrolls away.
+struct HeaderOverForm {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QLineEdit* title = new QLineEdit;
+    QLineEdit* before = nullptr;
+    QWidget* picker = nullptr;
+    QScrollArea* page = nullptr;
+    ScrollAwayHeader* holder = nullptr;
+
+    explicit HeaderOverForm(const QString& kind)
+    {
+        auto* header = new QWidget;
+        auto* row = new QVBoxLayout(header);
+        row->addWidget(title);
+        page = newScrollingPage(kind, before, picker);
+        auto* column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        holder = new ScrollAwayHeader(header, page, window.get());
+        column->addWidget(holder);
+        window->resize(400, 300);
+        window->show();
+        window->activateWindow();
     }
 };
 
@@ -104,6 +142,38 @@ private Q_SLOTS:
 
         QTest::keyClick(form.picker, Qt::Key_Down);
         QVERIFY(valueOf(form.picker) != before);
+    }
+
+    void pickersInAHeadersBody_data() { pickers_data(); }
+
+    // Over a picker in the body of a header that scrolls away, the wheel first slides the header
+    // out of sight, then scrolls the body, and the value stays; the header comes back with the
+    // focus. The headers' filter is installed with the others when the toolkit is configured, so
+    // that it sees the wheel before the pickers' guard whichever screen comes first.
+    void pickersInAHeadersBody()
+    {
+        QFETCH(QString, kind);
+        HeaderOverForm form(kind);
+        QVERIFY(QTest::qWaitForWindowActive(form.window.get(), hungWaitMs()));
+        form.before->setFocus();
+        QVERIFY(waitUntil([&] { return form.before->hasFocus(); }));
+        const QString before = valueOf(form.picker);
+        // Less than a notch: the first one takes it whole.
+        const int full = form.holder->header()->sizeHint().height();
+        QVERIFY(full > 0 && full < 60);
+
+        wheelNotch(form.picker);
+        QCOMPARE(form.holder->hiddenHeight(), full);
+        QCOMPARE(form.page->verticalScrollBar()->value(), 0);
+        QCOMPARE(valueOf(form.picker), before);
+
+        wheelNotch(form.picker);
+        QCOMPARE(form.holder->hiddenHeight(), full);
+        QVERIFY(form.page->verticalScrollBar()->value() > 0);
+        QCOMPARE(valueOf(form.picker), before);
+
+        form.title->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return form.holder->hiddenHeight() == 0; }));
     }
 };
 
