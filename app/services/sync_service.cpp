@@ -8,6 +8,7 @@
 #include "database/sqlite_database.h"
 #include "platform/core/error_text.h"
 #include "received/absolute_value.h"
+#include "received/unsent_change.h"
 #include "services/action_rows.h"
 #include "services/api_client.h"
 #include "services/network_exchange.h"
@@ -121,6 +122,21 @@ bool SyncService::_leftBehindFor(const QString& table, const ReceivedNumber& num
     if (number.storableAsKey())
         return false;
     _logStep(number.leftBehindLine(table, 1));
+    _cycleTally.leaveBehind(1);
+    return true;
+}
+
+bool SyncService::_leftBehindUnlessReceived(const QString& table, std::optional<qint64> id,
+                                            std::optional<qint64> sync)
+{
+    const SqlRow stored{{QStringLiteral("id"), id ? QVariant(*id) : QVariant()},
+                        {QStringLiteral("sync"), sync ? QVariant(*sync) : QVariant()}};
+    // A stamp left out would take the column's default, which is no server's stamp.
+    if (sync && !UnsentChange::heldBy(table, stored))
+        return false;
+    _logStep(QStringLiteral("Table ") + table
+             + QStringLiteral(" : 1 ligne(s) reçue(s) refusée(s), sans sync positif ou avec un id négatif : l’envoi la "
+                              "prendrait pour une modification faite ici."));
     _cycleTally.leaveBehind(1);
     return true;
 }

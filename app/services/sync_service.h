@@ -90,6 +90,11 @@ private:
     void _leaveBehind(const QString& table, int rows);
     // Whether a received id or stamp cannot be stored; if so its row is left behind so.
     bool _leftBehindFor(const QString& table, const ReceivedNumber& number);
+    // Whether a received row to be stored with this id and stamp would hold a change waiting for
+    // the push (UnsentChange): without a stamp, with one of 0 or below, or with a negative id,
+    // the push would take it for a change made here. If so it is left behind alone, logged and
+    // counted as one whose numbers cannot be stored.
+    bool _leftBehindUnlessReceived(const QString& table, std::optional<qint64> id, std::optional<qint64> sync);
 
     // Log steps.
     static void _logStep(const QString& text) { SyncLogger::logStep(text); }

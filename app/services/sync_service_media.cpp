@@ -7,6 +7,7 @@
 #include "received/absolute_value.h"
 #include "received/received_number.h"
 #include "received/sync_cursors.h"
+#include "received/unsent_change.h"
 #include "services/api_client.h"
 #include "services/media_path_rules.h"
 #include "services/request_path_segment.h"
@@ -126,9 +127,11 @@ QCoro::Task<void> advanceCursor(std::shared_ptr<SqlConnection> connection, QStri
         co_await connection->execute(SyncCursors::advanceStatement(), {scope, reach.stamp()});
 }
 
+// A student's photo without a photo row was never sent.
 QString unsentStudentPhotoFilter()
 {
-    return QStringLiteral("e.photo IS NOT NULL AND (pe.rowid IS NULL OR COALESCE(pe.sync, 0) <= 0)");
+    return QStringLiteral("e.photo IS NOT NULL AND (pe.rowid IS NULL OR ")
+        + UnsentChange::held(QStringLiteral("dorvel_photo_eleve"), QStringLiteral("pe")) + QLatin1Char(')');
 }
 
 // A student's local photo beside a pulled photo row: one waiting for the push, the row's own
@@ -243,7 +246,8 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
             if (code.contains(QLatin1Char('D'))) {
                 co_await _deletePulledLeconMedia(connection, row);
                 item = PullReach::Item::stored;
-            } else if (code.contains(QLatin1Char('I')) || code.contains(QLatin1Char('U'))) {
+            } else if ((code.contains(QLatin1Char('I')) || code.contains(QLatin1Char('U')))
+                       && !_leftBehindUnlessReceived(table, intMember(row, "id"), intMember(row, "sync"))) {
                 item = co_await _downloadAndStoreLeconMedia(connection, row, lessonsPulled);
             }
             reach.add(item, intMember(row, "sync"));
@@ -338,7 +342,7 @@ QCoro::Task<PullReach::Item> SyncService::_downloadAndStoreLeconMedia(Connection
     }
 
     // The lesson never names a file that media_lecon does not hold, nor the other way round.
-    const QVariantList values{uuid, orNull(intMember(media, "id")), stamp.value_or(0), lecon, orNull(range), localPath};
+    const QVariantList values{uuid, orNull(intMember(media, "id")), orNull(stamp), lecon, orNull(range), localPath};
     try {
         co_await connection->run([values, lecon, range, localPath](SqliteDatabase& db) {
             db.transaction([&] {
@@ -466,6 +470,8 @@ QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection,
     const QString code = action.text.value_or(QStringLiteral("I")).toUpper();
     const std::optional<qint64> id = receivedId.integer();
     const std::optional<qint64> sync = receivedSync.integer();
+    if (!code.contains(QLatin1Char('D')) && _leftBehindUnlessReceived(table, id, sync))
+        co_return PullReach::Item::passedOver;
     const LocalPhoto local = co_await connection->run(
         [eleve = *eleve.text, uuid = *uuid.text, sync](SqliteDatabase& db) { return localPhotoNow(db, eleve, uuid, sync); });
     // A photo taken here and not yet sent is the newer one: the push sends it over the server's.
@@ -498,7 +504,7 @@ QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection,
     const bool kept = co_await writeUnlessUnsent(
         connection, *eleve.text,
         {{QStringLiteral("INSERT OR REPLACE INTO dorvel_photo_eleve (uuid, id, sync, eleve_uuid) VALUES (?, ?, ?, ?)"),
-          {*uuid.text, orNull(id), sync.value_or(0), *eleve.text}},
+          {*uuid.text, orNull(id), orNull(sync), *eleve.text}},
          {QStringLiteral("UPDATE dorvel_eleve SET photo = ? WHERE uuid = ?"), {*picture.data, *eleve.text}}});
     _logStep(QStringLiteral("Photo élève ") + *eleve.text + (kept ? kPhotoKept : QStringLiteral(" enregistrée localement.")));
     co_return PullReach::Item::stored;

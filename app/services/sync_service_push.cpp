@@ -6,6 +6,7 @@
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
 #include "received/absolute_value.h"
+#include "received/unsent_change.h"
 #include "services/api_client.h"
 #include "services/push_payload.h"
 #include "services/push_write_back.h"
@@ -103,9 +104,11 @@ QCoro::Task<void> SyncService::_pushPhase()
 
 QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode, _PushTableSpec spec, QString filter)
 {
+    // The filter picks its kind among the rows that hold a change waiting for the push.
     const SqlRows rows = co_await connection->query(QStringLiteral("SELECT * FROM ")
-                                                    + SqliteDatabase::quoteIdentifier(spec.table)
-                                                    + QStringLiteral(" WHERE ") + filter);
+                                                    + SqliteDatabase::quoteIdentifier(spec.table) + QStringLiteral(" WHERE ")
+                                                    + UnsentChange::held(spec.table) + QStringLiteral(" AND (") + filter
+                                                    + QLatin1Char(')'));
     const QString label = _modeLabel(mode);
     _logStep(QStringLiteral("PUSH ") + spec.table + QStringLiteral(" (") + label + QStringLiteral(", filtre \"")
              + filter + QStringLiteral("\"): ") + QString::number(rows.size()) + QStringLiteral(" ligne(s) locale(s)."));
@@ -161,8 +164,8 @@ QCoro::Task<void> SyncService::_pushBulkTables(Connection connection)
 QCoro::Task<void> SyncService::_pushBulk(Connection connection, QString table)
 {
     const QString quoted = SqliteDatabase::quoteIdentifier(table);
-    const SqlRows rows =
-        co_await connection->query(QStringLiteral("SELECT * FROM ") + quoted + QStringLiteral(" WHERE sync <= 0"));
+    const SqlRows rows = co_await connection->query(QStringLiteral("SELECT * FROM ") + quoted + QStringLiteral(" WHERE ")
+                                                    + UnsentChange::held(table));
     _logStep(QStringLiteral("PUSH bulk ") + table + QStringLiteral(": ") + QString::number(rows.size())
              + QStringLiteral(" ligne(s) locale(s)."));
     if (rows.isEmpty())
@@ -240,8 +243,8 @@ QCoro::Task<void> SyncService::_pushFilePhotos(Connection connection, QString ta
                                                QString ownerPath, QString label)
 {
     const QString quoted = SqliteDatabase::quoteIdentifier(table);
-    const SqlRows rows =
-        co_await connection->query(QStringLiteral("SELECT * FROM ") + quoted + QStringLiteral(" WHERE sync <= 0"));
+    const SqlRows rows = co_await connection->query(QStringLiteral("SELECT * FROM ") + quoted + QStringLiteral(" WHERE ")
+                                                    + UnsentChange::held(table));
     _logStep(label + QString::number(rows.size()) + QStringLiteral(" ligne(s) locale(s)."));
     for (const SqlRow& row : rows) {
         const std::optional<QString> owner = nonEmptyText(row, ownerField);
