@@ -11,6 +11,7 @@
 #include "received/unsent_change.h"
 #include "services/action_rows.h"
 #include "services/api_client.h"
+#include "services/logged_request.h"
 #include "services/network_exchange.h"
 #include "services/stored_rows_notice.h"
 #include "services/sync_json.h"
@@ -476,20 +477,12 @@ QCoro::Task<bool> SyncService::_ensureAuthToken(Connection connection)
     const auto code = nonEmptyText(user, QStringLiteral("code_validation"));
     if (!uuid || !telephone || !code)
         co_return false;
-    SyncLogger::rememberSecret(*code);
 
-    const QString path = QStringLiteral("/utilisateur/verify");
-    _logRequest(QStringLiteral("POST"), path);
     Json body = Json::object();
     body["code_validation"] = code->toStdString();
     body["telephone"] = telephone->toStdString();
     body["uuid"] = uuid->toStdString();
-    const JsonResponse response = co_await ApiClient::instance().post(path, std::move(body));
-    QString answerLine = QStringLiteral("← POST ") + _displayUrl(path) + QStringLiteral(" HTTP ")
-        + QString::number(response.statusCode);
-    if (response.error)
-        answerLine += QStringLiteral(" — ") + SyncLogger::safeText(*response.error);
-    _logStep(answerLine);
+    const JsonResponse response = co_await LoggedRequest::post(QStringLiteral("/utilisateur/verify"), std::move(body));
 
     const std::optional<QString> token = verifiedToken(response);
     _note(response, token.has_value());

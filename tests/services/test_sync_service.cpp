@@ -667,8 +667,10 @@ private Q_SLOTS:
                                parse(R"({"utilisateurs":[{"uuid":"u","code_validation":"SECR3T7","mot_de_passe":"pass-word-9"}]})"));
 
         const QString text = output.text();
-        QVERIFY(text.contains("[sync] → POST " + env->server().baseUrl() + "/demo/dorvel/utilisateur/verify"));
-        QVERIFY(text.contains("[sync] ← POST " + env->server().baseUrl() + "/demo/dorvel/utilisateur/verify HTTP 200"));
+        const QString verify = env->server().baseUrl() + "/demo/dorvel/utilisateur/verify";
+        QVERIFY(text.contains("[sync] → POST " + verify + "\n[sync] → données envoyées: {\"telephone\":\"0812345678\",\"uuid\":\""));
+        QVERIFY(text.contains("[sync] ← POST " + verify + " HTTP 200\n[sync] ← POST " + verify
+                              + R"( données reçues: {"status":"ok","data":{"verified":true}})"));
         QVERIFY(text.contains(R"([sync] → données envoyées: {"utilisateurs":[{"uuid":"u"}]})"));
         for (const QString& secret : {"SECR3T7", "tok-very-secret", "pass-word-9"})
             QVERIFY2(!text.contains(secret), qPrintable(secret));
