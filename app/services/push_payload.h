@@ -23,10 +23,7 @@ public:
     // From the rows of PRAGMA table_info: declared types exactly "BLOB" or "DATE".
     static ColumnKinds columnKinds(const SqlRows& tableInfo);
 
-    // NULL as null, BLOB as a list of byte values.
-    static Json valueToJson(const QVariant& value);
-    static Json rowToJson(const SqlRow& row);
-    static Json rowsToJson(const SqlRows& rows);
-    // Photos do not travel in bulk, and a full date-time goes as its calendar date.
+    // A row as SyncJson writes stored values, but photos do not travel in bulk, and a full
+    // date-time goes as its calendar date.
     static Json bulkRow(const SqlRow& row, const ColumnKinds& kinds);
 };

@@ -9,6 +9,7 @@
 #include "received/sync_cursors.h"
 #include "received/unsent_change.h"
 #include "services/api_client.h"
+#include "services/list_answer.h"
 #include "services/media_path_rules.h"
 #include "services/request_path_segment.h"
 #include "services/role_tables.h"
@@ -22,27 +23,13 @@
 
 namespace {
 
-std::optional<Json> okList(const JsonResponse& response)
-{
-    if (!response.isHttpSuccess() || !response.data || !response.data->is_object())
-        return std::nullopt;
-    const Json& body = *response.data;
-    const auto status = body.find("status");
-    if (status == body.end() || !status->is_string() || status->get<std::string>() != "ok")
-        return std::nullopt;
-    const auto data = body.find("data");
-    if (data == body.end() || !data->is_array())
-        return std::nullopt;
-    return *data;
-}
-
 // A member in text form, trimmed; none when missing or null.
 std::optional<QString> trimmedText(const Json& row, const char* key)
 {
     const auto it = row.find(key);
     if (it == row.end())
         return std::nullopt;
-    const std::optional<QString> text = MediaPathRules::textOf(*it);
+    const std::optional<QString> text = SyncJson::textOf(*it);
     return text ? std::optional<QString>(text->trimmed()) : std::nullopt;
 }
 
@@ -225,7 +212,7 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
         _logRequest(QStringLiteral("GET"), path);
         const JsonResponse response = co_await ApiClient::instance().get(path);
         _logResponse(QStringLiteral("GET"), path, response);
-        const std::optional<Json> media = okList(response);
+        const std::optional<Json> media = ListAnswer::of(response);
         _note(response, media.has_value());
         if (!media)
             continue;
@@ -430,7 +417,7 @@ QCoro::Task<void> SyncService::_pullElevePhotosSync(Connection connection, QStri
     _logRequest(QStringLiteral("GET"), path);
     const JsonResponse response = co_await ApiClient::instance().get(path);
     _logResponse(QStringLiteral("GET"), path, response);
-    const std::optional<Json> photos = okList(response);
+    const std::optional<Json> photos = ListAnswer::of(response);
     _note(response, photos.has_value());
     if (!photos)
         co_return;

@@ -8,6 +8,7 @@
 #include "received/absolute_value.h"
 #include "received/unsent_change.h"
 #include "services/api_client.h"
+#include "services/list_answer.h"
 #include "services/push_payload.h"
 #include "services/push_write_back.h"
 #include "services/request_path_segment.h"
@@ -31,23 +32,6 @@ std::optional<QString> nonEmptyText(const SqlRow& row, const QString& column)
     if (value.isNull() || value.typeId() != QMetaType::QString || value.toString().isEmpty())
         return std::nullopt;
     return value.toString();
-}
-
-// The list under "data" of a 2xx answer; a bare JSON array counts (the client puts it there).
-std::optional<Json> listData(const JsonResponse& response, bool statusRequired)
-{
-    if (!response.isHttpSuccess() || !response.data || !response.data->is_object())
-        return std::nullopt;
-    const Json& body = *response.data;
-    if (statusRequired) {
-        const auto status = body.find("status");
-        if (status == body.end() || !status->is_string() || status->get<std::string>() != "ok")
-            return std::nullopt;
-    }
-    const auto data = body.find("data");
-    if (data == body.end() || !data->is_array())
-        return std::nullopt;
-    return *data;
 }
 
 } // namespace
@@ -117,7 +101,7 @@ QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode
 
     Json list = Json::array();
     for (const SqlRow& row : rows)
-        list.push_back(PushPayload::rowToJson(AppDatabase::unprotectCredentials(spec.table, row)));
+        list.push_back(SyncJson::fromRow(AppDatabase::unprotectCredentials(spec.table, row)));
     const Json body{{spec.payloadKey.toStdString(), std::move(list)}};
     const JsonResponse response = co_await _sendWithToken([&]() -> QCoro::Task<JsonResponse> {
         _logRequest(QStringLiteral("POST"), spec.endpoint, body);
@@ -125,7 +109,7 @@ QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode
         _logResponse(QStringLiteral("POST"), spec.endpoint, answer);
         co_return answer;
     });
-    const std::optional<Json> answered = listData(response, true);
+    const std::optional<Json> answered = ListAnswer::of(response);
     _note(response, answered.has_value());
     if (!answered)
         co_return;
@@ -185,7 +169,7 @@ QCoro::Task<void> SyncService::_pushBulk(Connection connection, QString table)
         _logResponse(QStringLiteral("POST"), path, answer, prefix);
         co_return answer;
     });
-    const std::optional<Json> answered = listData(response, false);
+    const std::optional<Json> answered = ListAnswer::of(response, ListAnswer::Status::optional);
     _note(response, answered.has_value());
     if (!answered)
         co_return;

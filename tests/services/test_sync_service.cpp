@@ -164,6 +164,44 @@ private Q_SLOTS:
         QCOMPARE(periodes(), expected);
     }
 
+    // A start-up list stores a row's numbers as a pull stores them, each read by the one reader:
+    // a text or an object as it came, a decimal as a real, a number refused alike.
+    void startUpListsStoreNumbersAsPullsDo_data()
+    {
+        QTest::addColumn<QByteArray>("numbers");
+        QTest::newRow("text id") << QByteArray(R"("id":"abc","sync":3)");
+        QTest::newRow("object id") << QByteArray(R"("id":{"a":1},"sync":3)");
+        QTest::newRow("text stamp") << QByteArray(R"("id":1,"sync":"abc")");
+        QTest::newRow("object stamp") << QByteArray(R"("id":1,"sync":{"a":1})");
+        QTest::newRow("decimal id and stamp") << QByteArray(R"("id":12.5,"sync":3.5)");
+        QTest::newRow("numeric texts") << QByteArray(R"("id":" 7 ","sync":"250")");
+        QTest::newRow("stamp without successor") << QByteArray(R"("id":1,"sync":9223372036854775807)");
+        QTest::newRow("stamp past 64 bits") << QByteArray(R"("id":1,"sync":18446744073709551615)");
+    }
+
+    void startUpListsStoreNumbersAsPullsDo()
+    {
+        QFETCH(QByteArray, numbers);
+        const Json row = parse(R"({"uuid":"x",)" + numbers + R"(,"nom":"N"})");
+        fillAllLists();
+        await(db->execute("DELETE FROM dorvel_droit"));
+        env->server().answerJson("GET", "/demo/dorvel/get_reference_data", 200,
+                                 QByteArray::fromStdString(Json{{"status", "ok"}, {"data", {{"dorvel_droit", Json::array({row})}}}}.dump()));
+        runStartupDownload();
+        Json action = row;
+        action["action"] = "I";
+        SyncBatch batch;
+        SyncService::_applyActions(batch, Json::array({action}), kPeriode);
+        await(batch.commit(db));
+        const auto stored = [&](const QString& table) {
+            const SqlRows rows = await(db->query(QStringLiteral("SELECT typeof(id) || ':' || id || ' ' || typeof(sync) || ':' "
+                                                                "|| sync AS numbers FROM ")
+                                                 + table + QStringLiteral(" WHERE uuid = 'x'")));
+            return rows.isEmpty() ? QStringLiteral("refusé") : rows.first().textOr(QStringLiteral("numbers"));
+        };
+        QCOMPARE(stored(QStringLiteral("dorvel_droit")), stored(kPeriode));
+    }
+
     // Geographic rows are keyed by id: a row for an id already held replaces only what it carries.
     void geographicRowsReplaceOnlyTheirColumnsById()
     {
