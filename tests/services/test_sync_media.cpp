@@ -494,34 +494,45 @@ private Q_SLOTS:
         QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("6")});
     }
 
-    // A photo or a medium that would be stored without a server's stamp, or with a negative id,
-    // would pass for a change made here: it is left behind alone and said, the rows around it
-    // are stored, and no push sends it back, in that cycle or the next.
-    void aRowThatWouldPassForAChangeHereIsLeftBehind_data()
+    // A photo or a medium that cannot be stored as received is left behind alone and said: one
+    // whose numbers cannot be stored, and one that would be stored without a server's stamp or
+    // with a negative id, which would pass for a change made here. The rows around it are
+    // stored, and no push sends it back, in that cycle or the next.
+    void aRowNotStorableAsReceivedIsLeftBehindAlone_data()
     {
         QTest::addColumn<bool>("photo");
         QTest::addColumn<QByteArray>("numbers");
         QTest::addColumn<QString>("line");
         const QString unsent = QStringLiteral("sans sync positif ou avec un id négatif : l’envoi la prendrait pour une "
                                               "modification faite ici.");
+        const QString notANumber = QStringLiteral("id ou sync qui n’est pas un nombre.");
+        // Numbers that cannot be stored leave a medium behind as they leave a photo
+        // (aHostilePhotoRowIsLeftBehindAlone).
         const struct {
             const char* name;
             const char* numbers;
             QString line;
+            bool photoToo;
         } cases[] = {
-            {"without a stamp", R"("id":2)", unsent},
-            {"with a null stamp", R"("id":2,"sync":null)", unsent},
-            {"stamped 0", R"("id":2,"sync":0)", unsent},
-            {"with a negative stamp", R"("id":2,"sync":-7)", unsent},
-            {"with a negative id", R"("id":-2,"sync":7)", unsent},
+            {"without a stamp", R"("id":2)", unsent, true},
+            {"with a null stamp", R"("id":2,"sync":null)", unsent, true},
+            {"stamped 0", R"("id":2,"sync":0)", unsent, true},
+            {"with a negative stamp", R"("id":2,"sync":-7)", unsent, true},
+            {"with a negative id", R"("id":-2,"sync":7)", unsent, true},
+            {"with a stamp in letters", R"("id":2,"sync":"sept")", notANumber, false},
+            {"with a stamp as an object", R"("id":2,"sync":{"a":1})", notANumber, false},
+            {"with an id in letters", R"("id":"deux","sync":7)", notANumber, false},
+            {"with a stamp past 64 bits", R"("id":2,"sync":18446744073709551615)",
+             QStringLiteral("id ou sync égal à -9223372036854775808"), false},
         };
         for (const auto& c : cases) {
-            QTest::addRow("photo %s", c.name) << true << QByteArray(c.numbers) << c.line;
+            if (c.photoToo)
+                QTest::addRow("photo %s", c.name) << true << QByteArray(c.numbers) << c.line;
             QTest::addRow("medium %s", c.name) << false << QByteArray(c.numbers) << c.line;
         }
     }
 
-    void aRowThatWouldPassForAChangeHereIsLeftBehind()
+    void aRowNotStorableAsReceivedIsLeftBehindAlone()
     {
         QFETCH(bool, photo);
         QFETCH(QByteArray, numbers);
