@@ -472,13 +472,7 @@ private Q_SLOTS:
             answerBytes(QStringLiteral("/eleve/") + QLatin1String(eleve) + QStringLiteral("/photo"), 200,
                         QByteArray("PHOTO-") + eleve);
 
-        CycleOutcome outcome = CycleOutcome::of(CycleOutcome::Kind::notRun);
-        QString log;
-        {
-            StdoutCapture capture;
-            outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
-            log = capture.text();
-        }
+        const auto [outcome, log] = f.runCycleWithOutcome();
         QVERIFY2(outcome.reachedServer(), qPrintable(outcome.message()));
         QCOMPARE(outcome.leftBehind(), 1);
         QVERIFY2(log.contains(QStringLiteral("[sync] Table dorvel_photo_eleve : 1 ligne(s) reçue(s) refusée(s), ") + line),
@@ -562,13 +556,7 @@ private Q_SLOTS:
                                    return answerOf(200, R"({"status":"ok","data":{"uuid":"p-envoyee","id":9,"sync":30}})");
                                });
 
-        CycleOutcome outcome = CycleOutcome::of(CycleOutcome::Kind::notRun);
-        QString log;
-        {
-            StdoutCapture capture;
-            outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
-            log = capture.text();
-        }
+        const auto [outcome, log] = f.runCycleWithOutcome();
         QVERIFY2(outcome.reachedServer(), qPrintable(outcome.message()));
         QCOMPARE(outcome.leftBehind(), 1);
         QVERIFY2(log.contains(QStringLiteral("[sync] Table ") + table + QStringLiteral(" : 1 ligne(s) reçue(s) refusée(s), ")

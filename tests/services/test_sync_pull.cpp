@@ -422,13 +422,7 @@ private Q_SLOTS:
         f.answerOk(QStringLiteral("POST"), p("/message/sync"),
                    Json::array({Json{{"uuid", "m1"}, {"id", 1}, {"sync", 9}, {"niveau_uuid", "A"}}, message}));
 
-        QString log;
-        CycleOutcome outcome = CycleOutcome::of(CycleOutcome::Kind::notRun);
-        {
-            StdoutCapture capture;
-            outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
-            log = capture.text();
-        }
+        const auto [outcome, log] = f.runCycleWithOutcome();
 
         QVERIFY(!log.isEmpty());
         QCOMPARE(f.value(QStringLiteral("SELECT GROUP_CONCAT(uuid || ':' || nom, ' ') FROM "

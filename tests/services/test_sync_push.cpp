@@ -432,13 +432,7 @@ private Q_SLOTS:
         f.env->server().answerJson(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/eleve/e2/photo"), 200,
                                    R"({"status":"ok","data":{"uuid":"pe2","id":5,"new_sync":" 9 "}})");
 
-        CycleOutcome outcome = CycleOutcome::of(CycleOutcome::Kind::notRun);
-        QString log;
-        {
-            StdoutCapture capture;
-            outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
-            log = capture.text();
-        }
+        const auto [outcome, log] = f.runCycleWithOutcome();
 
         // The photo after it goes on, its stamp written as a number read as that number.
         const SqlRows markers = f.rows(QStringLiteral("SELECT uuid, id, sync, eleve_uuid FROM dorvel_photo_eleve"));

@@ -129,6 +129,16 @@ private:
     void back() { QTest::mouseClick(page->bottomBar()->precedentButton(), Qt::LeftButton); }
     void submit() { QTest::mouseClick(page->bottomBar()->soumettreButton(), Qt::LeftButton); }
 
+    // The first school found, the teacher's role, then "Soumettre" at the summary.
+    void submitAsTeacher()
+    {
+        chooseSchool();
+        next();
+        chooseRole(RoleUtilisateur::enseignant);
+        next();
+        submit();
+    }
+
     bool pagePopped() { return waitUntil([&] { return page.isNull() || !root->navigator()->isPushed(page); }); }
 
     SqlRows assignments()
@@ -388,11 +398,7 @@ private Q_SLOTS:
         seedStore();
         env->server().answerJson("POST", kAffectation, 403, R"({"message": "Jeton expiré"})");
         showPage();
-        chooseSchool();
-        next();
-        chooseRole(RoleUtilisateur::enseignant);
-        next();
-        submit();
+        submitAsTeacher();
         QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
         QCOMPARE(messages.first().text, QStringLiteral("Échec envoi affectation au serveur (HTTP 403) — Jeton expiré."));
         QCOMPARE(messages.first().background, QColor(0xD3, 0x2F, 0x2F));
@@ -449,11 +455,7 @@ private Q_SLOTS:
         env->server().answerJson("POST", "/demo/dorvel/utilisateur/verify", 200,
                                  R"({"status": "ok", "data": {"verified": true, "token": "jeton"}})");
         showPage();
-        chooseSchool();
-        next();
-        chooseRole(RoleUtilisateur::enseignant);
-        next();
-        submit();
+        submitAsTeacher();
         QVERIFY(pagePopped());
         QCOMPARE(assignments().size(), 1);
         QCOMPARE(assignments().first().integer("sync"), 77);
@@ -506,11 +508,7 @@ private Q_SLOTS:
             return answer;
         });
         showPage();
-        chooseSchool();
-        next();
-        chooseRole(RoleUtilisateur::enseignant);
-        next();
-        submit();
+        submitAsTeacher();
         QVERIFY(!page->bottomBar()->precedentButton()->isVisible());
         QVERIFY(page->bottomBar()->soumettreButton()->isBusy());
         QVERIFY(waitUntil([&] { return !env->server().requestsTo(kAffectation).isEmpty(); }));
