@@ -2,6 +2,24 @@
 
 #include "services/sync_json.h"
 
+#include <algorithm>
+
+const QList<PushPayload::Bucket>& PushPayload::buckets()
+{
+    static const QList<Bucket> buckets = {
+        {QStringLiteral("dorvel_utilisateur"), QStringLiteral("/utilisateur"), QStringLiteral("utilisateurs")},
+        {QStringLiteral("dorvel_ecole"), QStringLiteral("/ecole"), QStringLiteral("ecoles")},
+        {QStringLiteral("dorvel_affectation"), QStringLiteral("/affectation"), QStringLiteral("affectations")},
+    };
+    return buckets;
+}
+
+bool PushPayload::sendsRows(const QString& table)
+{
+    return bulkTables().contains(table)
+        || std::any_of(buckets().begin(), buckets().end(), [&](const Bucket& bucket) { return bucket.table == table; });
+}
+
 const QStringList& PushPayload::bulkTables()
 {
     static const QStringList tables = {

@@ -127,19 +127,18 @@ bool SyncService::_leftBehindFor(const QString& table, const ReceivedNumber& num
     return true;
 }
 
-bool SyncService::_leftBehindUnlessReceived(const QString& table, std::optional<qint64> id,
-                                            std::optional<qint64> sync)
+bool SyncService::_leftBehindUnlessReceived(const QString& table, const ReceivedNumber& id, const ReceivedNumber& sync)
 {
-    const SqlRow stored{{QStringLiteral("id"), id ? QVariant(*id) : QVariant()},
-                        {QStringLiteral("sync"), sync ? QVariant(*sync) : QVariant()}};
-    // A stamp left out would take the column's default, which is no server's stamp.
-    if (sync && !UnsentChange::heldBy(table, stored))
+    if (!UnsentChange::heldOnceReceived(id, sync))
         return false;
-    _logStep(QStringLiteral("Table ") + table
-             + QStringLiteral(" : 1 ligne(s) reçue(s) refusée(s), sans sync positif ou avec un id négatif : l’envoi la "
-                              "prendrait pour une modification faite ici."));
-    _cycleTally.leaveBehind(1);
+    _leaveBehindAsUnsent(table, 1);
     return true;
+}
+
+void SyncService::_leaveBehindAsUnsent(const QString& table, int rows)
+{
+    _logStep(UnsentChange::leftBehindLine(table, rows));
+    _cycleTally.leaveBehind(rows);
 }
 
 // ---- Start-up download ----
@@ -296,11 +295,18 @@ int SyncService::_applyActions(SyncBatch& batch, const Json& received, const QSt
     ActionRows rows(table);
     for (const Json& element : received)
         rows.apply(batch, element);
+    return _logRefusals(rows);
+}
+
+int SyncService::_logRefusals(const ActionRows& rows)
+{
     if (rows.refused() > 0)
-        _logStep(AbsoluteValue::refusalLine(table, rows.refused()));
+        _logStep(AbsoluteValue::refusalLine(rows.table(), rows.refused()));
     if (rows.refusedMarks() > 0)
         _logStep(EvaluationMarks::refusalLine(rows.refusedMarks()));
-    return rows.refused() + rows.refusedMarks();
+    if (rows.refusedAsUnsent() > 0)
+        _logStep(UnsentChange::leftBehindLine(rows.table(), rows.refusedAsUnsent()));
+    return rows.refusedInAll();
 }
 
 // ---- Connectivity ----

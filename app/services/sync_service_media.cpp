@@ -234,7 +234,8 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
                 co_await _deletePulledLeconMedia(connection, row);
                 item = PullReach::Item::stored;
             } else if ((code.contains(QLatin1Char('I')) || code.contains(QLatin1Char('U')))
-                       && !_leftBehindUnlessReceived(table, intMember(row, "id"), intMember(row, "sync"))) {
+                       && !_leftBehindUnlessReceived(table, ReceivedNumber::member(row, "id"),
+                                                     ReceivedNumber::member(row, "sync"))) {
                 item = co_await _downloadAndStoreLeconMedia(connection, row, lessonsPulled);
             }
             reach.add(item, intMember(row, "sync"));
@@ -457,7 +458,7 @@ QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection,
     const QString code = action.text.value_or(QStringLiteral("I")).toUpper();
     const std::optional<qint64> id = receivedId.integer();
     const std::optional<qint64> sync = receivedSync.integer();
-    if (!code.contains(QLatin1Char('D')) && _leftBehindUnlessReceived(table, id, sync))
+    if (!code.contains(QLatin1Char('D')) && _leftBehindUnlessReceived(table, receivedId, receivedSync))
         co_return PullReach::Item::passedOver;
     const LocalPhoto local = co_await connection->run(
         [eleve = *eleve.text, uuid = *uuid.text, sync](SqliteDatabase& db) { return localPhotoNow(db, eleve, uuid, sync); });

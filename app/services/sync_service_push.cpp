@@ -36,16 +36,6 @@ std::optional<QString> nonEmptyText(const SqlRow& row, const QString& column)
 
 } // namespace
 
-const QList<SyncService::_PushTableSpec>& SyncService::_pushTableSpecs()
-{
-    static const QList<_PushTableSpec> specs = {
-        {QStringLiteral("dorvel_utilisateur"), QStringLiteral("/utilisateur"), QStringLiteral("utilisateurs")},
-        {QStringLiteral("dorvel_ecole"), QStringLiteral("/ecole"), QStringLiteral("ecoles")},
-        {QStringLiteral("dorvel_affectation"), QStringLiteral("/affectation"), QStringLiteral("affectations")},
-    };
-    return specs;
-}
-
 QString SyncService::_modeLabel(_PushMode mode)
 {
     return mode == _PushMode::updateSync ? QStringLiteral("création/modification") : QStringLiteral("suppression");
@@ -74,7 +64,7 @@ QCoro::Task<void> SyncService::_pushPhase()
     _logStep(QStringLiteral("Phase PUSH démarrée."));
     _tokenAskedInPhase = false;
     _tokenRenewedInPhase = false;
-    for (const _PushTableSpec& spec : _pushTableSpecs()) {
+    for (const PushPayload::Bucket& spec : PushPayload::buckets()) {
         co_await _pushBucket(connection, _PushMode::updateSync, spec, QStringLiteral("sync = 0"));
         co_await _pushBucket(connection, _PushMode::updateSync, spec, QStringLiteral("sync < 0 AND id > 0"));
         co_await _pushBucket(connection, _PushMode::deleteAfterOk, spec, QStringLiteral("id < 0 AND sync < 0"));
@@ -86,7 +76,8 @@ QCoro::Task<void> SyncService::_pushPhase()
 
 // ---- Buckets of users, schools and assignments ----
 
-QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode, _PushTableSpec spec, QString filter)
+QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode, PushPayload::Bucket spec,
+                                           QString filter)
 {
     // The filter picks its kind among the rows that hold a change waiting for the push.
     const SqlRows rows = co_await connection->query(QStringLiteral("SELECT * FROM ")

@@ -257,8 +257,8 @@ private Q_SLOTS:
         SyncBatch batch;
         const Json actions = Json::array(
             {Json{{"action", "I"}, {"uuid", "u9"}, {"id", 9}, {"sync", 90}, {"code_validation", "ZZZ9999"}, {"mot_de_passe", "s"}},
-             Json{{"action", "I"}, {"uuid", "u8"}, {"id", 8}, {"code_validation", 4321}, {"mot_de_passe", nullptr}},
-             Json{{"action", "I"}, {"uuid", "u7"}, {"id", 7}, {"code_validation", protectedCode.toStdString()},
+             Json{{"action", "I"}, {"uuid", "u8"}, {"id", 8}, {"sync", 80}, {"code_validation", 4321}, {"mot_de_passe", nullptr}},
+             Json{{"action", "I"}, {"uuid", "u7"}, {"id", 7}, {"sync", 70}, {"code_validation", protectedCode.toStdString()},
                   {"mot_de_passe", true}, {"nom", "Sept"}}});
         SyncService::_applyActions(batch, actions, QStringLiteral("dorvel_utilisateur"));
         await(batch.commit(db));
