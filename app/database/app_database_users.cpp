@@ -137,9 +137,15 @@ void ensureSchool(SqliteDatabase& db, const AppDatabase::DemandeAffectation& dem
 {
     if (!db.query(QStringLiteral("SELECT uuid FROM dorvel_ecole WHERE uuid = ? LIMIT 1"), {demande.uuid}).isEmpty())
         return;
+    // The school is the server's, a received row: numbers that would make it hold a change
+    // waiting for the push (no server's stamp, a negative id) are kept as none, so that no
+    // cycle sends it as this installation's own.
+    SqlRow numbers{{QStringLiteral("id"), orNull(demande.id)}, {QStringLiteral("sync"), orNull(demande.sync)}};
+    if (UnsentChange::heldBy(kSchools, numbers))
+        numbers = {{QStringLiteral("id"), QVariant()}, {QStringLiteral("sync"), QVariant()}};
     db.insert(kSchools, {{QStringLiteral("uuid"), demande.uuid},
-                         {QStringLiteral("id"), orNull(demande.id)},
-                         {QStringLiteral("sync"), orNull(demande.sync)},
+                         {QStringLiteral("id"), numbers.value(QStringLiteral("id"))},
+                         {QStringLiteral("sync"), numbers.value(QStringLiteral("sync"))},
                          {QStringLiteral("nom"), orNull(demande.nom)},
                          {QStringLiteral("sigle"), orNull(demande.sigle)},
                          {QStringLiteral("devise"), orNull(demande.devise)},

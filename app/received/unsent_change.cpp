@@ -29,6 +29,15 @@ int signOf(const QVariant& value, int null)
     }
 }
 
+// How a received number compares with 0 once stored: absent as NULL would in an id, a text no
+// number reads as above every number.
+int signOf(const ReceivedNumber& number)
+{
+    if (const std::optional<qint64> integer = number.integer())
+        return *integer > 0 ? 1 : *integer < 0 ? -1 : 0;
+    return number.absent() ? 0 : 1;
+}
+
 } // namespace
 
 bool UnsentChange::nullIsUnsent(const QString& table)
@@ -60,7 +69,21 @@ bool UnsentChange::heldBy(const QString& table, const SqlRow& row)
     const QVariant sync = row.value(QStringLiteral("sync"));
     if (sync.isNull() || !sync.isValid())
         return nullIsUnsent(table);
-    return !(signOf(sync, 0) > 0 && signOf(row.value(QStringLiteral("id")), 0) >= 0);
+    return heldWithSigns(signOf(sync, 0), signOf(row.value(QStringLiteral("id")), 0));
+}
+
+bool UnsentChange::heldOnceReceived(const ReceivedNumber& id, const ReceivedNumber& sync)
+{
+    if (sync.absent())
+        return true;
+    return heldWithSigns(signOf(sync), signOf(id));
+}
+
+QString UnsentChange::leftBehindLine(const QString& table, int count)
+{
+    return QStringLiteral("Table ") + table + QStringLiteral(" : ") + QString::number(count)
+        + QStringLiteral(" ligne(s) reçue(s) refusée(s), sans sync positif ou avec un id négatif : l’envoi la "
+                         "prendrait pour une modification faite ici.");
 }
 
 void UnsentChange::markNow(SqliteDatabase& db, const QString& table, const QString& uuid)

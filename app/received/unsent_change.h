@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/sql_row.h"
+#include "received/received_number.h"
 
 #include <QString>
 
@@ -21,6 +22,13 @@ public:
     static QString held(const QString& table, const QString& qualifier = {});
     // The same rule for a row of the table as the store returned it (its "sync" and "id").
     static bool heldBy(const QString& table, const SqlRow& row);
+    // The same rule for a received row stored with this id and stamp, as every received number is
+    // read: a stamp left out or null is no server's stamp (left out, it would take the column's
+    // default), and a text no number reads as is stored as it came, above every number. A
+    // received row never holds a change: one for which this holds is left behind alone.
+    static bool heldOnceReceived(const ReceivedNumber& id, const ReceivedNumber& sync);
+    // The log line of count received rows of table left behind so (without the log's prefix).
+    static QString leftBehindLine(const QString& table, int count);
     // The marking step of a change made here to the row: a server stamp turns negative (changed
     // since the last exchange), no stamp becomes 0, and 0 or a negative stamp stay.
     static void markNow(SqliteDatabase& db, const QString& table, const QString& uuid);
@@ -28,4 +36,6 @@ public:
 private:
     // Whether a row of the table without a stamp was never sent.
     static bool nullIsUnsent(const QString& table);
+    // Whether a row whose stamp and id compare so with 0 (-1, 0 or 1) holds a change.
+    static bool heldWithSigns(int sync, int id) { return !(sync > 0 && id >= 0); }
 };

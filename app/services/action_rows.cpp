@@ -6,6 +6,8 @@
 #include "received/absolute_value.h"
 #include "received/json_sql_value.h"
 #include "received/received_number.h"
+#include "received/unsent_change.h"
+#include "services/push_payload.h"
 #include "services/sync_batch.h"
 #include "services/sync_json.h"
 
@@ -37,6 +39,15 @@ void packProtected(PackedRows& rows, const QString& table, const QString& column
         rows.appendText(stored.toString().toStdString());
         return;
     }
+}
+
+// The member read as every received number is; absent when the row has none.
+ReceivedNumber memberNumber(const std::vector<RowColumns::Member>& members, std::string_view key)
+{
+    for (const RowColumns::Member& member : members)
+        if (*member.key == key)
+            return ReceivedNumber::of(*member.value);
+    return ReceivedNumber::of(Json());
 }
 
 } // namespace
@@ -71,7 +82,8 @@ void ActionRows::reachStamp(std::optional<qint64> stamp)
 ActionRows::ActionRows(QString table)
     : m_table(std::move(table)),
       m_protectsCredentials(AppDatabase::isCredentialColumn(m_table, QStringLiteral("code_validation"))
-                            || AppDatabase::isCredentialColumn(m_table, QStringLiteral("mot_de_passe")))
+                            || AppDatabase::isCredentialColumn(m_table, QStringLiteral("mot_de_passe"))),
+      m_sentByPush(PushPayload::sendsRows(m_table))
 {
 }
 
@@ -115,6 +127,11 @@ bool ActionRows::holdsMarksBeyondBound() const
     return false;
 }
 
+bool ActionRows::insertHeldAsUnsent(const std::vector<Member>& members)
+{
+    return UnsentChange::heldOnceReceived(memberNumber(members, "id"), memberNumber(members, "sync"));
+}
+
 void ActionRows::packMembers(PackedRows& rows, const QStringList& columns) const
 {
     for (std::size_t n = 0; n < m_members.size(); ++n) {
@@ -156,6 +173,10 @@ void ActionRows::applyMembers(SyncBatch& batch, const Json& action)
     // do updates.
     if (inserts) {
         requireMembers();
+        if (m_sentByPush && insertHeldAsUnsent(m_members)) {
+            ++m_refusedAsUnsent;
+            return;
+        }
         reachStamp(stampOf(m_members));
         packMembers(batch.insertOrReplaceRow(m_table, columns), columns);
         return;

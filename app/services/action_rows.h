@@ -35,10 +35,18 @@ public:
     int refused() const { return m_refused; }
     // The rows of marks refused for a text wider than the store reads (EvaluationMarks).
     int refusedMarks() const { return m_refusedMarks; }
+    // The inserts refused, in a table the push sends, for numbers that would store them holding
+    // a change waiting for the push (UnsentChange::heldOnceReceived).
+    int refusedAsUnsent() const { return m_refusedAsUnsent; }
+    // Every row refused so far, for one reason or another.
+    int refusedInAll() const { return m_refused + m_refusedMarks + m_refusedAsUnsent; }
 
     using Member = RowColumns::Member;
     // The absolute value of the row's "sync" member, when it holds a number that has one.
     static std::optional<qint64> stampOf(const std::vector<Member>& members);
+    // Whether a row of a table the push sends, inserted with these members, would hold a change
+    // waiting for the push (UnsentChange::heldOnceReceived): a received row left behind alone.
+    static bool insertHeldAsUnsent(const std::vector<Member>& members);
 
 private:
     // The row's members other than "action", in m_members.
@@ -54,7 +62,9 @@ private:
     qint64 m_highestStamp = 0;
     int m_refused = 0;
     int m_refusedMarks = 0;
+    int m_refusedAsUnsent = 0;
     QString m_table;
     bool m_protectsCredentials;
+    bool m_sentByPush;
     RowColumns m_columns;
 };

@@ -40,17 +40,3 @@ QString MediaPathRules::fileName(const std::optional<QString>& serverPath, const
     const QString last = normalised.section(QLatin1Char('/'), -1);
     return isSafeComponent(last) ? last : fallback;
 }
-
-std::optional<QString> MediaPathRules::textOf(const Json& value)
-{
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    // An integer keeps its digits, an unsigned one beyond the 64-bit integers too.
-    if (value.is_number_integer())
-        return QString::fromStdString(value.dump());
-    if (value.is_number())
-        return QString::number(value.get<double>());
-    if (value.is_boolean())
-        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    return std::nullopt;
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/json.h"
-
 #include <QString>
 
 #include <optional>
@@ -21,7 +19,4 @@ public:
 
     // The last segment of the server's path ("\" read as "/"), else the medium's uuid.
     static QString fileName(const std::optional<QString>& serverPath, const QString& mediaUuid);
-
-    // The value as text, for members that may arrive as text or number; none for null/absent.
-    static std::optional<QString> textOf(const Json& value);
 };

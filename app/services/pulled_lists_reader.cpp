@@ -111,19 +111,13 @@ int PulledListsReader::applicable(const QString& member) const
     if (found == m_taken.end())
         return 0;
     const ActionRows& rows = found->second.rows;
-    return found->second.applicable - rows.refused() - rows.refusedMarks();
+    return found->second.applicable - rows.refusedInAll();
 }
 
-int PulledListsReader::refused(const QString& member) const
+const ActionRows* PulledListsReader::rows(const QString& member) const
 {
     const auto found = m_taken.find(member.toStdString());
-    return found == m_taken.end() ? 0 : found->second.rows.refused();
-}
-
-int PulledListsReader::refusedMarks(const QString& member) const
-{
-    const auto found = m_taken.find(member.toStdString());
-    return found == m_taken.end() ? 0 : found->second.rows.refusedMarks();
+    return found == m_taken.end() ? nullptr : &found->second.rows;
 }
 
 qint64 PulledListsReader::highestStamp(const QString& member) const

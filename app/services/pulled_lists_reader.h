@@ -43,10 +43,8 @@ public:
     // ones are out.
     int received(const QString& member) const;
     int applicable(const QString& member) const;
-    // The rows refused for an id or a stamp without an absolute value.
-    int refused(const QString& member) const;
-    // The rows of marks refused for a text wider than the store reads.
-    int refusedMarks(const QString& member) const;
+    // The member's rows as they were applied, with those refused (none when it was not taken).
+    const ActionRows* rows(const QString& member) const;
     // The highest stamp among the member's rows (0 when none carried one).
     qint64 highestStamp(const QString& member) const;
     // Moves the statements of the member's list to the end of batch; rethrows the error of one

@@ -22,6 +22,7 @@ PulledMessagesReader::PulledMessagesReader()
         m_batch = SyncBatch();
         m_received = 0;
         m_refused = 0;
+        m_refusedAsUnsent = 0;
         m_failure = nullptr;
     };
 }
@@ -81,9 +82,14 @@ void PulledMessagesReader::apply(const Json* action)
             ++m_refused;
             return;
         }
+        const bool deletes = code.contains(QLatin1Char('D'));
+        if (!deletes && uuid && !uuid->isEmpty() && ActionRows::insertHeldAsUnsent(m_members)) {
+            ++m_refusedAsUnsent;
+            return;
+        }
         if (const auto stamp = ActionRows::stampOf(m_members); stamp && uuid)
             m_highestStamp = std::max(m_highestStamp, *stamp);
-        if (code.contains(QLatin1Char('D'))) {
+        if (deletes) {
             if (uuid)
                 m_batch.deleteByUuid(kMessage, *uuid);
             return;

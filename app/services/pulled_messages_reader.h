@@ -30,6 +30,8 @@ public:
     qint64 highestStamp() const { return m_highestStamp; }
     // The rows refused for an id or a stamp without an absolute value.
     int refused() const { return m_refused; }
+    // The rows refused for numbers that would store them holding a change waiting for the push.
+    int refusedAsUnsent() const { return m_refusedAsUnsent; }
     // Moves the statements to the end of batch; rethrows the error of one of the rows.
     void moveTo(SyncBatch& batch);
 
@@ -45,6 +47,7 @@ private:
     SyncBatch m_batch;
     int m_received = 0;
     int m_refused = 0;
+    int m_refusedAsUnsent = 0;
     qint64 m_highestStamp = 0;
     std::exception_ptr m_failure;
     std::vector<Member> m_members;

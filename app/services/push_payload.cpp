@@ -1,6 +1,24 @@
 #include "services/push_payload.h"
 
-#include <QByteArray>
+#include "services/sync_json.h"
+
+#include <algorithm>
+
+const QList<PushPayload::Bucket>& PushPayload::buckets()
+{
+    static const QList<Bucket> buckets = {
+        {QStringLiteral("dorvel_utilisateur"), QStringLiteral("/utilisateur"), QStringLiteral("utilisateurs")},
+        {QStringLiteral("dorvel_ecole"), QStringLiteral("/ecole"), QStringLiteral("ecoles")},
+        {QStringLiteral("dorvel_affectation"), QStringLiteral("/affectation"), QStringLiteral("affectations")},
+    };
+    return buckets;
+}
+
+bool PushPayload::sendsRows(const QString& table)
+{
+    return bulkTables().contains(table)
+        || std::any_of(buckets().begin(), buckets().end(), [&](const Bucket& bucket) { return bucket.table == table; });
+}
 
 const QStringList& PushPayload::bulkTables()
 {
@@ -42,47 +60,6 @@ PushPayload::ColumnKinds PushPayload::columnKinds(const SqlRows& tableInfo)
     return kinds;
 }
 
-Json PushPayload::valueToJson(const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return nullptr;
-    switch (value.typeId()) {
-    case QMetaType::QByteArray: {
-        Json bytes = Json::array();
-        for (const char byte : value.toByteArray())
-            bytes.push_back(static_cast<unsigned char>(byte));
-        return bytes;
-    }
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    case QMetaType::Double:
-        return value.toDouble();
-    case QMetaType::Bool:
-        return value.toBool();
-    default:
-        return value.toString().toStdString();
-    }
-}
-
-Json PushPayload::rowToJson(const SqlRow& row)
-{
-    Json object = Json::object();
-    for (const auto& [column, value] : row)
-        object[column.toStdString()] = valueToJson(value);
-    return object;
-}
-
-Json PushPayload::rowsToJson(const SqlRows& rows)
-{
-    Json list = Json::array();
-    for (const SqlRow& row : rows)
-        list.push_back(rowToJson(row));
-    return list;
-}
-
 Json PushPayload::bulkRow(const SqlRow& row, const ColumnKinds& kinds)
 {
     Json object = Json::object();
@@ -93,7 +70,7 @@ Json PushPayload::bulkRow(const SqlRow& row, const ColumnKinds& kinds)
                    && value.toString().size() > 10) {
             object[column.toStdString()] = value.toString().left(10).toStdString();
         } else {
-            object[column.toStdString()] = valueToJson(value);
+            object[column.toStdString()] = SyncJson::fromVariant(value);
         }
     }
     return object;

@@ -11,7 +11,7 @@
 #include "received/sync_cursors.h"
 #include "received/unsent_change.h"
 #include "services/api_client.h"
-#include "services/push_payload.h"
+#include "services/sync_json.h"
 #include "services/sync_logger.h"
 
 #include <nlohmann/json.hpp>
@@ -59,16 +59,7 @@ void logRefused(const QString& table, int refused)
 std::optional<QString> textOf(const Json& object, const char* key)
 {
     const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return std::nullopt;
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    // An integer keeps its digits, an unsigned one beyond the 64-bit integers too.
-    if (it->is_number_integer())
-        return QString::fromStdString(it->dump());
-    if (it->is_number())
-        return QString::number(it->get<double>());
-    return QString::fromStdString(it->dump());
+    return it == object.end() ? std::nullopt : SyncJson::textOf(*it);
 }
 
 // The store's apply operations take plain JSON. The value is taken apart as it is converted
@@ -236,7 +227,7 @@ QCoro::Task<bool> StatistiquesEcoleService::_envoyerInfoEcole(Connection connect
     ApiClient& client = ApiClient::instance();
 
     const JsonResponse brouillon =
-        co_await client.post(QStringLiteral("/info-ecole/brouillons"), PushPayload::rowToJson(copie), _prefix());
+        co_await client.post(QStringLiteral("/info-ecole/brouillons"), SyncJson::fromRow(copie), _prefix());
     if (!brouillon.isHttpSuccess())
         _refuse(brouillon, QStringLiteral("Erreur serveur (") + statusText(brouillon)
                                + QStringLiteral(") lors de la création du brouillon."));
@@ -301,7 +292,7 @@ QCoro::Task<int> StatistiquesEcoleService::_envoyerLot(Connection connection, QS
     if (rows.isEmpty())
         co_return 0;
     JsonResponse response =
-        co_await ApiClient::instance().postList(path, PushPayload::rowsToJson(rows), _prefix());
+        co_await ApiClient::instance().postList(path, SyncJson::fromRows(rows), _prefix());
     if (!response.isHttpSuccess())
         _refuse(response, QStringLiteral("Erreur serveur (") + statusText(response) + QStringLiteral(")."));
     const std::optional<Json> answered = dataList(response);

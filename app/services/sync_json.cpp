@@ -72,6 +72,19 @@ Json SyncJson::fromRows(const SqlRows& rows)
     return list;
 }
 
+std::optional<QString> SyncJson::textOf(const Json& value)
+{
+    if (value.is_string())
+        return text(value.get_ref<const std::string&>());
+    if (value.is_number_integer())
+        return QString::fromStdString(value.dump());
+    if (value.is_number())
+        return QString::number(value.get<double>());
+    if (value.is_boolean())
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    return std::nullopt;
+}
+
 QString SyncJson::textForm(const Json& value)
 {
     if (value.is_string())

@@ -23,6 +23,10 @@ public:
     {
         return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     }
+    // A member that may arrive as a text or a number, as text: an integer keeps its digits (an
+    // unsigned one beyond the 64-bit integers too), a boolean is "true" or "false"; none for
+    // null, a list or an object.
+    static std::optional<QString> textOf(const Json& value);
     // Text form of a value as a log or a message shows it ("null" when missing).
     static QString textForm(const Json& value);
 };

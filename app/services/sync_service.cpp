@@ -8,8 +8,10 @@
 #include "database/sqlite_database.h"
 #include "platform/core/error_text.h"
 #include "received/absolute_value.h"
+#include "received/unsent_change.h"
 #include "services/action_rows.h"
 #include "services/api_client.h"
+#include "services/logged_request.h"
 #include "services/network_exchange.h"
 #include "services/stored_rows_notice.h"
 #include "services/sync_json.h"
@@ -123,6 +125,20 @@ bool SyncService::_leftBehindFor(const QString& table, const ReceivedNumber& num
     _logStep(number.leftBehindLine(table, 1));
     _cycleTally.leaveBehind(1);
     return true;
+}
+
+bool SyncService::_leftBehindUnlessReceived(const QString& table, const ReceivedNumber& id, const ReceivedNumber& sync)
+{
+    if (!UnsentChange::heldOnceReceived(id, sync))
+        return false;
+    _leaveBehindAsUnsent(table, 1);
+    return true;
+}
+
+void SyncService::_leaveBehindAsUnsent(const QString& table, int rows)
+{
+    _logStep(UnsentChange::leftBehindLine(table, rows));
+    _cycleTally.leaveBehind(rows);
 }
 
 // ---- Start-up download ----
@@ -279,11 +295,18 @@ int SyncService::_applyActions(SyncBatch& batch, const Json& received, const QSt
     ActionRows rows(table);
     for (const Json& element : received)
         rows.apply(batch, element);
+    return _logRefusals(rows);
+}
+
+int SyncService::_logRefusals(const ActionRows& rows)
+{
     if (rows.refused() > 0)
-        _logStep(AbsoluteValue::refusalLine(table, rows.refused()));
+        _logStep(AbsoluteValue::refusalLine(rows.table(), rows.refused()));
     if (rows.refusedMarks() > 0)
         _logStep(EvaluationMarks::refusalLine(rows.refusedMarks()));
-    return rows.refused() + rows.refusedMarks();
+    if (rows.refusedAsUnsent() > 0)
+        _logStep(UnsentChange::leftBehindLine(rows.table(), rows.refusedAsUnsent()));
+    return rows.refusedInAll();
 }
 
 // ---- Connectivity ----
@@ -460,20 +483,12 @@ QCoro::Task<bool> SyncService::_ensureAuthToken(Connection connection)
     const auto code = nonEmptyText(user, QStringLiteral("code_validation"));
     if (!uuid || !telephone || !code)
         co_return false;
-    SyncLogger::rememberSecret(*code);
 
-    const QString path = QStringLiteral("/utilisateur/verify");
-    _logRequest(QStringLiteral("POST"), path);
     Json body = Json::object();
     body["code_validation"] = code->toStdString();
     body["telephone"] = telephone->toStdString();
     body["uuid"] = uuid->toStdString();
-    const JsonResponse response = co_await ApiClient::instance().post(path, std::move(body));
-    QString answerLine = QStringLiteral("← POST ") + _displayUrl(path) + QStringLiteral(" HTTP ")
-        + QString::number(response.statusCode);
-    if (response.error)
-        answerLine += QStringLiteral(" — ") + SyncLogger::safeText(*response.error);
-    _logStep(answerLine);
+    const JsonResponse response = co_await LoggedRequest::post(QStringLiteral("/utilisateur/verify"), std::move(body));
 
     const std::optional<QString> token = verifiedToken(response);
     _note(response, token.has_value());

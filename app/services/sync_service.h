@@ -5,6 +5,7 @@
 #include "services/cycle_outcome.h"
 #include "services/cycle_tally.h"
 #include "services/pull_reach.h"
+#include "services/push_payload.h"
 #include "services/sync_batch.h"
 #include "services/sync_logger.h"
 
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class ActionRows;
 class PulledListsReader;
 class SqlConnection;
 
@@ -47,8 +49,10 @@ public:
     QCoro::Task<CycleOutcome> triggerAffectationSyncWithOutcome();
 
     // Shared steps of the phases.
-    // Answers how many rows it refused for their id or stamp (logged here).
+    // Answers how many rows it refused (logged here).
     static int _applyActions(SyncBatch& batch, const Json& received, const QString& table);
+    // Logs the rows refused among those applied, by reason; answers how many they are.
+    static int _logRefusals(const ActionRows& rows);
     QCoro::Task<bool> _ensureAuthToken(Connection connection);
     QCoro::Task<bool> _hasInternetAccess();
 
@@ -90,6 +94,13 @@ private:
     void _leaveBehind(const QString& table, int rows);
     // Whether a received id or stamp cannot be stored; if so its row is left behind so.
     bool _leftBehindFor(const QString& table, const ReceivedNumber& number);
+    // Whether a received row to be stored with this id and stamp would hold a change waiting for
+    // the push (UnsentChange): without a stamp, with one of 0 or below, or with a negative id,
+    // the push would take it for a change made here. If so it is left behind alone, logged and
+    // counted as the pulled table rows are.
+    bool _leftBehindUnlessReceived(const QString& table, const ReceivedNumber& id, const ReceivedNumber& sync);
+    // Logs and counts rows of table left behind so.
+    void _leaveBehindAsUnsent(const QString& table, int rows);
 
     // Log steps.
     static void _logStep(const QString& text) { SyncLogger::logStep(text); }
@@ -158,17 +169,11 @@ private:
 
     // Push.
     enum class _PushMode { updateSync, deleteAfterOk };
-    struct _PushTableSpec {
-        QString table;
-        QString endpoint;
-        QString payloadKey;
-    };
-    static const QList<_PushTableSpec>& _pushTableSpecs();
     static QString _modeLabel(_PushMode mode);
     // The answered stamp: "new_sync", else "sync".
     static ReceivedNumber _responseSync(const Json& row);
     static std::optional<Json> _responseData(const JsonResponse& response);
-    QCoro::Task<void> _pushBucket(Connection connection, _PushMode mode, _PushTableSpec spec, QString filter);
+    QCoro::Task<void> _pushBucket(Connection connection, _PushMode mode, PushPayload::Bucket spec, QString filter);
     QCoro::Task<void> _pushBulkTables(Connection connection);
     QCoro::Task<void> _pushBulk(Connection connection, QString table);
     QCoro::Task<void> _pushBinaryPhotos(Connection connection);

@@ -7,7 +7,9 @@
 #include "received/absolute_value.h"
 #include "received/received_number.h"
 #include "received/sync_cursors.h"
+#include "received/unsent_change.h"
 #include "services/api_client.h"
+#include "services/list_answer.h"
 #include "services/media_path_rules.h"
 #include "services/request_path_segment.h"
 #include "services/role_tables.h"
@@ -21,27 +23,13 @@
 
 namespace {
 
-std::optional<Json> okList(const JsonResponse& response)
-{
-    if (!response.isHttpSuccess() || !response.data || !response.data->is_object())
-        return std::nullopt;
-    const Json& body = *response.data;
-    const auto status = body.find("status");
-    if (status == body.end() || !status->is_string() || status->get<std::string>() != "ok")
-        return std::nullopt;
-    const auto data = body.find("data");
-    if (data == body.end() || !data->is_array())
-        return std::nullopt;
-    return *data;
-}
-
 // A member in text form, trimmed; none when missing or null.
 std::optional<QString> trimmedText(const Json& row, const char* key)
 {
     const auto it = row.find(key);
     if (it == row.end())
         return std::nullopt;
-    const std::optional<QString> text = MediaPathRules::textOf(*it);
+    const std::optional<QString> text = SyncJson::textOf(*it);
     return text ? std::optional<QString>(text->trimmed()) : std::nullopt;
 }
 
@@ -126,9 +114,11 @@ QCoro::Task<void> advanceCursor(std::shared_ptr<SqlConnection> connection, QStri
         co_await connection->execute(SyncCursors::advanceStatement(), {scope, reach.stamp()});
 }
 
+// A student's photo without a photo row was never sent.
 QString unsentStudentPhotoFilter()
 {
-    return QStringLiteral("e.photo IS NOT NULL AND (pe.rowid IS NULL OR COALESCE(pe.sync, 0) <= 0)");
+    return QStringLiteral("e.photo IS NOT NULL AND (pe.rowid IS NULL OR ")
+        + UnsentChange::held(QStringLiteral("dorvel_photo_eleve"), QStringLiteral("pe")) + QLatin1Char(')');
 }
 
 // A student's local photo beside a pulled photo row: one waiting for the push, the row's own
@@ -222,7 +212,7 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
         _logRequest(QStringLiteral("GET"), path);
         const JsonResponse response = co_await ApiClient::instance().get(path);
         _logResponse(QStringLiteral("GET"), path, response);
-        const std::optional<Json> media = okList(response);
+        const std::optional<Json> media = ListAnswer::of(response);
         _note(response, media.has_value());
         if (!media)
             continue;
@@ -243,7 +233,9 @@ QCoro::Task<void> SyncService::_pullLeconMediaSync(Connection connection, QStrin
             if (code.contains(QLatin1Char('D'))) {
                 co_await _deletePulledLeconMedia(connection, row);
                 item = PullReach::Item::stored;
-            } else if (code.contains(QLatin1Char('I')) || code.contains(QLatin1Char('U'))) {
+            } else if ((code.contains(QLatin1Char('I')) || code.contains(QLatin1Char('U')))
+                       && !_leftBehindUnlessReceived(table, ReceivedNumber::member(row, "id"),
+                                                     ReceivedNumber::member(row, "sync"))) {
                 item = co_await _downloadAndStoreLeconMedia(connection, row, lessonsPulled);
             }
             reach.add(item, intMember(row, "sync"));
@@ -338,7 +330,7 @@ QCoro::Task<PullReach::Item> SyncService::_downloadAndStoreLeconMedia(Connection
     }
 
     // The lesson never names a file that media_lecon does not hold, nor the other way round.
-    const QVariantList values{uuid, orNull(intMember(media, "id")), stamp.value_or(0), lecon, orNull(range), localPath};
+    const QVariantList values{uuid, orNull(intMember(media, "id")), orNull(stamp), lecon, orNull(range), localPath};
     try {
         co_await connection->run([values, lecon, range, localPath](SqliteDatabase& db) {
             db.transaction([&] {
@@ -426,7 +418,7 @@ QCoro::Task<void> SyncService::_pullElevePhotosSync(Connection connection, QStri
     _logRequest(QStringLiteral("GET"), path);
     const JsonResponse response = co_await ApiClient::instance().get(path);
     _logResponse(QStringLiteral("GET"), path, response);
-    const std::optional<Json> photos = okList(response);
+    const std::optional<Json> photos = ListAnswer::of(response);
     _note(response, photos.has_value());
     if (!photos)
         co_return;
@@ -466,6 +458,8 @@ QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection,
     const QString code = action.text.value_or(QStringLiteral("I")).toUpper();
     const std::optional<qint64> id = receivedId.integer();
     const std::optional<qint64> sync = receivedSync.integer();
+    if (!code.contains(QLatin1Char('D')) && _leftBehindUnlessReceived(table, receivedId, receivedSync))
+        co_return PullReach::Item::passedOver;
     const LocalPhoto local = co_await connection->run(
         [eleve = *eleve.text, uuid = *uuid.text, sync](SqliteDatabase& db) { return localPhotoNow(db, eleve, uuid, sync); });
     // A photo taken here and not yet sent is the newer one: the push sends it over the server's.
@@ -498,7 +492,7 @@ QCoro::Task<PullReach::Item> SyncService::_pullElevePhoto(Connection connection,
     const bool kept = co_await writeUnlessUnsent(
         connection, *eleve.text,
         {{QStringLiteral("INSERT OR REPLACE INTO dorvel_photo_eleve (uuid, id, sync, eleve_uuid) VALUES (?, ?, ?, ?)"),
-          {*uuid.text, orNull(id), sync.value_or(0), *eleve.text}},
+          {*uuid.text, orNull(id), orNull(sync), *eleve.text}},
          {QStringLiteral("UPDATE dorvel_eleve SET photo = ? WHERE uuid = ?"), {*picture.data, *eleve.text}}});
     _logStep(QStringLiteral("Photo élève ") + *eleve.text + (kept ? kPhotoKept : QStringLiteral(" enregistrée localement.")));
     co_return PullReach::Item::stored;

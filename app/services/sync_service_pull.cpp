@@ -1,7 +1,6 @@
 #include "services/sync_service.h"
 
 #include "database/app_database.h"
-#include "database/evaluation_marks.h"
 #include "database/format_error.h"
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
@@ -448,12 +447,7 @@ QCoro::Task<void> SyncService::_applyPulledLists(Connection connection, PulledLi
                          + QString::number(lists.received(member)) + QStringLiteral(" action(s) reçue(s)."));
             _logStep(QStringLiteral("Application ") + table + QStringLiteral(": ")
                      + QString::number(lists.applicable(member)) + QStringLiteral(" action(s)."));
-            if (const int refused = lists.refused(member); refused > 0)
-                _leaveBehind(table, refused);
-            if (const int refused = lists.refusedMarks(member); refused > 0) {
-                _logStep(EvaluationMarks::refusalLine(refused));
-                _cycleTally.leaveBehind(refused);
-            }
+            _cycleTally.leaveBehind(_logRefusals(*lists.rows(member)));
             lists.moveTo(batch, member);
             if (const qint64 stamp = lists.highestStamp(member); stamp > 0 && cursorScopes)
                 for (const QString& scope : cursorScopes(member))
@@ -586,8 +580,11 @@ QCoro::Task<void> SyncService::_pullMessagesSync(Connection connection, QString 
         std::optional<qint64> announced;
         if (const auto count = answer.find("count"); count != answer.end() && count->is_number())
             announced = ReceivedNumber::of(*count).integer();
+        const QString table = QStringLiteral("dorvel_message");
         if (messages.refused() > 0)
-            _leaveBehind(QStringLiteral("dorvel_message"), messages.refused());
+            _leaveBehind(table, messages.refused());
+        if (messages.refusedAsUnsent() > 0)
+            _leaveBehindAsUnsent(table, messages.refusedAsUnsent());
         SyncBatch batch;
         messages.moveTo(batch);
         if (messages.highestStamp() > 0)

@@ -6,7 +6,9 @@
 #include "database/sql_connection.h"
 #include "database/sqlite_database.h"
 #include "received/absolute_value.h"
+#include "received/unsent_change.h"
 #include "services/api_client.h"
+#include "services/list_answer.h"
 #include "services/push_payload.h"
 #include "services/push_write_back.h"
 #include "services/request_path_segment.h"
@@ -32,34 +34,7 @@ std::optional<QString> nonEmptyText(const SqlRow& row, const QString& column)
     return value.toString();
 }
 
-// The list under "data" of a 2xx answer; a bare JSON array counts (the client puts it there).
-std::optional<Json> listData(const JsonResponse& response, bool statusRequired)
-{
-    if (!response.isHttpSuccess() || !response.data || !response.data->is_object())
-        return std::nullopt;
-    const Json& body = *response.data;
-    if (statusRequired) {
-        const auto status = body.find("status");
-        if (status == body.end() || !status->is_string() || status->get<std::string>() != "ok")
-            return std::nullopt;
-    }
-    const auto data = body.find("data");
-    if (data == body.end() || !data->is_array())
-        return std::nullopt;
-    return *data;
-}
-
 } // namespace
-
-const QList<SyncService::_PushTableSpec>& SyncService::_pushTableSpecs()
-{
-    static const QList<_PushTableSpec> specs = {
-        {QStringLiteral("dorvel_utilisateur"), QStringLiteral("/utilisateur"), QStringLiteral("utilisateurs")},
-        {QStringLiteral("dorvel_ecole"), QStringLiteral("/ecole"), QStringLiteral("ecoles")},
-        {QStringLiteral("dorvel_affectation"), QStringLiteral("/affectation"), QStringLiteral("affectations")},
-    };
-    return specs;
-}
 
 QString SyncService::_modeLabel(_PushMode mode)
 {
@@ -89,7 +64,7 @@ QCoro::Task<void> SyncService::_pushPhase()
     _logStep(QStringLiteral("Phase PUSH démarrée."));
     _tokenAskedInPhase = false;
     _tokenRenewedInPhase = false;
-    for (const _PushTableSpec& spec : _pushTableSpecs()) {
+    for (const PushPayload::Bucket& spec : PushPayload::buckets()) {
         co_await _pushBucket(connection, _PushMode::updateSync, spec, QStringLiteral("sync = 0"));
         co_await _pushBucket(connection, _PushMode::updateSync, spec, QStringLiteral("sync < 0 AND id > 0"));
         co_await _pushBucket(connection, _PushMode::deleteAfterOk, spec, QStringLiteral("id < 0 AND sync < 0"));
@@ -101,11 +76,14 @@ QCoro::Task<void> SyncService::_pushPhase()
 
 // ---- Buckets of users, schools and assignments ----
 
-QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode, _PushTableSpec spec, QString filter)
+QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode, PushPayload::Bucket spec,
+                                           QString filter)
 {
+    // The filter picks its kind among the rows that hold a change waiting for the push.
     const SqlRows rows = co_await connection->query(QStringLiteral("SELECT * FROM ")
-                                                    + SqliteDatabase::quoteIdentifier(spec.table)
-                                                    + QStringLiteral(" WHERE ") + filter);
+                                                    + SqliteDatabase::quoteIdentifier(spec.table) + QStringLiteral(" WHERE ")
+                                                    + UnsentChange::held(spec.table) + QStringLiteral(" AND (") + filter
+                                                    + QLatin1Char(')'));
     const QString label = _modeLabel(mode);
     _logStep(QStringLiteral("PUSH ") + spec.table + QStringLiteral(" (") + label + QStringLiteral(", filtre \"")
              + filter + QStringLiteral("\"): ") + QString::number(rows.size()) + QStringLiteral(" ligne(s) locale(s)."));
@@ -114,7 +92,7 @@ QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode
 
     Json list = Json::array();
     for (const SqlRow& row : rows)
-        list.push_back(PushPayload::rowToJson(AppDatabase::unprotectCredentials(spec.table, row)));
+        list.push_back(SyncJson::fromRow(AppDatabase::unprotectCredentials(spec.table, row)));
     const Json body{{spec.payloadKey.toStdString(), std::move(list)}};
     const JsonResponse response = co_await _sendWithToken([&]() -> QCoro::Task<JsonResponse> {
         _logRequest(QStringLiteral("POST"), spec.endpoint, body);
@@ -122,7 +100,7 @@ QCoro::Task<void> SyncService::_pushBucket(Connection connection, _PushMode mode
         _logResponse(QStringLiteral("POST"), spec.endpoint, answer);
         co_return answer;
     });
-    const std::optional<Json> answered = listData(response, true);
+    const std::optional<Json> answered = ListAnswer::of(response);
     _note(response, answered.has_value());
     if (!answered)
         co_return;
@@ -161,8 +139,8 @@ QCoro::Task<void> SyncService::_pushBulkTables(Connection connection)
 QCoro::Task<void> SyncService::_pushBulk(Connection connection, QString table)
 {
     const QString quoted = SqliteDatabase::quoteIdentifier(table);
-    const SqlRows rows =
-        co_await connection->query(QStringLiteral("SELECT * FROM ") + quoted + QStringLiteral(" WHERE sync <= 0"));
+    const SqlRows rows = co_await connection->query(QStringLiteral("SELECT * FROM ") + quoted + QStringLiteral(" WHERE ")
+                                                    + UnsentChange::held(table));
     _logStep(QStringLiteral("PUSH bulk ") + table + QStringLiteral(": ") + QString::number(rows.size())
              + QStringLiteral(" ligne(s) locale(s)."));
     if (rows.isEmpty())
@@ -182,7 +160,7 @@ QCoro::Task<void> SyncService::_pushBulk(Connection connection, QString table)
         _logResponse(QStringLiteral("POST"), path, answer, prefix);
         co_return answer;
     });
-    const std::optional<Json> answered = listData(response, false);
+    const std::optional<Json> answered = ListAnswer::of(response, ListAnswer::Status::optional);
     _note(response, answered.has_value());
     if (!answered)
         co_return;
@@ -240,8 +218,8 @@ QCoro::Task<void> SyncService::_pushFilePhotos(Connection connection, QString ta
                                                QString ownerPath, QString label)
 {
     const QString quoted = SqliteDatabase::quoteIdentifier(table);
-    const SqlRows rows =
-        co_await connection->query(QStringLiteral("SELECT * FROM ") + quoted + QStringLiteral(" WHERE sync <= 0"));
+    const SqlRows rows = co_await connection->query(QStringLiteral("SELECT * FROM ") + quoted + QStringLiteral(" WHERE ")
+                                                    + UnsentChange::held(table));
     _logStep(label + QString::number(rows.size()) + QStringLiteral(" ligne(s) locale(s)."));
     for (const SqlRow& row : rows) {
         const std::optional<QString> owner = nonEmptyText(row, ownerField);

@@ -472,13 +472,7 @@ private Q_SLOTS:
             answerBytes(QStringLiteral("/eleve/") + QLatin1String(eleve) + QStringLiteral("/photo"), 200,
                         QByteArray("PHOTO-") + eleve);
 
-        CycleOutcome outcome = CycleOutcome::of(CycleOutcome::Kind::notRun);
-        QString log;
-        {
-            StdoutCapture capture;
-            outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
-            log = capture.text();
-        }
+        const auto [outcome, log] = f.runCycleWithOutcome();
         QVERIFY2(outcome.reachedServer(), qPrintable(outcome.message()));
         QCOMPARE(outcome.leftBehind(), 1);
         QVERIFY2(log.contains(QStringLiteral("[sync] Table dorvel_photo_eleve : 1 ligne(s) reçue(s) refusée(s), ") + line),
@@ -492,6 +486,94 @@ private Q_SLOTS:
         f.env->server().clearRequests();
         QVERIFY(f.runCycle());
         QCOMPARE(stampsAsked(QStringLiteral("/ecole/A/photos-eleves/sync")), QStringList{QStringLiteral("6")});
+    }
+
+    // A photo or a medium that cannot be stored as received is left behind alone and said: one
+    // whose numbers cannot be stored, and one that would be stored without a server's stamp or
+    // with a negative id, which would pass for a change made here. The rows around it are
+    // stored, and no push sends it back, in that cycle or the next.
+    void aRowNotStorableAsReceivedIsLeftBehindAlone_data()
+    {
+        QTest::addColumn<bool>("photo");
+        QTest::addColumn<QByteArray>("numbers");
+        QTest::addColumn<QString>("line");
+        const QString unsent = QStringLiteral("sans sync positif ou avec un id négatif : l’envoi la prendrait pour une "
+                                              "modification faite ici.");
+        const QString notANumber = QStringLiteral("id ou sync qui n’est pas un nombre.");
+        // Numbers that cannot be stored leave a medium behind as they leave a photo
+        // (aHostilePhotoRowIsLeftBehindAlone).
+        const struct {
+            const char* name;
+            const char* numbers;
+            QString line;
+            bool photoToo;
+        } cases[] = {
+            {"without a stamp", R"("id":2)", unsent, true},
+            {"with a null stamp", R"("id":2,"sync":null)", unsent, true},
+            {"stamped 0", R"("id":2,"sync":0)", unsent, true},
+            {"with a negative stamp", R"("id":2,"sync":-7)", unsent, true},
+            {"with a negative id", R"("id":-2,"sync":7)", unsent, true},
+            {"with a stamp in letters", R"("id":2,"sync":"sept")", notANumber, false},
+            {"with a stamp as an object", R"("id":2,"sync":{"a":1})", notANumber, false},
+            {"with an id in letters", R"("id":"deux","sync":7)", notANumber, false},
+            {"with a stamp past 64 bits", R"("id":2,"sync":18446744073709551615)",
+             QStringLiteral("id ou sync égal à -9223372036854775808"), false},
+        };
+        for (const auto& c : cases) {
+            if (c.photoToo)
+                QTest::addRow("photo %s", c.name) << true << QByteArray(c.numbers) << c.line;
+            QTest::addRow("medium %s", c.name) << false << QByteArray(c.numbers) << c.line;
+        }
+    }
+
+    void aRowNotStorableAsReceivedIsLeftBehindAlone()
+    {
+        QFETCH(bool, photo);
+        QFETCH(QByteArray, numbers);
+        QFETCH(QString, line);
+        const QString table = photo ? QStringLiteral("dorvel_photo_eleve") : QStringLiteral("media_lecon");
+        for (const char* eleve : {"e1", "e2"}) {
+            addEnrolledStudent(QString::fromLatin1(eleve), QStringLiteral("A"));
+            answerBytes(QStringLiteral("/eleve/") + QLatin1String(eleve) + QStringLiteral("/photo"), 200,
+                        QByteArray("PHOTO-") + eleve);
+        }
+        const Json hostile = Json::parse(
+            (photo ? R"({"uuid":"p2","eleve_uuid":"e2",)" : R"({"uuid":"m2","lecon_uuid":"l1","range_media":2,)")
+            + numbers.toStdString() + "}");
+        Json photos = Json::array({Json{{"uuid", "p1"}, {"eleve_uuid", "e1"}, {"sync", 4}}});
+        if (photo)
+            photos.push_back(hostile);
+        f.answerOk(QStringLiteral("GET"), kPrefix + QStringLiteral("/ecole/A/photos-eleves/sync"), photos);
+        Json media = Json::array({Json{{"uuid", "m1"}, {"lecon_uuid", "l1"}, {"range_media", 1}, {"sync", 4}}});
+        if (!photo)
+            media.push_back(hostile);
+        answerMedia(media);
+        for (const char* medium : {"m1", "m2"})
+            answerBytes(QStringLiteral("/media-lecon/") + QLatin1String(medium) + QStringLiteral("/binary"), 200,
+                        QByteArray("%PDF-") + medium);
+        f.env->server().handle(QStringLiteral("POST"), QRegularExpression::escape(kPrefix) + QStringLiteral("/eleve/.*/photo"),
+                               [](const LocalTestServer::Request&) {
+                                   return answerOf(200, R"({"status":"ok","data":{"uuid":"p-envoyee","id":9,"sync":30}})");
+                               });
+
+        const auto [outcome, log] = f.runCycleWithOutcome();
+        QVERIFY2(outcome.reachedServer(), qPrintable(outcome.message()));
+        QCOMPARE(outcome.leftBehind(), 1);
+        QVERIFY2(log.contains(QStringLiteral("[sync] Table ") + table + QStringLiteral(" : 1 ligne(s) reçue(s) refusée(s), ")
+                              + line),
+                 qPrintable(log));
+        QCOMPARE(photoOf(QStringLiteral("e1")), QByteArray("PHOTO-e1"));
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM media_lecon WHERE uuid = 'm1'")).toLongLong(), 1);
+        QCOMPARE(photoOf(QStringLiteral("e2")), QByteArray());
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE uuid IN ('p2', 'm2')"))
+                     .toLongLong(),
+                 0);
+        QVERIFY(lesson(QStringLiteral("l1")).isNull("path_media_2"));
+
+        QVERIFY(f.runCycle());
+        for (const auto& request : f.env->server().requests())
+            QVERIFY2(request.method != QLatin1String("POST") || !request.path.endsWith(QLatin1String("/photo")),
+                     qPrintable(request.path));
     }
 
     // A stamp or id written as a number is read as the store reads such a text into its column,

@@ -1,4 +1,5 @@
 #include "received/received_number.h"
+#include "services/json.h"
 #include "services/media_path_rules.h"
 
 #include <QDir>

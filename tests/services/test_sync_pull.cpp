@@ -305,22 +305,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("outcome");
         QTest::newRow("rows and others")
-            << QByteArray(R"({"status":"ok","data":[{"uuid":"m3","objet":"A","action":" i "},7,null,{"uuid":"","objet":"x"},)"
-                          R"({"objet":"sans uuid"},{"action":"d","uuid":"m1"},{"uuid":"m4","objet":"X","id":4,"objet":"B"},)"
-                          R"({"uuid":"m5","objet":{"k":[1,"é"]},"action":null},{"action":"U|3","uuid":"m2","sync":7}]})")
-            << QStringLiteral("m2:Deux:7 m3:A:0 m4:B:0 m5:{\"k\":[1,\"é\"]}:0")
+            << QByteArray(R"({"status":"ok","data":[{"uuid":"m3","sync":10,"objet":"A","action":" i "},7,null,{"uuid":"","objet":"x"},)"
+                          R"({"objet":"sans uuid"},{"action":"d","uuid":"m1"},{"uuid":"m4","objet":"X","id":4,"sync":11,"objet":"B"},)"
+                          R"({"uuid":"m5","sync":12,"objet":{"k":[1,"é"]},"action":null},{"action":"U|3","uuid":"m2","sync":7}]})")
+            << QStringLiteral("m2:Deux:7 m3:A:10 m4:B:11 m5:{\"k\":[1,\"é\"]}:12")
             << QStringLiteral("[sync] PULL messages A appliqué: 9 ligne(s).");
         QTest::newRow("repeated data")
-            << QByteArray(R"({"status":"ok","data":[{"uuid":"m7"}],"count":1,"data":[{"uuid":"m8","objet":"C"}]})")
-            << QStringLiteral("m1:Un:1 m2:Deux:3 m8:C:0")
+            << QByteArray(R"({"status":"ok","data":[{"uuid":"m7","sync":14}],"count":1,"data":[{"uuid":"m8","sync":13,"objet":"C"}]})")
+            << QStringLiteral("m1:Un:1 m2:Deux:3 m8:C:13")
             << QStringLiteral("[sync] PULL messages A appliqué: 1 ligne(s) sur 1 annoncée(s).");
         QTest::newRow("data not a list")
-            << QByteArray(R"({"status":"ok","data":[{"uuid":"m7"}],"data":{"m":[{"uuid":"m8"}]}})")
+            << QByteArray(R"({"status":"ok","data":[{"uuid":"m7","sync":14}],"data":{"m":[{"uuid":"m8","sync":13}]}})")
             << QStringLiteral("m1:Un:1 m2:Deux:3") << QString();
-        QTest::newRow("action not text") << QByteArray(R"({"status":"ok","data":[{"uuid":"m3"},{"uuid":"m6","action":1}]})")
+        QTest::newRow("action not text") << QByteArray(R"({"status":"ok","data":[{"uuid":"m3","sync":10},{"uuid":"m6","action":1}]})")
                                          << QStringLiteral("m1:Un:1 m2:Deux:3")
                                          << QStringLiteral("FormatException: Action de synchronisation invalide.");
-        QTest::newRow("uuid not text") << QByteArray(R"({"status":"ok","data":[{"uuid":"m3"},{"uuid":5,"n":[1]}]})")
+        QTest::newRow("uuid not text") << QByteArray(R"({"status":"ok","data":[{"uuid":"m3","sync":10},{"uuid":5,"n":[1]}]})")
                                        << QStringLiteral("m1:Un:1 m2:Deux:3")
                                        << QStringLiteral("FormatException: Identifiant de ligne invalide.");
     }
@@ -419,16 +419,12 @@ private Q_SLOTS:
         Json message = bad;
         message["uuid"] = "m2";
         message.erase("action");
+        if (!message.contains("sync"))
+            message["sync"] = 10;
         f.answerOk(QStringLiteral("POST"), p("/message/sync"),
                    Json::array({Json{{"uuid", "m1"}, {"id", 1}, {"sync", 9}, {"niveau_uuid", "A"}}, message}));
 
-        QString log;
-        CycleOutcome outcome = CycleOutcome::of(CycleOutcome::Kind::notRun);
-        {
-            StdoutCapture capture;
-            outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
-            log = capture.text();
-        }
+        const auto [outcome, log] = f.runCycleWithOutcome();
 
         QVERIFY(!log.isEmpty());
         QCOMPARE(f.value(QStringLiteral("SELECT GROUP_CONCAT(uuid || ':' || nom, ' ') FROM "
@@ -456,6 +452,77 @@ private Q_SLOTS:
                                                            "accepte (id, tampon ou cotes).")
                                                 .arg(leftBehind)),
                  qPrintable(outcome.message()));
+    }
+
+    // A received row never holds a change waiting for the push: a row of a table the push sends
+    // that would be stored without a server's stamp, or with a negative id, is left behind alone
+    // and logged, its stamp not counted in how far the pull has come, and no cycle sends it back
+    // as a change made here.
+    void aRowThatWouldBeStoredAsUnsentIsLeftBehindAlone_data()
+    {
+        QTest::addColumn<QByteArray>("numbers");
+        QTest::newRow("no stamp") << QByteArray(R"({"id":2})");
+        QTest::newRow("no stamp, no id") << QByteArray(R"({})");
+        QTest::newRow("null stamp") << QByteArray(R"({"id":2,"sync":null})");
+        QTest::newRow("stamp 0") << QByteArray(R"({"id":2,"sync":0})");
+        QTest::newRow("negative stamp") << QByteArray(R"({"id":2,"sync":-6})");
+        QTest::newRow("negative stamp as a text") << QByteArray(R"({"id":2,"sync":" -6 "})");
+        QTest::newRow("negative id") << QByteArray(R"({"id":-2,"sync":6})");
+    }
+
+    void aRowThatWouldBeStoredAsUnsentIsLeftBehindAlone()
+    {
+        QFETCH(QByteArray, numbers);
+        f.addSchool(QStringLiteral("A"), {});
+        f.addAssignment(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("d-admin"));
+        const auto received = [&](const char* uuid, Json columns) {
+            columns.update(Json::parse(numbers.toStdString()));
+            columns["action"] = "I";
+            columns["uuid"] = uuid;
+            return columns;
+        };
+        const QStringList tables{QStringLiteral("dorvel_eleve"), QStringLiteral("dorvel_salle"),
+                                 QStringLiteral("dorvel_affectation"), QStringLiteral("dorvel_message")};
+        f.answerOk(QStringLiteral("POST"), p("/sync/tables"),
+                   Json{{"dorvel_eleve", Json::array({Json{{"action", "I"}, {"uuid", "e1"}, {"id", 1}, {"sync", 5}, {"nom", "A"}},
+                                                      received("e-recu", {{"nom", "Reçu"}})})},
+                        {"dorvel_salle", Json::array({received("s-recue", {{"ecole_uuid", "A"}})})},
+                        {"dorvel_affectation",
+                         Json::array({received("a-recue", {{"utilisateur_uuid", "u-autre"}, {"ecole_uuid", "A"},
+                                                           {"droit_uuid", "d-ens"}, {"date_affectation", "2024-01-01"}})})}});
+        f.answerVerifyOk();
+        f.answerOk(QStringLiteral("POST"), p("/message/sync"),
+                   Json::array({Json{{"uuid", "m1"}, {"id", 1}, {"sync", 9}, {"niveau_uuid", "A"}},
+                                received("m-recu", {{"niveau_uuid", "A"}})}));
+
+        const auto [outcome, log] = f.runCycleWithOutcome();
+        f.answerOk(QStringLiteral("POST"), p("/sync/tables"), Json::object());
+        QVERIFY(f.runCycle());
+
+        for (const LocalTestServer::Request& request : f.env->server().requests())
+            QVERIFY2(!request.body.contains("-recu"), qPrintable(request.path + QLatin1Char(' ') + request.body));
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_eleve WHERE uuid = 'e1'")).toLongLong(), qint64(1));
+        QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM dorvel_message WHERE uuid = 'm1'")).toLongLong(), qint64(1));
+        const QStringList lines = log.split(QLatin1Char('\n'));
+        for (const QString& table : tables) {
+            QCOMPARE(f.value(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE uuid LIKE '%-recu%'"))
+                         .toLongLong(),
+                     qint64(0));
+            QVERIFY2(lines.contains(QStringLiteral("[sync] Table ") + table
+                                    + QStringLiteral(" : 1 ligne(s) reçue(s) refusée(s), sans sync positif ou avec un id "
+                                                     "négatif : l’envoi la prendrait pour une modification faite ici.")),
+                     qPrintable(log));
+        }
+        QVERIFY(lines.contains(QStringLiteral("[sync] Application dorvel_eleve: 1 action(s).")));
+        QCOMPARE(outcome.kind(), CycleOutcome::Kind::incomplete);
+        QCOMPARE(outcome.leftBehind(), 4);
+        // The next pull asks from the stamps of the rows stored, never from a row left behind.
+        const QList<Json> asked = f.bodiesTo(p("/sync/tables"));
+        QCOMPARE(asked.size(), 2);
+        for (const Json& entry : asked.at(1)["tables"])
+            if (entry["table"] == "dorvel_eleve" || entry["table"] == "dorvel_salle" || entry["table"] == "dorvel_affectation")
+                QCOMPARE(entry["sync"].get<qint64>(), entry["table"] == "dorvel_eleve" ? qint64(5) : qint64(0));
     }
 
     // A stamp no successor follows, however it is written, is refused alone: the cursor stays

@@ -116,6 +116,18 @@ public:
         return ran ? log : QString();
     }
 
+    // A cycle's outcome and the log lines it wrote.
+    struct LoggedCycle {
+        CycleOutcome outcome;
+        QString log;
+    };
+    LoggedCycle runCycleWithOutcome()
+    {
+        StdoutCapture capture;
+        const CycleOutcome outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
+        return {outcome, capture.text()};
+    }
+
     static Json body(const LocalTestServer::Request& request) { return Json::parse(request.body.toStdString()); }
 
     QList<Json> bodiesTo(const QString& path) const

@@ -284,6 +284,50 @@ private Q_SLOTS:
         QCOMPARE(syncOf(table, QStringLiteral("x-edited")).toLongLong(), 40);
     }
 
+    // A row received without a stamp holds no change; once changed here, it holds one and the
+    // next cycle sends it, whichever way the change was written.
+    void aRowReceivedWithoutAStampIsSentOnceChangedHere_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("pupil edited") << "pupil" << "/demo/api/eleve/bulk";
+        QTest::newRow("pupil's photo replaced") << "photo" << "/demo/dorvel/eleve/e1/photo";
+        QTest::newRow("request approved") << "approval" << "/demo/dorvel/affectation";
+    }
+
+    void aRowReceivedWithoutAStampIsSentOnceChangedHere()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, path);
+        f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", QStringLiteral("e1")}, {"id", 3},
+                                                  {"sync", change == QLatin1String("pupil") ? QVariant() : QVariant(5)},
+                                                  {"nom", QStringLiteral("Avant")}, {"photo", QByteArray("AVANT")}});
+        f.insert(QStringLiteral("dorvel_photo_eleve"),
+                 {{"uuid", QStringLiteral("p1")}, {"id", 4}, {"sync", QVariant()}, {"eleve_uuid", QStringLiteral("e1")}});
+        f.insert(QStringLiteral("dorvel_affectation"),
+                 {{"uuid", QStringLiteral("a-recue")}, {"id", 2}, {"sync", QVariant()}, {"utilisateur_uuid", QStringLiteral("u-autre")},
+                  {"ecole_uuid", QStringLiteral("A")}, {"droit_uuid", QStringLiteral("d-ens")}});
+        QVERIFY(f.runCycle());
+        QCOMPARE(f.countTo(path), 0);
+
+        AppDatabase& store = AppDatabase::instance();
+        if (change == QLatin1String("pupil"))
+            await(store.updateEleve({.uuid = QStringLiteral("e1"), .nom = QStringLiteral("Après")}));
+        else if (change == QLatin1String("photo"))
+            await(store.updateEleve({.uuid = QStringLiteral("e1"), .photo = QByteArray("APRES")}));
+        else
+            await(store.approuverAffectation(QStringLiteral("a-recue")));
+        QVERIFY(f.runCycle());
+        const auto sent = f.env->server().requestsTo(path);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().method, QStringLiteral("POST"));
+        if (change == QLatin1String("photo"))
+            QCOMPARE(sent.first().part(QStringLiteral("photo"))->content, QByteArray("APRES"));
+        else
+            QVERIFY2(sent.first().body.contains(change == QLatin1String("pupil") ? "Après" : "a-recue"),
+                     sent.first().body.constData());
+    }
+
     void bulkBodyCutsDatesAndLeavesBlobsOut()
     {
         f.insert(QStringLiteral("dorvel_eleve"), {{"uuid", QStringLiteral("e1")}, {"id", 1}, {"sync", 0},
@@ -388,13 +432,7 @@ private Q_SLOTS:
         f.env->server().answerJson(QStringLiteral("POST"), QStringLiteral("/demo/dorvel/eleve/e2/photo"), 200,
                                    R"({"status":"ok","data":{"uuid":"pe2","id":5,"new_sync":" 9 "}})");
 
-        CycleOutcome outcome = CycleOutcome::of(CycleOutcome::Kind::notRun);
-        QString log;
-        {
-            StdoutCapture capture;
-            outcome = await(SyncService::instance().triggerAffectationSyncWithOutcome());
-            log = capture.text();
-        }
+        const auto [outcome, log] = f.runCycleWithOutcome();
 
         // The photo after it goes on, its stamp written as a number read as that number.
         const SqlRows markers = f.rows(QStringLiteral("SELECT uuid, id, sync, eleve_uuid FROM dorvel_photo_eleve"));

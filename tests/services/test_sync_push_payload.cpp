@@ -1,4 +1,5 @@
 #include "services/push_payload.h"
+#include "services/sync_json.h"
 
 #include <QTest>
 
@@ -68,14 +69,49 @@ private Q_SLOTS:
         QVERIFY(none["date_enregistrement"].is_null());
     }
 
-    void bucketRowSendsBlobAsByteValues()
+    // A stored value travels as itself: bytes as their values, a number whole, an unsigned one
+    // beyond the 64-bit integers too, never wrapped to a negative one; in a bulk row as well.
+    void storedValuesTravelAsTheyAre()
     {
+        const quint64 beyond = 18446744073709551615ULL;
         const SqlRow row{{"uuid", QStringLiteral("u1")}, {"photo", QByteArray("\x00\xff", 2)}, {"id", qint64(3)},
-                         {"nom", QVariant()}};
-        const Json body = PushPayload::rowToJson(row);
+                         {"nom", QVariant()}, {"grand", QVariant::fromValue(beyond)}, {"moyenne", 12.5}};
+        const Json body = SyncJson::fromRow(row);
         QVERIFY(body["photo"] == Json::array({0, 255}));
         QVERIFY(body["id"] == Json(3));
         QVERIFY(body["nom"].is_null());
+        QCOMPARE(body["grand"].dump(), std::string("18446744073709551615"));
+        QVERIFY(body["moyenne"] == Json(12.5));
+        QCOMPARE(PushPayload::bulkRow(row, kinds())["grand"].dump(), std::string("18446744073709551615"));
+        QCOMPARE(SyncJson::fromRows({row, row}).size(), 2u);
+    }
+
+    // A member that may come as a text or a number is read as text one way: an integer keeps its
+    // digits, beyond the 64-bit integers too; a list or an object is no text.
+    void membersReadAsTextKeepTheirDigits_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QVariant>("text");
+        QTest::newRow("text") << QByteArray(R"(" m1 ")") << QVariant(" m1 ");
+        QTest::newRow("integer") << QByteArray("42") << QVariant("42");
+        QTest::newRow("negative") << QByteArray("-42") << QVariant("-42");
+        QTest::newRow("unsigned beyond the integers") << QByteArray("18446744073709551615")
+                                                      << QVariant("18446744073709551615");
+        QTest::newRow("decimal") << QByteArray("2.5") << QVariant("2.5");
+        QTest::newRow("boolean") << QByteArray("true") << QVariant("true");
+        QTest::newRow("null") << QByteArray("null") << QVariant();
+        QTest::newRow("list") << QByteArray("[1]") << QVariant();
+        QTest::newRow("object") << QByteArray(R"({"a":1})") << QVariant();
+    }
+
+    void membersReadAsTextKeepTheirDigits()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QVariant, text);
+        const std::optional<QString> read = SyncJson::textOf(Json::parse(value.toStdString()));
+        QCOMPARE(read.has_value(), !text.isNull());
+        if (read)
+            QCOMPARE(*read, text.toString());
     }
 };
 

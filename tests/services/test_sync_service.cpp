@@ -164,6 +164,44 @@ private Q_SLOTS:
         QCOMPARE(periodes(), expected);
     }
 
+    // A start-up list stores a row's numbers as a pull stores them, each read by the one reader:
+    // a text or an object as it came, a decimal as a real, a number refused alike.
+    void startUpListsStoreNumbersAsPullsDo_data()
+    {
+        QTest::addColumn<QByteArray>("numbers");
+        QTest::newRow("text id") << QByteArray(R"("id":"abc","sync":3)");
+        QTest::newRow("object id") << QByteArray(R"("id":{"a":1},"sync":3)");
+        QTest::newRow("text stamp") << QByteArray(R"("id":1,"sync":"abc")");
+        QTest::newRow("object stamp") << QByteArray(R"("id":1,"sync":{"a":1})");
+        QTest::newRow("decimal id and stamp") << QByteArray(R"("id":12.5,"sync":3.5)");
+        QTest::newRow("numeric texts") << QByteArray(R"("id":" 7 ","sync":"250")");
+        QTest::newRow("stamp without successor") << QByteArray(R"("id":1,"sync":9223372036854775807)");
+        QTest::newRow("stamp past 64 bits") << QByteArray(R"("id":1,"sync":18446744073709551615)");
+    }
+
+    void startUpListsStoreNumbersAsPullsDo()
+    {
+        QFETCH(QByteArray, numbers);
+        const Json row = parse(R"({"uuid":"x",)" + numbers + R"(,"nom":"N"})");
+        fillAllLists();
+        await(db->execute("DELETE FROM dorvel_droit"));
+        env->server().answerJson("GET", "/demo/dorvel/get_reference_data", 200,
+                                 QByteArray::fromStdString(Json{{"status", "ok"}, {"data", {{"dorvel_droit", Json::array({row})}}}}.dump()));
+        runStartupDownload();
+        Json action = row;
+        action["action"] = "I";
+        SyncBatch batch;
+        SyncService::_applyActions(batch, Json::array({action}), kPeriode);
+        await(batch.commit(db));
+        const auto stored = [&](const QString& table) {
+            const SqlRows rows = await(db->query(QStringLiteral("SELECT typeof(id) || ':' || id || ' ' || typeof(sync) || ':' "
+                                                                "|| sync AS numbers FROM ")
+                                                 + table + QStringLiteral(" WHERE uuid = 'x'")));
+            return rows.isEmpty() ? QStringLiteral("refusé") : rows.first().textOr(QStringLiteral("numbers"));
+        };
+        QCOMPARE(stored(QStringLiteral("dorvel_droit")), stored(kPeriode));
+    }
+
     // Geographic rows are keyed by id: a row for an id already held replaces only what it carries.
     void geographicRowsReplaceOnlyTheirColumnsById()
     {
@@ -219,8 +257,8 @@ private Q_SLOTS:
         SyncBatch batch;
         const Json actions = Json::array(
             {Json{{"action", "I"}, {"uuid", "u9"}, {"id", 9}, {"sync", 90}, {"code_validation", "ZZZ9999"}, {"mot_de_passe", "s"}},
-             Json{{"action", "I"}, {"uuid", "u8"}, {"id", 8}, {"code_validation", 4321}, {"mot_de_passe", nullptr}},
-             Json{{"action", "I"}, {"uuid", "u7"}, {"id", 7}, {"code_validation", protectedCode.toStdString()},
+             Json{{"action", "I"}, {"uuid", "u8"}, {"id", 8}, {"sync", 80}, {"code_validation", 4321}, {"mot_de_passe", nullptr}},
+             Json{{"action", "I"}, {"uuid", "u7"}, {"id", 7}, {"sync", 70}, {"code_validation", protectedCode.toStdString()},
                   {"mot_de_passe", true}, {"nom", "Sept"}}});
         SyncService::_applyActions(batch, actions, QStringLiteral("dorvel_utilisateur"));
         await(batch.commit(db));
@@ -667,8 +705,10 @@ private Q_SLOTS:
                                parse(R"({"utilisateurs":[{"uuid":"u","code_validation":"SECR3T7","mot_de_passe":"pass-word-9"}]})"));
 
         const QString text = output.text();
-        QVERIFY(text.contains("[sync] → POST " + env->server().baseUrl() + "/demo/dorvel/utilisateur/verify"));
-        QVERIFY(text.contains("[sync] ← POST " + env->server().baseUrl() + "/demo/dorvel/utilisateur/verify HTTP 200"));
+        const QString verify = env->server().baseUrl() + "/demo/dorvel/utilisateur/verify";
+        QVERIFY(text.contains("[sync] → POST " + verify + "\n[sync] → données envoyées: {\"telephone\":\"0812345678\",\"uuid\":\""));
+        QVERIFY(text.contains("[sync] ← POST " + verify + " HTTP 200\n[sync] ← POST " + verify
+                              + R"( données reçues: {"status":"ok","data":{"verified":true}})"));
         QVERIFY(text.contains(R"([sync] → données envoyées: {"utilisateurs":[{"uuid":"u"}]})"));
         for (const QString& secret : {"SECR3T7", "tok-very-secret", "pass-word-9"})
             QVERIFY2(!text.contains(secret), qPrintable(secret));

@@ -14,7 +14,9 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/scaffold_messenger.h"
 #include "services/json.h"
+#include "services/sync_service.h"
 #include "support/server_test_environment.h"
+#include "support/stdout_capture.h"
 #include "support/store_sql.h"
 
 #include <QApplication>
@@ -128,6 +130,16 @@ private:
     void next() { QTest::mouseClick(page->bottomBar()->suivantButton(), Qt::LeftButton); }
     void back() { QTest::mouseClick(page->bottomBar()->precedentButton(), Qt::LeftButton); }
     void submit() { QTest::mouseClick(page->bottomBar()->soumettreButton(), Qt::LeftButton); }
+
+    // The first school found, the teacher's role, then "Soumettre" at the summary.
+    void submitAsTeacher()
+    {
+        chooseSchool();
+        next();
+        chooseRole(RoleUtilisateur::enseignant);
+        next();
+        submit();
+    }
 
     bool pagePopped() { return waitUntil([&] { return page.isNull() || !root->navigator()->isPushed(page); }); }
 
@@ -425,11 +437,7 @@ private Q_SLOTS:
         seedStore();
         env->server().answerJson("POST", kAffectation, 403, R"({"message": "Jeton expiré"})");
         showPage();
-        chooseSchool();
-        next();
-        chooseRole(RoleUtilisateur::enseignant);
-        next();
-        submit();
+        submitAsTeacher();
         QVERIFY(waitUntil([&] { return !messages.isEmpty(); }));
         QCOMPARE(messages.first().text, QStringLiteral("Échec envoi affectation au serveur (HTTP 403) — Jeton expiré."));
         QCOMPARE(messages.first().background, QColor(0xD3, 0x2F, 0x2F));
@@ -449,6 +457,58 @@ private Q_SLOTS:
                  QStringLiteral("Affectation déjà existante pour \"Institut Mwanga\" — rôle : Enseignant."));
         QCOMPARE(messages.last().background, QColor(0x19, 0x76, 0xD2));
         QCOMPARE(assignments().size(), 1);
+    }
+
+    // A school joined from the search is the server's: whatever numbers came with it, the next
+    // cycle's push does not take it for a school made here (the server would refuse it, 403,
+    // at every cycle).
+    void aJoinedSchoolIsNeverSentAsOurOwn_data()
+    {
+        QTest::addColumn<QByteArray>("numbers");
+        QTest::newRow("server's numbers") << QByteArray(R"("id": 7, "sync": 41)");
+        QTest::newRow("id past 64 bits") << QByteArray(R"("id": 9223372036854775808, "sync": 41)");
+        QTest::newRow("stamp past 64 bits") << QByteArray(R"("id": 7, "sync": 18446744073709551615)");
+        QTest::newRow("negative stamp") << QByteArray(R"("id": 7, "sync": -41)");
+        QTest::newRow("negative id") << QByteArray(R"("id": -7, "sync": 41)");
+        QTest::newRow("no stamp") << QByteArray(R"("id": 7)");
+    }
+
+    void aJoinedSchoolIsNeverSentAsOurOwn()
+    {
+        QFETCH(QByteArray, numbers);
+        seedStore();
+        await(AppDatabase::instance().updateCodeValidation(QStringLiteral("u-local"), QStringLiteral("0812345678"),
+                                                           QStringLiteral("ABC1234")));
+        env->server().answerJson("GET", kEcoleSearch, 200,
+                                 R"({"status": "ok", "data": [{"uuid": "e-mwanga", )" + numbers
+                                     + R"(, "nom": "Institut Mwanga", "sigle": "IM"}]})");
+        env->server().handle("POST", kAffectation, [](const LocalTestServer::Request& request) {
+            const Json sent = Json::parse(request.body.toStdString());
+            return LocalTestServer::Answer{
+                200, QByteArray::fromStdString(Json{{"status", "ok"},
+                                                    {"data", Json::array({{{"uuid", sent["affectations"][0]["uuid"]},
+                                                                           {"new_sync", 77}}})}}
+                                                   .dump()),
+                "application/json", {}, {}};
+        });
+        env->server().answerJson("POST", "/demo/dorvel/utilisateur/verify", 200,
+                                 R"({"status": "ok", "data": {"verified": true, "token": "jeton"}})");
+        showPage();
+        submitAsTeacher();
+        QVERIFY(pagePopped());
+        QCOMPARE(assignments().size(), 1);
+        QCOMPARE(assignments().first().integer("sync"), 77);
+
+        QString log;
+        {
+            StdoutCapture output;
+            QVERIFY(await(SyncService::instance().triggerAffectationSyncNow()));
+            log = output.text();
+        }
+        QVERIFY2(log.contains(R"([sync] PUSH dorvel_ecole (création/modification, filtre "sync = 0"): 0 ligne(s) locale(s).)"),
+                 qPrintable(log));
+        QVERIFY(log.contains(R"([sync] PUSH dorvel_ecole (création/modification, filtre "sync < 0 AND id > 0"): 0 ligne(s) locale(s).)"));
+        QVERIFY(env->server().requestsTo(QStringLiteral("/demo/dorvel/ecole")).isEmpty());
     }
 
     void partlyExistingAssignmentsAreCounted()
@@ -487,11 +547,7 @@ private Q_SLOTS:
             return answer;
         });
         showPage();
-        chooseSchool();
-        next();
-        chooseRole(RoleUtilisateur::enseignant);
-        next();
-        submit();
+        submitAsTeacher();
         QVERIFY(!page->bottomBar()->precedentButton()->isVisible());
         QVERIFY(page->bottomBar()->soumettreButton()->isBusy());
         QVERIFY(waitUntil([&] { return !env->server().requestsTo(kAffectation).isEmpty(); }));
