@@ -1,13 +1,13 @@
 #include "main/app_entry.h"
 
-#include "database/app_database.h"
-#include "database/sql_worker.h"
 #include "main/application_start.h"
 #include "main/instance_lock.h"
 #include "main/my_app.h"
 #include "main/quit_on_signal.h"
 #include "main/startup_gate.h"
 #include "platform/ui/unawaited_task.h"
+#include "sqlite/sql_worker.h"
+#include "store/app_database.h"
 
 #include <QApplication>
 

@@ -1,10 +1,10 @@
 #include "main/application_start.h"
 
 #include "config/app_mode.h"
-#include "database/app_database.h"
 #include "main/error_page.h"
 #include "main/instance_lock.h"
 #include "main/startup_gate.h"
+#include "store/app_database.h"
 
 #include <QDir>
 

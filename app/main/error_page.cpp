@@ -1,9 +1,9 @@
 #include "main/error_page.h"
 
-#include "database/sqlite_error.h"
 #include "platform/core/error_text.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
+#include "sqlite/sqlite_error.h"
 
 #include <QDir>
 #include <QVBoxLayout>

@@ -1,6 +1,5 @@
 #include "main/startup_gate.h"
 
-#include "database/app_database.h"
 #include "main/error_page.h"
 #include "main/my_app.h"
 #include "main/splash_page.h"
@@ -16,6 +15,7 @@
 #include "services/logged_request.h"
 #include "services/sync_service.h"
 #include "services/verified_token.h"
+#include "store/app_database.h"
 
 #include <QStackedLayout>
 

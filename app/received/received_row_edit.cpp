@@ -1,8 +1,8 @@
 #include "received/received_row_edit.h"
 
-#include "database/sqlite_database.h"
 #include "received/received_versions.h"
 #include "received/unsent_change.h"
+#include "sqlite/sqlite_database.h"
 
 void ReceivedRowEdit::writeNow(SqliteDatabase& db, const QString& table, const QString& uuid, const SqlRow& values,
                                Stamp stamp)

@@ -1,7 +1,7 @@
 #include "received/received_versions.h"
 
-#include "database/sqlite_database.h"
 #include "received/unsent_change.h"
+#include "sqlite/sqlite_database.h"
 
 #include <QStringList>
 

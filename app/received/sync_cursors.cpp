@@ -1,7 +1,7 @@
 #include "received/sync_cursors.h"
 
-#include "database/sqlite_database.h"
 #include "received/absolute_value.h"
+#include "sqlite/sqlite_database.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/sql_executor.h"
+#include "sqlite/sql_executor.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "received/unsent_change.h"
 
-#include "database/schema_definition.h"
-#include "database/sqlite_database.h"
+#include "sqlite/sqlite_database.h"
+#include "store/schema_definition.h"
 
 #include <cmath>
 

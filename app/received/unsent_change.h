@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "received/received_number.h"
+#include "sqlite/sql_row.h"
 
 #include <QString>
 

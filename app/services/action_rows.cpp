@@ -1,8 +1,5 @@
 #include "services/action_rows.h"
 
-#include "database/app_database.h"
-#include "database/evaluation_marks.h"
-#include "database/format_error.h"
 #include "received/absolute_value.h"
 #include "received/json_sql_value.h"
 #include "received/received_number.h"
@@ -10,6 +7,9 @@
 #include "services/push_payload.h"
 #include "services/sync_batch.h"
 #include "services/sync_json.h"
+#include "store/app_database.h"
+#include "store/evaluation_marks.h"
+#include "store/format_error.h"
 
 #include <algorithm>
 #include <string_view>

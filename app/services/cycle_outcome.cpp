@@ -1,7 +1,7 @@
 #include "services/cycle_outcome.h"
 
-#include "database/sqlite_error.h"
 #include "platform/core/error_text.h"
+#include "sqlite/sqlite_error.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "services/kept_rows_tally.h"
 
-#include "database/sqlite_database.h"
 #include "received/unsent_change.h"
 #include "services/sync_logger.h"
+#include "sqlite/sqlite_database.h"
 
 void KeptRowsTally::log() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/packed_rows.h"
 #include "services/json.h"
+#include "sqlite/packed_rows.h"
 
 #include <QMap>
 #include <QString>

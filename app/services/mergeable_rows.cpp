@@ -1,7 +1,7 @@
 #include "services/mergeable_rows.h"
 
-#include "database/sqlite_database.h"
 #include "services/json.h"
+#include "sqlite/sqlite_database.h"
 
 #include <algorithm>
 #include <iterator>

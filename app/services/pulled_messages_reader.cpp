@@ -1,9 +1,9 @@
 #include "services/pulled_messages_reader.h"
 
-#include "database/format_error.h"
 #include "received/absolute_value.h"
 #include "services/action_rows.h"
 #include "services/sync_json.h"
+#include "store/format_error.h"
 
 #include <algorithm>
 

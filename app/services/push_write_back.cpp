@@ -1,8 +1,8 @@
 #include "services/push_write_back.h"
 
-#include "database/sqlite_database.h"
 #include "received/received_versions.h"
 #include "services/sync_batch.h"
+#include "sqlite/sqlite_database.h"
 
 PushWriteBack::PushWriteBack(const QString& table, const SqlRows& sentRows)
     : m_table(table), m_quoted(SqliteDatabase::quoteIdentifier(table))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/sql_row.h"
+#include "sqlite/sql_row.h"
 
 #include <QHash>
 #include <QString>

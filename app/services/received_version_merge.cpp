@@ -1,8 +1,8 @@
 #include "services/received_version_merge.h"
 
-#include "database/evaluation_marks.h"
-#include "database/sqlite_database.h"
-#include "database/sqlite_statement.h"
+#include "sqlite/sqlite_database.h"
+#include "sqlite/sqlite_statement.h"
+#include "store/evaluation_marks.h"
 
 namespace {
 

@@ -1,11 +1,6 @@
 #include "services/statistiques_ecole_service.h"
 
 #include "config/app_mode.h"
-#include "database/app_database.h"
-#include "database/format_error.h"
-#include "database/sql_connection.h"
-#include "database/sqlite_database.h"
-#include "database/state_error.h"
 #include "received/absolute_value.h"
 #include "received/received_number.h"
 #include "received/sync_cursors.h"
@@ -13,6 +8,11 @@
 #include "services/api_client.h"
 #include "services/sync_json.h"
 #include "services/sync_logger.h"
+#include "sqlite/sql_connection.h"
+#include "sqlite/sqlite_database.h"
+#include "store/app_database.h"
+#include "store/format_error.h"
+#include "store/state_error.h"
 
 #include <nlohmann/json.hpp>
 

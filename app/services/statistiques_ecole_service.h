@@ -1,9 +1,9 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "services/api_response.h"
 #include "services/statistiques_ecole_envoi_result.h"
 #include "services/statistiques_ecole_telechargement_result.h"
+#include "sqlite/sql_row.h"
 
 #include <QString>
 

@@ -1,15 +1,15 @@
 #include "services/sync_batch.h"
 
-#include "database/evaluation_marks.h"
-#include "database/sql_connection.h"
-#include "database/sqlite_database.h"
-#include "database/sqlite_error.h"
-#include "database/sqlite_statement.h"
 #include "received/unsent_change.h"
 #include "services/group_merge.h"
 #include "services/json.h"
 #include "services/kept_rows_tally.h"
 #include "services/sync_logger.h"
+#include "sqlite/sql_connection.h"
+#include "sqlite/sqlite_database.h"
+#include "sqlite/sqlite_error.h"
+#include "sqlite/sqlite_statement.h"
+#include "store/evaluation_marks.h"
 
 #include <QHash>
 

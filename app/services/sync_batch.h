@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/packed_rows.h"
-#include "database/sql_row.h"
+#include "sqlite/packed_rows.h"
+#include "sqlite/sql_row.h"
 
 #include <QList>
 #include <QMap>

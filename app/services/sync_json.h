@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "services/json.h"
+#include "sqlite/sql_row.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,11 +1,6 @@
 #include "services/sync_service.h"
 
 #include "config/server_settings.h"
-#include "database/app_database.h"
-#include "database/evaluation_marks.h"
-#include "database/format_error.h"
-#include "database/sql_connection.h"
-#include "database/sqlite_database.h"
 #include "platform/core/error_text.h"
 #include "received/absolute_value.h"
 #include "received/unsent_change.h"
@@ -15,6 +10,11 @@
 #include "services/network_exchange.h"
 #include "services/stored_rows_notice.h"
 #include "services/sync_json.h"
+#include "sqlite/sql_connection.h"
+#include "sqlite/sqlite_database.h"
+#include "store/app_database.h"
+#include "store/evaluation_marks.h"
+#include "store/format_error.h"
 
 #include <cxxabi.h>
 

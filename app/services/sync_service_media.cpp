@@ -1,9 +1,5 @@
 #include "services/sync_service.h"
 
-#include "database/app_database.h"
-#include "database/format_error.h"
-#include "database/schema_definition.h"
-#include "database/sql_connection.h"
 #include "received/absolute_value.h"
 #include "received/received_number.h"
 #include "received/sync_cursors.h"
@@ -14,6 +10,10 @@
 #include "services/request_path_segment.h"
 #include "services/role_tables.h"
 #include "services/sync_json.h"
+#include "sqlite/sql_connection.h"
+#include "store/app_database.h"
+#include "store/format_error.h"
+#include "store/schema_definition.h"
 
 #include <QDir>
 #include <QFile>

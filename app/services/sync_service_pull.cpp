@@ -1,15 +1,15 @@
 #include "services/sync_service.h"
 
-#include "database/app_database.h"
-#include "database/format_error.h"
-#include "database/sql_connection.h"
-#include "database/sqlite_database.h"
 #include "received/sync_cursors.h"
 #include "services/api_client.h"
 #include "services/pulled_lists_reader.h"
 #include "services/pulled_messages_reader.h"
 #include "services/role_tables.h"
 #include "services/sync_json.h"
+#include "sqlite/sql_connection.h"
+#include "sqlite/sqlite_database.h"
+#include "store/app_database.h"
+#include "store/format_error.h"
 
 #include <QSet>
 #include <QUrl>

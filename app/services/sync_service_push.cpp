@@ -1,10 +1,6 @@
 #include "services/sync_service.h"
 
 #include "config/app_mode.h"
-#include "database/app_database.h"
-#include "database/format_error.h"
-#include "database/sql_connection.h"
-#include "database/sqlite_database.h"
 #include "received/absolute_value.h"
 #include "received/unsent_change.h"
 #include "services/api_client.h"
@@ -13,6 +9,10 @@
 #include "services/push_write_back.h"
 #include "services/request_path_segment.h"
 #include "services/sync_json.h"
+#include "sqlite/sql_connection.h"
+#include "sqlite/sqlite_database.h"
+#include "store/app_database.h"
+#include "store/format_error.h"
 
 #include <QFile>
 

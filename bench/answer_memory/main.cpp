@@ -1,14 +1,14 @@
 #include "common/bench_environment.h"
 #include "common/process_memory.h"
 #include "config/app_mode.h"
-#include "database/app_database.h"
-#include "database/sql_connection.h"
 #include "dev_server/local_test_server.h"
 #include "platform/core/error_text.h"
 #include "services/api_client.h"
 #include "services/statistiques_ecole_service.h"
 #include "services/sync_logger.h"
 #include "services/sync_service.h"
+#include "sqlite/sql_connection.h"
+#include "store/app_database.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "common/bare_sqlite.h"
 
-#include "database/schema_definition.h"
+#include "store/schema_definition.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
 #include "common/bench_environment.h"
 
-#include "database/app_database.h"
-#include "database/sql_connection.h"
+#include "sqlite/sql_connection.h"
+#include "store/app_database.h"
 
 BenchEnvironment::BenchEnvironment(int& argc, char** argv) : m_app(argc, argv) {}
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "database/app_database.h"
-#include "database/sqlite_database.h"
 #include "main/my_app.h"
 #include "pages/school/ecole_detail_page.h"
+#include "sqlite/sqlite_database.h"
+#include "store/app_database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

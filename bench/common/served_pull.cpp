@@ -1,11 +1,11 @@
 #include "common/served_pull.h"
 
 #include "common/stopwatch.h"
-#include "database/sql_connection.h"
 #include "received/sync_cursors.h"
 #include "services/api_client.h"
 #include "services/pulled_lists_reader.h"
 #include "services/sync_batch.h"
+#include "sqlite/sql_connection.h"
 #include "support/test_environment.h"
 
 #include <algorithm>

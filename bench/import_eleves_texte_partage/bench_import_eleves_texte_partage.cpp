@@ -6,9 +6,9 @@
 
 #include "common/event_loop_pauses.h"
 #include "common/process_memory.h"
-#include "database/app_database.h"
 #include "pages/student/import_eleves_page.h"
 #include "platform/ui/file_picker.h"
+#include "store/app_database.h"
 #include "support/test_environment.h"
 #include "support/workbook_fixture.h"
 

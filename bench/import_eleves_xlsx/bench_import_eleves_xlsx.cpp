@@ -5,12 +5,12 @@
 
 #include "common/best_of_rounds.h"
 #include "common/stopwatch.h"
-#include "database/app_database.h"
 #include "pages/student/import_eleves_page.h"
 #include "pages/student/student_file_reader.h"
 #include "platform/core/xlsx_reader.h"
 #include "platform/core/zip_archive.h"
 #include "platform/ui/file_picker.h"
+#include "store/app_database.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 #include "support/workbook_fixture.h"

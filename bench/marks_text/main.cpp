@@ -1,9 +1,9 @@
 #include "common/bench_environment.h"
 #include "common/stopwatch.h"
 #include "config/app_mode.h"
-#include "database/app_database.h"
-#include "database/evaluation_marks.h"
-#include "database/sql_connection.h"
+#include "sqlite/sql_connection.h"
+#include "store/app_database.h"
+#include "store/evaluation_marks.h"
 #include "support/wide_json.h"
 
 #include <QtGlobal>

@@ -3,9 +3,6 @@
 #include "common/process_memory.h"
 #include "common/stopwatch.h"
 #include "config/app_mode.h"
-#include "database/app_database.h"
-#include "database/sql_connection.h"
-#include "database/sqlite_database.h"
 #include "dev_server/local_test_server.h"
 #include "received/received_versions.h"
 #include "received/sync_cursors.h"
@@ -15,6 +12,9 @@
 #include "services/pulled_lists_reader.h"
 #include "services/sync_batch.h"
 #include "services/sync_service.h"
+#include "sqlite/sql_connection.h"
+#include "sqlite/sqlite_database.h"
+#include "store/app_database.h"
 
 
 #include <algorithm>

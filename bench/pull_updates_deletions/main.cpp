@@ -4,10 +4,10 @@
 #include "common/served_pull.h"
 #include "common/stopwatch.h"
 #include "config/app_mode.h"
-#include "database/sql_connection.h"
-#include "database/sqlite_database.h"
-#include "database/sqlite_statement.h"
 #include "services/json.h"
+#include "sqlite/sql_connection.h"
+#include "sqlite/sqlite_database.h"
+#include "sqlite/sqlite_statement.h"
 
 #include <cstdio>
 #include <cstdlib>

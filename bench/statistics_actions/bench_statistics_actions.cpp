@@ -5,7 +5,7 @@
 #include "common/bench_environment.h"
 #include "common/best_of_rounds.h"
 #include "common/stopwatch.h"
-#include "database/app_database.h"
+#include "store/app_database.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "config/app_mode.h"
 #include "config/server_settings.h"
-#include "database/app_database.h"
+#include "store/app_database.h"
 #include "support/test_environment.h"
 
 #include <QDir>

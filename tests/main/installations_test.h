@@ -1,10 +1,10 @@
 #pragma once
 
 #include "config/app_mode.h"
-#include "database/app_database.h"
 #include "main/dev_server_process.h"
 #include "services/api_client.h"
 #include "services/sync_service.h"
+#include "store/app_database.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 

@@ -1,4 +1,3 @@
-#include "database/app_database.h"
 #include "main/installations_test.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/navigator.h"
 #include "services/api_client.h"
 #include "services/sync_service.h"
+#include "store/app_database.h"
 #include "support/stdout_capture.h"
 #include "support/store_sql.h"
 

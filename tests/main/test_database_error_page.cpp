@@ -1,7 +1,7 @@
-#include "database/app_database.h"
 #include "main/error_page.h"
 #include "main/my_app.h"
 #include "main/ui_wait.h"
+#include "store/app_database.h"
 #include "support/screenshots.h"
 #include "support/test_environment.h"
 

@@ -1,5 +1,3 @@
-#include "database/app_database.h"
-#include "database/sqlite_database.h"
 #include "main/installations_test.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
@@ -29,6 +27,8 @@
 #include "platform/ui/text_form_field.h"
 #include "services/stored_rows_notice.h"
 #include "services/sync_service.h"
+#include "sqlite/sqlite_database.h"
+#include "store/app_database.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"
 

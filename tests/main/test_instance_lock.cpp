@@ -1,10 +1,10 @@
-#include "database/app_database.h"
 #include "main/application_start.h"
 #include "main/error_page.h"
 #include "main/instance_lock.h"
 #include "main/my_app.h"
 #include "main/startup_gate.h"
 #include "main/ui_wait.h"
+#include "store/app_database.h"
 #include "support/test_environment.h"
 
 #include <QCryptographicHash>

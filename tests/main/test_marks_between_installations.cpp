@@ -1,6 +1,3 @@
-#include "database/app_database.h"
-#include "database/marks_text.h"
-#include "database/sqlite_database.h"
 #include "main/installations_test.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
@@ -11,6 +8,9 @@
 #include "pages/course/nouvelle_evaluation_page.h"
 #include "pages/course/tab_evaluations.h"
 #include "platform/ui/text_form_field.h"
+#include "sqlite/sqlite_database.h"
+#include "store/app_database.h"
+#include "store/marks_text.h"
 #include "support/store_sql.h"
 
 #include <QLineEdit>

@@ -1,4 +1,3 @@
-#include "database/app_database.h"
 #include "main/installations_test.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/text_form_field.h"
 #include "services/cycle_outcome.h"
 #include "services/sync_service.h"
+#include "store/app_database.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"
 

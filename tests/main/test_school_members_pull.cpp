@@ -1,8 +1,8 @@
-#include "database/app_database.h"
 #include "main/installations_test.h"
 #include "main/my_app.h"
 #include "main/ui_wait.h"
 #include "services/api_client.h"
+#include "store/app_database.h"
 #include "support/store_sql.h"
 
 #include <QTest>

@@ -1,5 +1,4 @@
 #include "config/app_mode.h"
-#include "database/app_database.h"
 #include "dev_server/local_test_server.h"
 #include "main/installations_test.h"
 #include "main/my_app.h"
@@ -13,6 +12,7 @@
 #include "services/api_client.h"
 #include "services/statistiques_ecole_service.h"
 #include "services/sync_service.h"
+#include "store/app_database.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 

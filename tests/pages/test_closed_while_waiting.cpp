@@ -1,4 +1,3 @@
-#include "database/app_database.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/shown_dialog.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/unawaited_task.h"
+#include "store/app_database.h"
 #include "support/store_hold.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"

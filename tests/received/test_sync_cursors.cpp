@@ -1,8 +1,8 @@
-#include "database/schema_definition.h"
-#include "database/sql_connection.h"
-#include "database/sqlite_database.h"
 #include "received/absolute_value.h"
 #include "received/sync_cursors.h"
+#include "sqlite/sql_connection.h"
+#include "sqlite/sqlite_database.h"
+#include "store/schema_definition.h"
 #include "support/scratch_database.h"
 #include "support/test_environment.h"
 

@@ -1,9 +1,9 @@
-#include "database/app_database.h"
-#include "database/sql_connection.h"
 #include "main/ui_wait.h"
 #include "platform/core/error_text.h"
 #include "services/json.h"
 #include "services/statistiques_ecole_service.h"
+#include "sqlite/sql_connection.h"
+#include "store/app_database.h"
 #include "support/server_test_environment.h"
 #include "support/stdout_capture.h"
 

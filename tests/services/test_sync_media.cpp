@@ -1,7 +1,7 @@
 #include "test_sync_pull_fixture.h"
 
-#include "database/schema_definition.h"
 #include "services/api_client.h"
+#include "store/schema_definition.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "test_sync_pull_fixture.h"
 
-#include "database/sqlite_database.h"
 #include "received/received_row_edit.h"
 #include "services/cycle_outcome.h"
+#include "sqlite/sqlite_database.h"
 #include "support/wide_json.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "database/app_database.h"
-#include "database/sql_connection.h"
 #include "services/json.h"
 #include "services/sync_service.h"
+#include "sqlite/sql_connection.h"
+#include "store/app_database.h"
 #include "support/server_test_environment.h"
 #include "support/stdout_capture.h"
 

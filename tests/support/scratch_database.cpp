@@ -1,7 +1,7 @@
 #include "support/scratch_database.h"
 
-#include "database/database_factory.h"
-#include "database/sql_executor.h"
+#include "sqlite/database_factory.h"
+#include "sqlite/sql_executor.h"
 
 QCoro::Task<std::shared_ptr<SqlConnection>> ScratchDatabase::open(QString path, QString createStatement)
 {

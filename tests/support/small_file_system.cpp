@@ -1,6 +1,6 @@
 #include "support/small_file_system.h"
 
-#include "database/app_database.h"
+#include "store/app_database.h"
 #include "support/test_environment.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "support/store_hold.h"
 
-#include "database/sql_worker.h"
+#include "sqlite/sql_worker.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 

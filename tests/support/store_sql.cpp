@@ -1,6 +1,6 @@
 #include "support/store_sql.h"
 
-#include "database/app_database.h"
+#include "store/app_database.h"
 #include "support/test_environment.h"
 
 namespace StoreSql {

@@ -1,9 +1,9 @@
 #include "support/test_environment.h"
 
-#include "database/app_database.h"
-#include "database/sql_worker.h"
 #include "main/ui_wait.h"
 #include "platform/core/clock.h"
+#include "sqlite/sql_worker.h"
+#include "store/app_database.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "database/schema_definition.h"
 #include "dev_server/local_test_server.h"
 #include "main/ui_wait.h"
+#include "store/schema_definition.h"
 #include "support/child_error_log.h"
 #include "support/file_size_limit.h"
 #include "support/small_file_system.h"

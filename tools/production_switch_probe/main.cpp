@@ -2,9 +2,9 @@
 // confirms the switch, as a user would. The process's exit code is the application's.
 
 #include "config/app_mode.h"
-#include "database/app_database.h"
 #include "main/my_app.h"
 #include "pages/schools/liste_ecoles_page.h"
+#include "store/app_database.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "pages/course/cours_dates.h"
 
-#include "database/display_date_text.h"
+#include "store/display_date_text.h"
 
 #include <QStringList>
 

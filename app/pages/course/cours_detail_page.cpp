@@ -1,14 +1,12 @@
 #include "pages/course/cours_detail_page.h"
 
-#include "database/app_database.h"
-#include "database/cours_row.h"
 #include "pages/course/cours_messages.h"
 #include "pages/course/cours_resume_card.h"
 #include "pages/course/course_buttons.h"
 #include "pages/course/course_header.h"
 #include "pages/course/nouvelle_evaluation_page.h"
-#include "pages/course/sideways_scroll.h"
 #include "pages/course/nouvelle_lecon_page.h"
+#include "pages/course/sideways_scroll.h"
 #include "pages/course/tab_evaluations.h"
 #include "pages/course/tab_info_cours.h"
 #include "pages/course/tab_lecons.h"
@@ -19,6 +17,8 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
 #include "services/stored_rows_notice.h"
+#include "store/app_database.h"
+#include "store/cours_row.h"
 
 #include <QComboBox>
 #include <QPushButton>

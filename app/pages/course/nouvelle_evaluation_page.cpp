@@ -1,6 +1,5 @@
 #include "pages/course/nouvelle_evaluation_page.h"
 
-#include "database/app_database.h"
 #include "models/eleves_exemple.h"
 #include "pages/course/ajout_type_evaluation_dialog.h"
 #include "pages/course/context_card.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
 #include "platform/ui/unsaved_typing.h"
+#include "store/app_database.h"
 #include "widgets/state_frame.h"
 
 #include <QComboBox>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "database/app_database.h"
 #include "models/cours_item.h"
 #include "models/eleve_item.h"
 #include "models/evaluation_item.h"
@@ -9,6 +8,7 @@
 #include "pages/course/periode.h"
 #include "pages/course/type_eval.h"
 #include "platform/ui/loaded_form.h"
+#include "store/app_database.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,6 +1,5 @@
 #include "pages/course/tab_evaluations.h"
 
-#include "database/app_database.h"
 #include "pages/course/cours_dates.h"
 #include "pages/course/course_buttons.h"
 #include "pages/course/floating_action_area.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "store/app_database.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "models/cours_item.h"
 #include "models/evaluation_item.h"
 #include "pages/course/chargement_section.h"
+#include "sqlite/sql_row.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,5 @@
 #include "pages/course/tab_info_cours.h"
 
-#include "database/app_database.h"
 #include "pages/course/cours_messages.h"
 #include "pages/course/info_tile.h"
 #include "pages/course/modifier_enseignant_dialog.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "store/app_database.h"
 
 #include <QFrame>
 #include <QPointer>

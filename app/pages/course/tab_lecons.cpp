@@ -1,6 +1,5 @@
 #include "pages/course/tab_lecons.h"
 
-#include "database/app_database.h"
 #include "pages/course/circle_badge.h"
 #include "pages/course/cours_dates.h"
 #include "pages/course/course_buttons.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "store/app_database.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "models/cours_item.h"
 #include "models/lecon_item.h"
 #include "pages/course/chargement_section.h"
 #include "pages/course/lecon_detail_page.h"
 #include "pages/course/periode.h"
+#include "sqlite/sql_row.h"
 
 #include <QList>
 #include <QPointer>

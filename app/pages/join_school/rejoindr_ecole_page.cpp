@@ -1,6 +1,5 @@
 #include "pages/join_school/rejoindr_ecole_page.h"
 
-#include "database/app_database.h"
 #include "pages/join_school/bottom_bar.h"
 #include "pages/join_school/pupil_step.h"
 #include "pages/join_school/role_step.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/unawaited_task.h"
 #include "received/received_number.h"
 #include "services/api_client.h"
+#include "store/app_database.h"
 #include "widgets/responsive_scaffold.h"
 
 #include <QVBoxLayout>

@@ -1,10 +1,10 @@
 #include "pages/new_school/localisation_fields.h"
 
-#include "database/app_database.h"
 #include "pages/new_school/liste_deroulante.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/still_shown.h"
 #include "platform/ui/unawaited_task.h"
+#include "store/app_database.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "pages/new_school/nouvelle_ecole_page.h"
 
-#include "database/app_database.h"
 #include "pages/new_school/action_bar.h"
 #include "pages/new_school/progress_panel.h"
 #include "pages/new_school/salles_step.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
 #include "platform/ui/unsaved_typing.h"
+#include "store/app_database.h"
 #include "widgets/responsive_scaffold.h"
 
 #include <QApplication>

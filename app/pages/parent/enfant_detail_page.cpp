@@ -1,7 +1,5 @@
 #include "pages/parent/enfant_detail_page.h"
 
-#include "database/app_database.h"
-#include "database/display_date_text.h"
 #include "pages/parent/enfant_tab_bar.h"
 #include "pages/parent/message_ecole_sheet.h"
 #include "pages/parent/tab_absences.h"
@@ -23,6 +21,8 @@
 #include "platform/ui/unsaved_typing.h"
 #include "services/picture_download.h"
 #include "services/stored_rows_notice.h"
+#include "store/app_database.h"
+#include "store/display_date_text.h"
 #include "widgets/eleve_avatar.h"
 #include "widgets/responsive_scaffold.h"
 #include "widgets/state_frame.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "models/absence_item.h"
 #include "models/comportement_item.h"
 #include "models/eleve_item.h"
@@ -10,6 +9,7 @@
 #include "pages/parent/enfant_tab_bar.h"
 #include "pages/parent/message_ecole_sheet.h"
 #include "platform/ui/pending_list.h"
+#include "sqlite/sql_row.h"
 #include "widgets/responsive_scaffold.h"
 
 #include <QList>

@@ -1,6 +1,5 @@
 #include "pages/parent/parent_ecole_page.h"
 
-#include "database/app_database.h"
 #include "models/sexe_eleve.h"
 #include "pages/parent/enfant_card.h"
 #include "pages/parent/enfant_detail_page.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
 #include "services/stored_rows_notice.h"
+#include "store/app_database.h"
 #include "widgets/responsive_scaffold.h"
 #include "widgets/state_frame.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "models/ecole_avec_role.h"
 #include "models/eleve_item.h"
 #include "platform/ui/pending_list.h"
+#include "sqlite/sql_row.h"
 
 #include <QComboBox>
 #include <QList>

@@ -1,12 +1,12 @@
 #include "pages/school/cours_card.h"
 
-#include "database/cours_row.h"
 #include "pages/school/cours_stat_chip.h"
 #include "platform/ui/elided_label.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/material_icon.h"
 #include "platform/ui/openable_card.h"
 #include "platform/ui/theme.h"
+#include "store/cours_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,5 @@
 #include "pages/school/ecole_detail_page.h"
 
-#include "database/app_database.h"
 #include "pages/course/cours_detail_page.h"
 #include "pages/school/affectation_salle_dialog.h"
 #include "pages/school/ajout_frais_dialog.h"
@@ -30,6 +29,7 @@
 #include "platform/ui/unsaved_typing.h"
 #include "services/stored_rows_notice.h"
 #include "services/sync_service.h"
+#include "store/app_database.h"
 #include "widgets/responsive_scaffold.h"
 
 #include <QGridLayout>

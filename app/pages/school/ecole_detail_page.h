@@ -1,6 +1,5 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "models/cours_item.h"
 #include "models/ecole_avec_role.h"
 #include "models/eleve_item.h"
@@ -14,6 +13,7 @@
 #include "pages/school/tab_cours.h"
 #include "pages/school/tab_eleves.h"
 #include "pages/school/tab_frais.h"
+#include "sqlite/sql_row.h"
 
 #include <QList>
 #include <QPointer>

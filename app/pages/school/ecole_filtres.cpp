@@ -1,7 +1,7 @@
 #include "pages/school/ecole_filtres.h"
 
-#include "database/app_database.h"
 #include "platform/ui/still_shown.h"
+#include "store/app_database.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "pages/school/ecole_listes.h"
 
-#include "database/display_date_text.h"
 #include "platform/core/error_text.h"
 #include "platform/ui/still_shown.h"
+#include "store/display_date_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "pages/school/liste_eleves.h"
 #include "platform/ui/pending_list.h"
+#include "sqlite/sql_row.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/packed_rows.h"
 #include "models/eleve_item.h"
+#include "sqlite/packed_rows.h"
 
 #include <QList>
 #include <QString>

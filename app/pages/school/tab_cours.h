@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "models/cours_item.h"
+#include "sqlite/sql_row.h"
 
 #include <QPointer>
 #include <QWidget>

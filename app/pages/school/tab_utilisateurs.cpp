@@ -1,6 +1,5 @@
 #include "pages/school/tab_utilisateurs.h"
 
-#include "database/app_database.h"
 #include "pages/school/icon_title_header.h"
 #include "pages/student/record_message.h"
 #include "platform/core/error_text.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "store/app_database.h"
 #include "widgets/state_frame.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "platform/ui/pending_list.h"
+#include "sqlite/sql_row.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,6 @@
 #include "pages/schools/liste_ecoles_page.h"
 
 #include "config/app_mode.h"
-#include "database/app_database.h"
-#include "database/state_error.h"
 #include "pages/join_school/rejoindr_ecole_page.h"
 #include "pages/new_school/nouvelle_ecole_page.h"
 #include "pages/schools/dashboard.h"
@@ -23,6 +21,8 @@
 #include "platform/ui/unawaited_task.h"
 #include "services/stored_rows_notice.h"
 #include "services/sync_service.h"
+#include "store/app_database.h"
+#include "store/state_error.h"
 #include "widgets/centered_content.h"
 #include "widgets/responsive_scaffold.h"
 #include "widgets/state_frame.h"

@@ -1,6 +1,5 @@
 #include "pages/start/code_validation_page.h"
 
-#include "database/app_database.h"
 #include "platform/core/credential_key_error.h"
 #include "platform/core/error_text.h"
 #include "platform/ui/app_bar.h"
@@ -18,6 +17,7 @@
 #include "services/logged_request.h"
 #include "services/type_error.h"
 #include "services/verified_token.h"
+#include "store/app_database.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

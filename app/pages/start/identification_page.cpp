@@ -1,6 +1,5 @@
 #include "pages/start/identification_page.h"
 
-#include "database/app_database.h"
 #include "pages/start/code_validation_page.h"
 #include "platform/core/error_text.h"
 #include "platform/ui/app_bar.h"
@@ -22,6 +21,7 @@
 #include "services/api_client.h"
 #include "services/logged_request.h"
 #include "services/type_error.h"
+#include "store/app_database.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,5 @@
 #include "pages/statistics/rapport_statistiques_pdf.h"
 
-#include "database/sql_row.h"
 #include "models/school_statistics_options.h"
 #include "platform/core/pdf_column.h"
 #include "platform/core/pdf_padding.h"
@@ -12,6 +11,7 @@
 #include "platform/core/pdf_wrap.h"
 #include "platform/core/pdf_writer.h"
 #include "platform/ui/print_preview_dialog.h"
+#include "sqlite/sql_row.h"
 
 #include <QLocale>
 #include <QMap>

@@ -1,6 +1,5 @@
 #include "pages/statistics/saisie_statistiques_ecole_page.h"
 
-#include "database/app_database.h"
 #include "models/school_statistics_options.h"
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/champ_nombre.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "store/app_database.h"
 
 #include <QComboBox>
 #include <QFrame>

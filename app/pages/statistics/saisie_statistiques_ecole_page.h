@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "pages/statistics/statistiques_etapes_page.h"
+#include "sqlite/sql_row.h"
 
 #include <QMap>
 #include <QStringList>

@@ -1,6 +1,5 @@
 #include "pages/statistics/saisie_statistiques_personnel_page.h"
 
-#include "database/app_database.h"
 #include "models/school_statistics_options.h"
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/champ_nombre.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "store/app_database.h"
 
 #include <QVBoxLayout>
 

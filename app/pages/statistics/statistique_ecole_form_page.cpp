@@ -1,6 +1,5 @@
 #include "pages/statistics/statistique_ecole_form_page.h"
 
-#include "database/app_database.h"
 #include "models/school_statistics_options.h"
 #include "pages/statistics/champ_liste.h"
 #include "pages/statistics/feuille_choix.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "store/app_database.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

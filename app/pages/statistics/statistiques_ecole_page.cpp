@@ -1,6 +1,5 @@
 #include "pages/statistics/statistiques_ecole_page.h"
 
-#include "database/app_database.h"
 #include "pages/statistics/feuille_choix.h"
 #include "pages/statistics/rapport_statistiques_pdf.h"
 #include "pages/statistics/saisie_statistiques_ecole_page.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
 #include "services/statistiques_ecole_service.h"
+#include "store/app_database.h"
 #include "widgets/centered_content.h"
 #include "widgets/responsive_scaffold.h"
 #include "widgets/state_frame.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "pages/statistics/statistiques_stepper.h"
+#include "sqlite/sql_row.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,5 @@
 #include "pages/student/eleve_detail_page.h"
 
-#include "database/app_database.h"
 #include "pages/student/detail_section_button.h"
 #include "pages/student/profil_header.h"
 #include "pages/student/record_format.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
 #include "platform/ui/unsaved_typing.h"
+#include "store/app_database.h"
 
 #include <QEvent>
 #include <QFrame>

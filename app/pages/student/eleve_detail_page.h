@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/app_database.h"
 #include "models/eleve_item.h"
+#include "store/app_database.h"
 
 #include <QByteArray>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "pages/student/frais_calcul.h"
+#include "sqlite/sql_row.h"
 
 #include <QFrame>
 

@@ -1,7 +1,5 @@
 #include "pages/student/import_eleves_page.h"
 
-#include "database/import_eleves_interrompu.h"
-#include "database/student_import_rules.h"
 #include "pages/student/import_apercu_model.h"
 #include "pages/student/import_eleves_resume.h"
 #include "pages/student/student_entry_parts.h"
@@ -17,6 +15,8 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "store/import_eleves_interrompu.h"
+#include "store/student_import_rules.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database/app_database.h"
-#include "database/import_eleves_result.h"
 #include "pages/student/student_file_reader.h"
+#include "store/app_database.h"
+#include "store/import_eleves_result.h"
 
 #include <QStringList>
 #include <QWidget>

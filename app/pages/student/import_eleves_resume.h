@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/import_eleves_result.h"
+#include "store/import_eleves_result.h"
 
 #include <QFrame>
 #include <QStringList>

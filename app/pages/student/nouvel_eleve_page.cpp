@@ -1,6 +1,5 @@
 #include "pages/student/nouvel_eleve_page.h"
 
-#include "database/app_database.h"
 #include "pages/student/nouvel_eleve_field_grid.h"
 #include "pages/student/record_message.h"
 #include "pages/student/student_entry_parts.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
 #include "platform/ui/unsaved_typing.h"
+#include "store/app_database.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "pages/student/record_format.h"
 
-#include "database/display_date_text.h"
 #include "platform/core/clock.h"
+#include "store/display_date_text.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "pages/student/recu_paiement_pdf.h"
 
-#include "database/display_date_text.h"
 #include "pages/student/record_format.h"
+#include "store/display_date_text.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/pdf_padding.h"

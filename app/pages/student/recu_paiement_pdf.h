@@ -1,10 +1,10 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "models/eleve_item.h"
 #include "platform/core/page_format.h"
 #include "platform/core/pdf_document.h"
 #include "platform/ui/print_preview.h"
+#include "sqlite/sql_row.h"
 
 #include <QByteArray>
 #include <QString>

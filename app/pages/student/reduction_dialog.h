@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "platform/ui/loaded_form.h"
 #include "platform/ui/saving_dialog.h"
+#include "sqlite/sql_row.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/app_database.h"
+#include "store/app_database.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,5 @@
 #include "pages/student/tab_frais_eleve.h"
 
-#include "database/app_database.h"
 #include "pages/student/frais_eleve_card.h"
 #include "pages/student/paiement_dialog.h"
 #include "pages/student/raison_dialog.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/still_shown.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/unawaited_task.h"
+#include "store/app_database.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "models/eleve_item.h"
 #include "pages/student/frais_calcul.h"
 #include "pages/student/recu_paiement_pdf.h"
+#include "sqlite/sql_row.h"
 
 #include <QPointer>
 #include <QWidget>

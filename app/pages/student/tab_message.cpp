@@ -1,6 +1,5 @@
 #include "pages/student/tab_message.h"
 
-#include "database/app_database.h"
 #include "pages/student/record_format.h"
 #include "pages/student/record_message.h"
 #include "platform/core/error_text.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/two_line_elider.h"
 #include "platform/ui/unawaited_task.h"
 #include "platform/ui/unsaved_typing.h"
+#include "store/app_database.h"
 #include "widgets/state_frame.h"
 
 #include <QFrame>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database/sql_row.h"
 #include "models/eleve_item.h"
 #include "platform/ui/pending_list.h"
+#include "sqlite/sql_row.h"
 
 #include <QScrollArea>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "database/app_database.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/shown_dialog.h"
 #include "main/ui_wait.h"
 #include "models/cours_item.h"
+#include "store/app_database.h"
 #include "support/store_sql.h"
 #include "support/test_environment.h"
 

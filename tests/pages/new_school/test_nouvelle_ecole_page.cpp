@@ -1,4 +1,3 @@
-#include "database/app_database.h"
 #include "main/back_arrow.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/text_form_field.h"
 #include "platform/ui/theme.h"
+#include "store/app_database.h"
 #include "support/focus_ring_check.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"

@@ -1,4 +1,3 @@
-#include "database/app_database.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/navigator.h"
 #include "platform/ui/plain_label.h"
 #include "services/stored_rows_notice.h"
+#include "store/app_database.h"
 #include "support/screenshots.h"
 #include "support/test_environment.h"
 #include "widgets/eleve_avatar.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "database/app_database.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
 #include "pages/school/ecole_detail_page.h"
 #include "services/sync_service.h"
+#include "store/app_database.h"
 #include "support/server_test_environment.h"
 #include "support/store_sql.h"
 

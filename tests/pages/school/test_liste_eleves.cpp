@@ -1,8 +1,8 @@
 // The school page's compact student list: what a store row gives back as a student, and the
 // search that folds accents and case.
 
-#include "database/packed_rows.h"
 #include "pages/school/liste_eleves.h"
+#include "sqlite/packed_rows.h"
 
 #include <QTest>
 

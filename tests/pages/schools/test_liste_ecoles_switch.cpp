@@ -1,11 +1,11 @@
 #include "config/app_mode.h"
-#include "database/app_database.h"
 #include "main/my_app.h"
 #include "main/startup_gate.h"
 #include "main/ui_wait.h"
 #include "pages/start/identification_page.h"
 #include "platform/ui/navigator.h"
 #include "services/sync_service.h"
+#include "store/app_database.h"
 #include "support/server_test_environment.h"
 
 #include <QDir>

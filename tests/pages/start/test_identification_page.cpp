@@ -1,7 +1,7 @@
-#include "database/app_database.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/shown_dialog.h"
+#include "main/ui_wait.h"
 #include "pages/start/code_validation_page.h"
 #include "pages/start/identification_page.h"
 #include "platform/ui/busy_button.h"
@@ -10,7 +10,7 @@
 #include "platform/ui/scaffold_messenger.h"
 #include "platform/ui/text_form_field.h"
 #include "services/json.h"
-#include "main/ui_wait.h"
+#include "store/app_database.h"
 #include "support/server_test_environment.h"
 #include "support/stdout_capture.h"
 

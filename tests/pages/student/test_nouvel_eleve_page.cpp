@@ -1,4 +1,3 @@
-#include "database/app_database.h"
 #include "main/my_app.h"
 #include "main/show_root.h"
 #include "main/ui_wait.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/image_picker.h"
 #include "platform/ui/meaning_colors.h"
 #include "platform/ui/text_form_field.h"
+#include "store/app_database.h"
 #include "support/file_size_limit.h"
 #include "support/screenshots.h"
 #include "support/store_sql.h"

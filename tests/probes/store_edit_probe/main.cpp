@@ -3,7 +3,7 @@
 // the statement that marks the edit for the push, so that a test can kill it there; otherwise it
 // prints "FINI" once the edit is stored.
 
-#include "database/app_database.h"
+#include "store/app_database.h"
 
 #include <QCoreApplication>
 #include <QTimer>

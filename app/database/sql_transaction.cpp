@@ -1,6 +1,0 @@
-#include "database/sql_transaction.h"
-
-QCoro::Task<AsyncMutex::Lease> SqlTransaction::enter()
-{
-    co_return AsyncMutex::Lease();
-}
