@@ -1,11 +1,24 @@
 #include "received/unsent_change.h"
 
 #include "sqlite/sqlite_database.h"
-#include "store/schema_definition.h"
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace {
+
+struct HandedShapes {
+    std::once_flag once;
+    std::atomic_bool handed = false;
+    QSet<QString> tablesWithoutStampDefault;
+};
+
+HandedShapes& handedShapes()
+{
+    static HandedShapes shapes;
+    return shapes;
+}
 
 // How a stored value compares with 0 in SQL: a number as itself, a text or bytes above every
 // number (SQLite orders them so), NULL as the given default.
@@ -40,14 +53,22 @@ int signOf(const ReceivedNumber& number)
 
 } // namespace
 
+void UnsentChange::setTablesWithoutStampDefault(QSet<QString> tables)
+{
+    HandedShapes& shapes = handedShapes();
+    std::call_once(shapes.once, [&] {
+        shapes.tablesWithoutStampDefault = std::move(tables);
+        shapes.handed.store(true, std::memory_order_release);
+    });
+}
+
 bool UnsentChange::nullIsUnsent(const QString& table)
 {
-    for (const SchemaDefinition::Table& t : SchemaDefinition::tables())
-        if (t.name == table)
-            for (const SchemaDefinition::Column& column : t.columns)
-                if (column.name == QLatin1String("sync"))
-                    return !column.declaration.contains(QLatin1String("DEFAULT"), Qt::CaseInsensitive);
-    return false;
+    const HandedShapes& shapes = handedShapes();
+    // Guessing would take a row without a stamp for sent, or for unsent, without a word.
+    if (!shapes.handed.load(std::memory_order_acquire))
+        qFatal("UnsentChange: asked about %s before the store handed the tables' shapes", qPrintable(table));
+    return shapes.tablesWithoutStampDefault.contains(table);
 }
 
 QString UnsentChange::noneHeld(const QString& table, const QString& qualifier)

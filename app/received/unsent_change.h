@@ -3,6 +3,7 @@
 #include "received/received_number.h"
 #include "sqlite/sql_row.h"
 
+#include <QSet>
 #include <QString>
 
 class SqliteDatabase;
@@ -18,6 +19,10 @@ class SqliteDatabase;
 // are kept for the push.
 class UnsentChange {
 public:
+    // The tables whose stamp column has no default, from the store, which defines the tables:
+    // handed once, before the rule is first asked (a later hand changes nothing).
+    static void setTablesWithoutStampDefault(QSet<QString> tables);
+
     static QString noneHeld(const QString& table, const QString& qualifier = {});
     static QString held(const QString& table, const QString& qualifier = {});
     // The same rule for a row of the table as the store returned it (its "sync" and "id").

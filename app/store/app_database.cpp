@@ -7,6 +7,7 @@
 #include "received/unsent_change.h"
 #include "sqlite/database_factory.h"
 #include "sqlite/database_platform.h"
+#include "store/schema_definition.h"
 #include "store/state_error.h"
 
 #include <QDir>
@@ -27,6 +28,10 @@ const QString kUserTable = QStringLiteral("dorvel_utilisateur");
 
 AppDatabase& AppDatabase::instance()
 {
+    // The received-row rules know no table: they have what they need of the tables' shapes
+    // before the store reads or writes a row.
+    [[maybe_unused]] static const bool shapesHanded =
+        (UnsentChange::setTablesWithoutStampDefault(SchemaDefinition::tablesWithoutStampDefault()), true);
     static AppDatabase store;
     return store;
 }

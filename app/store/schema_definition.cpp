@@ -223,6 +223,17 @@ QString SchemaDefinition::createStatement(const QString& name)
     return table(name).createStatement();
 }
 
+QSet<QString> SchemaDefinition::tablesWithoutStampDefault()
+{
+    QSet<QString> names;
+    for (const Table& t : tables())
+        for (const Column& column : t.columns)
+            if (column.name == QLatin1String("sync")
+                && !column.declaration.contains(QLatin1String("DEFAULT"), Qt::CaseInsensitive))
+                names.insert(t.name);
+    return names;
+}
+
 const SchemaDefinition::Table& SchemaDefinition::mediaLecon()
 {
     static const Table media = make("media_lecon", textHead(),

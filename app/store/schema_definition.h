@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // The layout of the local database: every table with its columns and their declared types.
@@ -34,6 +35,9 @@ public:
     static const QList<Table>& tables();
     static const Table& table(const QString& name);
     static QString createStatement(const QString& name);
+    // The tables whose "sync" column has no default: a row written there without naming its
+    // stamp holds NULL.
+    static QSet<QString> tablesWithoutStampDefault();
     // Every table holding an id and a stamp is searched by ABS(id) (a deletion, the next number)
     // and by ABS(sync) (an update, the highest stamp), a local change or deletion having negated
     // them: without these indexes each pulled update or deletion reads the whole table.

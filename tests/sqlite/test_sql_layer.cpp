@@ -6,6 +6,7 @@
 #include "sqlite/sql_connection.h"
 #include "sqlite/sqlite_error.h"
 #include "sqlite/sqlite_statement.h"
+#include "store/app_database.h"
 #include "support/scratch_database.h"
 #include "support/test_environment.h"
 
@@ -180,6 +181,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, table);
         QFETCH(QString, unsent);
+        // The store, once reached, has handed the rule its tables' shapes.
+        AppDatabase::instance();
         await(db->execute(QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (uuid TEXT, id INT, sync INT)")));
         await(db->execute(QStringLiteral("INSERT INTO ") + table
                           + QStringLiteral(" VALUES ('sent', 3, 5), ('deleted', -3, 5), ('new', 3, 0), ('null', 3, NULL), "
