@@ -3286,7 +3286,14 @@ private Q_SLOTS:
                                                 compressedZeros(4 * 1024 * 1024, true), "application/json");
         QVERIFY(inflated);
         QCOMPARE(inflated->status, 413);
-        // Refused for its head as it came, or for a chunk line past its bound.
+        // Refused for its head as it came, or for a chunk line past its bound. Their connections
+        // stay open until the server has ended: an answer's line is written before the answer
+        // goes, not once the client has closed.
+        std::vector<int> kept;
+        auto closeKept = qScopeGuard([&] {
+            for (const int socket : kept)
+                ::close(socket);
+        });
         const auto answerOfRaw = [&](const std::string& sent) {
             const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address{};
@@ -3298,16 +3305,16 @@ private Q_SLOTS:
                 ::send(socket, sent.data(), sent.size(), MSG_NOSIGNAL);
                 answer.resize(std::size_t(std::max<ssize_t>(0, ::recv(socket, answer.data(), answer.size(), 0))));
             }
-            ::close(socket);
+            kept.push_back(socket);
             return answer;
         };
+        const std::string endless = head(kDorvel + "/utilisateur", std::string(), "Transfer-Encoding: chunked\r\n") + "5;e="
+            + std::string(8 * 1024, 'e');
+        QVERIFY(answerOfRaw(endless).rfind("HTTP/1.1 400", 0) == 0);
         std::string flood = "GET " + kDorvel + "/get_reference_data?flot=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         for (int i = 0; i < 200; ++i)
             flood += "X: 1\r\n";
         QVERIFY(answerOfRaw(flood).rfind("HTTP/1.1 431", 0) == 0);
-        const std::string endless = head(kDorvel + "/utilisateur", std::string(), "Transfer-Encoding: chunked\r\n") + "5;e="
-            + std::string(8 * 1024, 'e');
-        QVERIFY(answerOfRaw(endless).rfind("HTTP/1.1 400", 0) == 0);
         server.terminate();
         QVERIFY(server.waitForFinished(hungWaitMs()));
         const QString printed = QString::fromUtf8(server.readAllStandardOutput());
