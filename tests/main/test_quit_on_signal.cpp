@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -19,7 +20,13 @@ class TestQuitOnSignal : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { MyApp::configureToolkit(); }
+    void initTestCase()
+    {
+        MyApp::configureToolkit();
+        // As a terminal starts the program, whatever started this test (SIGHUP ignored, say).
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(signal, SIG_DFL);
+    }
 
     void aSignalEndsTheLoopWithoutAQuestion_data()
     {
@@ -50,9 +57,28 @@ private Q_SLOTS:
         QVERIFY(!visibleDialog(QStringLiteral("confirmDialog")));
     }
 
-    // Ctrl+C under scripts/run brings two signals, the terminal's SIGINT and the script's
-    // SIGTERM: the later one, come once the loop has ended, leaves the wait for the store's
-    // closing (a loop of its own) to its end.
+    // A signal ignored when the program started (SIGHUP under nohup) stays ignored: the loop
+    // runs on past it.
+    void aSignalIgnoredAtStartLeavesTheLoopRunning()
+    {
+        std::signal(SIGHUP, SIG_IGN);
+        auto asATerminalStarts = qScopeGuard([] { std::signal(SIGHUP, SIG_DFL); });
+        const QuitOnSignal quitOnSignal;
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&loop] {
+            std::raise(SIGHUP);
+            // A wake-up written by the signal is read here: the quit it asks for would end the
+            // loop now.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+        });
+        QCOMPARE(loop.exec(), 7);
+    }
+
+    // Two signals may come, a terminal's Ctrl+C twice, or a desktop logging out while a script
+    // stops the program: the later one, come once the loop has ended, leaves the wait for the
+    // store's closing (a loop of its own) to its end.
     void aSignalAfterTheLoopLeavesTheClosingAlone()
     {
         MyApp window(new QLineEdit);
