@@ -1,9 +1,12 @@
 #include "dev_server.h"
 
+#include "dev_name_index.h"
 #include "dev_server_answers.h"
 
 #include <charconv>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // The route of the school tables' bulks: each row judged, stored and answered.
 
@@ -85,8 +88,13 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     Json accepted = Json::array();
     accepted.get_ref<Json::array_t&>().reserve(body.size());
     std::optional<std::string> why;
-    // The place among the accepted rows of the first version of each new uuid.
-    std::unordered_map<std::string, std::size_t> firstOfNew;
+    // Each new uuid with the place among the accepted rows of its first version, found under a
+    // keyed hash: a send's uuids cannot be chosen to share their hashes.
+    std::vector<std::pair<std::string, std::size_t>> newRows;
+    newRows.reserve(body.size());
+    DevNameIndex newUuids;
+    newUuids.reserve(body.size());
+    const auto uuidAt = [&newRows](std::size_t place) -> std::string_view { return newRows[place].first; };
     // New rows whose writer is kept with them, the schools of new messages, and the enrolments
     // the send removes.
     std::vector<std::string> authored;
@@ -97,9 +105,9 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
         if (!row.is_object())
             continue;
         std::string uuid = textOf(row, "uuid");
-        const auto first = firstOfNew.find(uuid);
+        const std::size_t first = newUuids.find(uuid, uuidAt);
         DevWriteRules::Admission admission =
-            rules.admission(table, row, first == firstOfNew.end() ? nullptr : &accepted.at(first->second));
+            rules.admission(table, row, first == DevNameIndex::kNone ? nullptr : &accepted.at(newRows[first].second));
         if (admission.refusal) {
             why = why ? why : admission.refusal;
             continue;
@@ -110,8 +118,10 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
             messageSchools.emplace_back(uuid, std::move(*admission.messageSchools));
         if (admission.removedEnrolment)
             removedEnrolments.push_back(std::move(*admission.removedEnrolment));
-        if (admission.isNew && first == firstOfNew.end())
-            firstOfNew.emplace(std::move(uuid), accepted.size());
+        if (admission.isNew && first == DevNameIndex::kNone) {
+            newRows.emplace_back(std::move(uuid), accepted.size());
+            newUuids.take(newRows.size() - 1, uuidAt);
+        }
         accepted.push_back(DevWriteRules::storedForm(admission, std::move(row)));
     }
     if (why && accepted.empty())
