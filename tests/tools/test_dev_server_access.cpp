@@ -3270,6 +3270,36 @@ private Q_SLOTS:
         QVERIFY(uuidsOf(Json::parse(reference->body)["data"]["dorvel_classe"]).count(room.value("classe_uuid", std::string())));
     }
 
+    // The server starts with its lines: where it listens, the address to give an application, the
+    // accepted code, where its rows are kept, and its own process id with the command that stops
+    // it (a name finds every user's server on a shared machine). That command stops it cleanly.
+    void theStartLinesTellHowToStopIt()
+    {
+        QProcess server;
+        const int port = LocalTestServer::portForAServer();
+        auto stop = qScopeGuard([&] { stopProcess(server); });
+        startInMemory(server, port);
+        QByteArray printed;
+        QVERIFY(waitUntil([&] {
+            printed += server.readAllStandardOutput();
+            return printed.count('\n') >= 5;
+        }));
+        const QString address = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        const QString pid = QString::number(server.processId());
+        QCOMPARE(QString::fromUtf8(printed).split(QLatin1Char('\n')).mid(0, 5),
+                 (QStringList{QStringLiteral("Serveur de développement Dorvel sur ") + address,
+                              QStringLiteral("Lancer l'application avec DORVEL_SERVER_URL=") + address,
+                              QStringLiteral("Code de validation accepté : DORVEL1"), QStringLiteral("Données en mémoire seulement"),
+                              QStringLiteral("Processus %1 : l'arrêter avec kill %1").arg(pid)}));
+        QProcess shell;
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("kill ") + pid});
+        QVERIFY(shell.waitForFinished(hungWaitMs()));
+        QCOMPARE(shell.exitCode(), 0);
+        QVERIFY(server.waitForFinished(hungWaitMs()));
+        QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.exitCode(), 0);
+    }
+
     // Every request the server answers has its line on standard output, whatever answered it:
     // the routes, the check of its headers, or the reading of its body.
     void everyAnswerHasItsLine()

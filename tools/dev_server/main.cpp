@@ -112,6 +112,9 @@ int main(int argc, char** argv)
         std::printf("Données gardées dans %s\n", qPrintable(QFileInfo(parser.value(dataOption)).absoluteFilePath()));
     else
         std::printf("Données en mémoire seulement\n");
+    // On a shared machine a name finds every user's server: this one is stopped by its own id.
+    std::printf("Processus %lld : l'arrêter avec kill %lld\n", static_cast<long long>(::getpid()),
+                static_cast<long long>(::getpid()));
     std::fflush(stdout);
 
     int received = 0;
