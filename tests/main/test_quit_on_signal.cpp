@@ -64,16 +64,7 @@ private Q_SLOTS:
         std::signal(SIGHUP, SIG_IGN);
         auto asATerminalStarts = qScopeGuard([] { std::signal(SIGHUP, SIG_DFL); });
         const QuitOnSignal quitOnSignal;
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, [&loop] {
-            std::raise(SIGHUP);
-            // A wake-up written by the signal is read here: the quit it asks for would end the
-            // loop now.
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-            QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
-        });
-        QCOMPARE(loop.exec(), 7);
+        QVERIFY(loopRunsOnPast(SIGHUP));
     }
 
     // Two signals may come, a terminal's Ctrl+C twice, or a desktop logging out while a script
@@ -86,16 +77,22 @@ private Q_SLOTS:
         const QuitOnSignal quitOnSignal;
         QTimer::singleShot(0, [] { std::raise(SIGINT); });
         QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(loopRunsOnPast(SIGTERM));
+    }
 
-        QEventLoop closing;
-        QTimer::singleShot(0, &closing, [&closing] {
-            std::raise(SIGTERM);
-            // The wake-up is read here: a quit it asked for would end the closing now.
+private:
+    // Whether a loop of its own (the wait for the store's closing, say) runs on past the signal:
+    // its wake-up is read within the loop, and a quit it asked for would end the loop there.
+    static bool loopRunsOnPast(int signal)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&loop, signal] {
+            std::raise(signal);
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
-            QTimer::singleShot(0, &closing, [&closing] { closing.exit(7); });
+            QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
         });
-        QCOMPARE(closing.exec(), 7);
+        return loop.exec() == 7;
     }
 };
 
