@@ -3,6 +3,7 @@
 #include "dev_name_index.h"
 #include "dev_server_answers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <utility>
@@ -17,37 +18,56 @@ namespace {
 // About the length of one row's answer in a bulk, its uuid and numbers included.
 constexpr std::size_t kAnsweredBytesPerRow = 80;
 
+// A text the JSON library writes as it is, between its quotes: printable ASCII, neither quote nor
+// backslash. Any other is written by the library.
+bool isPlainText(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+}
+
 } // namespace
 
 void DevServer::storeRows(const std::string& table, Json rows, QByteArray& answer)
 {
-    // The answer's list written as text, straight into the answer's bytes, as the rows are kept:
-    // thousands of small objects built only to be written out, or the text copied once more,
-    // cost more than the storing itself.
+    // The answer's list written as text as the rows are kept, its plain uuids and whole ids
+    // without a JSON value made for each: thousands of small objects built only to be written
+    // out cost more than the storing itself.
     answer += '[';
     if (!rows.is_array()) {
         answer += ']';
         return;
     }
-    const qsizetype listStart = answer.size();
-    answer.reserve(answer.size() + qsizetype(rows.size() * kAnsweredBytesPerRow));
+    // Written into a text of its own, reserved once, and added to the answer's bytes at the end.
+    std::string list;
+    list.reserve(rows.size() * kAnsweredBytesPerRow);
     m_writes.reserve(rows.size());
     const auto member = [&](const char* name, const Json& value) {
-        answer += name;
-        answer += value.dump();
+        list += name;
+        char digits[24];
+        if (value.is_number_unsigned()) {
+            list.append(digits, std::to_chars(digits, digits + sizeof digits, value.get<quint64>()).ptr - digits);
+        } else if (value.is_number_integer()) {
+            list.append(digits, std::to_chars(digits, digits + sizeof digits, value.get<qint64>()).ptr - digits);
+        } else if (value.is_string() && isPlainText(value.get_ref<const std::string&>())) {
+            list += '"';
+            list += value.get_ref<const std::string&>();
+            list += '"';
+        } else {
+            list += value.dump();
+        }
     };
     const auto number = [&](const char* name, qint64 value) {
-        answer += name;
+        list += name;
         char digits[24];
-        answer.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        list.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     };
     for (Json& row : rows) {
         if (!row.is_object())
             continue;
         const qint64 id = integerOf(row.value("id", Json()));
         const qint64 sync = integerOf(row.value("sync", Json()));
-        if (answer.size() > listStart)
-            answer += ',';
+        if (!list.empty())
+            list += ',';
         if (id < 0 && sync < 0) {
             // A deletion taken: answered with the negative pair so the device removes its row.
             std::string uuid = textOf(row, "uuid");
@@ -55,7 +75,7 @@ void DevServer::storeRows(const std::string& table, Json rows, QByteArray& answe
             member("{\"uuid\":", Json(std::move(uuid)));
             number(",\"id\":", id);
             number(",\"sync\":", sync);
-            answer += '}';
+            list += '}';
             continue;
         }
         KeptRow kept = keep(table, std::move(row));
@@ -63,8 +83,9 @@ void DevServer::storeRows(const std::string& table, Json rows, QByteArray& answe
         member(",\"id\":", kept.id);
         number(",\"sync\":", kept.stamp);
         number(",\"new_sync\":", kept.stamp);
-        answer += '}';
+        list += '}';
     }
+    answer.append(list.data(), qsizetype(list.size()));
     answer += ']';
 }
 
