@@ -1,4 +1,5 @@
 #include "main/quit_on_signal.h"
+#include "platform/core/stop_signals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -11,7 +12,6 @@
 namespace {
 
 int wakeFds[2] = {-1, -1};
-const int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void wakeEventLoop(int)
 {
@@ -40,7 +40,8 @@ QuitOnSignal::QuitOnSignal()
     m_notifier = std::make_unique<QSocketNotifier>(wakeFds[0], QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &QuitOnSignal::onSignal);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { m_loopEnded = true; });
-    for (const int signal : kStopSignals)
+    m_signals = StopSignals::notIgnoredAtStart();
+    for (const int signal : m_signals)
         handle(signal, wakeEventLoop);
 }
 
@@ -48,7 +49,7 @@ QuitOnSignal::~QuitOnSignal()
 {
     if (!m_notifier)
         return;
-    for (const int signal : kStopSignals)
+    for (const int signal : m_signals)
         handle(signal, SIG_DFL);
     m_notifier.reset();
     ::close(wakeFds[0]);

@@ -3,15 +3,17 @@
 #include <QObject>
 
 #include <memory>
+#include <vector>
 
 class QSocketNotifier;
 
 // Ends the event loop on SIGTERM, SIGINT or SIGHUP (the desktop logging out, a terminal's Ctrl+C,
 // a terminal closed), so that the program goes out the way a closed window does and its store is
-// closed. The handler only writes one byte into a pipe; the event loop reads it and quits. Once
-// the loop has ended, a signal changes nothing: a Ctrl+C under scripts/run brings the terminal's
-// SIGINT and the script's SIGTERM, and the later one would otherwise end the wait for the store's
-// closing too, leaving its journal beside it.
+// closed; one ignored when the program started (SIGHUP under nohup, SIGINT for a job a script
+// starts in the background, as scripts/run starts it) stays ignored. The handler only writes one
+// byte into a pipe; the event loop reads it and quits. Once the loop has ended, a signal changes
+// nothing: a second one (Ctrl+C pressed twice, a logout while a script stops the program) would
+// otherwise end the wait for the store's closing too, leaving its journal beside it.
 class QuitOnSignal : public QObject {
 public:
     QuitOnSignal();
@@ -23,5 +25,6 @@ private:
     void onSignal();
 
     std::unique_ptr<QSocketNotifier> m_notifier;
+    std::vector<int> m_signals;
     bool m_loopEnded = false;
 };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -19,7 +20,13 @@ class TestQuitOnSignal : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { MyApp::configureToolkit(); }
+    void initTestCase()
+    {
+        MyApp::configureToolkit();
+        // As a terminal starts the program, whatever started this test (SIGHUP ignored, say).
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(signal, SIG_DFL);
+    }
 
     void aSignalEndsTheLoopWithoutAQuestion_data()
     {
@@ -50,9 +57,19 @@ private Q_SLOTS:
         QVERIFY(!visibleDialog(QStringLiteral("confirmDialog")));
     }
 
-    // Ctrl+C under scripts/run brings two signals, the terminal's SIGINT and the script's
-    // SIGTERM: the later one, come once the loop has ended, leaves the wait for the store's
-    // closing (a loop of its own) to its end.
+    // A signal ignored when the program started (SIGHUP under nohup) stays ignored: the loop
+    // runs on past it.
+    void aSignalIgnoredAtStartLeavesTheLoopRunning()
+    {
+        std::signal(SIGHUP, SIG_IGN);
+        auto asATerminalStarts = qScopeGuard([] { std::signal(SIGHUP, SIG_DFL); });
+        const QuitOnSignal quitOnSignal;
+        QVERIFY(loopRunsOnPast(SIGHUP));
+    }
+
+    // Two signals may come, a terminal's Ctrl+C twice, or a desktop logging out while a script
+    // stops the program: the later one, come once the loop has ended, leaves the wait for the
+    // store's closing (a loop of its own) to its end.
     void aSignalAfterTheLoopLeavesTheClosingAlone()
     {
         MyApp window(new QLineEdit);
@@ -60,16 +77,22 @@ private Q_SLOTS:
         const QuitOnSignal quitOnSignal;
         QTimer::singleShot(0, [] { std::raise(SIGINT); });
         QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(loopRunsOnPast(SIGTERM));
+    }
 
-        QEventLoop closing;
-        QTimer::singleShot(0, &closing, [&closing] {
-            std::raise(SIGTERM);
-            // The wake-up is read here: a quit it asked for would end the closing now.
+private:
+    // Whether a loop of its own (the wait for the store's closing, say) runs on past the signal:
+    // its wake-up is read within the loop, and a quit it asked for would end the loop there.
+    static bool loopRunsOnPast(int signal)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&loop, signal] {
+            std::raise(signal);
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
-            QTimer::singleShot(0, &closing, [&closing] { closing.exit(7); });
+            QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
         });
-        QCOMPARE(closing.exec(), 7);
+        return loop.exec() == 7;
     }
 };
 

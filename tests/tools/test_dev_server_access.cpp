@@ -3546,6 +3546,36 @@ private Q_SLOTS:
         QVERIFY(uuidsOf(Json::parse(reference->body)["data"]["dorvel_classe"]).count(room.value("classe_uuid", std::string())));
     }
 
+    // The server starts with its lines: where it listens, the address to give an application, the
+    // accepted code, where its rows are kept, and its own process id with the command that stops
+    // it (a name finds every user's server on a shared machine). That command stops it cleanly.
+    void theStartLinesTellHowToStopIt()
+    {
+        QProcess server;
+        const int port = LocalTestServer::portForAServer();
+        auto stop = qScopeGuard([&] { stopProcess(server); });
+        startInMemory(server, port);
+        QByteArray printed;
+        QVERIFY(waitUntil([&] {
+            printed += server.readAllStandardOutput();
+            return printed.count('\n') >= 5;
+        }));
+        const QString address = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        const QString pid = QString::number(server.processId());
+        QCOMPARE(QString::fromUtf8(printed).split(QLatin1Char('\n')).mid(0, 5),
+                 (QStringList{QStringLiteral("Serveur de développement Dorvel sur ") + address,
+                              QStringLiteral("Lancer l'application avec DORVEL_SERVER_URL=") + address,
+                              QStringLiteral("Code de validation accepté : DORVEL1"), QStringLiteral("Données en mémoire seulement"),
+                              QStringLiteral("Processus %1 : l'arrêter avec kill %1").arg(pid)}));
+        QProcess shell;
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("kill ") + pid});
+        QVERIFY(shell.waitForFinished(hungWaitMs()));
+        QCOMPARE(shell.exitCode(), 0);
+        QVERIFY(server.waitForFinished(hungWaitMs()));
+        QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.exitCode(), 0);
+    }
+
     // Every request the server answers has its line on standard output, whatever answered it:
     // the routes, the check of its headers, or the reading of its body.
     void everyAnswerHasItsLine()
@@ -3562,7 +3592,14 @@ private Q_SLOTS:
                                                 compressedZeros(4 * 1024 * 1024, true), "application/json");
         QVERIFY(inflated);
         QCOMPARE(inflated->status, 413);
-        // Refused for its head as it came, or for a chunk line past its bound.
+        // Refused for its head as it came, or for a chunk line past its bound. Their connections
+        // stay open until the server has ended: an answer's line is written before the answer
+        // goes, not once the client has closed.
+        std::vector<int> kept;
+        auto closeKept = qScopeGuard([&] {
+            for (const int socket : kept)
+                ::close(socket);
+        });
         const auto answerOfRaw = [&](const std::string& sent) {
             const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address{};
@@ -3574,16 +3611,16 @@ private Q_SLOTS:
                 ::send(socket, sent.data(), sent.size(), MSG_NOSIGNAL);
                 answer.resize(std::size_t(std::max<ssize_t>(0, ::recv(socket, answer.data(), answer.size(), 0))));
             }
-            ::close(socket);
+            kept.push_back(socket);
             return answer;
         };
+        const std::string endless = head(kDorvel + "/utilisateur", std::string(), "Transfer-Encoding: chunked\r\n") + "5;e="
+            + std::string(8 * 1024, 'e');
+        QVERIFY(answerOfRaw(endless).rfind("HTTP/1.1 400", 0) == 0);
         std::string flood = "GET " + kDorvel + "/get_reference_data?flot=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         for (int i = 0; i < 200; ++i)
             flood += "X: 1\r\n";
         QVERIFY(answerOfRaw(flood).rfind("HTTP/1.1 431", 0) == 0);
-        const std::string endless = head(kDorvel + "/utilisateur", std::string(), "Transfer-Encoding: chunked\r\n") + "5;e="
-            + std::string(8 * 1024, 'e');
-        QVERIFY(answerOfRaw(endless).rfind("HTTP/1.1 400", 0) == 0);
         server.terminate();
         QVERIFY(server.waitForFinished(hungWaitMs()));
         const QString printed = QString::fromUtf8(server.readAllStandardOutput());

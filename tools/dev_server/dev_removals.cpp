@@ -62,9 +62,14 @@ void DevRemovals::forget(const std::string& table, const std::string& uuid)
 const DevRemovals::Json* DevRemovals::lastVersion(const DevRows::Tables& tables, const std::string& table,
                                                   const std::string& uuid)
 {
-    const Json* removal = DevRows::find(tables, kTable, keyOf(table, uuid));
-    if (!removal || !removal->is_object())
+    // Asked of every new row of a send: its key is made only where there are removals.
+    const auto removals = tables.find(kTable);
+    if (removals == tables.end() || removals->second.empty())
         return nullptr;
+    const auto found = removals->second.find(keyOf(table, uuid));
+    if (found == removals->second.end() || !found->second.is_object())
+        return nullptr;
+    const Json* removal = &found->second;
     const auto last = removal->find("ligne");
     return last != removal->end() && last->is_object() ? &*last : nullptr;
 }

@@ -55,16 +55,29 @@ bool DevRowSchools::isHeldByAnotherTable(const std::string& table, const std::st
         return true;
     // Asked of every new row of a bulk: each table a uuid may belong to is looked in once, and
     // the removals only when there are some.
-    for (const std::string& other : kUuidTables)
-        if (other != table)
-            if (const auto rows = m_tables.find(other); rows != m_tables.end() && rows->second.count(uuid))
-                return true;
+    for (const auto& [other, rows] : uuidTables())
+        if (*other != table && rows->count(uuid))
+            return true;
     if (const auto removals = m_tables.find(DevRemovals::kTable); removals == m_tables.end() || removals->second.empty())
         return false;
     for (const std::string& other : kSchoolTables)
         if (other != table && DevRemovals::lastVersion(m_tables, other, uuid))
             return true;
     return false;
+}
+
+const std::vector<std::pair<const std::string*, const Rows*>>& DevRowSchools::uuidTables() const
+{
+    // No table is ever taken away: a table made since the last look, and only then, is looked
+    // up again.
+    if (m_uuidTablesSeen != m_tables.size()) {
+        m_uuidTables.clear();
+        for (const std::string& name : kUuidTables)
+            if (const auto rows = m_tables.find(name); rows != m_tables.end())
+                m_uuidTables.emplace_back(&name, &rows->second);
+        m_uuidTablesSeen = m_tables.size();
+    }
+    return m_uuidTables;
 }
 
 const DevRowSchools::Json* DevRowSchools::versionOf(const std::string& table, const std::string& uuid) const

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Where a row belongs: the schools it leads to through its own school column and the rows it
@@ -74,6 +75,8 @@ public:
     std::vector<Reach> reachOfMessage(const Json& message) const;
 
 private:
+    // The tables a uuid may belong to that the server holds, found once rather than at each row.
+    const std::vector<std::pair<const std::string*, const DevRows::Rows*>>& uuidTables() const;
     // The schools of the row of this uuid, worked out once a request.
     const Schools& schoolsOfKnown(const std::string& table, const std::string& uuid) const;
     void indexPupils() const;
@@ -88,4 +91,6 @@ private:
     // enrolments whose id is negative or that were removed unrecorded.
     mutable std::map<std::string, Schools> m_pupilSchools;
     mutable std::map<std::string, Schools> m_removedPupilSchools;
+    mutable std::vector<std::pair<const std::string*, const DevRows::Rows*>> m_uuidTables;
+    mutable std::size_t m_uuidTablesSeen = 0;
 };

@@ -1,10 +1,14 @@
 #include "dev_server.h"
 
+#include "dev_name_index.h"
 #include "dev_pupil_photos.h"
 #include "dev_server_answers.h"
 
+#include <algorithm>
 #include <charconv>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // The route of the school tables' bulks: each row judged, stored and answered.
 
@@ -15,37 +19,56 @@ namespace {
 // About the length of one row's answer in a bulk, its uuid and numbers included.
 constexpr std::size_t kAnsweredBytesPerRow = 80;
 
+// A text the JSON library writes as it is, between its quotes: printable ASCII, neither quote nor
+// backslash. Any other is written by the library.
+bool isPlainText(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+}
+
 } // namespace
 
 void DevServer::storeRows(const std::string& table, Json rows, QByteArray& answer)
 {
-    // The answer's list written as text, straight into the answer's bytes, as the rows are kept:
-    // thousands of small objects built only to be written out, or the text copied once more,
-    // cost more than the storing itself.
+    // The answer's list written as text as the rows are kept, its plain uuids and whole ids
+    // without a JSON value made for each: thousands of small objects built only to be written
+    // out cost more than the storing itself.
     answer += '[';
     if (!rows.is_array()) {
         answer += ']';
         return;
     }
-    const qsizetype listStart = answer.size();
-    answer.reserve(answer.size() + qsizetype(rows.size() * kAnsweredBytesPerRow));
+    // Written into a text of its own, reserved once, and added to the answer's bytes at the end.
+    std::string list;
+    list.reserve(rows.size() * kAnsweredBytesPerRow);
     m_writes.reserve(rows.size());
     const auto member = [&](const char* name, const Json& value) {
-        answer += name;
-        answer += value.dump();
+        list += name;
+        char digits[24];
+        if (value.is_number_unsigned()) {
+            list.append(digits, std::to_chars(digits, digits + sizeof digits, value.get<quint64>()).ptr - digits);
+        } else if (value.is_number_integer()) {
+            list.append(digits, std::to_chars(digits, digits + sizeof digits, value.get<qint64>()).ptr - digits);
+        } else if (value.is_string() && isPlainText(value.get_ref<const std::string&>())) {
+            list += '"';
+            list += value.get_ref<const std::string&>();
+            list += '"';
+        } else {
+            list += value.dump();
+        }
     };
     const auto number = [&](const char* name, qint64 value) {
-        answer += name;
+        list += name;
         char digits[24];
-        answer.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+        list.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     };
     for (Json& row : rows) {
         if (!row.is_object())
             continue;
         const qint64 id = integerOf(row.value("id", Json()));
         const qint64 sync = integerOf(row.value("sync", Json()));
-        if (answer.size() > listStart)
-            answer += ',';
+        if (!list.empty())
+            list += ',';
         if (id < 0 && sync < 0) {
             // A deletion taken: answered with the negative pair so the device removes its row.
             std::string uuid = textOf(row, "uuid");
@@ -53,7 +76,7 @@ void DevServer::storeRows(const std::string& table, Json rows, QByteArray& answe
             member("{\"uuid\":", Json(std::move(uuid)));
             number(",\"id\":", id);
             number(",\"sync\":", sync);
-            answer += '}';
+            list += '}';
             continue;
         }
         KeptRow kept = keep(table, std::move(row));
@@ -61,8 +84,9 @@ void DevServer::storeRows(const std::string& table, Json rows, QByteArray& answe
         member(",\"id\":", kept.id);
         number(",\"sync\":", kept.stamp);
         number(",\"new_sync\":", kept.stamp);
-        answer += '}';
+        list += '}';
     }
+    answer.append(list.data(), qsizetype(list.size()));
     answer += ']';
 }
 
@@ -86,8 +110,13 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
     Json accepted = Json::array();
     accepted.get_ref<Json::array_t&>().reserve(body.size());
     std::optional<std::string> why;
-    // The place among the accepted rows of the first version of each new uuid.
-    std::unordered_map<std::string, std::size_t> firstOfNew;
+    // Each new uuid with the place among the accepted rows of its first version, found under a
+    // keyed hash: a send's uuids cannot be chosen to share their hashes.
+    std::vector<std::pair<std::string, std::size_t>> newRows;
+    newRows.reserve(body.size());
+    DevNameIndex newUuids;
+    newUuids.reserve(body.size());
+    const auto uuidAt = [&newRows](std::size_t place) -> std::string_view { return newRows[place].first; };
     // New rows whose writer is kept with them, the schools of new messages, and the enrolments
     // the send removes.
     std::vector<std::string> authored;
@@ -106,9 +135,9 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
             uuid = madeUuid();
             row["uuid"] = uuid;
         }
-        const auto first = firstOfNew.find(uuid);
+        const std::size_t first = newUuids.find(uuid, uuidAt);
         DevWriteRules::Admission admission =
-            rules.admission(table, row, first == firstOfNew.end() ? nullptr : &accepted.at(first->second));
+            rules.admission(table, row, first == DevNameIndex::kNone ? nullptr : &accepted.at(newRows[first].second));
         if (admission.refusal) {
             why = why ? why : admission.refusal;
             continue;
@@ -122,8 +151,10 @@ Answer DevServer::bulk(const LocalTestServer::Request& request, const QString& r
         if (admission.joiningPupil)
             joiningPupils.insert(std::move(*admission.joiningPupil));
         rules.noteTaken(table, row, admission);
-        if (admission.isNew && first == firstOfNew.end())
-            firstOfNew.emplace(std::move(uuid), accepted.size());
+        if (admission.isNew && first == DevNameIndex::kNone) {
+            newRows.emplace_back(std::move(uuid), accepted.size());
+            newUuids.take(newRows.size() - 1, uuidAt);
+        }
         accepted.push_back(DevWriteRules::storedForm(admission, std::move(row)));
     }
     if (why && accepted.empty())

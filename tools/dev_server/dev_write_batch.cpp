@@ -1,6 +1,12 @@
 #include "dev_write_batch.h"
 
+#include "dev_name_index.h"
+
 #include <cstdio>
+#include <functional>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -21,34 +27,18 @@ qint64 DevWriteBatch::nextStamp()
     return ++m_lastStamp;
 }
 
-std::string DevWriteBatch::keyOf(const std::string& table, const std::string& uuid)
-{
-    // No table name holds a NUL: the key is one pair's alone.
-    std::string key;
-    key.reserve(table.size() + 1 + uuid.size());
-    key.append(table).push_back('\0');
-    key.append(uuid);
-    return key;
-}
-
-void DevWriteBatch::noteChange(const std::string& table, const std::string& uuid)
-{
-    m_lastChangeOf.insert_or_assign(keyOf(table, uuid), m_changes.size() - 1);
-}
-
 void DevWriteBatch::put(const std::string& table, const std::string& uuid, Json row)
 {
     // One look-up: the row it replaces is moved aside, not copied.
     auto [stored, added] = m_tables[table].try_emplace(uuid);
-    m_changes.push_back(Change{table, uuid, added ? std::nullopt : std::optional<Json>(std::move(stored->second))});
+    m_changes.push_back(Change{table, uuid, added ? std::nullopt : std::optional<Json>(std::move(stored->second)), &stored->second,
+                               !added || m_erased});
     stored->second = std::move(row);
-    noteChange(table, uuid);
 }
 
 void DevWriteBatch::reserve(std::size_t more)
 {
     m_changes.reserve(m_changes.size() + more);
-    m_lastChangeOf.reserve(m_lastChangeOf.size() + more);
 }
 
 void DevWriteBatch::erase(const std::string& table, const std::string& uuid)
@@ -59,8 +49,8 @@ void DevWriteBatch::erase(const std::string& table, const std::string& uuid)
             before = std::move(row->second);
             rows->second.erase(row);
         }
-    m_changes.push_back(Change{table, uuid, std::move(before)});
-    noteChange(table, uuid);
+    m_changes.push_back(Change{table, uuid, std::move(before), nullptr, true});
+    m_erased = true;
 }
 
 std::optional<std::string> DevWriteBatch::commit()
@@ -96,24 +86,39 @@ void DevWriteBatch::abandon() noexcept
         undo();
 }
 
+std::vector<bool> DevWriteBatch::lastChanges() const
+{
+    // From the last change back: a change is its row's last unless a later one named the row,
+    // and only a change that may follow another can be such a later one. The uuids are the
+    // senders': hashed under the process's key, they cannot be chosen to share their hashes.
+    using Row = std::pair<std::string_view, std::string_view>;
+    const DevNameIndex hashes;
+    const auto hash = [&hashes](const Row& row) { return hashes.hashOf(row.second) ^ std::hash<std::string_view>()(row.first); };
+    std::unordered_set<Row, decltype(hash)> later(0, hash);
+    std::vector<bool> last(m_changes.size(), false);
+    for (std::size_t place = m_changes.size(); place-- > 0;) {
+        const Change& change = m_changes[place];
+        const Row row{change.table, change.uuid};
+        if (change.mayFollowAnother)
+            last[place] = later.insert(row).second;
+        else
+            last[place] = later.empty() || !later.count(row);
+    }
+    return last;
+}
+
 void DevWriteBatch::writeToStore() const
 {
     m_store->begin();
-    // A row changed twice is written once, at its last change, as it is then held: saved when
-    // the batch leaves it, removed when the batch erased it.
-    std::vector<bool> isLast(m_changes.size(), false);
-    for (const auto& [key, place] : m_lastChangeOf)
-        isLast[place] = true;
+    // A row changed twice is written once, at its last change, as it then ends: saved as that
+    // change put it, removed when that change erased it.
+    const std::vector<bool> last = lastChanges();
     for (std::size_t place = 0; place < m_changes.size(); ++place) {
-        if (!isLast[place])
+        if (!last[place])
             continue;
         const Change& change = m_changes[place];
-        const Json* held = nullptr;
-        if (const auto rows = m_tables.find(change.table); rows != m_tables.end())
-            if (const auto row = rows->second.find(change.uuid); row != rows->second.end())
-                held = &row->second;
-        if (held)
-            m_store->save(change.table, change.uuid, *held);
+        if (change.put)
+            m_store->save(change.table, change.uuid, *change.put);
         else
             m_store->remove(change.table, change.uuid);
     }
@@ -138,6 +143,6 @@ void DevWriteBatch::undo()
 void DevWriteBatch::forget()
 {
     m_changes.clear();
-    m_lastChangeOf.clear();
+    m_erased = false;
     m_stampBefore.reset();
 }

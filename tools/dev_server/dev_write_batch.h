@@ -7,7 +7,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // The rows one request changes: served at once, written to the store in one transaction when
@@ -36,12 +35,18 @@ private:
         std::string table;
         std::string uuid;
         std::optional<Json> before;
+        // The row this change put, as held. Read only when no later change of the batch names the
+        // row: nothing else changes the tables, so nothing can have erased or replaced it since.
+        const Json* put = nullptr;
+        // Whether an earlier change of the batch may name the row too: a put over a held row, an
+        // erasing, or any put once the batch has erased. A put of a new row before any erasing is
+        // the row's first change, and a bulk of new rows is written without a look-up of each.
+        bool mayFollowAnother = true;
     };
 
-    // A row changed again in the batch is written once, as it ends: each row is known by its
-    // table and uuid, never by its place, which an erasing frees.
-    static std::string keyOf(const std::string& table, const std::string& uuid);
-    void noteChange(const std::string& table, const std::string& uuid);
+    // Which changes are their row's last, each row known by its table and uuid, never by its
+    // place (which an erasing frees): only those are written.
+    std::vector<bool> lastChanges() const;
 
     void writeToStore() const;
     std::string refusedWrite(const char* why, bool diskFull);
@@ -52,8 +57,8 @@ private:
     qint64& m_lastStamp;
     DevStore* m_store;
     std::vector<Change> m_changes;
-    // The place in m_changes of each row's last change.
-    std::unordered_map<std::string, std::size_t> m_lastChangeOf;
+    // Once the batch has erased a row, a put of a row it does not hold may be that row's second.
+    bool m_erased = false;
     std::optional<qint64> m_stampBefore;
 };
 

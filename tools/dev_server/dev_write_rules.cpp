@@ -1,5 +1,6 @@
 #include "dev_write_rules.h"
 
+#include "dev_removals.h"
 #include "platform/core/json_member_bound.h"
 
 #include <algorithm>
@@ -356,7 +357,7 @@ DevWriteRules::Admission DevWriteRules::admission(const std::string& table, cons
     const bool deletion = isDeletion(row);
     // A removed uuid is taken again only by one who may change the removed row, and in its
     // school: judged against its last version, as a held row is.
-    const Json* known = m_schools.versionOf(table, uuid);
+    const Json* known = stored ? stored : DevRemovals::lastVersion(m_tables, table, uuid);
     const Json* kept = deletion ? stored : known;
     const bool isNew = !known;
     // A uuid is the table's it was first stored in: taken in another, it would lead that table's

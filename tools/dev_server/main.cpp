@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "platform/core/stop_signals.h"
 
 #include <QCoreApplication>
 #include <QCommandLineParser>
@@ -47,12 +48,12 @@ int main(int argc, char** argv)
     mallopt(M_TOP_PAD, 64 * 1024 * 1024);
     // SIGINT, SIGTERM and SIGHUP (its terminal closed) are waited for below, by the main thread
     // alone: blocked here, before any thread starts, every thread inherits the block and none is
-    // ever interrupted by them.
+    // ever interrupted by them. One ignored at start (SIGHUP under nohup) is left out: blocked,
+    // it would be kept for the wait instead of dropped.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
+    for (const int signal : StopSignals::notIgnoredAtStart())
+        sigaddset(&stopSignals, signal);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
@@ -111,6 +112,9 @@ int main(int argc, char** argv)
         std::printf("Données gardées dans %s\n", qPrintable(QFileInfo(parser.value(dataOption)).absoluteFilePath()));
     else
         std::printf("Données en mémoire seulement\n");
+    // On a shared machine a name finds every user's server: this one is stopped by its own id.
+    std::printf("Processus %lld : l'arrêter avec kill %lld\n", static_cast<long long>(::getpid()),
+                static_cast<long long>(::getpid()));
     std::fflush(stdout);
 
     int received = 0;

@@ -366,9 +366,11 @@ private:
             stream.beginHead();
             served = process_request(stream, left == 1, closed, nullptr);
             if (stream.headRefused()) {
-                refuseHead(sock);
+                // Its line before the answer, as every other answer's: a client that has read
+                // the answer may stop the server at once, before the linger below has ended.
                 if (headRefused)
                     headRefused(stream.requestLine());
+                refuseHead(sock);
                 break;
             }
             if (!served || closed)

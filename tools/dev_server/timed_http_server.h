@@ -61,7 +61,8 @@ public:
         std::size_t chunkLineBytes = 0;
     };
     void setHeadBound(HeadBound bound);
-    // Told of each request refused for its head, with its request line as far as it came.
+    // Told of each request refused for its head, with its request line as far as it came, before
+    // its answer is sent.
     void setHeadRefusalLog(std::function<void(const std::string& requestLine)> log);
     // Asked once a request's line and headers have come, before its body is read: Handled when
     // it answered in place of reading the body (the connection is then closed).
