@@ -151,8 +151,7 @@ QCoro::Task<void> MessageEcoleSheet::fermerApresAccord()
     }
     const StillShown sheet(this);
     m_questionPosee = true;
-    const bool abandonner =
-        co_await UnsavedTyping::mayDiscard(this, QStringList{*saisie}, QStringLiteral("Fermer le formulaire les abandonne."));
+    const bool abandonner = co_await UnsavedTyping::mayCloseForm(this, *saisie);
     if (!sheet)
         co_return;
     m_questionPosee = false;

@@ -36,8 +36,7 @@ QCoro::Task<void> SavingDialog::rejectOnceAgreed(QString saisie)
 {
     const StillShown alive(this);
     m_asking = true;
-    const bool abandonner =
-        co_await UnsavedTyping::mayDiscard(this, QStringList{saisie}, QStringLiteral("Fermer le formulaire les abandonne."));
+    const bool abandonner = co_await UnsavedTyping::mayCloseForm(this, saisie);
     if (!alive)
         co_return;
     m_asking = false;

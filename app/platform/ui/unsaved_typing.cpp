@@ -43,3 +43,8 @@ QCoro::Task<bool> UnsavedTyping::mayDiscard(QWidget* parent, QStringList lost, Q
     co_return co_await ConfirmDialog::ask(
         parent, {QStringLiteral("Modifications non enregistrées"), question(lost, consequence), QStringLiteral("Abandonner")});
 }
+
+QCoro::Task<bool> UnsavedTyping::mayCloseForm(QWidget* form, QString lost)
+{
+    co_return co_await mayDiscard(form, QStringList{std::move(lost)}, QStringLiteral("Fermer le formulaire les abandonne."));
+}

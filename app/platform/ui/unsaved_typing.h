@@ -32,6 +32,8 @@ public:
     static QCoro::Task<bool> mayDiscard(QWidget* parent, QPointer<QWidget> root, QString consequence);
     // The same for what one screen alone would lose, when only that screen goes.
     static QCoro::Task<bool> mayDiscard(QWidget* parent, QStringList lost, QString consequence);
+    // The same when a form over the screen (a sheet, a dialog) closes with what it holds.
+    static QCoro::Task<bool> mayCloseForm(QWidget* form, QString lost);
     // The question's text for what would be lost.
     static QString question(const QStringList& lost, const QString& consequence);
 
