@@ -149,6 +149,45 @@ double storeMs(const QString& folder, int round)
     return timer.elapsedMs();
 }
 
+// Small room bulks, each timed alone, on a server whose file already holds this many enrolments
+// of other pupils: what a bulk costs must follow the rows it sends, not those the server holds.
+constexpr int kSmallBulks = 100;
+constexpr int kEnrolmentsHeld = 50000;
+constexpr int kRowsPerSmallBulk = 100;
+
+double smallBulkMs(const QString& folder, int enrolmentsHeld, int round)
+{
+    const QString file = folder + QStringLiteral("/held-") + QString::number(enrolmentsHeld) + QStringLiteral("-")
+        + QString::number(round) + QStringLiteral(".db");
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-wal"));
+    {
+        DevStore store(file);
+        store.begin();
+        for (int i = 1; i <= enrolmentsHeld; ++i) {
+            const std::string uuid = "esa-" + std::to_string(i);
+            store.save("dorvel_eleve_salle_annee", uuid,
+                       Json{{"uuid", uuid}, {"id", i}, {"sync", i}, {"ecole_uuid", kEcole}, {"eleve_uuid", "eleve-" + std::to_string(i)},
+                            {"classe_uuid", "c"}});
+        }
+        store.saveLastStamp(enrolmentsHeld);
+        store.commit();
+    }
+    BenchDevServer server(QStringLiteral(DORVEL_DEV_SERVER), file, kEcole);
+    double total = 0;
+    for (int bulk = 0; bulk < kSmallBulks; ++bulk) {
+        Json rows = Json::array();
+        for (int i = 1; i <= kRowsPerSmallBulk; ++i)
+            rows.push_back(Json{{"uuid", "p" + std::to_string(bulk) + "-" + std::to_string(i)}, {"id", i}, {"sync", 0}, {"ecole_uuid", kEcole}});
+        const std::string body = rows.dump();
+        const Stopwatch timer;
+        if (rowsTaken(server.port(), body, server.token()) != std::size_t(kRowsPerSmallBulk))
+            throw std::runtime_error("a small bulk did not take every row");
+        total += timer.elapsedMs();
+    }
+    return total / kSmallBulks;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -178,5 +217,14 @@ int main(int argc, char** argv)
     for (int storeRound = 1; storeRound <= kRounds; ++storeRound)
         store = std::min(store, storeMs(folder, storeRound));
     std::printf("the server's store alone, same rows in its one transaction: %.1f ms\n", store);
+    // Alternated, the best of each kept.
+    double onEmpty = 1e300;
+    double onHeld = 1e300;
+    for (int smallRound = 1; smallRound <= kRounds; ++smallRound) {
+        onEmpty = std::min(onEmpty, smallBulkMs(folder, 0, smallRound));
+        onHeld = std::min(onHeld, smallBulkMs(folder, kEnrolmentsHeld, smallRound));
+    }
+    std::printf("one bulk of %d rooms, the file holding no enrolment: %.2f ms; holding %d: %.2f ms\n", kRowsPerSmallBulk, onEmpty,
+                kEnrolmentsHeld, onHeld);
     return 0;
 }

@@ -1,3 +1,6 @@
+#include "dev_server/dev_pupil_index.h"
+#include "dev_server/dev_removals.h"
+#include "dev_server/dev_row_schools.h"
 #include "dev_server/dev_server.h"
 #include "dev_server/dev_store.h"
 #include "dev_server/dev_write_batch.h"
@@ -390,6 +393,52 @@ private Q_SLOTS:
         QVERIFY(!onFile.count("gone") && !onFile.count("held"));
         QVERIFY(onFile["after"]["nom"] == "Après");
         QVERIFY(onFile["again"]["nom"] == "Dernier");
+    }
+
+    // The pupil index a batch keeps answers as one built afresh from the rows held: after an
+    // enrolment is put, moved to another school, given a negative id, erased, recorded as removed
+    // and its removal kept, and after a batch that did all this is taken back.
+    void thePupilIndexABatchKeepsIsTheOneTheRowsGive()
+    {
+        DevRows::Tables tables;
+        qint64 lastStamp = 0;
+        DevPupilIndex kept;
+        DevWriteBatch batch(tables, lastStamp, nullptr, &kept);
+        const std::vector<std::string> pupils{"p1", "p2", "p3"};
+        auto checkAsBuiltAfresh = [&](const char* when) {
+            const DevPupilIndex fresh(tables);
+            for (const std::string& pupil : pupils) {
+                const std::string where = std::string(when) + ", " + pupil;
+                QVERIFY2(kept.isEnrolled(pupil) == fresh.isEnrolled(pupil), where.c_str());
+                QVERIFY2(kept.schoolsOf(pupil) == fresh.schoolsOf(pupil), where.c_str());
+                QVERIFY2(kept.wasEnrolled(pupil) == fresh.wasEnrolled(pupil), where.c_str());
+                QVERIFY2(kept.formerSchoolsOf(pupil) == fresh.formerSchoolsOf(pupil), where.c_str());
+            }
+        };
+        const std::string enrolments = "dorvel_eleve_salle_annee";
+        auto enrolment = [](const char* pupil, const char* school, int id) {
+            return Json{{"id", id}, {"eleve_uuid", pupil}, {"ecole_uuid", school}};
+        };
+        batch.put(enrolments, "e1", enrolment("p1", "A", 1));
+        batch.put(enrolments, "e2", enrolment("p2", "A", 1));
+        QVERIFY(!batch.commit());
+        QCOMPARE(kept.schoolsOf("p1"), DevPupilIndex::Schools{"A"});
+        checkAsBuiltAfresh("committed");
+
+        batch.put(enrolments, "e1", enrolment("p1", "B", 1));
+        batch.put(enrolments, "e3", enrolment("p1", "A", -1));
+        batch.put(DevRowSchools::kRemovedEnrolments, DevRowSchools::removedEnrolmentKey("p2", "A"), enrolment("p2", "A", 1));
+        batch.put(DevRemovals::kTable, enrolments + "/e2", Json{{"ligne", enrolment("p2", "A", 1)}});
+        batch.erase(enrolments, "e2");
+        batch.put(DevRemovals::kTable, enrolments + "/e4", Json{{"ligne", enrolment("p3", "", -1)}});
+        QCOMPARE(kept.schoolsOf("p1"), DevPupilIndex::Schools{"B"});
+        QVERIFY(!kept.isEnrolled("p2") && kept.wasEnrolled("p2") && kept.wasEnrolled("p3"));
+        checkAsBuiltAfresh("changed");
+
+        batch.abandon();
+        QCOMPARE(kept.schoolsOf("p1"), DevPupilIndex::Schools{"A"});
+        QVERIFY(kept.isEnrolled("p2") && !kept.wasEnrolled("p2") && !kept.wasEnrolled("p3"));
+        checkAsBuiltAfresh("taken back");
     }
 
     // The journal is copied back into the file while the server goes on: its commits leave the

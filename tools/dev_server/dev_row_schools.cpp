@@ -42,7 +42,7 @@ bool DevRowSchools::isSchoolTable(const std::string& table)
     return kSchoolTables.count(table) > 0;
 }
 
-DevRowSchools::DevRowSchools(const DevRows::Tables& tables) : m_tables(tables) {}
+DevRowSchools::DevRowSchools(const DevRows::Tables& tables, const DevPupilIndex& pupils) : m_tables(tables), m_pupils(pupils) {}
 
 bool DevRowSchools::isHeldByAnotherTable(const std::string& table, const std::string& uuid) const
 {
@@ -155,59 +155,31 @@ Schools DevRowSchools::homeOf(const std::string& table, const Json& row) const
     return Schools();
 }
 
-void DevRowSchools::indexPupils() const
-{
-    if (m_pupilsIndexed)
-        return;
-    m_pupilsIndexed = true;
-    if (const auto rows = m_tables.find("dorvel_eleve_salle_annee"); rows != m_tables.end())
-        for (const auto& [uuid, row] : rows->second) {
-            Schools& schools = m_pupilSchools[textOf(row, "eleve_uuid")];
-            if (!textOf(row, "ecole_uuid").empty() && DevRows::integerOf(row.value("id", Json())) >= 0)
-                schools.insert(textOf(row, "ecole_uuid"));
-        }
-    if (const auto rows = m_tables.find(kRemovedEnrolments); rows != m_tables.end())
-        for (const auto& [key, row] : rows->second)
-            m_removedPupilSchools[textOf(row, "eleve_uuid")].insert(textOf(row, "ecole_uuid"));
-    // An enrolment removed with no record of its school (one never live, or removed by an earlier
-    // version) still names its pupil.
-    DevRemovals::forEachOf(m_tables, "dorvel_eleve_salle_annee", [&](const Json& removal) {
-        if (const auto last = removal.find("ligne"); last != removal.end())
-            m_removedPupilSchools[textOf(*last, "eleve_uuid")];
-    });
-}
-
 // A school's pupils are those enrolled there: the pupil rows carry no school.
 Schools DevRowSchools::schoolsOfPupil(const std::string& pupil) const
 {
-    indexPupils();
-    const auto found = m_pupilSchools.find(pupil);
-    return pupil.empty() || found == m_pupilSchools.end() ? Schools() : found->second;
+    return pupil.empty() ? Schools() : m_pupils.schoolsOf(pupil);
 }
 
 Schools DevRowSchools::everSchoolsOfPupil(const std::string& pupil) const
 {
     Schools schools = schoolsOfPupil(pupil);
-    if (const auto removed = m_removedPupilSchools.find(pupil); !pupil.empty() && removed != m_removedPupilSchools.end())
-        schools.insert(removed->second.begin(), removed->second.end());
+    if (!pupil.empty())
+        schools.merge(m_pupils.formerSchoolsOf(pupil));
     return schools;
 }
 
 bool DevRowSchools::isNamedAsPupil(const std::string& uuid) const
 {
-    indexPupils();
-    return !uuid.empty() && (m_pupilSchools.count(uuid) > 0 || m_removedPupilSchools.count(uuid) > 0);
+    return !uuid.empty() && (m_pupils.isEnrolled(uuid) || m_pupils.wasEnrolled(uuid));
 }
 
 bool DevRowSchools::joinsFromElsewhere(const std::string& pupil, const std::string& school) const
 {
-    indexPupils();
-    const auto live = m_pupilSchools.find(pupil);
-    if (pupil.empty() || (live != m_pupilSchools.end() && live->second.count(school)))
+    if (pupil.empty())
         return false;
-    const auto removed = m_removedPupilSchools.find(pupil);
-    return (live != m_pupilSchools.end() && !live->second.empty())
-        || (removed != m_removedPupilSchools.end() && !removed->second.empty());
+    const Schools now = m_pupils.schoolsOf(pupil);
+    return !now.count(school) && (!now.empty() || !m_pupils.formerSchoolsOf(pupil).empty());
 }
 
 std::vector<DevRowSchools::Reach> DevRowSchools::kindsOfLevel(const std::string& level) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dev_pupil_index.h"
 #include "dev_rows.h"
 
 #include <map>
@@ -30,7 +31,8 @@ public:
     // The school tables that devices send in bulk.
     static bool isSchoolTable(const std::string& table);
 
-    explicit DevRowSchools(const DevRows::Tables& tables);
+    // The pupils as the server keeps them, of the same tables.
+    DevRowSchools(const DevRows::Tables& tables, const DevPupilIndex& pupils);
 
     // The row as held, else its last version before its removal; nullptr for a row the server
     // does not know.
@@ -79,18 +81,13 @@ private:
     const std::vector<std::pair<const std::string*, const DevRows::Rows*>>& uuidTables() const;
     // The schools of the row of this uuid, worked out once a request.
     const Schools& schoolsOfKnown(const std::string& table, const std::string& uuid) const;
-    void indexPupils() const;
     // The schools the message was first stored with, when the server kept them and the row
     // names the level it was stored with.
     std::optional<Schools> writtenIn(const Json& message) const;
 
     const DevRows::Tables& m_tables;
     mutable std::map<std::string, std::map<std::string, Schools>> m_known;
-    mutable bool m_pupilsIndexed = false;
-    // Every pupil an enrolment names has its entry, with no school for one named only by
-    // enrolments whose id is negative or that were removed unrecorded.
-    mutable std::map<std::string, Schools> m_pupilSchools;
-    mutable std::map<std::string, Schools> m_removedPupilSchools;
+    const DevPupilIndex& m_pupils;
     mutable std::vector<std::pair<const std::string*, const DevRows::Rows*>> m_uuidTables;
     mutable std::size_t m_uuidTablesSeen = 0;
 };

@@ -189,7 +189,7 @@ std::optional<Answer> refusedLength(const LocalTestServer::Request& request)
 } // namespace
 
 DevServer::DevServer(QString validationCode, DevStore* store)
-    : m_code(std::move(validationCode)), m_store(store), m_writes(m_tables, m_lastStamp, store)
+    : m_code(std::move(validationCode)), m_store(store), m_writes(m_tables, m_lastStamp, store, &m_pupils)
 {
     if (!m_store)
         return;
@@ -219,6 +219,7 @@ void DevServer::readStoredRows()
         m_tables[table][uuid] = std::move(row);
     });
     m_lastStamp = std::max(m_lastStamp, m_store->lastStamp());
+    m_pupils = DevPupilIndex(m_tables);
 }
 
 void DevServer::holdForExit()
@@ -450,7 +451,7 @@ void DevServer::rememberAuthor(const std::string& table, const std::string& uuid
 DevWriteRules DevServer::rulesFor(const std::string& user) const
 {
     static const Json droits = referenceData()["dorvel_droit"];
-    return DevWriteRules(m_tables, droits, user, sampleEcoleUuids());
+    return DevWriteRules(m_tables, m_pupils, droits, user, sampleEcoleUuids());
 }
 
 std::optional<std::string> DevServer::requester(const LocalTestServer::Request& request) const

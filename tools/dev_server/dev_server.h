@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dev_pupil_index.h"
 #include "dev_read_scope.h"
 #include "dev_removals.h"
 #include "dev_row_schools.h"
@@ -152,6 +153,8 @@ private:
     DevRows::Tables m_tables;
     qint64 m_lastStamp = 0;
     DevStore* m_store = nullptr;
+    // Built at the load, kept by every write after it.
+    DevPupilIndex m_pupils;
     DevWriteBatch m_writes;
     DevRemovals m_removals{m_tables, m_writes};
     mutable DevWriteLock m_mutex{m_writes};

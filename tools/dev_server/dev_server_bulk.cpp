@@ -182,7 +182,7 @@ void DevServer::keepRemovedEnrolment(Json removed)
     const std::string pupil = textOf(removed, "eleve_uuid");
     const std::string key = DevRowSchools::removedEnrolmentKey(pupil, textOf(removed, "ecole_uuid"));
     removed["sync"] = m_writes.nextStamp();
-    if (const Json* version = DevRowSchools(m_tables).versionOf("dorvel_eleve", pupil))
+    if (const Json* version = DevRowSchools(m_tables, m_pupils).versionOf("dorvel_eleve", pupil))
         removed["eleve"] = *version;
     m_writes.put(DevRowSchools::kRemovedEnrolments, key, std::move(removed));
 }

@@ -168,7 +168,7 @@ Answer DevServer::syncTables(const LocalTestServer::Request& request, const Json
             asked.emplace_back(table, stamp);
     }
     Json data = Json::object();
-    const DevRowSchools schools(m_tables);
+    const DevRowSchools schools(m_tables, m_pupils);
     for (const auto& [table, stamp] : asked) {
         if (scope.readsWhole(table))
             data[table] = scopedRows(schools, table, stamp, school, std::nullopt);
@@ -193,7 +193,7 @@ Answer DevServer::coutFrais(const LocalTestServer::Request& request, const Json&
         return json(401, refusal(kUnknownToken));
     // The costs of the fees of the schools whose roles' tables hold them, a removed fee's too.
     std::map<std::string, Scope> scopes;
-    const DevRowSchools schools(m_tables);
+    const DevRowSchools schools(m_tables, m_pupils);
     auto ofMySchool = [&](const std::string& fee) {
         const Json* frais = schools.versionOf("dorvel_frais", fee);
         if (!frais)
@@ -219,7 +219,7 @@ Answer DevServer::messages(const LocalTestServer::Request& request, const Json& 
     // pupil's parents there; messages to a room, a section or a school to its staff and its
     // pupils' families. A level two tables hold from an earlier file is read by those whom both
     // kinds let read it, never more widely.
-    const DevRowSchools schools(m_tables);
+    const DevRowSchools schools(m_tables, m_pupils);
     std::map<std::string, Scope> scopes;
     auto reads = [&](const DevRowSchools::Reach& reach, const std::string& level) {
         for (const std::string& school : reach.schools) {

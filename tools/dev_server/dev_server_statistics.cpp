@@ -35,7 +35,7 @@ const char* const kForeignDraft = "Modification refusée : ce brouillon appartie
 std::optional<std::string> DevServer::ownerOfSheet(const std::string& sheet) const
 {
     // A removed sheet stays its owner's: its uuid is taken again by that owner alone.
-    const Json* found = DevRowSchools(m_tables).versionOf("info_ecole", sheet);
+    const Json* found = DevRowSchools(m_tables, m_pupils).versionOf("info_ecole", sheet);
     if (!found)
         return std::nullopt;
     return textOf(*found, "utilisateur_uuid");
@@ -146,7 +146,7 @@ Answer DevServer::statistiquesBulk(const LocalTestServer::Request& request, cons
         std::set<std::string> sheets{table == "info_ecole" ? textOf(row, "uuid") : textOf(row, "info_ecole_uuid")};
         // The sheet of statistics held, or removed with their last version, is judged too.
         if (table != "info_ecole")
-            if (const Json* stored = DevRowSchools(m_tables).versionOf(table, textOf(row, "uuid")))
+            if (const Json* stored = DevRowSchools(m_tables, m_pupils).versionOf(table, textOf(row, "uuid")))
                 sheets.insert(textOf(*stored, "info_ecole_uuid"));
         for (const std::string& sheet : sheets)
             if (const auto refusedAnswer = refusedForSheet(user, sheet))

@@ -15,9 +15,15 @@ const char* const kNotWritten = "Le serveur n’a pas pu écrire ses données : 
 
 } // namespace
 
-DevWriteBatch::DevWriteBatch(DevRows::Tables& tables, qint64& lastStamp, DevStore* store)
-    : m_tables(tables), m_lastStamp(lastStamp), m_store(store)
+DevWriteBatch::DevWriteBatch(DevRows::Tables& tables, qint64& lastStamp, DevStore* store, DevPupilIndex* pupils)
+    : m_tables(tables), m_lastStamp(lastStamp), m_store(store), m_pupils(pupils)
 {
+}
+
+void DevWriteBatch::tellPupils(const std::string& table, const std::string& uuid, const Json* before, const Json* after) const
+{
+    if (m_pupils)
+        m_pupils->changed(table, uuid, before, after);
 }
 
 qint64 DevWriteBatch::nextStamp()
@@ -31,6 +37,7 @@ void DevWriteBatch::put(const std::string& table, const std::string& uuid, Json 
 {
     // One look-up: the row it replaces is moved aside, not copied.
     auto [stored, added] = m_tables[table].try_emplace(uuid);
+    tellPupils(table, uuid, added ? nullptr : &stored->second, &row);
     m_changes.push_back(Change{table, uuid, added ? std::nullopt : std::optional<Json>(std::move(stored->second)), &stored->second,
                                !added || m_erased});
     stored->second = std::move(row);
@@ -46,6 +53,7 @@ void DevWriteBatch::erase(const std::string& table, const std::string& uuid)
     std::optional<Json> before;
     if (const auto rows = m_tables.find(table); rows != m_tables.end())
         if (const auto row = rows->second.find(uuid); row != rows->second.end()) {
+            tellPupils(table, uuid, &row->second, nullptr);
             before = std::move(row->second);
             rows->second.erase(row);
         }
@@ -130,6 +138,8 @@ void DevWriteBatch::writeToStore() const
 void DevWriteBatch::undo()
 {
     for (auto change = m_changes.rbegin(); change != m_changes.rend(); ++change) {
+        tellPupils(change->table, change->uuid, DevRows::find(m_tables, change->table, change->uuid),
+                   change->before ? &*change->before : nullptr);
         if (change->before)
             m_tables[change->table][change->uuid] = std::move(*change->before);
         else if (const auto rows = m_tables.find(change->table); rows != m_tables.end())

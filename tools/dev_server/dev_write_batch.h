@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dev_pupil_index.h"
 #include "dev_rows.h"
 #include "dev_store.h"
 
@@ -16,8 +17,9 @@ class DevWriteBatch {
 public:
     using Json = DevRows::Json;
 
-    // Without a store the changes are kept in memory only.
-    DevWriteBatch(DevRows::Tables& tables, qint64& lastStamp, DevStore* store);
+    // Without a store the changes are kept in memory only. The pupil index, when given, is told of
+    // every change, its taking back too.
+    DevWriteBatch(DevRows::Tables& tables, qint64& lastStamp, DevStore* store, DevPupilIndex* pupils = nullptr);
 
     qint64 nextStamp();
     void put(const std::string& table, const std::string& uuid, Json row);
@@ -52,10 +54,12 @@ private:
     std::string refusedWrite(const char* why, bool diskFull);
     void undo();
     void forget();
+    void tellPupils(const std::string& table, const std::string& uuid, const Json* before, const Json* after) const;
 
     DevRows::Tables& m_tables;
     qint64& m_lastStamp;
     DevStore* m_store;
+    DevPupilIndex* m_pupils;
     std::vector<Change> m_changes;
     // Once the batch has erased a row, a put of a row it does not hold may be that row's second.
     bool m_erased = false;

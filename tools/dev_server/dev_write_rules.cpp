@@ -97,9 +97,9 @@ std::optional<DevWriteRules::Json> DevWriteRules::revocationOf(const Json& assig
     return Json{{"utilisateur_uuid", textOf(assignment, "utilisateur_uuid")}, {"ecole_uuid", textOf(assignment, "ecole_uuid")}};
 }
 
-DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const Json& droits, std::string user,
-                             const std::set<std::string>& heldSchools)
-    : m_tables(tables), m_schools(tables), m_user(std::move(user)), m_heldSchools(heldSchools)
+DevWriteRules::DevWriteRules(const DevRows::Tables& tables, const DevPupilIndex& pupils, const Json& droits,
+                             std::string user, const std::set<std::string>& heldSchools)
+    : m_tables(tables), m_schools(tables, pupils), m_user(std::move(user)), m_heldSchools(heldSchools)
 {
     if (const auto rows = m_tables.find("dorvel_affectation"); rows != m_tables.end())
         for (const auto& [uuid, row] : rows->second) {

@@ -35,7 +35,7 @@ public:
 
     // Held schools are the ones the server answers beside its rows (the sample ones): none of
     // them is anyone's to claim.
-    DevWriteRules(const DevRows::Tables& tables, const Json& droits, std::string user,
+    DevWriteRules(const DevRows::Tables& tables, const DevPupilIndex& pupils, const Json& droits, std::string user,
                   const std::set<std::string>& heldSchools);
 
     // Whether a role of the caller writes rows of the table in some school.
