@@ -328,7 +328,12 @@ void CoursDetailPage::setView(QWidget* view)
     }
     m_view = view;
     m_root->addWidget(view);
-    // What the leaving view held is out of reach from now on, even before it is deleted.
+    // What the leaving view held is out of reach from now on, even before it is deleted: a
+    // closed form among them, though its deletion may come only later.
+    if (m_view != m_formLecon)
+        m_formLecon = nullptr;
+    if (m_view != m_formEvaluation)
+        m_formEvaluation = nullptr;
     if (!m_view->isAncestorOf(m_sections)) {
         m_leconsKey = nullptr;
         m_evaluationsKey = nullptr;

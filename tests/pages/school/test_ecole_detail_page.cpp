@@ -1735,6 +1735,9 @@ private Q_SLOTS:
             QFAIL("no such screen");
         }
         QVERIFY(enregistrer && enregistrer->isVisible());
+        // A form still loading (the evaluation's marks grid) holds its save greyed: the key is
+        // pressed once it can be.
+        QVERIFY(waitUntil([&] { return enregistrer->isEnabled(); }));
         enregistrer->setFocus(Qt::TabFocusReason);
         QTest::keyClick(enregistrer, Qt::Key_Return);
         QVERIFY(waitUntil(saved));
